@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Configures and builds the native tree (tests, tools, benchmarks) and the Windows tree.
+# Usage: scripts/build.sh [native|win32|all]
+set -e
+top=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+what=${1:-all}
+if [ "$what" = all ] || [ "$what" = win32 ]; then
+  cmake -S "$top" -B "$top/build/win32" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$top/build/win32" -j "$jobs"
+fi
+if [ "$what" = all ] || [ "$what" = native ]; then
+  cmake -S "$top" -B "$top/build/native" -DCMAKE_BUILD_TYPE=Release \
+    -DDRAVIK_EXE="$top/build/win32/Dravik.exe" >/dev/null
+  cmake --build "$top/build/native" -j "$jobs"
+fi

@@ -1,0 +1,23 @@
+// Writing a file that replaces an older one only when the new one is complete:
+// a full disk or a failed write never loses what was there.
+#pragma once
+#include <cstdio>
+#include "common/types.h"
+
+struct SafeWriteFile {
+    FILE* file;          // open while writing; null after commit or abort
+    char path[1024];     // the file to replace
+    char tempPath[1040]; // the temporary file beside it
+};
+
+// Opens a temporary file in the same folder. Returns false when it cannot be created.
+bool FileReplaceBegin(SafeWriteFile* rf, const char* path);
+// Flushes and closes the temporary file and moves it over the old one. On any failure the
+// temporary file is removed, the old file stays, and false is returned.
+bool FileReplaceCommit(SafeWriteFile* rf);
+// Drops the temporary file; the old file stays.
+void FileReplaceAbort(SafeWriteFile* rf);
+// The whole job for a block in memory.
+bool FileReplaceWrite(const char* path, const void* data, size_t size);
+// Moves src over dst (replacing it); platform-specific.
+bool FileRenameReplace(const char* src, const char* dst);

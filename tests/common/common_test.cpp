@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/crc32.h"
+#include "common/file_replace.h"
+#include "common/strfmt.h"
+
+TEST(Crc32, StandardCheckValues) {
+    struct Case { const char* text; u32 crc; };
+    const Case cases[] = {{"", 0}, {"123456789", 0xCBF43926u}, {"The quick brown fox jumps over the lazy dog", 0x414FA339u}};
+    for (const Case& c : cases) EXPECT_EQ(Crc32(c.text, strlen(c.text)), c.crc) << c.text;
+    // Running form gives the same result split anywhere.
+    EXPECT_EQ(Crc32Update(Crc32("1234", 4), "56789", 5), 0xCBF43926u);
+}
+
+TEST(StrFormat, CutIsFailure) {
+    char buf[8];
+    EXPECT_TRUE(StrFormat(buf, sizeof buf, "%d", 1234567));
+    EXPECT_FALSE(StrFormat(buf, sizeof buf, "%d", 12345678));
+    EXPECT_EQ(strlen(buf), 7u);
+}
+
+TEST(PathJoin, FitsOrFails) {
+    char buf[16];
+    EXPECT_TRUE(PathJoin(buf, sizeof buf, "C:\\a", "game", ".srm"));
+    EXPECT_STREQ(buf, "C:\\a\\game.srm");
+    EXPECT_TRUE(PathJoin(buf, sizeof buf, "C:\\a\\", "game", ".srm"));
+    EXPECT_STREQ(buf, "C:\\a\\game.srm");
+    EXPECT_FALSE(PathJoin(buf, sizeof buf, "C:\\folder", "longgame", ".srm"));
+    EXPECT_STREQ(buf, "");
+}
+
+TEST(StrSanitizeFileName, ReplacesForbidden) {
+    char name[] = "a\\b/c:d*e?f\"g<h>i|j\x01k";
+    StrSanitizeFileName(name);
+    EXPECT_STREQ(name, "a_b_c_d_e_f_g_h_i_j_k");
+}
+
+TEST(FileReplace, KeepsOldFileOnAbortAndReplacesOnCommit) {
+    std::string path = std::string(testing::TempDir()) + "dravik_replace_test.bin";
+    ASSERT_TRUE(FileReplaceWrite(path.c_str(), "old", 3));
+    SafeWriteFile rf;
+    ASSERT_TRUE(FileReplaceBegin(&rf, path.c_str()));
+    fputs("new", rf.file);
+    FileReplaceAbort(&rf);
+    char buf[8] = {};
+    FILE* f = fopen(path.c_str(), "rb");
+    ASSERT_TRUE(f);
+    EXPECT_EQ(fread(buf, 1, sizeof buf, f), 3u);
+    fclose(f);
+    EXPECT_STREQ(buf, "old");
+    ASSERT_TRUE(FileReplaceWrite(path.c_str(), "newer", 5));
+    f = fopen(path.c_str(), "rb");
+    memset(buf, 0, sizeof buf);
+    EXPECT_EQ(fread(buf, 1, sizeof buf, f), 5u);
+    fclose(f);
+    EXPECT_STREQ(buf, "newer");
+    EXPECT_FALSE(FileReplaceWrite("/nonexistent-dir/x/y.bin", "a", 1));
+    remove(path.c_str());
+}

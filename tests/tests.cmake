@@ -1,0 +1,11 @@
+# Native test programs: name, the folders of tests/ they gather, the components they link.
+dravik_test(common DIRS common DEPS common)
+dravik_test(config DIRS shell/config DEPS config common)
+dravik_test(zip    DIRS shell/zip DEPS zip common)
+dravik_test(m68k   DIRS cpu/m68k DEPS m68k common)
+dravik_test(z80    DIRS cpu/z80 DEPS z80 common)
+dravik_test(vdp    DIRS md/vdp DEPS vdp config common)
+dravik_test(sound  DIRS sound DEPS sound config common)
+dravik_test(video  DIRS video DEPS video config zip common)
+dravik_test(md     DIRS md md/memmap md/io md/cart DEPS md m68k z80 vdp sound config common)
+dravik_test(shell  DIRS shell/machine shell/pacing shell/ring DEPS shell video zip config common)
