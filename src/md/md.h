@@ -1,0 +1,177 @@
+// The Mega Drive machine: power-on, resets, the scan-line frame, the main
+// 68000's memory map, the Z80 bus glue, the controller ports and the
+// cartridge hardware (battery RAM, serial EEPROM, bank registers).
+#pragma once
+#include "common/types.h"
+
+// ---------------------------------------------------------------------------
+// Power-on, resets, frame
+
+// Machine init: allocates the memories when absent, sets the region's version
+// byte and frame rate, builds the tables, sets up sound. resetFlag 1 ends with
+// MdHardReset. Returns 1, or 0 when an allocation failed.
+int MdPowerOn(u8 region, u8 waveFormat, u32 resetFlag);
+void MdHardReset();
+void MdSoftReset();
+// Frees every buffer the machine allocated (ROM image, work RAM, Z80 RAM,
+// VRAM, the full image of a large cartridge) and clears the pointers.
+void MdFreeBuffers();
+
+void MdRunFrame();
+// 8 (16 in double resolution) border lines of a 224-line picture.
+void MdBlankBorderLines();
+
+// Start offsets of the 68000 come from this generator unless NetActive is set;
+// a development runner may force it to 0 for repeatable runs.
+extern u8 MdDeterministicReset;
+
+// ---------------------------------------------------------------------------
+// Machine memories (zero-filled allocations, kept across resets)
+
+constexpr u32 MdRomImageSize = 0x400000;
+constexpr u32 MdWorkRamSize = 0x10000;
+constexpr u32 MdZ80RamSize = 0x2000;
+constexpr u32 MdZ80RamAllocSize = 0x2000 + 4;  // 4 guard bytes: JP 0 after the RAM
+constexpr u32 MdVramAllocSize = 0x10000 + 4;
+
+extern u8* MdRomImage;  // 4 MB, 68000 byte order
+extern u8* MdWorkRam;   // 64 KB, 68000 byte order
+extern u8* MdZ80Ram;    // 8 KB + guard bytes
+
+// Cartridge as loaded by the shell.
+extern u32 RomSize;
+extern u8* CartFullRom;  // whole image of a cartridge above 4 MB, else none
+inline u8*& RomFullImage = CartFullRom;
+extern s32 RomGunOffsetX;
+extern s32 RomGunOffsetY;
+
+// ---------------------------------------------------------------------------
+// Frame timing
+
+extern u32 MdLine;           // 0 = first line of vertical blanking
+extern u32 MdLinesPerFrame;  // 262, or 313 at 50 Hz
+extern u8 MdHintCounter;     // display line of the next horizontal interrupt
+constexpr s32 MdLineCycles = 486;
+constexpr s32 MdZ80LineCycles = 228;
+
+// ---------------------------------------------------------------------------
+// 68000 memory map (map selector 0)
+
+u8 MdBusReadByte(u32 address);
+u16 MdBusReadWord(u32 address);
+void MdBusWriteByte(u32 address, u8 value);
+void MdBusWriteWord(u32 address, u16 value);
+const u8* MdBusPcToHost(u32 address);
+u32 MdBusHostToPc(const u8* pointer);
+
+// I/O block at 0xA10000: index r = address & 0x1E. Byte 0 is the version.
+extern u8 MdIoRegs[32];
+inline u8& MdVersion = MdIoRegs[0];
+
+// ---------------------------------------------------------------------------
+// Z80 bus glue
+
+struct MdZ80BusStateRecord {
+  u8 busRequest;  // last byte written to 0xA11100; bit 0 = the 68000 holds the bus
+  union {
+    u8 reset;          // last byte written to 0xA11200; bit 0 clear = held in reset
+    u8 resetReleased;
+  };
+  u8 running;     // 1 while the Z80 executes
+  u8 readToggle;  // 0xA11101 and the low halves of word reads: flips on each read
+  u8 windowWait;  // 0/1: 3 or 4 wait cycles for the next read through the window
+  u32 bankBase;   // 68000 address of the Z80's window at 0x8000 (bits 15-23)
+  u8 deferred;    // a register write by the Z80 itself, applied after its run
+};
+extern MdZ80BusStateRecord MdZ80BusState;
+
+u8 MdZ80ReadByte(u16 address);
+void MdZ80WriteByte(u16 address, u8 value);
+u16 MdZ80ReadWord(u16 address);
+void MdZ80WriteWord(u16 address, u16 value);
+u8 MdZ80PortIn(u16 port);
+void MdZ80PortOut(u16 port, u8 value);
+u16 MdZ80HostToPc(const u8* pointer);
+const u8* MdZ80PcToHost(u16 address);
+
+void MdZ80UpdateBusState();
+void MdZ80RunLine();
+void MdZ80RunCycles(s32 n);
+void MdZ80SyncFmTime();
+// Installs the eight Mega Drive handlers into Z80ActiveBus.
+void MdZ80InstallBus();
+
+// ---------------------------------------------------------------------------
+// Controller ports and peripherals
+
+enum : u8 {
+  MdDeviceNone = 0, MdDevicePad3 = 1, MdDevicePad6 = 2, MdDeviceMouse = 3,
+  MdDeviceMenacer = 4, MdDeviceJustifier = 5,
+};
+enum : u8 {
+  MdTapTeamPlayer1 = 1, MdTapTeamPlayer2 = 2, MdTap4WayPlay = 4, MdTapJCart = 8,
+};
+
+struct MdIoTapRecord {
+  u8 output;
+  u8 step;
+  u8 sequence[20];
+};
+struct MdIoMouseRecord {
+  u8 output;
+  u8 step;
+  u8 sequence[10];
+};
+
+// Per pad: port 1 (slot 1), port 2 (slot 2), slots 1b, 1c, 1d.
+extern u8 MdIoSixButtonPhase[5];
+extern s32 MdIoLineStamps[5];  // MdLine of the last TH change; the shell moves them back per frame
+extern MdIoTapRecord MdIoTapState[2];
+extern MdIoMouseRecord MdIoMouseState[2];
+extern u8 MdIoMenacerPhase[2];
+extern u8 MdIoGunKind;  // last gun written to: 1 Menacer, 2 Justifier
+extern u8 MdIoJCartSelect;
+
+u8 MdIoReadPort1();
+u8 MdIoReadPort2();
+void MdIoWritePort1(u8 value);
+void MdIoWritePort2(u8 value);
+u8 MdIoReadJCart(u32 address);
+void MdIoWriteJCart(u8 value);
+void MdIoLightGunLine(u32 line);
+// Puts every device model back to its start state (power-on of the process).
+void MdIoResetDevices();
+
+// ---------------------------------------------------------------------------
+// Cartridge hardware
+
+constexpr u32 SramBufferSize = 0x2000 + 0x20000;  // Mega-CD: backup RAM + RAM cartridge
+extern u8 SramBuffer[SramBufferSize];             // 64 KB used for cartridges
+extern u8 SramKind;            // 0 none, 1 cartridge, 2 Mega-CD, 3 Master System family
+extern u32 SramUsedStart;
+extern u32 SramUsedEnd;        // highest offset used
+extern u8 SramSupportDisabled;  // bit 0: save memory switched off
+inline u8& CartSramDisabled = SramSupportDisabled;
+
+extern u8 CartSramControl;  // 0xA130F1
+extern u8 CartSramMapping;  // 0 standard, 1 word write to 0x200000, 2 EEPROM at 0x300000/0x380001
+
+extern u8 CartEepromEnabled;
+extern u8 CartEepromLines;       // 0..4
+extern u8 CartEepromAddressing;  // 0..2
+extern u8 CartEepromPageSize;
+extern u32 CartEepromMask;
+extern u8 CartEepromState;       // 0..14
+
+extern u8 CartBankRegs[8];
+
+u8 CartBackupReadByte(u32 offset);
+void CartBackupWriteByte(u32 offset, u8 value);
+u8 CartBackupReadByte32X(u32 offset);
+void CartBackupWriteByte32X(u32 offset, u8 value);
+u8 CartEepromRead(u32 offset);
+void CartEepromWrite(u32 offset, u8 value);
+void CartEepromReset();
+void CartBankWrite(u32 address, u8 value);
+// Shows banks 0..7 again (resets).
+void CartBankRestore();
