@@ -2,8 +2,8 @@
 #pragma once
 #include "common/types.h"
 
-// bit 0: started, bit 1: enabled by the 68000; 3 = running.
-extern u8 MarsState;
+// MarsState (bit 0 started, bit 1 enabled by the 68000; 3 = running) is the shell's.
+#include "shell/sys.h"
 // First 256 bytes replace cartridge 0x000000-0x0000FF while MarsState is 3.
 extern u8* MarsBootArea;
 

@@ -2,7 +2,6 @@
 // it never starts.
 #include "mars/mars.h"
 
-u8 MarsState = 0;
 u8* MarsBootArea = nullptr;
 MarsRegsRecord MarsRegs = {};
 u32 PwmCycle = 0;

@@ -150,8 +150,7 @@ extern u8 SramBuffer[SramBufferSize];             // 64 KB used for cartridges
 extern u8 SramKind;            // 0 none, 1 cartridge, 2 Mega-CD, 3 Master System family
 extern u32 SramUsedStart;
 extern u32 SramUsedEnd;        // highest offset used
-extern u8 SramSupportDisabled;  // bit 0: save memory switched off
-inline u8& CartSramDisabled = SramSupportDisabled;
+// SramSupportDisabled / CartSramDisabled (bit 0: save memory switched off) is a setting.
 
 extern u8 CartSramControl;  // 0xA130F1
 extern u8 CartSramMapping;  // 0 standard, 1 word write to 0x200000, 2 EEPROM at 0x300000/0x380001
