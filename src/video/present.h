@@ -1,0 +1,41 @@
+// The globals through which the display back ends, the frame converters and the colour
+// code of the machines meet, and the per-frame presentation.
+#pragma once
+#include "common/types.h"
+
+enum VidPixelFormatValue : u8 {
+    VidPixelFormatRgb565 = 0,
+    VidPixelFormatRgb555 = 1,
+    VidPixelFormatRgb32 = 2,
+    VidPixelFormatUnsupported = 0xFF,
+};
+
+struct VidRect {
+    s32 left, top, right, bottom;
+};
+
+extern u8 VidPixelFormat;    // the 16-bit layout every colour converter produces
+extern u8 VidSurfaceFormat;  // the display target's format (textures may be ARGB1555: 2)
+extern u8 D3dActive;         // 1 while the Direct3D display presents
+extern u8 D3dPluginFrame;    // 1 when the current Direct3D frame went through a render plug-in
+extern u8 VidDisplayReady;   // 1 while a display is up; display commands are ignored otherwise
+extern u8 VidRepaintPresent; // set around a repaint's present: full screen then does not flip
+extern u8 VidDesktopChanged; // the desktop depth was switched to 16 bits
+extern u8* VidTargetBits;    // the locked target of the conversion
+extern s32 VidTargetPitch;   // its bytes per line
+extern VidRect VidSourceRect; // the part of the target that holds the picture
+// 320 x 480 16-bit pixels, 640 bytes per line: plug-in input and screenshot frame.
+enum { VidScratchFrameWidth = 320, VidScratchFrameLines = 480, VidScratchFramePitch = 640 };
+extern u16 VidScratchFrame[VidScratchFrameLines * VidScratchFrameWidth];
+
+// True when this present converts a new picture (not paused, or a single step).
+bool VidFrameToConvert();
+// Steps a pause request on after a presented frame: 1 -> 2 -> 3.
+void VidAdvancePause();
+// Draws one frame into a locked DirectDraw target of `lines` lines (0: unknown): the
+// converted frame, or the noise screen when no machine runs; then the Mega-CD overlays
+// and the on-screen display.
+void VidDrawDirectDrawFrame(u8* bits, s32 pitch, s32 lines);
+
+// Presents one frame through the active display (the Windows program provides it).
+void VidPresentFrame();
