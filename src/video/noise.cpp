@@ -3,8 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/config.h"
-#include "video/video.h"
+#include "video/present.h"
 
 u8* VidNoiseData = nullptr;
 u16 VidGreyRamps[2][32];

@@ -1,11 +1,6 @@
 #include "video/present.h"
 
-#include "video/video.h"
-
-#include "mcd/mcd.h"
-#include "shell/config.h"
 #include "shell/sys.h"
-#include "video/noise.h"
 
 u8 VidPixelFormat = VidPixelFormatRgb565;
 u8 VidSurfaceFormat = VidPixelFormatRgb565;
@@ -23,20 +18,4 @@ bool VidFrameToConvert() { return WinPauseState < 3 || WinStepFrame != 0; }
 
 void VidAdvancePause() {
     if (WinPauseState == 1 || WinPauseState == 2) WinPauseState++;
-}
-
-void VidDrawDirectDrawFrame(u8* bits, s32 pitch, s32 lines) {
-    VidTargetBits = bits;
-    VidTargetPitch = pitch;
-    VidTargetHeight = lines;
-    if (SysMachine != MachineNone)
-        VidConvertFrame();
-    else
-        VidDrawStatic();
-    if (SysMachine == MachineMegaCd) {
-        if (LEDEnabled) OsdDrawMcdLeds();
-        // The tray blinks: the main loop counts frames in the low bits while it is open.
-        if (CdDiscStatus & 0x10) OsdDrawCdTray();
-    }
-    OsdDrawFrame();
 }
