@@ -1,0 +1,32 @@
+// The frame's sample buffer and the end-of-frame steps: resampling, low-pass filters, merge.
+#pragma once
+#include "common/types.h"
+
+struct SndFilterPair {
+  s32 k1, k2;  // 16.16
+};
+
+// Stereo pairs, left in the low 16 bits and right in the high 16 bits.
+extern u32 SndFrameSamples[2112];
+extern u32 SndSamplesPerFrame;  // output rate / frame rate; set by SndInit
+extern SndFilterPair SndFmFilterCoefficients;      // pair 0: native-rate FM
+extern SndFilterPair SndOutputFilterCoefficients;  // pair 1: output-rate samples
+
+extern u32 MixFmRate;           // native rate of the active FM chip
+extern u32 MixResampleStep;     // (MixFmRate << 16) / output rate
+extern u32 MixFmFrameSamples;   // FM samples per frame
+extern u32 MixFmBuffer[2112];
+
+// Pair 0 for selector 0, pair 1 for any other; the filters' history is kept.
+void SndSetFilterCoefficients(u8 pair, float f1, float f2);
+
+void MixResampleFm();
+void MixFilterMerge();
+void MixFilterOutput();
+void MixClearOutput();
+// Forgets both filters' history (the history otherwise lives as long as the process).
+void MixResetFilters();
+
+inline s16 SndLeft(u32 pair) { return (s16)(pair & 0xFFFF); }
+inline s16 SndRight(u32 pair) { return (s16)(pair >> 16); }
+inline u32 SndPair(s32 left, s32 right) { return (u16)left | ((u32)(u16)right << 16); }
