@@ -1,0 +1,260 @@
+// Reading and writing Dravik.ini over the key table.
+#include <cstdio>
+#include <cstring>
+
+#include "common/file_replace.h"
+#include "common/strfmt.h"
+#include "shell/config.h"
+
+char SysProgramFolder[CfgPathSize];
+char CfgFilePath[CfgPathSize];
+
+// "Первый запуск Quor Dravik"
+const char CfgFirstRunCaption[] = "\xCF\xE5\xF0\xE2\xFB\xE9 \xE7\xE0\xEF\xF3\xF1\xEA Quor Dravik";
+// "Неправильная картинка или ее вовсе нет?\n\nКак исправить:\n1. Закройте эмулятор.\n
+//  2. Откройте файл Dravik.ini.\n3. Исправьте опцию 'ForceCompatibleGFX' на 1.\n4. Запустите эмулятор."
+const char CfgFirstRunText[] =
+    "\xCD\xE5\xEF\xF0\xE0\xE2\xE8\xEB\xFC\xED\xE0\xFF \xEA\xE0\xF0\xF2\xE8\xED\xEA\xE0 \xE8\xEB\xE8 \xE5\xE5 "
+    "\xE2\xEE\xE2\xF1\xE5 \xED\xE5\xF2?\n\n\xCA\xE0\xEA \xE8\xF1\xEF\xF0\xE0\xE2\xE8\xF2\xFC:\n"
+    "1. \xC7\xE0\xEA\xF0\xEE\xE9\xF2\xE5 \xFD\xEC\xF3\xEB\xFF\xF2\xEE\xF0.\n"
+    "2. \xCE\xF2\xEA\xF0\xEE\xE9\xF2\xE5 \xF4\xE0\xE9\xEB Dravik.ini.\n"
+    "3. \xC8\xF1\xEF\xF0\xE0\xE2\xFC\xF2\xE5 \xEE\xEF\xF6\xE8\xFE 'ForceCompatibleGFX' \xED\xE0 1.\n"
+    "4. \xC7\xE0\xEF\xF3\xF1\xF2\xE8\xF2\xE5 \xFD\xEC\xF3\xEB\xFF\xF2\xEE\xF0.";
+
+// "; Файл конфигурации Dravik "
+static const char kBannerText[] = "; \xD4\xE0\xE9\xEB \xEA\xEE\xED\xF4\xE8\xE3\xF3\xF0\xE0\xF6\xE8\xE8 Dravik ";
+static const char kRule[] = ";---------------------------------";
+
+// The file has CR LF line ends on every platform, as the Windows text mode writes them.
+static const char kEol[] = "\r\n";
+
+bool CfgSetProgramFolder(const char* folder) {
+    char path[CfgPathSize];
+    // The file sits beside the program; a folder written with '/' only (native tools) keeps '/'.
+    bool slashOnly = strchr(folder, '/') && !strchr(folder, '\\');
+    bool ok = folder[0] ? StrFormat(path, sizeof path, "%s%cDravik.ini", folder, slashOnly ? '/' : '\\')
+                        : StrCopy(path, sizeof path, "Dravik.ini");
+    if (!ok || strlen(folder) >= sizeof SysProgramFolder) return false;
+    if (folder != SysProgramFolder) StrCopy(SysProgramFolder, sizeof SysProgramFolder, folder);
+    StrCopy(CfgFilePath, sizeof CfgFilePath, path);
+    return true;
+}
+
+bool CfgSetExecutablePath(const char* exePath) {
+    const char* cut = nullptr;
+    for (const char* p = exePath; *p; p++)
+        if (*p == '\\' || *p == '/' || (*p == ':' && p == exePath + 1)) cut = p;
+    char folder[CfgPathSize];
+    size_t n = cut ? (size_t)(cut - exePath) : 0;
+    // "C:Dravik.exe": the drive itself is the folder.
+    if (cut && *cut == ':') n++;
+    if (n >= sizeof folder) return false;
+    memcpy(folder, exePath, n);
+    folder[n] = 0;
+    return CfgSetProgramFolder(folder);
+}
+
+const CfgKeyEntry* CfgFindKey(const char* name) {
+    for (const CfgKeyEntry& e : CfgKeyTable)
+        if (e.type != CfgTypeSection && StrCaseCompare(e.name, name) == 0) return &e;
+    return nullptr;
+}
+
+// strtoul as the 32-bit runtime does it: blanks and a sign accepted, overflow saturates,
+// no digits leave the end at the start.
+static u32 ParseUnsigned(const char* s, const char** end) {
+    const char* p = s;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) p++;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = *p++ == '-';
+    if (*p < '0' || *p > '9') {
+        *end = s;
+        return 0;
+    }
+    u32 v = 0;
+    bool overflow = false;
+    for (; *p >= '0' && *p <= '9'; p++) {
+        u32 d = (u32)(*p - '0');
+        if (v > (0xFFFFFFFFu - d) / 10) overflow = true;
+        v = v * 10 + d;
+    }
+    *end = p;
+    if (overflow) return 0xFFFFFFFFu;
+    return negative ? 0u - v : v;
+}
+
+static void StoreValue(const CfgKeyEntry& e, const char* value) {
+    if (e.type > CfgTypeStringBase) {
+        u32 size = e.type - CfgTypeStringBase;
+        char* dst = (char*)e.variable;
+        memset(dst, 0, size);
+        size_t n = strlen(value);
+        if (n > size - 1) n = size - 1;
+        memcpy(dst, value, n);
+        return;
+    }
+    bool wide = e.type > CfgTypeU16Base;
+    u32 count = wide ? e.type - CfgTypeU16Base : e.type;
+    const char* p = value;
+    for (u32 i = 0; *p && i < count; i++) {
+        const char* end;
+        u32 v = ParseUnsigned(p, &end);
+        if (wide)
+            ((u16*)e.variable)[i] = (u16)v;
+        else
+            ((u8*)e.variable)[i] = (u8)v;
+        if (!*end) break;
+        p = end + 1;  // exactly one separator, whatever it is
+    }
+}
+
+// Every value some table or array is indexed by is brought into range here, so a
+// hand-edited file can never reach past a table.
+static void ClampIndexes() {
+    struct Range { u8* v; u8 max; u8 fallback; };
+    const Range ranges[] = {
+        {&CurrentCountry, 2, 0},       {&CurrentWaveFormat, 2, 2},   {&CurrentRenderMode, 4, 1},
+        {&DScanlines, 4, 4},           {&ScreenshotType, 2, 0},      {&ScreenshotMode, 2, 1},
+        {&CountryOrder, 5, 0},         {&CDGMode, 2, 0},             {&CurrentRenderPlugin, 48, 0},
+        {&Joystick1Type, 5, 1},        {&Joystick1bType, 5, 1},      {&Joystick1cType, 5, 1},
+        {&Joystick1dType, 5, 1},       {&Joystick2Type, 5, 1},       {&Joystick2bType, 5, 1},
+        {&Joystick2cType, 5, 1},       {&Joystick2dType, 5, 1},      {&Joystick1MSType, 3, 1},
+        {&Joystick2MSType, 3, 1},      {&Joystick1Using, 17, 0},     {&Joystick1bUsing, 17, 0},
+        {&Joystick1cUsing, 17, 0},     {&Joystick1dUsing, 17, 0},    {&Joystick2Using, 17, 0},
+        {&Joystick2bUsing, 17, 0},     {&Joystick2cUsing, 17, 0},    {&Joystick2dUsing, 17, 0},
+        {&Joystick1MSUsing, 17, 0},    {&Joystick2MSUsing, 17, 0},
+    };
+    for (const Range& r : ranges)
+        if (*r.v > r.max) *r.v = r.fallback;
+
+    // Joystick virtual buttons are 0..63; 128 means none.
+    struct Buttons { u8* v; int count; };
+    const Buttons buttons[] = {{Player1Buttons, 16}, {Player1bButtons, 16}, {Player1cButtons, 16},
+                               {Player1dButtons, 16}, {Player2Buttons, 16}, {Player2bButtons, 16},
+                               {Player2cButtons, 16}, {Player2dButtons, 16}, {Player1MSButtons, 8},
+                               {Player2MSButtons, 8}};
+    for (const Buttons& b : buttons)
+        for (int i = 0; i < b.count; i++)
+            if (b.v[i] >= 64 && b.v[i] != 128) b.v[i] = 128;
+
+    // The read-ahead count sizes the sector runs; the drive check repeats this later.
+    if (CDReadAhead == 0) CDReadAhead = 1;
+    else if (CDReadAhead == 3) CDReadAhead = 4;
+    else if (CDReadAhead > 4) CDReadAhead = 8;
+}
+
+static void ApplyClamps() {
+    PerfectSync &= 1;
+    if (MultiTapType != 1 && MultiTapType != 2 && MultiTapType != 3 && MultiTapType != 4 && MultiTapType != 8)
+        MultiTapType = 0;
+    if (DRenderMode > 3) DRenderMode = 0;
+    if (UseExpertModes == 0) UseAutoSwitching = 0;
+    u32 vgm = VGM_Version[0] | (VGM_Version[1] << 8);
+    if (vgm != 0x101 && vgm != 0x110) {
+        VGM_Version[0] = 16;
+        VGM_Version[1] = 1;
+    }
+    if (NetplayLatency < 1) NetplayLatency = 1;
+    if (NetplayLatency > 16) NetplayLatency = 16;
+    if (NetplayBandwidth > 2) NetplayBandwidth = 0;
+    if (NetplayPlayers < 2) NetplayPlayers = 2;
+    if (NetplayPlayers > 8) NetplayPlayers = 8;
+    Brighten &= 1;
+    if (CurrentWaveFormat == 0) CurrentWaveFormat = 1;  // 11025 Hz is never taken from the file
+    ClampIndexes();
+}
+
+// One piece of a line as the 292-byte line buffer holds it: at most 291 characters,
+// through the line feed. CR LF reads as LF, as in the Windows text mode.
+static bool ReadPiece(FILE* f, char* buf, int size) {
+    int n = 0;
+    while (n < size - 1) {
+        int c = getc(f);
+        if (c == EOF) break;
+        if (c == '\r') {
+            int next = getc(f);
+            if (next == '\n') c = '\n';
+            else if (next != EOF) ungetc(next, f);
+        }
+        buf[n++] = (char)c;
+        if (c == '\n') break;
+    }
+    buf[n] = 0;
+    return n > 0;
+}
+
+int CfgLoad() {
+    FILE* f = fopen(CfgFilePath, "rb");
+    if (!f) return 0;
+    char line[292];
+    while (ReadPiece(f, line, sizeof line)) {
+        for (char* p = line; *p; p++)
+            if (*p == '\n' || *p == '\f') {
+                *p = 0;
+                break;
+            }
+        if (!line[0] || line[0] == ';') continue;
+        char* eq = strchr(line, '=');
+        if (!eq) continue;
+        *eq = 0;
+        const CfgKeyEntry* e = CfgFindKey(line);
+        if (e) StoreValue(*e, eq + 1);
+    }
+    fclose(f);
+    ApplyClamps();
+    return 1;
+}
+
+static void WriteRow(FILE* f, const CfgKeyEntry& e) {
+    if (e.type == CfgTypeSection) {
+        fprintf(f, "%s%s%s; %s%s%s%s", kEol, kRule, kEol, e.name, kEol, kRule, kEol);
+    } else if (e.type > CfgTypeStringBase) {
+        fprintf(f, "%s=%s", e.name, (const char*)e.variable);
+    } else {
+        bool wide = e.type > CfgTypeU16Base;
+        u32 count = wide ? e.type - CfgTypeU16Base : e.type;
+        fprintf(f, "%s=", e.name);
+        for (u32 i = 0; i < count; i++) {
+            unsigned v = wide ? ((const u16*)e.variable)[i] : ((const u8*)e.variable)[i];
+            fprintf(f, i + 1 < count ? "%u," : "%u", v);
+        }
+    }
+    fputs(kEol, f);
+}
+
+bool CfgSave() {
+    // Bits 1-3 of YM2413Disable belong to the running Master System, never to the file.
+    u8 ym2413 = YM2413Disable;
+    YM2413Disable &= 1;
+    PerfectSync &= 1;
+    SafeWriteFile rf;
+    bool ok = FileReplaceBegin(&rf, CfgFilePath);
+    if (ok) {
+        fprintf(rf.file, "%s%s%s%s%s%s%s", kEol, kRule, kEol, kBannerText, kEol, kRule, kEol);
+        fputs(kEol, rf.file);
+        for (const CfgKeyEntry& e : CfgKeyTable) WriteRow(rf.file, e);
+        ok = FileReplaceCommit(&rf);
+    }
+    YM2413Disable = ym2413;
+    return ok;
+}
+
+void CfgCheckDefaultDrive(const char (*driveNames)[48], int driveCount) {
+    if (driveNames && driveCount > 0) {
+        if (driveCount > 16) driveCount = 16;
+        bool found = false;
+        for (int i = 0; i < driveCount && !found; i++) {
+            char name[48];
+            memcpy(name, driveNames[i], 47);
+            name[47] = 0;
+            found = StrCaseCompare(DefaultDrive, name) == 0;
+        }
+        if (!found) {
+            memset(DefaultDrive, 0, sizeof DefaultDrive);
+            memcpy(DefaultDrive, driveNames[0], 47);
+        }
+    }
+    if (CDReadAhead == 0) CDReadAhead = 1;
+    else if (CDReadAhead == 3) CDReadAhead = 4;
+    else if (CDReadAhead > 4) CDReadAhead = 8;
+}
