@@ -1,0 +1,246 @@
+// Frame conversion: the dispatcher, the rules all layouts share (change records, the
+// clear-on-change, bounded target writes) and the Normal, Double and Scanlines layouts.
+#include <cstring>
+
+#include "shell/config.h"
+#include "video/convert_internal.h"
+
+typedef u32 __attribute__((may_alias)) VidWord;
+
+u16 VidScratchLine[640];
+// Lines that do not fit the target are built here and clipped on the copy.
+static u16 VidClipLine[640];
+
+VidTargetView VidOpenTarget(s32 w, s32 h) {
+    VidTargetView t = {VidTargetBits, VidTargetPitch, 0, 0, w};
+    if (!t.bits || t.pitch < 2) return t;
+    t.lines = h;
+    if (VidTargetHeight > 0 && VidTargetHeight < h) t.lines = VidTargetHeight;
+    t.width = t.pitch / 2 < w ? t.pitch / 2 : w;
+    return t;
+}
+
+u16* VidLineBuffer(const VidTargetView& t, s32 y) {
+    u16* line = VidTargetLine(t, y);
+    if (!line) return nullptr;
+    return t.width >= t.layoutWidth ? line : VidClipLine;
+}
+
+void VidCommitLine(const VidTargetView& t, s32 y, const u16* built) {
+    u16* line = VidTargetLine(t, y);
+    if (line && line != built) memcpy(line, built, static_cast<size_t>(t.width) * 2);
+}
+
+void VidPutLine(const VidTargetView& t, s32 y, const u16* src) {
+    u16* line = VidTargetLine(t, y);
+    if (line) memcpy(line, src, static_cast<size_t>(t.width) * 2);
+}
+
+void VidBlackLine(const VidTargetView& t, s32 y) {
+    u16* line = VidTargetLine(t, y);
+    if (line) memset(line, 0, static_cast<size_t>(t.width) * 2);
+}
+
+void VidFrameStart(const VidTargetView& t, u8 clearCode, s32 clearLines) {
+    VdpLineColorPtr = VdpLineColors[0];
+    if (VidClearMode == clearCode) return;
+    for (s32 y = 0; y < clearLines; y++) VidBlackLine(t, y);
+    VidClearCount++;
+    if ((VidClearCount & 3) == 0) VidClearMode = clearCode;
+}
+
+void VidApplyLineColors() {
+    u32* r = VdpLineColorPtr;
+    // A pointer already past the last record has nothing more to give.
+    if (r < VdpLineColors[0] || r >= VdpLineColors[0] + VdpLineColorRecords * VdpLineColorWords) return;
+    VdpLineColorPtr = r + VdpLineColorWords;
+    if (!(r[0] & 0x03000000)) return;
+    u32* normal = VdpColorTables[0];
+    u32* sh = VdpColorTables[1];
+    const u32 highlight = VidPixelFormat == VidPixelFormatRgb565 ? 0x84108410u : 0x42104210u;
+    for (u32 i = 0; i < 64; i++) {
+        if (!(r[i] & 0x01000000)) continue;
+        u32 c = r[i] & 0xFFFF;
+        u32 d = c | (c << 16);
+        r[i] &= 0x00FFFFFF;
+        normal[i] = normal[64 + i] = normal[128 + i] = normal[192 + i] = d;
+        sh[64 + i] = sh[128 + i] = d;
+        sh[i] = d >> 1;
+        sh[192 + i] = (d >> 1) + highlight;
+    }
+}
+
+void VidWriteNormalLine(u16* dst, const u8* record) {
+    const u8 header = record[0];
+    const u32* t = VidLineTable(header);
+    const u8* p = record + VdpLinePixels;
+    switch (VidLineKind(header)) {
+    case VidLineBlank:
+        memset(dst, 0, 320 * 2);
+        break;
+    case VidLine256: {
+        memset(dst, 0, 32 * 2);
+        VidWord* d = reinterpret_cast<VidWord*>(dst + 32);
+        for (u32 x = 0; x < 128; x++) d[x] = (t[p[2 * x]] & 0xFFFF) | (t[p[2 * x + 1]] << 16);
+        memset(dst + 288, 0, 32 * 2);
+        break;
+    }
+    default: {
+        VidWord* d = reinterpret_cast<VidWord*>(dst);
+        for (u32 x = 0; x < 160; x++) d[x] = (t[p[2 * x]] & 0xFFFF) | (t[p[2 * x + 1]] << 16);
+        break;
+    }
+    }
+}
+
+void VidWriteDoubleLine(u16* dst, const u8* record) {
+    const u8 header = record[0];
+    const u32* t = VidLineTable(header);
+    const u8* p = record + VdpLinePixels;
+    switch (VidLineKind(header)) {
+    case VidLineBlank:
+        memset(dst, 0, 640 * 2);
+        break;
+    case VidLine256:
+        // Five output pixels per source pair: a, a, their mean, b, b.
+        for (u32 i = 0; i < 128; i++) {
+            const u32 a = t[p[2 * i]], b = t[p[2 * i + 1]];
+            u16* o = dst + 5 * i;
+            o[0] = o[1] = static_cast<u16>(a);
+            o[2] = static_cast<u16>((a + b) >> 1);
+            o[3] = o[4] = static_cast<u16>(b);
+        }
+        break;
+    default: {
+        VidWord* d = reinterpret_cast<VidWord*>(dst);
+        for (u32 x = 0; x < 320; x++) d[x] = t[p[x]];
+        break;
+    }
+    }
+}
+
+void VidRenderNormal() {
+    VidTargetView t = VidOpenTarget(320, 240);
+    VidFrameStart(t, 0, 240);
+    VidSourceRect = (VdpFrameWidth == 0x20 && D3dActive) ? VidRect{32, 0, 288, 240} : VidRect{0, 0, 320, 240};
+    for (s32 y = 0; y < 240; y++) {
+        VidApplyLineColors();
+        u16* d = VidLineBuffer(t, y);
+        if (!d) continue;
+        VidWriteNormalLine(d, VidLineRecord(static_cast<u32>(y)));
+        VidCommitLine(t, y, d);
+    }
+}
+
+void VidRenderNormalInterlace() {
+    if (!D3dActive) {
+        // The window shows one field: the first line of every pair.
+        VidTargetView t = VidOpenTarget(320, 240);
+        VidFrameStart(t, 0, 240);
+        VidSourceRect = {0, 0, 320, 240};
+        for (s32 y = 0; y < 240; y++) {
+            VidApplyLineColors();
+            u16* d = VidLineBuffer(t, y);
+            if (!d) continue;
+            VidWriteNormalLine(d, VidLineRecord(2 * static_cast<u32>(y)));
+            VidCommitLine(t, y, d);
+        }
+        return;
+    }
+    VidTargetView t = VidOpenTarget(320, 480);
+    VidFrameStart(t, 0, 240);
+    VidSourceRect = VdpFrameWidth == 0x20 ? VidRect{32, 0, 288, 480} : VidRect{0, 0, 320, 480};
+    for (s32 y = 0; y < 480; y++) {
+        if (!(y & 1)) VidApplyLineColors();
+        u16* d = VidLineBuffer(t, y);
+        if (!d) continue;
+        VidWriteNormalLine(d, VidLineRecord(static_cast<u32>(y)));
+        VidCommitLine(t, y, d);
+    }
+}
+
+void VidRenderDouble() {
+    VidTargetView t = VidOpenTarget(640, 480);
+    VidFrameStart(t, 1, 480);
+    VidSourceRect = {0, 0, 640, 480};
+    for (s32 y = 0; y < 240; y++) {
+        VidApplyLineColors();
+        if (!VidTargetLine(t, 2 * y)) continue;
+        VidWriteDoubleLine(VidScratchLine, VidLineRecord(static_cast<u32>(y)));
+        VidPutLine(t, 2 * y, VidScratchLine);
+        VidPutLine(t, 2 * y + 1, VidScratchLine);
+    }
+}
+
+void VidRenderDoubleInterlace() {
+    VidTargetView t = VidOpenTarget(640, 480);
+    VidFrameStart(t, 0x81, 480);
+    VidSourceRect = {0, 0, 640, 480};
+    for (s32 y = 0; y < 480; y++) {
+        if (!(y & 1)) VidApplyLineColors();
+        u16* d = VidLineBuffer(t, y);
+        if (!d) continue;
+        VidWriteDoubleLine(d, VidLineRecord(static_cast<u32>(y)));
+        VidCommitLine(t, y, d);
+    }
+}
+
+void VidRenderScanlines() {
+    VidTargetView t = VidOpenTarget(640, 480);
+    VidFrameStart(t, 2, 480);
+    VidRenderScanlinesMd();
+}
+
+void VidRenderScanlinesMd() {
+    VidTargetView t = VidOpenTarget(640, 480);
+    VidSourceRect = {0, 0, 640, 480};
+    // The odd lines are never written: they keep the black of the last clear.
+    for (s32 y = 0; y < 240; y++) {
+        VidApplyLineColors();
+        u16* d = VidLineBuffer(t, 2 * y);
+        if (!d) continue;
+        VidWriteDoubleLine(d, VidLineRecord(static_cast<u32>(y)));
+        VidCommitLine(t, 2 * y, d);
+    }
+}
+
+void VidRenderScanlinesInterlace() {
+    VidTargetView t = VidOpenTarget(640, 480);
+    VidInterlaceParity ^= 1;
+    VidFrameStart(t, 0x82, 480);
+    VidSourceRect = {0, 0, 640, 480};
+    for (s32 y = 0; y < 480; y++) {
+        VidInterlaceParity ^= 1;
+        if (!(y & 1)) VidApplyLineColors();
+        const u8* record = VidLineRecord(static_cast<u32>(y));
+        if (VidLineKind(record[0]) == VidLineBlank || (VidInterlaceParity & 1)) {
+            VidBlackLine(t, y);
+            continue;
+        }
+        u16* d = VidLineBuffer(t, y);
+        if (!d) continue;
+        VidWriteDoubleLine(d, record);
+        VidCommitLine(t, y, d);
+    }
+}
+
+void VidConvertFrame() {
+    const bool interlace = VdpInterlace & 1;
+    if (D3dActive) {
+        // Direct3D scales a normal-size frame itself.
+        interlace ? VidRenderNormalInterlace() : VidRenderNormal();
+        return;
+    }
+    switch (CurrentRenderMode) {
+    case VidRenderModeNormal: interlace ? VidRenderNormalInterlace() : VidRenderNormal(); break;
+    case VidRenderModeDouble: interlace ? VidRenderDoubleInterlace() : VidRenderDouble(); break;
+    case VidRenderModeScanlines: interlace ? VidRenderScanlinesInterlace() : VidRenderScanlines(); break;
+    case VidRenderModeTv: interlace ? VidRenderTvInterlace() : VidRenderTv(); break;
+    case VidRenderModePlugin:
+        // Progressive plug-in frames are rendered by the plug-in path; interlaced ones bypass it.
+        if (interlace) VidRenderDoubleInterlace();
+        break;
+    default:
+        break;
+    }
+}

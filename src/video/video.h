@@ -1,0 +1,138 @@
+// Video output: frame conversion from the VDP line buffer into the locked display
+// target in every render mode, the recorder render, and the on-screen display.
+#pragma once
+#include "common/types.h"
+
+// The display globals (VidPixelFormat, VidTargetBits, VidTargetPitch, VidSourceRect,
+// VidScratchFrame, D3dActive, ...) and the presentation live beside the display code.
+#include "video/present.h"
+
+enum {
+    VidRenderModeNormal = 0,
+    VidRenderModeDouble = 1,
+    VidRenderModeScanlines = 2,
+    VidRenderModeTv = 3,
+    VidRenderModePlugin = 4,
+};
+
+// Picture blitter formats of the OSD.
+enum {
+    OsdPixelFormatRgb565 = 0,
+    OsdPixelFormatRgb555 = 1,
+    OsdPixelFormatArgb4444 = 2,
+    OsdPixelFormatArgb8888 = 3,
+};
+
+// Size of the Direct3D display (client area or full-screen mode).
+extern u16 D3dDisplayWidth;
+extern u16 D3dDisplayHeight;
+
+// Height of the locked target in lines, or 0 when unknown (the converters then trust the
+// caller). Set together with VidTargetBits; a converter never writes below this line.
+extern s32 VidTargetHeight;
+
+// Clear-on-change: the clear code of the layout for which the target was last cleared, and
+// frames cleared since the clear started. Store a value that matches no layout (5, 0x7F)
+// with a count of 0 to have the next four frames cleared.
+extern u8 VidClearMode;
+extern u8 VidClearCount;
+// Bit 0 toggled by the interlaced Scanlines layout; kept between frames.
+extern u8 VidInterlaceParity;
+
+// ---- Conversion ----
+
+// Converts the frame in VdpLineBuffer into the locked target by D3dActive,
+// CurrentRenderMode and VdpInterlace, and sets VidSourceRect.
+void VidConvertFrame();
+
+// The layouts (also reachable directly, e.g. by the plug-in host).
+void VidRenderNormal();
+void VidRenderNormalInterlace();
+void VidRenderDouble();
+void VidRenderDoubleInterlace();
+void VidRenderScanlines();
+void VidRenderScanlinesMd();
+void VidRenderScanlinesInterlace();
+void VidRenderTv();
+void VidRenderTvInterlace();
+
+// Applies the colour changes recorded for the line at VdpLineColorPtr and steps the pointer.
+void VidApplyLineColors();
+
+// Renders the current frame at normal size in RGB555 into dst (at least 640 x 480 bytes):
+// a 256-pixel frame packed at 512 bytes a row, a 320-pixel frame at 640. Leaves the colour
+// tables and records as the machine left them, so the present of the same frame is unchanged.
+void VidRenderFrameRgb555(void* dst, s32* width, s32* height);
+
+// ---- On-screen display ----
+
+enum {
+    OsdMessageWidth = 512,
+    OsdMessageRows = 64,
+    OsdStatusRows = 9,
+    OsdFpsWidth = 40,
+    OsdFpsRows = 9,
+    OsdMaxChars = 64,
+    OsdTrayWidth = 96,
+    OsdTrayHeight = 35,
+    OsdCursorSize = 16,
+};
+
+// Byte bitmaps: 0 transparent, 1 text (white), 2 shadow (black).
+extern u8 OsdMessageBitmap[OsdMessageRows][OsdMessageWidth];
+extern u8 OsdStatusBitmap[OsdStatusRows][OsdMessageWidth];
+extern u8 OsdFpsBitmap[OsdFpsRows][OsdFpsWidth];
+extern char OsdFpsText[16];
+// Bit 7: the message bitmap changed since the Direct3D icon texture was refreshed;
+// bits 0-6: presented frames the messages stay visible.
+extern u8 OsdMessageTimer;
+
+// Fonts: glyph of code c at index c - 0x20, one byte per row, top row first, MSB leftmost.
+// The '^' cell holds the Cyrillic small letter ve. The narrow font uses the high 4 bits.
+extern const u8 OsdFont[224][8];
+extern const u8 OsdNarrowFont[63][8];
+
+// Pictures from the built-in archive, 5-bit grey stored inverted; null when not loaded.
+extern u8* OsdTrayPicture;    // "CDTray.raw", 96 x 35
+extern u8* OsdCursorPicture;  // "Cursor_8.raw", 16 x 16
+// Loads a picture that is absent (returns 1 when it is present afterwards); a member of
+// the wrong size is refused. OsdFreePictures frees both and clears the pointers.
+int OsdLoadTrayPicture();
+int OsdLoadCursorPicture();
+void OsdFreePictures();
+
+// The Mega-CD gate-array byte holding the LED register (bit 1 green, bit 0 red), bound by
+// the Mega-CD while it runs; null shows both lamps dim.
+extern const u8* OsdMcdLedByte;
+// Non-zero while the netplay chat line is open; the status line is shown while it is set.
+extern u32 NetChatOpen;
+// Screenshot countdown of the screenshot code; texts are left out of the picture while set.
+extern u8 ShotRequest;
+
+// printf-style; cut to 64 characters. Callable any time on the main thread, also with no display.
+void OsdMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void OsdStatus(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// rate in 1/320 frames per second. Formats OsdFpsText ("%3d.%d", at most 999.0); under
+// DirectDraw also renders it into OsdFpsBitmap (the Direct3D scene reads OsdFpsText).
+void OsdSetFps(u32 rate);
+// Once per presented frame with the target locked (DirectDraw), or around the icon texture
+// rows 24-151 (Direct3D, bit 7 of OsdMessageTimer set) or with nothing locked.
+void OsdDrawFrame();
+void OsdClearMessages();
+// Mega-CD overlays onto the locked DirectDraw target, in the layout of CurrentRenderMode.
+void OsdDrawMcdLeds();
+void OsdDrawCdTray();
+// Copies into the locked region of the Direct3D icon texture at VidTargetBits/VidTargetPitch.
+void OsdBlitStatusTex();
+void OsdBlitStatusTexNarrow();
+void OsdBlitMessageTex();
+void OsdBlitMessageTexNarrow();
+// Fills rows 152-255 of the icon texture (VidTargetBits at row 152).
+void OsdBuildIconTexture();
+// Picture blitters (format: OsdPixelFormat*).
+void OsdDrawMcdLedsFmt(u8 format, u8* dst, s32 pitch, u8 leds);
+void OsdDrawCdTrayFmt(u8 format, u8* dst, s32 pitch);
+void OsdDrawCursorFmt(u8 format, u8* dst, s32 pitch);
+// Text into a byte bitmap of width w and the given rows, drawn at row y, right-aligned.
+void OsdDrawText8(const char* text, u8* bitmap, s32 w, s32 rows, s32 y);
+void OsdDrawTextNarrow(const char* text, u8* bitmap, s32 w, s32 rows, s32 y);
