@@ -1,0 +1,113 @@
+// End-of-frame mixing: resampling of native-rate FM, the two first-order low-pass filters,
+// and the merge into the frame's sample buffer.
+#include <cstring>
+#include "sound/mixer.h"
+#include "sound/sound_internal.h"
+
+u32 SndFrameSamples[2112];
+u32 SndSamplesPerFrame;
+SndFilterPair SndFmFilterCoefficients;
+SndFilterPair SndOutputFilterCoefficients;
+u32 MixFmRate;
+u32 MixResampleStep;
+u32 MixFmFrameSamples;
+u32 MixFmBuffer[2112];
+
+namespace {
+
+struct FilterSide {
+  s32 p;  // previous input times k1
+  s16 y;  // previous output
+};
+struct FilterHistory {
+  FilterSide side[2];
+};
+FilterHistory fm_history;
+FilterHistory output_history;
+
+// y[n] = (k1 (x[n] + x[n-1]) + k2 y[n-1]) / 65536. The sum is formed in 64 bits and
+// saturated: at 11,025 Hz k1 exceeds half of 65,536 and two loud inputs overflow 32 bits.
+inline s16 filter_one(FilterSide& h, const SndFilterPair& k, s32 x) {
+  s32 p = k.k1 * x;
+  s64 sum = (s64)h.p + p + (s64)k.k2 * h.y;
+  s64 y = sum >> 16;
+  if (y > 32767) y = 32767;
+  if (y < -32768) y = -32768;
+  h.p = p;
+  h.y = (s16)y;
+  return h.y;
+}
+
+void filter_buffer(u32* dst, const u32* src, u32 n, FilterHistory& h, const SndFilterPair& k) {
+  for (u32 i = 0; i < n; i++) {
+    u32 v = src[i];
+    s16 l = filter_one(h.side[0], k, SndLeft(v));
+    s16 r = filter_one(h.side[1], k, SndRight(v));
+    dst[i] = SndPair(l, r);
+  }
+}
+
+u32 output_count() { return SndSamplesPerFrame < SndMaxFrameSamples ? SndSamplesPerFrame : SndMaxFrameSamples; }
+
+}  // namespace
+
+void SndSetFilterCoefficients(u8 pair, float f1, float f2) {
+  double w1 = 2.0 * 3.141592653 * (double)f1;
+  double w2 = 2.0 * 3.141592653 * (double)f2;
+  double sum = w1 + w2;
+  SndFilterPair k = {0, 0};
+  if (sum != 0.0) {
+    k.k1 = (s32)(65536.0 * w1 / sum);
+    k.k2 = (s32)(65536.0 * (w2 - w1) / sum);
+  }
+  if (pair == 0) SndFmFilterCoefficients = k;
+  else SndOutputFilterCoefficients = k;
+}
+
+void MixResampleFm() {
+  if (!SndSuperHQ()) return;
+  u32 count = MixFmFrameSamples < SndMaxFrameSamples ? MixFmFrameSamples : SndMaxFrameSamples;
+  u32* src = SndFrameSamples;
+  if (SndFilterOn()) {
+    filter_buffer(MixFmBuffer, SndFrameSamples, count, fm_history, SndFmFilterCoefficients);
+    memset(SndFrameSamples, 0, count * sizeof(u32));
+    src = MixFmBuffer;
+  }
+  if (count == 0) return;
+  u32 n = output_count();
+  u32 pos = 0;
+  for (u32 i = 0; i < n; i++, pos += MixResampleStep) {
+    u32 p = pos >> 16;
+    s32 f = (s32)(pos & 0xFFFF);
+    if (p >= count) p = count - 1;
+    u32 q = p + 1 < count ? p + 1 : p;
+    u32 a = src[p], b = src[q];
+    s32 l = SndLeft(a) + (s32)(((s64)(SndLeft(b) - SndLeft(a)) * f) >> 16);
+    s32 r = SndRight(a) + (s32)(((s64)(SndRight(b) - SndRight(a)) * f) >> 16);
+    src[i] = SndPair(l, r);
+  }
+}
+
+void MixFilterOutput() {
+  if (!SndFilterOn()) return;
+  filter_buffer(SndFrameSamples, SndFrameSamples, output_count(), output_history, SndOutputFilterCoefficients);
+}
+
+void MixFilterMerge() {
+  if (!SndFilterOn()) return;
+  u32 n = output_count();
+  filter_buffer(SndFrameSamples, SndFrameSamples, n, output_history, SndOutputFilterCoefficients);
+  if (!SndSuperHQ()) return;
+  for (u32 i = 0; i < n; i++) {
+    u32 a = SndFrameSamples[i], b = MixFmBuffer[i];
+    SndFrameSamples[i] = SndPair(SndClamp(SndLeft(a) + SndLeft(b), -32768, 32767),
+                                 SndClamp(SndRight(a) + SndRight(b), -32768, 32767));
+  }
+}
+
+void MixClearOutput() { memset(SndFrameSamples, 0, output_count() * sizeof(u32)); }
+
+void MixResetFilters() {
+  memset(&fm_history, 0, sizeof fm_history);
+  memset(&output_history, 0, sizeof output_history);
+}

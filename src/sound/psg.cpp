@@ -1,0 +1,182 @@
+// SN76489 PSG: register writes, tone and noise generators, Game Gear stereo, frame mix.
+#include <cstring>
+#include "sound/mixer.h"
+#include "sound/psg.h"
+#include "sound/sound_internal.h"
+
+PsgChip PsgState;
+u32& PsgSamplesDone = PsgState.psgSamplesDone;
+s32 PsgAccum[1056][2];
+u8 PsgWriteLatch;
+s32 PsgVolumeTable[16];
+u32 PsgStepTable[1024];
+u32 PsgLineTarget[314];
+static const u8 all_sides = 0xFF;
+const u8* PsgStereoRegister = &all_sides;
+
+constexpr u32 psg_max_samples = 1056;
+
+void PsgInit(u32 outputRate, u32 clock, u32 frameRate) {
+  static const u32 volume_basis[16] = {555, 414, 329, 254, 196, 150, 118, 90, 68, 50, 38, 28, 20, 13, 9, 0};
+  for (u32 i = 0; i < 16; i++) PsgVolumeTable[i] = (s32)(volume_basis[i] * 5631 / 555);
+  if (outputRate == 0) outputRate = 44100;
+  double scale = (16777216.0 / outputRate) * (clock * 0.03125);
+  for (u32 n = 1; n < 1024; n++) PsgStepTable[n] = (u32)(scale / n);
+  PsgStepTable[0] = PsgStepTable[1];
+  u32 fps = frameRate ? frameRate : 60;
+  u32 lines = fps == 60 ? 262 : 313;
+  u32 spf = outputRate / fps;
+  if (spf > psg_max_samples) spf = psg_max_samples;
+  for (u32 i = 0; i < 314; i++) PsgLineTarget[i] = i < lines ? i * spf / lines : spf;
+}
+
+void PsgReset() {
+  memset(PsgAccum, 0, sizeof PsgAccum);
+  PsgChip& s = PsgState;
+  s.psgLatchedReg = 0;
+  s.psgRegs[0] = s.psgRegs[2] = s.psgRegs[4] = s.psgRegs[6] = 0;
+  memset(s.psgPeriodHigh, 0, sizeof s.psgPeriodHigh);
+  s.psgRegs[1] = s.psgRegs[3] = s.psgRegs[5] = s.psgRegs[7] = 15;
+}
+
+void PsgWrite(u8 value) {
+  PsgChip& s = PsgState;
+  PsgWriteLatch = value;
+  if (VgmFile) VgmLogPsg();
+  PsgUpdate();
+  u32 reg;
+  if (value & 0x80) {
+    reg = (value >> 4) & 7;
+    s.psgLatchedReg = (u8)reg;
+    s.psgRegs[reg] = value & 15;
+  } else {
+    reg = s.psgLatchedReg & 7;
+    if (reg == 0 || reg == 2 || reg == 4) s.psgPeriodHigh[reg] = value & 0x3F;
+    else s.psgRegs[reg] = value & 15;
+  }
+  if (reg == 6) s.psgNoiseShift = 0x8000;
+}
+
+namespace {
+
+// Sides of channel n: both, or on the Game Gear what its stereo register enables. A
+// channel with both enables clear is silent (games write 0x00 to mute the PSG).
+u8 channel_sides(u32 n) {
+  if (SmsModel != 1) return 3;
+  u8 reg = *PsgStereoRegister;
+  u8 sides = 0;
+  if (reg & (0x10 << n)) sides |= 1;
+  if (reg & (1 << n)) sides |= 2;
+  return sides;
+}
+
+void add_sample(u32 i, s32 v, u8 sides) {
+  if (sides & 1) PsgAccum[i][0] += v;
+  if (sides & 2) PsgAccum[i][1] += v;
+}
+
+}  // namespace
+
+// Tone generator: a square wave of 2^24 counts per cycle, or 32 sub-steps per sample of
+// 2^29 counts when oversampling.
+static void PsgGenerateSamples(u32 start, u32 n, u32 step, u32& counter, u32 attenuation, u8 sides, bool hq) {
+  if (step == 0) counter = 0;
+  s32 v = PsgVolumeTable[attenuation & 15];
+  if (v == 0) return;
+  if (!sides) {  // muted on the Game Gear: the generator runs on unheard
+    counter += (hq ? 32 : 1) * step * n;
+    return;
+  }
+  if (!hq) {
+    s32 hi = v * 65536;
+    for (u32 i = 0; i < n; i++) {
+      counter += step;
+      add_sample(start + i, (counter & 0x800000) ? -hi : hi, sides);
+    }
+  } else {
+    s32 hi = v * 2048;
+    for (u32 i = 0; i < n; i++) {
+      s32 sum = 0;
+      for (u32 k = 0; k < 32; k++) {
+        counter += step;
+        sum += (counter & 0x10000000) ? -hi : hi;
+      }
+      add_sample(start + i, sum, sides);
+    }
+  }
+}
+
+static inline void noise_shift(u32& r, bool white) {
+  u32 feedback = (r & 1) ^ (white ? (r >> 3) & 1 : 0);
+  r = (r | feedback << 16) >> 1;
+}
+
+// Noise generator: the shift register (taps 0x0009) moves once per 2^24 counts; the
+// output is unipolar.
+static void PsgGenerateNoise(u32 start, u32 n, u32 step, u32& counter, u32& r, u32 attenuation, bool white,
+                             u8 sides, bool hq) {
+  s32 v = PsgVolumeTable[attenuation & 15];
+  if (v == 0) return;
+  if (!hq) {
+    s32 hi = v * 65536;
+    for (u32 i = 0; i < n; i++) {
+      counter += step;
+      if (counter & 0x1000000) {
+        counter &= 0xFFFFFF;
+        noise_shift(r, white);
+      }
+      if ((r & 1) && sides) add_sample(start + i, hi, sides);
+    }
+  } else {
+    s32 hi = v * 2048;
+    for (u32 i = 0; i < n; i++) {
+      s32 sum = 0;
+      for (u32 k = 0; k < 32; k++) {
+        counter += step;
+        if (counter & 0x20000000) {
+          counter &= 0x1FFFFFFF;
+          noise_shift(r, white);
+        }
+        if (r & 1) sum += hi;
+      }
+      if (sides) add_sample(start + i, sum, sides);
+    }
+  }
+}
+
+void PsgRenderTo(u32 target) {
+  PsgChip& s = PsgState;
+  if (target > psg_max_samples) target = psg_max_samples;
+  if ((s32)(target - s.psgSamplesDone) <= 0) return;
+  u32 start = s.psgSamplesDone;
+  u32 n = target - start;
+  s.psgSamplesToDo = n;
+  memset(&PsgAccum[start], 0, n * sizeof PsgAccum[0]);
+  bool hq = SndSuperHQ();
+  for (u32 c = 0; c < 3; c++) {
+    u32 period = (((u32)s.psgPeriodHigh[2 * c] << 4) | s.psgRegs[2 * c]) & 0x3FF;
+    u32 step = period <= 8 ? 0 : PsgStepTable[period];
+    s.psgSides = channel_sides(c);
+    PsgGenerateSamples(start, n, step, s.psgCounters[c], s.psgRegs[2 * c + 1], s.psgSides, hq);
+  }
+  u8 ctrl = s.psgRegs[6];
+  static const u32 noise_periods[3] = {16, 32, 64};
+  u32 period = (ctrl & 3) == 3 ? ((((u32)s.psgPeriodHigh[4] << 4) | s.psgRegs[4]) & 0x3FF) : noise_periods[ctrl & 3];
+  s.psgSides = channel_sides(3);
+  PsgGenerateNoise(start, n, PsgStepTable[period], s.psgCounters[3], s.psgNoiseShift, s.psgRegs[7], (ctrl & 4) != 0,
+                   s.psgSides, hq);
+  s.psgSamplesDone += n;
+}
+
+void PsgUpdate() { PsgRenderTo(PsgLineTarget[SndCurrentLine()]); }
+
+void PsgMixOutput() {
+  u32 n = SndSamplesPerFrame < psg_max_samples ? SndSamplesPerFrame : psg_max_samples;
+  u32 shift = SndOverdrive() ? 16 : 17;
+  for (u32 i = 0; i < n; i++) {
+    u32 pair = SndFrameSamples[i];
+    s32 l = SndClamp(SndLeft(pair) + (PsgAccum[i][0] >> shift), -32767, 32767);
+    s32 r = SndClamp(SndRight(pair) + (PsgAccum[i][1] >> shift), -32767, 32767);
+    SndFrameSamples[i] = SndPair(l, r);
+  }
+}

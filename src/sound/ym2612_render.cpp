@@ -1,0 +1,198 @@
+// YM2612 renderer: operators, algorithms, feedback, LFO and the envelope clock.
+// Channels are rendered one after another over the whole block; the shared LFO and
+// envelope clock are computed for the block first, so every channel sees exactly the
+// per-sample values it would see when the channels were interleaved sample by sample.
+#include "sound/mixer.h"
+#include "sound/ym2612_internal.h"
+
+namespace {
+
+enum : int { C1 = 0, M2 = 1, C2 = 2, MEM = 3, OUT = 4, ALL = 5 };
+struct Route {
+  int s1, s2, s3, s4, mem;
+};
+constexpr Route kRoutes[8] = {
+    {C1, MEM, C2, OUT, M2}, {MEM, MEM, C2, OUT, M2}, {C2, MEM, C2, OUT, M2}, {C1, MEM, C2, OUT, C2},
+    {C1, OUT, C2, OUT, MEM}, {ALL, OUT, OUT, OUT, M2}, {C1, OUT, OUT, OUT, MEM}, {OUT, OUT, OUT, OUT, MEM},
+};
+
+struct BlockClock {
+  u8 am[SndMaxFrameSamples];        // LFO amplitude value 0..126
+  u8 pm[SndMaxFrameSamples];        // LFO phase-modulation step 0..31
+  u8 egSteps[SndMaxFrameSamples];   // envelope steps due before this sample
+  u32 egFirst[SndMaxFrameSamples];  // envelope counter of the first of them
+};
+
+BlockClock clock_;
+s32 mix_left[SndMaxFrameSamples];
+s32 mix_right[SndMaxFrameSamples];
+
+inline s32 op_output(u32 phase, s32 e, s32 m) {
+  u32 k = (((phase & 0xFFFF0000u) + (u32)m) >> 16) & 0x3FF;
+  u32 t = (u32)(8 * e) + (u32)Ym2612SineTable[k];
+  return t < Ym2612LevelEntries ? Ym2612LevelTable[t] : 0;
+}
+
+struct FreqSet {
+  u32 fnum, block;
+};
+
+// Phase advance of one sample under phase modulation for an operator of F-number set f.
+inline u32 pm_increment(const Ym2612Operator& op, FreqSet f, u32 pmsIndex, u32 step, u32 mask) {
+  s32 o = Ym2612PmTable[(f.fnum >> 4) * 256 + pmsIndex + step];
+  if (o == 0) return op.phaseIncrement;
+  u32 base = Ym2612FreqTable[(2 * f.fnum + (u32)o) & 0xFFF] >> (7 - f.block);
+  return ((base + (u32)op.detuneIncrement) & mask) * op.multiple >> 1;
+}
+
+template <int ALG>
+void render_channel(Ym2612Channel& ch, bool special, bool heard, u32 n, s32 overdrive_shift) {
+  constexpr Route R = kRoutes[ALG];
+  Ym2612Operator* op = ch.ops;
+  const u32 mask = Ym2612State.incrementMask;
+  const u32 amsShift = ch.amsShift;
+  const u32 pmsIndex = ch.pmsIndex;
+  const u32 fbShift = ch.feedbackShift;
+  const s32 left = heard && ch.leftOn ? -1 : 0;
+  const s32 right = heard && ch.rightOn ? -1 : 0;
+  FreqSet sets[4];
+  for (u32 r = 0; r < 4; r++) sets[r] = {ch.fnum, ch.block};
+  if (special) {
+    sets[0] = {ch.extraFnum[1], ch.extraBlock[1]};
+    sets[1] = {ch.extraFnum[0], ch.extraBlock[0]};
+    sets[2] = {ch.extraFnum[2], ch.extraBlock[2]};
+  }
+  u32 ph0 = op[0].phase, ph1 = op[1].phase, ph2 = op[2].phase, ph3 = op[3].phase;
+  s32 fb0 = ch.op1Out[0], fb1 = ch.op1Out[1];
+  s32 memValue = ch.memValue;
+  s32 base0 = op[0].envOut + op[0].totalLevel, base1 = op[1].envOut + op[1].totalLevel;
+  s32 base2 = op[2].envOut + op[2].totalLevel, base3 = op[3].envOut + op[3].totalLevel;
+  const s32 amMask0 = op[0].amOn ? -1 : 0, amMask1 = op[1].amOn ? -1 : 0;
+  const s32 amMask2 = op[2].amOn ? -1 : 0, amMask3 = op[3].amOn ? -1 : 0;
+
+  for (u32 i = 0; i < n; i++) {
+    if (clock_.egSteps[i]) {
+      op[0].phase = ph0; op[1].phase = ph1; op[2].phase = ph2; op[3].phase = ph3;
+      for (u32 k = 0; k < clock_.egSteps[i]; k++) {
+        u32 counter = clock_.egFirst[i] + k;
+        Ym2612EnvStep(op[0], counter);
+        Ym2612EnvStep(op[1], counter);
+        Ym2612EnvStep(op[2], counter);
+        Ym2612EnvStep(op[3], counter);
+      }
+      ph0 = op[0].phase; ph1 = op[1].phase; ph2 = op[2].phase; ph3 = op[3].phase;
+      base0 = op[0].envOut + op[0].totalLevel;
+      base1 = op[1].envOut + op[1].totalLevel;
+      base2 = op[2].envOut + op[2].totalLevel;
+      base3 = op[3].envOut + op[3].totalLevel;
+    }
+    s32 am = (s32)(clock_.am[i] >> amsShift);
+    s32 slot[5] = {0, 0, 0, 0, 0};
+    slot[R.mem] = memValue;
+
+    // S1 with self-feedback; its output reaches the network one sample late.
+    s32 x = fb0;
+    s32 fbSum = fb0 + fb1;
+    fb1 = x;
+    if constexpr (R.s1 == ALL) {
+      slot[C1] = slot[C2] = slot[MEM] = x;
+    } else {
+      slot[R.s1] += x;
+    }
+    s32 e = base0 + (am & amMask0);
+    fb0 = e < Ym2612EnvQuiet ? op_output(ph0, e, fbShift ? fbSum << fbShift : 0) : 0;
+    // S3, S2, S4.
+    e = base1 + (am & amMask1);
+    if (e < Ym2612EnvQuiet) slot[R.s3] += op_output(ph1, e, slot[M2] << 15);
+    e = base2 + (am & amMask2);
+    if (e < Ym2612EnvQuiet) slot[R.s2] += op_output(ph2, e, slot[C1] << 15);
+    e = base3 + (am & amMask3);
+    if (e < Ym2612EnvQuiet) slot[OUT] += op_output(ph3, e, slot[C2] << 15);
+    memValue = slot[MEM];
+
+    if (pmsIndex == 0) {
+      ph0 += op[0].phaseIncrement; ph1 += op[1].phaseIncrement;
+      ph2 += op[2].phaseIncrement; ph3 += op[3].phaseIncrement;
+    } else {
+      u32 step = clock_.pm[i];
+      ph0 += pm_increment(op[0], sets[0], pmsIndex, step, mask);
+      ph1 += pm_increment(op[1], sets[1], pmsIndex, step, mask);
+      ph2 += pm_increment(op[2], sets[2], pmsIndex, step, mask);
+      ph3 += pm_increment(op[3], sets[3], pmsIndex, step, mask);
+    }
+
+    s32 out = SndClamp(slot[OUT], -8191, 8191) << overdrive_shift;
+    mix_left[i] += out & left;
+    mix_right[i] += out & right;
+  }
+  op[0].phase = ph0; op[1].phase = ph1; op[2].phase = ph2; op[3].phase = ph3;
+  ch.op1Out[0] = fb0;
+  ch.op1Out[1] = fb1;
+  ch.memValue = memValue;
+}
+
+typedef void (*RenderFn)(Ym2612Channel&, bool, bool, u32, s32);
+constexpr RenderFn kRenderers[8] = {
+    render_channel<0>, render_channel<1>, render_channel<2>, render_channel<3>,
+    render_channel<4>, render_channel<5>, render_channel<6>, render_channel<7>,
+};
+
+// A channel whose operators are all off and whose network holds nothing adds nothing;
+// the phases of operators that are off do not matter, as key on restarts them.
+bool channel_idle(const Ym2612Channel& ch) {
+  for (u32 r = 0; r < 4; r++)
+    if (ch.ops[r].egPhase != Ym2612EgOff || ch.ops[r].envOut != 0x3FF) return false;
+  return ch.op1Out[0] == 0 && ch.op1Out[1] == 0 && ch.memValue == 0;
+}
+
+}  // namespace
+
+void Ym2612RenderTo(u32 target) {
+  Ym2612Chip& s = Ym2612State;
+  if (target > SndMaxFrameSamples) target = SndMaxFrameSamples;
+  if ((s32)(target - s.samplesDone) <= 0) return;
+  s.updateTarget = target;
+  u32 n = target - s.samplesDone;
+  s.samplesToDo = n;
+  for (u32 c = 0; c < 6; c++) Ym2612RefreshChannel(c);
+
+  // Shared clocks of the block. Where more than three chip samples fall on one output
+  // sample, every envelope step that is due is taken.
+  for (u32 i = 0; i < n; i++) {
+    s.lfoCounter += s.lfoStep;
+    u32 pos = (s.lfoCounter >> 24) & 0x7F;
+    clock_.am[i] = (u8)(pos < 64 ? 2 * pos : 126 - 2 * (pos & 0x3F));
+    clock_.pm[i] = (u8)(pos >> 2);
+    s.egTimer += s.egTimerStep;
+    clock_.egFirst[i] = s.egCounter;
+    u32 steps = 0;
+    while (s.egTimer >= 0x30000 && steps < 255) {
+      s.egTimer -= 0x30000;
+      s.egCounter++;
+      steps++;
+    }
+    clock_.egSteps[i] = (u8)steps;
+    mix_left[i] = 0;
+    mix_right[i] = 0;
+  }
+  s.lfoAm = clock_.am[n - 1];
+  s.lfoPmStep = clock_.pm[n - 1];
+
+  const bool dac = (s.regsPart1[0x2B] & 0x80) != 0;
+  const bool special = (s.regsPart1[0x27] & 0xC0) != 0;
+  const s32 overdrive_shift = SndOverdrive() ? 1 : 0;
+  for (u32 c = 0; c < 6; c++) {
+    Ym2612Channel& ch = s.channels[c];
+    if (channel_idle(ch)) continue;
+    // With the DAC on, channel 6 is not heard but its envelopes run on.
+    kRenderers[ch.algorithm & 7](ch, c == 2 && special, !(c == 5 && dac), n, overdrive_shift);
+  }
+  u32* out = &SndFrameSamples[s.samplesDone];
+  for (u32 i = 0; i < n; i++)
+    out[i] = SndPair(SndClamp(mix_left[i], -32768, 32767), SndClamp(mix_right[i], -32768, 32767));
+  s.outLeft = mix_left[n - 1];
+  s.outRight = mix_right[n - 1];
+  s.samplesDone = target;
+}
+
+void Ym2612Update() { Ym2612RenderTo(Ym2612LineTarget[SndCurrentLine()]); }
