@@ -1,0 +1,151 @@
+// Lines 5-7: ADDQ, SUBQ, Scc, DBcc, BRA, BSR, Bcc and MOVEQ.
+#include "cpu/m68k/m68k_internal.h"
+
+using namespace m68k;
+
+enum : u32 { kFamAddq = 80, kFamSubq, kFamSccReg, kFamSccMem, kFamDbcc, kFamBcc8, kFamBcc16, kFamMoveq };
+
+template <bool SUB, int SZ, int M> static u32 OpQuick(M68kContext* c, u32 op) {
+    u32 q = M68kQuickDataTable[(op >> 9) & 7];
+    if constexpr (M == kAn) {
+        u32 reg = op & 7;
+        c->a[reg] = SUB ? c->a[reg] - q : c->a[reg] + q;
+        return 8;
+    } else {
+        constexpr u32 mask = Size<SZ>::mask;
+        u32 a = 0, d;
+        if constexpr (M == kDn) d = c->d[op & 7] & mask;
+        else {
+            a = EaAddr<M, SZ>(c, op & 7);
+            d = Rd<SZ>(a);
+        }
+        u32 r = (SUB ? d - q : d + q) & mask;
+        c->ccr = (u8)(SUB ? FlagsSub<SZ>(q, d, r) : FlagsAdd<SZ>(q, d, r));
+        if constexpr (M == kDn) {
+            SetDn<SZ>(c, op & 7, r);
+            return SZ == 4 ? 8 : 4;
+        } else {
+            Wr<SZ>(a, r);
+            return (SZ == 4 ? 12 : 8) + EaCost<M, SZ>();
+        }
+    }
+}
+
+template <int COND> static inline bool Cond(const M68kContext* c) {
+    u32 f = c->ccr;
+    if constexpr (COND == 0) return true;
+    else if constexpr (COND == 1) return false;
+    else if constexpr (COND == 2) return !(f & (M68kFlagC | M68kFlagZ));
+    else if constexpr (COND == 3) return (f & (M68kFlagC | M68kFlagZ)) != 0;
+    else if constexpr (COND == 4) return !(f & M68kFlagC);
+    else if constexpr (COND == 5) return (f & M68kFlagC) != 0;
+    else if constexpr (COND == 6) return !(f & M68kFlagZ);
+    else if constexpr (COND == 7) return (f & M68kFlagZ) != 0;
+    else if constexpr (COND == 8) return !(f & M68kFlagV);
+    else if constexpr (COND == 9) return (f & M68kFlagV) != 0;
+    else if constexpr (COND == 10) return !(f & M68kFlagN);
+    else if constexpr (COND == 11) return (f & M68kFlagN) != 0;
+    else if constexpr (COND == 12) return ((f >> 7) & 1) == ((f >> 3) & 1);
+    else if constexpr (COND == 13) return ((f >> 7) & 1) != ((f >> 3) & 1);
+    else if constexpr (COND == 14) return !(f & M68kFlagZ) && ((f >> 7) & 1) == ((f >> 3) & 1);
+    else return (f & M68kFlagZ) || ((f >> 7) & 1) != ((f >> 3) & 1);
+}
+
+template <int COND> static u32 OpSccReg(M68kContext* c, u32 op) {
+    SetDn<1>(c, op & 7, Cond<COND>(c) ? 0xFF : 0x00);
+    return 4;
+}
+
+template <int M> static u32 OpSccMem(M68kContext* c, u32 op) {
+    u32 a = EaAddr<M, 1>(c, op & 7);
+    Wr8(a, M68kTestCondition(c, op >> 8) ? 0xFF : 0x00);
+    return 8 + EaCost<M, 1>();
+}
+
+template <int COND> static u32 OpDbcc(M68kContext* c, u32 op) {
+    if (Cond<COND>(c)) {
+        M68kHost.pc += 2;
+        return 12;
+    }
+    u32 reg = op & 7;
+    u32 n = (c->d[reg] - 1) & 0xFFFF;
+    c->d[reg] = (c->d[reg] & 0xFFFF0000) | n;
+    if (n == 0xFFFF) {
+        M68kHost.pc += 2;
+        return 14;
+    }
+    const u8* p = M68kHost.pc;
+    s32 disp = (s16)(((u32)p[0] << 8) | p[1]);
+    M68kHost.pc = p + disp;
+    return 10;
+}
+
+static inline void PushReturn(M68kContext* c) {
+    c->a[7] -= 4;
+    Wr32(c->a[7], PcAddr());
+}
+
+template <int COND> static u32 OpBcc8(M68kContext* c, u32 op) {
+    s32 disp = (s8)op;
+    if constexpr (COND == 1) {
+        PushReturn(c);
+        M68kHost.pc += disp;
+        return 18;
+    } else {
+        if (!Cond<COND>(c)) return 8;
+        M68kHost.pc += disp;
+        return 10;
+    }
+}
+
+template <int COND> static u32 OpBcc16(M68kContext* c, u32) {
+    const u8* p = M68kHost.pc;
+    s32 disp = (s16)(((u32)p[0] << 8) | p[1]);
+    if constexpr (COND == 1) {
+        M68kHost.pc = p + 2;
+        PushReturn(c);
+        M68kHost.pc = p + disp;
+        return 18;
+    } else {
+        if (!Cond<COND>(c)) {
+            M68kHost.pc = p + 2;
+            return 12;
+        }
+        M68kHost.pc = p + disp;
+        return 10;
+    }
+}
+
+static u32 OpMoveq(M68kContext* c, u32 op) {
+    u32 v = (u32)(s32)(s8)op;
+    c->d[(op >> 9) & 7] = v;
+    SetLogic<4>(c, v);
+    return 4;
+}
+
+void M68kBuildQuickBranch(M68kTableBuilder& b) {
+    ForEach<kImm + 1>([&]<int M>() {
+        ForEach<3>([&]<int S>() {
+            constexpr int SZ = 1 << S;
+            constexpr bool legal = (M == kAn && SZ != 1) || IsDataAlterable(M);
+            if constexpr (legal) {
+                for (u32 q = 0; q < 8; q++) {
+                    SetEa(b, 0x5000u | (q << 9) | ((u32)S << 6), M, OpQuick<false, SZ, M>, Key(kFamAddq, SZ, M));
+                    SetEa(b, 0x5100u | (q << 9) | ((u32)S << 6), M, OpQuick<true, SZ, M>, Key(kFamSubq, SZ, M));
+                }
+            }
+        });
+        if constexpr (IsMemAlterable(M)) {
+            for (u32 cc = 0; cc < 16; cc++) SetEa(b, 0x50C0u | (cc << 8), M, OpSccMem<M>, Key(kFamSccMem, M));
+        }
+    });
+    ForEach<16>([&]<int CC>() {
+        SetEa(b, 0x50C0u | ((u32)CC << 8), kDn, OpSccReg<CC>, Key(kFamSccReg, CC));
+        SetEa(b, 0x50C0u | ((u32)CC << 8), kAn, OpDbcc<CC>, Key(kFamDbcc, CC));
+        u32 base = 0x6000u | ((u32)CC << 8);
+        M68kTableSet(b, base, OpBcc16<CC>, Key(kFamBcc16, CC));
+        for (u32 d = 1; d < 256; d++) M68kTableSet(b, base | d, OpBcc8<CC>, Key(kFamBcc8, CC));
+    });
+    for (u32 r = 0; r < 8; r++)
+        for (u32 d = 0; d < 256; d++) M68kTableSet(b, 0x7000u | (r << 9) | d, OpMoveq, Key(kFamMoveq));
+}

@@ -1,0 +1,194 @@
+// Contexts, the threaded run loop, PC translation and reset.
+#include <cstring>
+
+#include "cpu/m68k/m68k_internal.h"
+
+M68kContext M68kMainContext;
+M68kContext M68kSubContext;
+M68kContext* M68kCurrentContext = &M68kMainContext;
+
+M68kHostState M68kHost;
+M68kBus M68kActiveBus;
+
+const u32 M68kByteStepTable[8] = {1, 1, 1, 1, 1, 1, 1, 2};
+const u8 M68kQuickDataTable[8] = {8, 1, 2, 3, 4, 5, 6, 7};
+
+// The longest instruction is 10 bytes (MOVE.L abs.L,abs.L); an opcode is fetched in
+// place only when that much of its block remains.
+static const u32 kLongestInstruction = 10;
+
+// ---- maps that answer nothing
+static u8 NoneReadByte(u32) { return 0xFF; }
+static u16 NoneReadWord(u32) { return 0xFFFF; }
+static void NoneWriteByte(u32, u8) {}
+static void NoneWriteWord(u32, u16) {}
+static const u8* NonePcToHost(u32, u32* size) {
+    *size = 0;
+    return nullptr;
+}
+static const M68kBus kNoneBus = {NoneReadByte, NoneReadWord, NoneWriteByte, NoneWriteWord, NonePcToHost};
+
+M68kBus M68kMaps[M68kMapCount] = {
+    kNoneBus,
+    {M68kMcdStubReadByte, M68kMcdStubReadWord, M68kMcdStubWriteByte, M68kMcdStubWriteWord, M68kMcdStubPcToHost},
+    {M68kMcdStubReadByte, M68kMcdStubReadWord, M68kMcdStubWriteByte, M68kMcdStubWriteWord, M68kMcdStubPcToHost},
+    kNoneBus,
+};
+
+void M68kInstallMap(u8 map, const M68kBus* bus) {
+    if (map >= M68kMapCount) return;
+    M68kMaps[map] = bus ? *bus : kNoneBus;
+}
+
+static inline const M68kBus& BusOf(const M68kContext* c) { return M68kMaps[c->map < M68kMapCount ? c->map : 0]; }
+
+void M68kSelectContext(M68kContext* context) {
+    M68kCurrentContext = context;
+    M68kActiveBus = BusOf(context);
+}
+
+// ---- PC translation
+// Code words fetched one by one through the map, for a PC whose block ends within an
+// instruction's length (or where nothing is mapped). Executed in place; the next
+// dispatch re-translates because the safe length is 0.
+static u8 scratchCode[16];
+
+void M68kPcToHost(u32 address) {
+    u32 size = 0;
+    const u8* p = M68kActiveBus.pcToHost(address, &size);
+    if (p && size >= kLongestInstruction) {
+        M68kHost.pc = p;
+        M68kHost.start = p;
+        M68kHost.safeLength = size - kLongestInstruction;
+        M68kHost.difference = address - (u32)(uintptr_t)p;
+        return;
+    }
+    for (u32 k = 0; k < sizeof scratchCode; k += 2) {
+        u32 n = 0;
+        const u8* q = M68kActiveBus.pcToHost(address + k, &n);
+        if (q && n >= 2) {
+            scratchCode[k] = q[0];
+            scratchCode[k + 1] = q[1];
+        } else {
+            scratchCode[k] = scratchCode[k + 1] = 0xFF;
+        }
+    }
+    M68kHost.pc = scratchCode;
+    M68kHost.start = scratchCode;
+    M68kHost.safeLength = 0;
+    M68kHost.difference = address - (u32)(uintptr_t)scratchCode;
+}
+
+u32 M68kHostToPc(const u8* host) { return (u32)(uintptr_t)host + M68kHost.difference; }
+
+// A branch or fall-through that left the block goes back through the map.
+static inline void CheckBlock() {
+    if ((uintptr_t)M68kHost.pc - (uintptr_t)M68kHost.start > M68kHost.safeLength)
+        M68kPcToHost(M68kHostToPc(M68kHost.pc));
+}
+
+u32 M68kFetchOpcode() {
+    CheckBlock();
+    return m68k::Fetch16();
+}
+
+// ---- bus operations for code outside the handlers
+u8 M68kReadByte(M68kContext* c, u32 a) { return BusOf(c).readByte(a); }
+u16 M68kReadWord(M68kContext* c, u32 a) { return BusOf(c).readWord(a); }
+u32 M68kReadLong(M68kContext* c, u32 a) {
+    const M68kBus& b = BusOf(c);
+    u32 hi = b.readWord(a);
+    return (hi << 16) | b.readWord(a + 2);
+}
+void M68kWriteByte(M68kContext* c, u32 a, u8 v) { BusOf(c).writeByte(a, v); }
+void M68kWriteWord(M68kContext* c, u32 a, u16 v) { BusOf(c).writeWord(a, v); }
+void M68kWriteLong(M68kContext* c, u32 a, u32 v) {
+    const M68kBus& b = BusOf(c);
+    b.writeWord(a, (u16)(v >> 16));
+    b.writeWord(a + 2, (u16)v);
+}
+
+// ---- status register
+void M68kPackCcr(M68kContext* c) {
+    u32 f = c->ccr;
+    u32 low = (f & M68kFlagC ? 0x01 : 0) | (f & M68kFlagV ? 0x02 : 0) | (f & M68kFlagZ ? 0x04 : 0) |
+              (f & M68kFlagN ? 0x08 : 0) | (f & M68kFlagX ? 0x10 : 0);
+    c->sr = (u16)((c->sr & 0xFF00) | low);
+}
+
+void M68kUnpackSr(M68kContext* c) {
+    u32 s = c->sr;
+    c->ccr = (u8)((s & 0x01 ? M68kFlagC : 0) | (s & 0x02 ? M68kFlagV : 0) | (s & 0x04 ? M68kFlagZ : 0) |
+                  (s & 0x08 ? M68kFlagN : 0) | (s & 0x10 ? M68kFlagX : 0));
+    u8 high = (u8)(s >> 8);
+    if ((high ^ c->srAtStackSelect) & 0x20) {
+        c->srAtStackSelect = high;
+        u32 t = c->a[7];
+        c->a[7] = c->otherSp;
+        c->otherSp = t;
+    }
+}
+
+static void UnpackFromOutside(M68kContext* c) {
+    c->srAtStackSelect = (u8)(c->sr >> 8);
+    M68kUnpackSr(c);
+}
+void M68kMainPackSr() { M68kPackCcr(&M68kMainContext); }
+void M68kSubPackSr() { M68kPackCcr(&M68kSubContext); }
+void M68kMainUnpackSr() { UnpackFromOutside(&M68kMainContext); }
+void M68kSubUnpackSr() { UnpackFromOutside(&M68kSubContext); }
+
+// ---- attention and reset
+void M68kDefaultAttention(M68kContext* c, s32) {
+    c->hold &= 0x03;
+    if (!(c->hold & (M68kHoldDma | M68kHoldPause))) c->pending &= (u8)~M68kPendingAttention;
+}
+
+void M68kReset() {
+    M68kBuildOpcodeTable();
+    M68kContext* c = M68kCurrentContext;
+    c->stopped = 0;
+    c->pending = 0;
+    c->acceptedLevel = 0;
+    c->hold = 0;
+    c->attention = M68kDefaultAttention;
+    c->a[7] = M68kReadLong(c, 0);
+    c->pc = M68kReadLong(c, 4);
+    c->sr = 0x2700;
+    c->ccr = 0;
+    c->srAtStackSelect = 0x27;
+}
+
+// ---- run loop
+void M68kRun(M68kContext* c) {
+    M68kCurrentContext = c;
+    if (c->cycles < 0) return;
+    M68kBuildOpcodeTable();
+    M68kActiveBus = BusOf(c);
+    M68kPcToHost(c->pc);
+    u32 cost = 0;
+    for (;;) {
+        if (c->pending) {
+            if (c->pending & M68kPendingAttention) {
+                if (c->hold & (M68kHoldDma | M68kHoldPause)) {
+                    c->pc = M68kHostToPc(M68kHost.pc);
+                    c->cycles = -1;
+                    return;
+                }
+                c->attention(c, (s32)cost);
+                if (c->pending & 0x7F) cost = M68kAcceptInterrupt(c, cost);
+            } else {
+                cost = M68kAcceptInterrupt(c, cost);
+            }
+        }
+        s32 budget = c->cycles - (s32)cost;
+        c->cycles = budget;
+        if (budget < 0) break;
+        CheckBlock();
+        const u8* p = M68kHost.pc;
+        u32 op = ((u32)p[0] << 8) | p[1];
+        M68kHost.pc = p + 2;
+        cost = M68kOpcodeTable[op](c, op);
+    }
+    c->pc = M68kHostToPc(M68kHost.pc);
+}
