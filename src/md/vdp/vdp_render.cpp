@@ -1,0 +1,375 @@
+// Mode 5 scan-line renderer: plane B, plane A or the window, the priority
+// merge, up to 80 sprites with shadow and highlight, interlace double
+// resolution, and the end-of-line blanking of display-off runs.
+#include <cstring>
+
+#include "common/endian.h"
+#include "md/vdp/vdp_internal.h"
+
+bool VdpExpandByShift = false;
+
+namespace {
+
+// Working layers hold pixels -16..335 (cells start up to 16 pixels left of
+// the screen and run up to 16 past its right edge).
+constexpr int kLayerPad = 16;
+constexpr int kLayerBytes = kLayerPad + 336 + 16;
+// Sprite occupancy covers -32..351 (sprite pixels reach x = -31 and x = 350).
+constexpr int kTakenPad = 32;
+constexpr int kTakenBytes = kTakenPad + 352 + 32;
+
+alignas(16) u8 layer_a[kLayerBytes];
+alignas(16) u8 layer_b[kLayerBytes];
+// 0 free, 1 a sprite pixel, 2 the blanked left column (no sprite, no collision)
+alignas(16) u8 taken[kTakenBytes];
+
+struct SpriteLimits {
+  u32 sprites;   // sprites still allowed on the line
+  s32 cells;     // sprite cells still allowed
+  u32 entries;   // list entries still to visit
+};
+
+inline u32 load32(const u8* p) {
+  u32 v;
+  memcpy(&v, p, 4);
+  return v;
+}
+inline void store32(u8* p, u32 v) { memcpy(p, &v, 4); }
+
+// Eight pixels of one pattern row (4 bytes at src) into dst, with the name
+// word's palette and priority (attr) and an optional horizontal flip.
+template <bool Shift>
+inline void expand_row(u8* dst, const u8* src, u32 attr, bool hflip) {
+  u32 lo, hi;
+  if (Shift) {
+    u32 row = ReadBe32(src);
+    if (!hflip) {
+      lo = ((row >> 28) & 0xF) | ((row >> 16) & 0xF00) | ((row >> 4) & 0xF0000) | ((row << 8) & 0xF000000);
+      hi = ((row >> 12) & 0xF) | (row & 0xF00) | ((row << 12) & 0xF0000) | ((row << 24) & 0xF000000);
+    } else {
+      lo = (row & 0xF) | ((row << 4) & 0xF00) | ((row << 8) & 0xF0000) | ((row << 12) & 0xF000000);
+      hi = ((row >> 16) & 0xF) | ((row >> 12) & 0xF00) | ((row >> 8) & 0xF0000) | ((row >> 4) & 0xF000000);
+    }
+    lo |= 0xF0F0F0F0;
+    hi |= 0xF0F0F0F0;
+  } else {
+    u32 i1 = src[0] | ((u32)src[1] << 8);
+    u32 i2 = src[2] | ((u32)src[3] << 8);
+    if (!hflip) {
+      lo = load32(VdpPatternTable[i1]);
+      hi = load32(VdpPatternTable[i2]);
+    } else {
+      lo = load32(VdpPatternTable[i2] + 4);
+      hi = load32(VdpPatternTable[i1] + 4);
+    }
+  }
+  store32(dst, lo & attr);
+  store32(dst + 4, hi & attr);
+}
+
+// One plane or window cell. fine: byte offset of the row within the cell.
+template <bool Shift, bool Interlace>
+inline void draw_cell(u8* dst, u32 name, u32 fine) {
+  u32 address;
+  if (Interlace)
+    address = ((name & 0x3FF) << 6) + ((name & 0x1000) ? 60 - fine : fine);
+  else
+    address = ((name & 0x7FF) << 5) + ((name & 0x1000) ? 28 - fine : fine);
+  expand_row<Shift>(dst, VdpVram + address, VdpAttrMasks[name >> 13], (name & 0x800) != 0);
+}
+
+inline u32 name_at(u32 offset) { return ReadBe16(VdpVram + (offset & 0xFFFF)); }
+
+inline u32 vsram_word(u32 index) { return index < 40 ? ReadBe16(VdpVsram + index * 2) : 0; }
+
+// A plane line with one vertical scroll value for the whole screen.
+template <bool Shift, bool Interlace>
+void draw_plane(u8* layer, u32 table, u32 vscroll, u32 hscroll, u32 field) {
+  u32 row, fine;
+  if (Interlace) {
+    u32 v = vscroll + 2 * VdpLine + field;
+    row = table + ((v & (2 * VdpState.planeRowMask)) << (VdpState.planeRowShift - 1));
+    fine = (v & 15) * 4;
+  } else {
+    u32 v = vscroll + VdpLine;
+    row = table + ((v & VdpState.planeRowMask) << VdpState.planeRowShift);
+    fine = (v & 7) * 4;
+  }
+  u32 mask = VdpState.planeColumnMask;
+  u32 column = (0u - 2u * ((hscroll >> 3) + 1)) & mask;
+  u8* dst = layer + kLayerPad + (int)(hscroll & 7) - 8;
+  for (u32 i = 0; i <= VdpState.widthCells; ++i) {
+    draw_cell<Shift, Interlace>(dst, name_at(row + column), fine);
+    dst += 8;
+    column = (column + 2) & mask;
+  }
+}
+
+// A plane line with a vertical scroll value per 2-cell column. The pair cut
+// by the left edge takes screen column 0's value, pair k column k - 1's.
+template <bool Shift>
+void draw_plane_columns(u8* layer, u32 table, u32 wordBase, u32 hscroll) {
+  u32 mask = VdpState.planeColumnMask;
+  u32 column = (0u - 4u * ((hscroll >> 4) + 1)) & mask;
+  u8* dst = layer + kLayerPad + (int)(hscroll & 15) - 16;
+  u32 pairs = (VdpState.widthCells + 2) / 2;
+  for (u32 k = 0; k < pairs; ++k) {
+    u32 screenColumn = k ? k - 1 : 0;
+    u32 v = vsram_word(2 * screenColumn + wordBase) + VdpLine;
+    u32 row = table + ((v & VdpState.planeRowMask) << VdpState.planeRowShift);
+    u32 fine = (v & 7) * 4;
+    for (u32 c = 0; c < 2; ++c) {
+      draw_cell<Shift, false>(dst, name_at(row + column), fine);
+      dst += 8;
+      column = (column + 2) & mask;
+    }
+  }
+}
+
+// Window cells [first, end) of the line; never scrolled.
+template <bool Shift, bool Interlace>
+void draw_window(u8* layer, u32 first, u32 end, u32 field) {
+  u32 line = VdpLine;
+  u32 row = VdpState.windowTable + ((line & ~7u) << VdpState.windowRowShift);
+  u32 fine = Interlace ? ((2 * line + field) & 15) * 4 : (line & 7) * 4;
+  for (u32 c = first; c < end; ++c)
+    draw_cell<Shift, Interlace>(layer + kLayerPad + 8 * c, name_at(row + 2 * c), fine);
+}
+
+// Sprite pixels (8 x cells, left to right on screen) at x onto the line.
+inline void put_sprite(u8* out, const u8* pixels, u32 count, s32 x, u32 width, const u8* mix) {
+  for (u32 i = 0; i < count; ++i) {
+    u8 s = pixels[i];
+    if (!(s & 15)) continue;
+    s32 pos = x + (s32)i;
+    u8& t = taken[pos + kTakenPad];
+    if (t) {
+      if (t == 1 && !(VdpStatus & VdpStatusVint)) VdpStatus |= VdpStatusCollision;
+      continue;
+    }
+    t = 1;
+    if ((u32)pos < width) out[pos] = mix[(s << 8) | out[pos]];
+  }
+}
+
+template <bool Shift, bool Interlace>
+void draw_sprites(u8* out, u32 field, SpriteLimits& limits) {
+  const u8* mix = (VdpRegs[12] & 0x08) ? VdpMixTables.spriteShadow : VdpMixTables.spriteNormal;
+  u32 width = VdpState.widthCells * 8;
+  u32 position = Interlace ? 2 * VdpLine + field + 256 : VdpLine + 128;
+  u32 cellRows = Interlace ? 16 : 8;
+  u32 entry = 0;
+  bool countedAny = false;
+  bool previousCounted = false;
+  alignas(8) u8 pixels[32];
+  while (limits.entries > 0) {
+    --limits.entries;
+    const u8* frame = VdpVram + ((VdpState.spriteTableFrame + entry * 8) & 0xFFFF);
+    u32 now = VdpState.spriteTable + entry * 8;
+    u32 y = ReadBe16(frame) & (Interlace ? 0x3FF : 0x1FF);
+    u32 size = frame[2];
+    u32 link = frame[3] & 0x7F;
+    u32 hcells = (size & 3) + 1;
+    u32 wcells = ((size >> 2) & 3) + 1;
+    bool counted = false;
+    if (y <= position && position < y + cellRows * hcells) {
+      if (limits.sprites == 0 || limits.cells <= 0) {
+        VdpStatus |= VdpStatusOverflow;
+        break;
+      }
+      u32 x = ReadBe16(VdpVram + ((now + 6) & 0xFFFF)) & 0x1FF;
+      if (x == 0) {
+        // A mask sprite: it ends the line's sprites once another one was
+        // counted; otherwise it is passed over (progressive) or counted
+        // without being drawn (interlace).
+        if (Interlace ? (entry == 0 || previousCounted) : countedAny) break;
+      }
+      if (x != 0 || Interlace) {
+        if (x > 96 && x < 448) {
+          u32 name = ReadBe16(VdpVram + ((now + 4) & 0xFFFF));
+          u32 r = position - y;
+          if (name & 0x1000) r = cellRows * hcells - 1 - r;
+          u32 attr = VdpAttrMasks[name >> 13];
+          bool hflip = (name & 0x800) != 0;
+          u32 pattern = Interlace ? (name & 0x3FF) : (name & 0x7FF);
+          u32 cellRow = Interlace ? r >> 4 : r >> 3;
+          u32 fine = Interlace ? (r & 15) * 4 : (r & 7) * 4;
+          for (u32 k = 0; k < wcells; ++k) {
+            u32 cell = pattern + k * hcells + cellRow;
+            u32 address = ((Interlace ? cell << 6 : cell << 5) + fine) & 0xFFFC;
+            u8* dst = pixels + 8 * (hflip ? wcells - 1 - k : k);
+            expand_row<Shift>(dst, VdpVram + address, attr, hflip);
+          }
+          u32 cells = wcells < (u32)limits.cells ? wcells : (u32)limits.cells;
+          put_sprite(out, pixels, cells * 8, (s32)x - 128, width, mix);
+        }
+        --limits.sprites;
+        limits.cells -= (s32)wcells;
+        countedAny = true;
+        counted = true;
+      }
+    }
+    previousCounted = counted;
+    if (link == 0) break;
+    entry = link;
+  }
+}
+
+inline void reset_limits(SpriteLimits& limits) {
+  bool h40 = VdpState.widthCells == 40;
+  limits.sprites = h40 ? 20 : 16;
+  limits.cells = h40 ? 40 : 32;
+  limits.entries = h40 ? 80 : 64;
+}
+
+template <bool Shift, bool Interlace>
+void render(u8* slot, u32 field) {
+  const u32 line = VdpLine;
+  const u32 cells = VdpState.widthCells;
+  const u32 width = cells * 8;
+
+  u32 hsOffset;
+  switch (VdpRegs[11] & 3) {
+    case 0: hsOffset = 0; break;
+    case 1: hsOffset = (line & 7) * 4; break;
+    case 2: hsOffset = (line & 0xF8) * 4; break;
+    default: hsOffset = line * 4; break;
+  }
+  u32 hsA = name_at(VdpState.hscrollTable + hsOffset);
+  u32 hsB = name_at(VdpState.hscrollTable + hsOffset + 2);
+  u32 vsA = ReadBe16(VdpVsram);
+  u32 vsB = ReadBe16(VdpVsram + 2);
+  if ((line & 63) == 0 && field == 0) {
+    VdpSampleScrollA(vsA, hsA);
+    VdpSampleScrollB(vsB, hsB);
+  }
+
+  bool columns = !Interlace && (VdpRegs[11] & 4);
+  if (columns)
+    draw_plane_columns<Shift>(layer_b, VdpState.planeBTable, 1, hsB);
+  else
+    draw_plane<Shift, Interlace>(layer_b, VdpState.planeBTable, vsB, hsB, field);
+
+  if (VdpState.windowTop <= line && line < VdpState.windowBottom) {
+    draw_window<Shift, Interlace>(layer_a, 0, cells, field);
+  } else {
+    if (columns)
+      draw_plane_columns<Shift>(layer_a, VdpState.planeATable, 0, hsA);
+    else
+      draw_plane<Shift, Interlace>(layer_a, VdpState.planeATable, vsA, hsA, field);
+    u32 left = VdpState.windowLeft, right = VdpState.windowRight;
+    if (!Interlace && right != 0 && left < 2 * cells) {
+      u32 end = (right + 1) / 2;
+      draw_window<Shift, false>(layer_a, left / 2, end < cells ? end : cells, 0);
+    }
+  }
+
+  u8* out = slot + VdpLinePixels;
+  const u8* a = layer_a + kLayerPad;
+  const u8* b = layer_b + kLayerPad;
+  const u8* plane = VdpMixTables.plane;
+  for (u32 x = 0; x < width; x += 4) {
+    out[x] = plane[(a[x] << 8) | b[x]];
+    out[x + 1] = plane[(a[x + 1] << 8) | b[x + 1]];
+    out[x + 2] = plane[(a[x + 2] << 8) | b[x + 2]];
+    out[x + 3] = plane[(a[x + 3] << 8) | b[x + 3]];
+  }
+
+  memset(taken, 0, sizeof taken);
+  if (VdpRegs[0] & 0x20) {
+    memset(out, 0, 8);
+    memset(taken + kTakenPad, 2, 8);
+  }
+
+  SpriteLimits limits;
+  reset_limits(limits);
+  draw_sprites<Shift, Interlace>(out, field, limits);
+
+  slot[0] = (u8)(cells | ((VdpRegs[12] & 0x08) ? 0x80 : 0));
+  slot[1] = slot[2] = slot[3] = 0;
+}
+
+// Slot pointers outside the frame's slots are never drawn through.
+inline bool slots_inside(const u8* p, u32 count) {
+  return p >= VdpLineBuffer && p + count * VdpLineSlotBytes <= VdpLineBuffer + 480 * VdpLineSlotBytes;
+}
+
+void render_field(u8* slot, u32 field) {
+  if (VdpExpandByShift)
+    render<true, true>(slot, field);
+  else
+    render<false, true>(slot, field);
+}
+
+}  // namespace
+
+void VdpSampleScrollA(u32 vertical, u32 horizontal) {
+  u32 hmask = (VdpState.planeColumnMask << 2) | 7, vmask = VdpState.planeRowMask | 7;
+  u32* r = VdpScrollBands[0][(VdpLine >> 6) & 3];
+  r[0] = horizontal & hmask;
+  r[1] = vertical & vmask;
+  r[2] = hmask;
+  r[3] = vmask;
+}
+
+void VdpSampleScrollB(u32 vertical, u32 horizontal) {
+  u32 hmask = (VdpState.planeColumnMask << 2) | 7, vmask = VdpState.planeRowMask | 7;
+  u32* r = VdpScrollBands[1][(VdpLine >> 6) & 3];
+  r[0] = horizontal & hmask;
+  r[1] = vertical & vmask;
+  r[2] = hmask;
+  r[3] = vmask;
+}
+
+void VdpRenderLineInterlace(u32 field) {
+  if (!slots_inside(VdpLinePtr, 1)) return;
+  render_field(VdpLinePtr, field & 1);
+}
+
+void VdpRenderLine() {
+  VdpState.displayRuns[0] = (VdpRegs[1] & 0x40) ? 0 : 1;
+  VdpState.displayRuns[1] = 0xFF;
+  VdpState.displayRunCursor = VdpState.displayRuns + 1;
+  if (VdpInterlace & 1) {
+    if (!slots_inside(VdpLinePtr, 2)) return;
+    render_field(VdpLinePtr, 0);
+    render_field(VdpLinePtr + VdpLineSlotBytes, 1);
+    return;
+  }
+  if (!slots_inside(VdpLinePtr, 1)) return;
+  if (VdpExpandByShift)
+    render<true, false>(VdpLinePtr, 0);
+  else
+    render<false, false>(VdpLinePtr, 0);
+}
+
+void VdpFinishLine() {
+  bool interlace = VdpInterlace & 1;
+  u32 slots = interlace ? 2 : 1;
+  if (slots_inside(VdpLinePtr, slots)) {
+    u8* first = VdpLinePtr + VdpLinePixels;
+    u8* second = first + VdpLineSlotBytes;
+    const u8* runs = VdpState.displayRuns;
+    u32 p = 0;
+    u32 off = runs[0];
+    for (u32 i = 1; i < 64 && p < 320; ++i) {
+      u32 e = runs[i];
+      u32 end = e == 0xFF ? 320 : 2 * e;
+      if (end > 320) end = 320;
+      if (end < p) end = p;  // an entry behind the walk is an empty run
+      if (off & 1) {
+        memset(first + p, 0, end - p);
+        if (interlace) memset(second + p, 0, end - p);
+      }
+      p = end;
+      off ^= 1;
+      if (e == 0xFF) break;
+    }
+  }
+  // Never step past the frame's slots, nor the colour records past their end.
+  u8* next = VdpLinePtr + slots * VdpLineSlotBytes;
+  u8* limit = VdpLineBuffer + 480 * VdpLineSlotBytes;
+  VdpLinePtr = (VdpLinePtr >= VdpLineBuffer && next <= limit) ? next : limit;
+  u32* colorsEnd = &VdpLineColors[0][0] + VdpLineColorRecords * VdpLineColorWords;
+  if (VdpLineColorPtr > colorsEnd || VdpLineColorPtr < &VdpLineColors[0][0]) VdpLineColorPtr = colorsEnd;
+}
