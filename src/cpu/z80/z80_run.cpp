@@ -1,15 +1,68 @@
-// Z80 run loop (placeholder until the instruction pages land).
-#include "cpu/z80/z80.h"
+// Z80 run loop: dispatch, budget, interrupt acceptance, prefixes and the fetch window.
+#include <bit>
+#include <cstdint>
+#include "cpu/z80/z80_internal.h"
+
+static_assert(std::endian::native == std::endian::little, "register halves are addressed as bytes");
 
 Z80Context Z80Cpu;
 s32 Z80Cycles;
 s32 Z80LineCyclesAfterSlice;
 u8 Z80PendingIrq;
 Z80Bus Z80ActiveBus;
+u8 Z80StepMode;
 
-void Z80Run() {
-  if (Z80Cycles < 0) return;
-  Z80Cycles = -1;
+// The fetch window: a stretch of the bus's image that is known to be contiguous, so code
+// can be read straight from it. base[k] stands for Z80 address addr + k; the opcode of an
+// instruction may sit at any offset up to span, which leaves the 3 bytes after it inside
+// the window too. Anything else (a jump or run-off outside, a prefix chain reaching the
+// edge) re-translates, so no fetch ever reads outside the bus's image. Where the image
+// is not contiguous over a block, the next 8 bytes are copied into buf one by one.
+struct Z80FetchWindow {
+  u8* base;
+  u32 addr;
+  u32 span;
+  u8 buf[8];
+};
+static Z80FetchWindow z80Win;
+
+static inline bool SameHost(const u8* p, const u8* q, u32 delta) {
+  return (uintptr_t)q == (uintptr_t)p + delta;
+}
+
+// Sets the window around address; p is the bus's position for it. Returns the offset.
+static u32 Z80FetchSetup(u32 address, u8* p) {
+  static const u32 sizes[2] = {0x1000, 0x100};
+  for (u32 size : sizes) {
+    u32 lo = address & ~(size - 1);
+    u32 off = address - lo;
+    u8* plo = (u8*)((uintptr_t)p - off);
+    if (!SameHost(plo, Z80ActiveBus.pcToHost((u16)lo), 0)) continue;
+    if (!SameHost(plo, Z80ActiveBus.pcToHost((u16)(lo + size - 1)), size - 1)) continue;
+    u32 len = size;
+    // Let the window run 3 bytes into the next block when the image continues there,
+    // so instructions that straddle the block edge still read in place.
+    u32 next = lo + size;
+    if (next + 2 <= 0xFFFF && SameHost(plo, Z80ActiveBus.pcToHost((u16)next), size) &&
+        SameHost(plo, Z80ActiveBus.pcToHost((u16)(next + 2)), size + 2))
+      len += 3;
+    if (off + 4 <= len) {
+      z80Win.base = plo;
+      z80Win.addr = lo;
+      z80Win.span = len - 4;
+      return off;
+    }
+  }
+  for (u32 k = 0; k < 8; ++k) z80Win.buf[k] = *Z80ActiveBus.pcToHost((u16)(address + k));
+  z80Win.base = z80Win.buf;
+  z80Win.addr = address;
+  z80Win.span = 0;
+  return 0;
+}
+
+static u32 Z80FetchTo(u32 address) {
+  address &= 0xFFFF;
+  return Z80FetchSetup(address, Z80ActiveBus.pcToHost((u16)address));
 }
 
 void Z80Reset() {
@@ -20,4 +73,210 @@ void Z80Reset() {
   Z80Cpu.iff1 = 0;
   Z80Cpu.iff2 = 0;
   Z80Cpu.halted = 0;
+}
+
+// Longest DD/FD chain taken as one instruction; the prefixes before the cut are finished
+// 4-T no-operations and the rest starts a new instruction, so a region full of prefixes
+// still meets the interrupt check and the budget test.
+static const u32 kPrefixChainLimit = 16;
+
+// Registers as bytes of their slots.
+#define HI8(slot) (((u8*)&Z80Cpu.slot)[1])
+#define LO8(slot) (((u8*)&Z80Cpu.slot)[0])
+#define RB HI8(bc)
+#define RC LO8(bc)
+#define RD HI8(de)
+#define RE LO8(de)
+#define RH HI8(hl)
+#define RL LO8(hl)
+#define REG8(n) REG8_##n
+#define REG8_0 RB
+#define REG8_1 RC
+#define REG8_2 RD
+#define REG8_3 RE
+#define REG8_4 RH
+#define REG8_5 RL
+#define REG8_7 a
+// In the index pages the codes 4 and 5 name the halves of IX or IY.
+#define XH (((u8*)xy)[1])
+#define XL (((u8*)xy)[0])
+#define XREG8(n) XREG8_##n
+#define XREG8_0 RB
+#define XREG8_1 RC
+#define XREG8_2 RD
+#define XREG8_3 RE
+#define XREG8_4 XH
+#define XREG8_5 XL
+#define XREG8_7 a
+
+#define RDB(addr) Z80ActiveBus.readByte((u16)(addr))
+#define WRB(addr, v) Z80ActiveBus.writeByte((u16)(addr), (u8)(v))
+#define RDW(addr) ((u32)Z80ActiveBus.readWord((u16)(addr)))
+#define WRW(addr, v) Z80ActiveBus.writeWord((u16)(addr), (u16)(v))
+#define PIN(port) ((u32)Z80ActiveBus.portIn((u16)(port)))
+#define POUT(port, v) Z80ActiveBus.portOut((u16)(port), (u8)(v))
+
+#define FETCH() ((u32)fb[fo++])
+#define FETCHW() (fo += 2, (u32)fb[fo - 2] | ((u32)fb[fo - 1] << 8))
+#define PCNOW() ((faddr + fo) & 0xFFFF)
+#define RELOAD() (fb = z80Win.base, fspan = z80Win.span, faddr = z80Win.addr)
+#define ENSURE()                   \
+  if (fo > fspan) {                \
+    fo = Z80FetchTo(PCNOW());      \
+    RELOAD();                      \
+  }
+// Absolute transfer: ask the bus, keep the window when the answer lies in it.
+#define JUMP(target)                                              \
+  do {                                                            \
+    u32 ja_ = (u32)(target) & 0xFFFF;                             \
+    u8* jp_ = Z80ActiveBus.pcToHost((u16)ja_);                    \
+    u32 jo_ = ja_ - faddr;                                        \
+    if (jo_ <= fspan && SameHost(fb, jp_, jo_)) {                 \
+      fo = jo_;                                                   \
+    } else {                                                      \
+      fo = Z80FetchSetup(ja_, jp_);                               \
+      RELOAD();                                                   \
+    }                                                             \
+  } while (0)
+#define PUSH(v)                               \
+  do {                                        \
+    u32 pv_ = (v);                            \
+    Z80Cpu.sp = (Z80Cpu.sp - 2) & 0xFFFF;     \
+    WRW(Z80Cpu.sp, pv_);                      \
+  } while (0)
+#define POP(dst)                              \
+  do {                                        \
+    dst = RDW(Z80Cpu.sp);                     \
+    Z80Cpu.sp = (Z80Cpu.sp + 2) & 0xFFFF;     \
+  } while (0)
+#define END(n)  \
+  {             \
+    c = (n);    \
+    continue;   \
+  }
+#define COND(k) Z80Condition(k, f)
+
+static inline bool Z80Condition(u32 k, u32 f) {
+  switch (k & 7) {
+    case 0: return !(f & Z80FlagZ);
+    case 1: return f & Z80FlagZ;
+    case 2: return !(f & Z80FlagC);
+    case 3: return f & Z80FlagC;
+    case 4: return !(f & Z80FlagPV);
+    case 5: return f & Z80FlagPV;
+    case 6: return !(f & Z80FlagS);
+    default: return f & Z80FlagS;
+  }
+}
+
+void Z80Run() {
+  if (Z80Cycles < 0) return;
+
+  // Outside writers may leave the upper halves of the slots set; the core keeps them clear.
+  Z80Cpu.bc &= 0xFFFF;
+  Z80Cpu.de &= 0xFFFF;
+  Z80Cpu.hl &= 0xFFFF;
+  Z80Cpu.ix &= 0xFFFF;
+  Z80Cpu.iy &= 0xFFFF;
+  Z80Cpu.sp &= 0xFFFF;
+  Z80Cpu.af2 &= 0xFFFF;
+  Z80Cpu.bc2 &= 0xFFFF;
+  Z80Cpu.de2 &= 0xFFFF;
+  Z80Cpu.hl2 &= 0xFFFF;
+
+  u32 a = (Z80Cpu.af >> 8) & 0xFF;
+  u32 f = Z80Cpu.af & 0xFF;
+  u32 r7 = Z80Cpu.r & 1;   // R7 never changes by counting
+  u32 rc = Z80Cpu.r >> 1;  // R6-R0 count up in the low 7 bits
+  u8* fb;
+  u32 fspan, faddr;
+  u32 fo = Z80FetchTo(Z80Cpu.pc);
+  RELOAD();
+  s32 c = 0;
+  u32 op;
+  u32* xy = &Z80Cpu.ix;
+  u32 chain = 0;
+
+  for (;;) {
+    // Interrupts are checked before the budget: one pending at the end of the slice is
+    // taken now, and the next slice begins in its handler.
+    if (Z80PendingIrq & (Z80IrqInt | Z80IrqNmi)) {
+      u32 vector = 0;
+      if (Z80PendingIrq & Z80IrqNmi) {
+        if (Z80PendingIrq & Z80IrqNmiAutoClear) Z80PendingIrq &= ~Z80IrqNmi;
+        Z80Cpu.iff1 = 0;
+        vector = 0x66;
+      } else if (Z80Cpu.iff1) {
+        if (Z80PendingIrq & Z80IrqIntAutoClear) Z80PendingIrq &= ~Z80IrqInt;
+        Z80Cpu.iff1 = 0;
+        Z80Cpu.iff2 = 0;
+        vector = 0x38;
+      }
+      if (vector) {
+        u32 ret = PCNOW();
+        // Only a HALT that has executed is stepped over; one not yet reached runs after
+        // the handler returns, as on the chip.
+        if (Z80Cpu.halted) {
+          ret = (ret + 1) & 0xFFFF;
+          Z80Cpu.halted = 0;
+        }
+        PUSH(ret);
+        JUMP(vector);
+      }
+    }
+    {
+      s32 b = Z80Cycles - c;
+      if (b < 0) {
+        Z80Cycles = b;
+        break;
+      }
+      Z80Cycles = b;
+    }
+  execute_next:
+    ENSURE();
+    op = FETCH();
+    ++rc;
+  main_page:
+    switch (op) {
+#include "cpu/z80/z80_ops.inc"
+    }
+    continue;
+
+    // DD and FD share one page, with xy pointing at IX or IY.
+  index_prefix:
+    Z80Cycles -= 4;
+    ENSURE();
+    op = FETCH();
+    ++rc;
+    switch (op) {
+#include "cpu/z80/z80_ops_index.inc"
+      default:
+        chain = 0;
+        goto main_page;  // the prefix was only a 4-T delay
+    }
+    continue;
+
+  cb_prefix:
+    Z80Cycles -= 4;
+    op = FETCH();
+    ++rc;
+    {
+#include "cpu/z80/z80_ops_cb.inc"
+    }
+    continue;
+
+  ed_prefix:
+    Z80Cycles -= 4;
+    op = FETCH();
+    ++rc;
+    switch (op) {
+#include "cpu/z80/z80_ops_ed.inc"
+      default: END(4);  // undefined: an 8-T no-operation
+    }
+    continue;
+  }
+
+  Z80Cpu.af = (a << 8) | f;
+  Z80Cpu.r = (u8)(((rc & 0x7F) << 1) | r7);
+  Z80Cpu.pc = PCNOW();
 }
