@@ -30,6 +30,8 @@ extern u8 MdDeterministicReset;
 
 constexpr u32 MdRomImageSize = 0x400000;
 constexpr u32 MdWorkRamSize = 0x10000;
+// Word accesses at the last byte of ROM or work RAM read one guard byte (0xFF).
+constexpr u32 MdGuardBytes = 4;
 constexpr u32 MdZ80RamSize = 0x2000;
 constexpr u32 MdZ80RamAllocSize = 0x2000 + 4;  // 4 guard bytes: JP 0 after the RAM
 constexpr u32 MdVramAllocSize = 0x10000 + 4;
@@ -61,8 +63,9 @@ u8 MdBusReadByte(u32 address);
 u16 MdBusReadWord(u32 address);
 void MdBusWriteByte(u32 address, u8 value);
 void MdBusWriteWord(u32 address, u16 value);
-const u8* MdBusPcToHost(u32 address);
-u32 MdBusHostToPc(const u8* pointer);
+// Host pointer for code at address; *size = bytes readable from it to the end of its block.
+const u8* MdBusPcToHost(u32 address, u32* size);
+u32 MdBusHostToPc(const u8* pointer);  // inverse inside the block last translated
 
 // I/O block at 0xA10000: index r = address & 0x1E. Byte 0 is the version.
 extern u8 MdIoRegs[32];
@@ -91,8 +94,8 @@ u16 MdZ80ReadWord(u16 address);
 void MdZ80WriteWord(u16 address, u16 value);
 u8 MdZ80PortIn(u16 port);
 void MdZ80PortOut(u16 port, u8 value);
-u16 MdZ80HostToPc(const u8* pointer);
-const u8* MdZ80PcToHost(u16 address);
+u16 MdZ80HostToPc(u8* pointer);
+u8* MdZ80PcToHost(u16 address);
 
 void MdZ80UpdateBusState();
 void MdZ80RunLine();

@@ -1,0 +1,25 @@
+// The machine's memories: allocated by the power-on, freed with the machine.
+#include <cstdlib>
+
+#include "md/md.h"
+#include "md/vdp/vdp.h"
+
+u8* MdRomImage;
+u8* MdWorkRam;
+u8* MdZ80Ram;
+u32 RomSize;
+s32 RomGunOffsetX;
+s32 RomGunOffsetY;
+
+static void release(u8*& p) {
+  free(p);
+  p = nullptr;
+}
+
+void MdFreeBuffers() {
+  release(MdRomImage);
+  release(MdWorkRam);
+  release(MdZ80Ram);
+  release(VdpVram);
+  release(CartFullRom);
+}
