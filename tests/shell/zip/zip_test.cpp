@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "shell/zip.h"
+#include "shell/zip_internal.h"
+#include "zip_fixture.h"
+
+namespace {
+
+// Archives are read from memory through the in-memory source (passing null), and a few
+// from real files to cover the file layer.
+struct MemoryArchive {
+    explicit MemoryArchive(const Bytes& b) { ZipSetMemorySource(b.data(), (u32)b.size()); }
+    ~MemoryArchive() { ZipSetMemorySource(nullptr, 0); }
+};
+
+Bytes Extract(const Bytes& archive, const char* name) {
+    MemoryArchive m(archive);
+    u32 size = 0;
+    u8* block = ZipExtractAlloc(name, nullptr, &size);
+    Bytes out;
+    if (block) out.assign(block, block + size);
+    ZipFree(block);
+    return out;
+}
+
+std::string TempPath(const char* name) { return std::string(testing::TempDir()) + name; }
+
+void WriteFile(const std::string& path, const Bytes& b) {
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    fwrite(b.data(), 1, b.size(), f);
+    fclose(f);
+}
+
+TEST(Zip, StoredAndDeflatedMembersFromFileAndMemory) {
+    std::vector<Member> members;
+    struct Kind { const char* name; Bytes data; int method, level, strategy; };
+    const Kind kinds[] = {
+        {"a.bin", TextLike(100000), 8, 9, Z_DEFAULT_STRATEGY}, {"b.bin", RandomBytes(5000, 4), 0, 0, 0},
+        {"c.bin", TextLike(70000), 8, 1, Z_FILTERED},          {"d.bin", Bytes(90000, 7), 8, 6, Z_RLE},
+        {"e.bin", RandomBytes(40000, 5), 8, 0, 0},             {"f.bin", TextLike(2000), 8, 6, Z_FIXED},
+        {"g.bin", TextLike(30000), 8, 6, Z_HUFFMAN_ONLY},
+    };
+    for (const Kind& k : kinds) {
+        Member m;
+        m.name = k.name, m.data = k.data, m.method = k.method, m.level = k.level, m.strategy = k.strategy;
+        members.push_back(m);
+    }
+    Archive a = MakeZip(members);
+    std::string path = TempPath("dravik_zip_members.zip");
+    WriteFile(path, a.bytes);
+    for (const Kind& k : kinds) {
+        EXPECT_EQ(Extract(a.bytes, k.name), k.data) << k.name;
+        u32 size = ZipMemberSize(k.name, path.c_str());
+        ASSERT_EQ(size, k.data.size()) << k.name;
+        Bytes buf(size + 8, 0xCC);
+        EXPECT_EQ(ZipExtractTo(k.name, path.c_str(), buf.data(), size), size) << k.name;
+        EXPECT_TRUE(std::equal(k.data.begin(), k.data.end(), buf.begin())) << k.name;
+        EXPECT_EQ(buf[size], 0xCC);
+        // A buffer one byte short is refused.
+        EXPECT_EQ(ZipExtractTo(k.name, path.c_str(), buf.data(), size - 1), 0u) << k.name;
+    }
+    EXPECT_EQ(ZipExtractAlloc("a.bin", TempPath("dravik_no_such.zip").c_str()), nullptr);
+}
+
+TEST(Zip, NamesAndSearch) {
+    Member sonic{"GAMES/sonic.bin", TextLike(3000)};
+    Member enc{"Pick.md", TextLike(100)};
+    enc.flags = 1;  // encrypted: skipped
+    Member plain{"other/PICK.MD", TextLike(200)};
+    Member other{"x.dat", TextLike(50)};
+    other.method = 12;
+    Member empty{"empty.smd", {}};
+    empty.method = 0;
+    Member smd{"dir\\Game.SMD", TextLike(512)};
+    Archive a = MakeZip({sonic, enc, plain, other, empty, smd}, std::string(100, 'c'));  // 100-byte comment
+    EXPECT_EQ(Extract(a.bytes, "roms\\Sonic.BIN"), sonic.data);
+    EXPECT_EQ(Extract(a.bytes, "pick.md"), plain.data);
+    EXPECT_TRUE(Extract(a.bytes, "x.dat").empty());     // another method: never found
+    EXPECT_TRUE(Extract(a.bytes, "empty.smd").empty());  // empty: never found
+    MemoryArchive m(a.bytes);
+    EXPECT_EQ(ZipMemberSize("x.dat", nullptr), 0u);
+    char name[260] = "untouched";
+    EXPECT_EQ(ZipFindByExtension(".smd", nullptr, name, sizeof name), 1);
+    EXPECT_STREQ(name, "Game.SMD");  // the empty .smd before it does not count
+    EXPECT_EQ(ZipFindByExtension(".gg", nullptr, name, sizeof name), 0);
+    EXPECT_STREQ(name, "Game.SMD");
+    char small[4];
+    EXPECT_EQ(ZipFindByExtension(".bin", nullptr, small, sizeof small), 0);  // would not fit
+}
+
+TEST(Zip, LyingHeaders) {
+    Bytes data = TextLike(20000);
+    struct Case { const char* what; int method; s64 centralSize, localSize, localCrc; };
+    const Case cases[] = {
+        {"central larger than local", 8, 20001, -1, -1},
+        {"central smaller than local", 8, 19999, -1, -1},
+        {"local smaller", 8, -1, 19999, -1},
+        {"sizes kept in a data descriptor", 8, -1, 0, 0},
+        {"stored with a wrong CRC", 0, -1, -1, 0x12345678},
+        {"deflated with a wrong CRC", 8, -1, -1, 0x12345678},
+        {"stored, central larger than the archive", 0, 0x7FFFFFF0, -1, -1},
+        {"deflated, absurd size", 8, 0xFFFFFFF0, 0xFFFFFFF0, -1},
+    };
+    for (const Case& c : cases) {
+        Member m{"m.bin", data};
+        m.method = c.method, m.centralSize = c.centralSize, m.localSize = c.localSize, m.localCrc = c.localCrc;
+        Archive a = MakeZip({m});
+        EXPECT_TRUE(Extract(a.bytes, "m.bin").empty()) << c.what;
+    }
+    // A deflated member that inflates to one byte fewer than both headers state.
+    Bytes cut(data.begin(), data.end() - 1);
+    Archive b = MakeZip({Member{"s.bin", cut}});
+    // Both size fields patched to the longer size.
+    WriteLe32(b.bytes.data() + 22, (u32)data.size());
+    WriteLe32(b.bytes.data() + b.centralOffset + 24, (u32)data.size());
+    EXPECT_TRUE(Extract(b.bytes, "s.bin").empty());
+}
+
+TEST(Zip, LyingDirectory) {
+    Member m{"m.bin", TextLike(5000)};
+    Archive good = MakeZip({m, Member{"n.bin", TextLike(300)}});
+    ASSERT_EQ(Extract(good.bytes, "n.bin").size(), 300u);
+    size_t end = good.bytes.size() - 22;
+    struct Patch { const char* what; size_t at; int width; u32 value; bool mustFail; };
+    const size_t second = good.centralOffset + 46 + 5;  // the second central header
+    const Patch patches[] = {
+        {"directory offset past the end", end + 16, 4, 0xFFFFFF00, true},
+        {"directory size past the end record", end + 12, 4, 0x10000, true},
+        {"more entries than there are", end + 8, 2, 50, false},
+        {"local offset past the end", second + 42, 4, 0x7FFFFFFF, true},
+        {"local offset onto garbage", second + 42, 4, 3, true},
+        {"name length past the directory", second + 28, 2, 0xFFFF, true},
+        {"extra length past the directory", good.centralOffset + 30, 2, 0xFFFF, true},
+    };
+    for (const Patch& p : patches) {
+        Bytes b = good.bytes;
+        if (p.width == 2) WriteLe16(b.data() + p.at, (u16)p.value);
+        else WriteLe32(b.data() + p.at, p.value);
+        Bytes n = Extract(b, "n.bin");
+        if (p.mustFail) EXPECT_TRUE(n.empty()) << p.what;
+        else EXPECT_EQ(n, TextLike(300)) << p.what;
+    }
+}
+
+TEST(Zip, TruncatedAndDamagedArchivesNeverGiveWrongData) {
+    Member a{"a.bin", TextLike(3000)};
+    Member s{"s.bin", RandomBytes(700, 9)};
+    s.method = 0;
+    Archive good = MakeZip({a, s}, "comment");
+    for (size_t len = 0; len < good.bytes.size(); len++) {
+        Bytes cut(good.bytes.begin(), good.bytes.begin() + len);
+        Bytes x = Extract(cut, "a.bin"), y = Extract(cut, "s.bin");
+        // Cutting into the comment leaves a whole archive.
+        bool whole = len >= good.bytes.size() - 7;
+        EXPECT_EQ(x.empty(), !whole) << len;
+        EXPECT_EQ(y.empty(), !whole) << len;
+        if (whole) EXPECT_EQ(x, a.data);
+    }
+    for (size_t at = 0; at < good.bytes.size(); at++) {
+        for (u8 bit : {0x01, 0x80}) {
+            Bytes b = good.bytes;
+            b[at] ^= bit;
+            Bytes x = Extract(b, "a.bin"), y = Extract(b, "s.bin");
+            EXPECT_TRUE(x.empty() || x == a.data) << at;
+            EXPECT_TRUE(y.empty() || y == s.data) << at;
+        }
+    }
+}
+
+TEST(Zip, FileLayerSeekClampsToTheArchive) {
+    Bytes b = {1, 2, 3, 4, 5};
+    MemoryArchive m(b);
+    ASSERT_TRUE(ZipFileOpen(nullptr));
+    EXPECT_TRUE(ZipFileSeek(-10, ZipSeekSet));
+    EXPECT_EQ(ZipFileTell(), 0u);
+    EXPECT_TRUE(ZipFileSeek(100, ZipSeekCur));
+    EXPECT_EQ(ZipFileTell(), 5u);
+    EXPECT_TRUE(ZipFileSeek(-2, ZipSeekEnd));
+    u8 buf[8];
+    EXPECT_EQ(ZipFileRead(buf, 8), 2u);
+    EXPECT_EQ(buf[0], 4);
+    EXPECT_EQ(ZipFileRead(buf, 8), 0u);
+    ZipFileClose();
+}
+
+}  // namespace
