@@ -26,6 +26,8 @@ enum {
 // Size of the Direct3D display (client area or full-screen mode).
 extern u16 D3dDisplayWidth;
 extern u16 D3dDisplayHeight;
+// Set by the Direct3D set-up when the icon texture is ARGB8888 (else ARGB4444).
+extern u8 D3dIconTex32;
 
 // Height of the locked target in lines, or 0 when unknown (the converters then trust the
 // caller). Set together with VidTargetBits; a converter never writes below this line.

@@ -3,6 +3,7 @@
 
 u16 D3dDisplayWidth = 0;
 u16 D3dDisplayHeight = 0;
+u8 D3dIconTex32 = 0;
 s32 VidTargetHeight = 0;
 
 u8 VidClearMode = 0x7F;

@@ -1,0 +1,79 @@
+// Frame conversion cost per render mode on a busy synthetic 320 x 240 frame (and its
+// 256-pixel and interlaced variants), in microseconds per frame.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "md/vdp/vdp.h"
+#include "shell/config.h"
+#include "video/video.h"
+
+namespace {
+
+void BuildFrame(u8 widthCode, u32 lines) {
+    u32 seed = 12345;
+    for (u32 y = 0; y < lines; y++) {
+        u8* r = VdpLineBuffer + y * VdpLineSlotBytes;
+        r[0] = static_cast<u8>(widthCode | ((y % 7 == 0) ? 0x80 : 0));
+        for (u32 x = 0; x < 320; x++) {
+            seed = seed * 1103515245u + 12345u;
+            r[32 + x] = static_cast<u8>(seed >> 24);
+        }
+    }
+    for (u32 k = 0; k < 256; k++) {
+        const u32 c = (k * 0x0842u) & 0xEF3Cu;
+        VdpColorTables[0][k] = c | (c << 16);
+        VdpColorTables[1][k] = (c | (c << 16)) >> 1;
+    }
+}
+
+double Measure(u8 mode, u8 interlace, u8 widthCode, u8 d3d) {
+    static std::vector<u16> target(640 * 480);
+    VidTargetBits = reinterpret_cast<u8*>(target.data());
+    VidTargetPitch = 1280;
+    VidTargetHeight = 480;
+    CurrentRenderMode = mode;
+    VdpInterlace = interlace;
+    VdpFrameWidth = widthCode;
+    D3dActive = d3d;
+    BuildFrame(widthCode, interlace ? 480 : 240);
+    for (int i = 0; i < 8; i++) VidConvertFrame();  // settle the clear
+    const int runs = 2000;
+    double best = 1e9;
+    for (int round = 0; round < 5; round++) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < runs; i++) {
+            // A few mid-frame colour changes every frame, as a game's raster effects leave.
+            for (u32 y = 40; y < 240; y += 40) {
+                VdpLineColors[y][0] |= 0x02000000;
+                VdpLineColors[y][3] = 0x01000000 | (y * 8);
+            }
+            VidConvertFrame();
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        const double us = std::chrono::duration<double, std::micro>(t1 - t0).count() / runs;
+        if (us < best) best = us;
+    }
+    return best;
+}
+
+}  // namespace
+
+int main() {
+    struct Case {
+        const char* name;
+        u8 mode, interlace, width, d3d;
+    };
+    const Case cases[] = {
+        {"Normal 320", 0, 0, 0x28, 0},       {"Normal 256", 0, 0, 0x20, 0},
+        {"Normal D3D interlace", 0, 1, 0x28, 1},
+        {"Double 320", 1, 0, 0x28, 0},       {"Double 256", 1, 0, 0x20, 0},
+        {"Double interlace", 1, 1, 0x28, 0}, {"Scanlines 320", 2, 0, 0x28, 0},
+        {"Scanlines interlace", 2, 1, 0x28, 0}, {"TV 320", 3, 0, 0x28, 0},
+        {"TV 256", 3, 0, 0x20, 0},           {"TV interlace", 3, 1, 0x28, 0},
+    };
+    VidPixelFormat = VidPixelFormatRgb565;
+    for (const Case& c : cases) printf("%-22s %8.1f us/frame\n", c.name, Measure(c.mode, c.interlace, c.width, c.d3d));
+    return 0;
+}
