@@ -5,7 +5,6 @@
 u32 MdLine;
 u32 MdLinesPerFrame = 262;
 MdZ80BusStateRecord MdZ80BusState;
-u8 SmsModel;
 FILE* VgmFile;
 u32 VgmTestYm2612Calls;
 u32 VgmTestPsgCalls;

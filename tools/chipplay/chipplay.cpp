@@ -1,0 +1,138 @@
+// chipplay: plays a VGM file through the sound chips and writes a WAV file.
+//   chipplay IN.vgm OUT.wav [--rate 11025|22050|44100] [--hq 0|1] [--filter 0|1]
+//                           [--overdrive 0|1] [--pal] [--max-frames N]
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include "common/endian.h"
+#include "common/file_replace.h"
+#include "md/md.h"
+#include "media/vgm.h"
+#include "sound/sound.h"
+#include "vgm_player.h"
+
+// The machine globals the chips read; this player is the only machine here.
+u32 MdLine;
+u32 MdLinesPerFrame = 262;
+MdZ80BusStateRecord MdZ80BusState;
+FILE* VgmFile;
+void VgmLogYm2612() {}
+void VgmLogPsg() {}
+void VgmLogYm2413() {}
+void VgmEndFrame() {}
+
+namespace {
+
+struct WavSink {
+  SafeWriteFile out;
+  u32 dataBytes;
+  bool failed;
+};
+
+void wav_header(u8* h, u32 rate, u32 dataBytes) {
+  memcpy(h, "RIFF", 4);
+  WriteLe32(h + 4, 36 + dataBytes);
+  memcpy(h + 8, "WAVEfmt ", 8);
+  WriteLe32(h + 16, 16);
+  WriteLe16(h + 20, 1);
+  WriteLe16(h + 22, 2);
+  WriteLe32(h + 24, rate);
+  WriteLe32(h + 28, rate * 4);
+  WriteLe16(h + 32, 4);
+  WriteLe16(h + 34, 16);
+  memcpy(h + 36, "data", 4);
+  WriteLe32(h + 40, dataBytes);
+}
+
+bool write_frame(void* context) {
+  WavSink* w = (WavSink*)context;
+  u8 block[2112 * 4];
+  u32 n = SndSamplesPerFrame;
+  for (u32 i = 0; i < n; i++) WriteLe32(block + 4 * i, SndFrameSamples[i]);
+  if (fwrite(block, 4, n, w->out.file) != n) {
+    w->failed = true;
+    return false;
+  }
+  w->dataBytes += 4 * n;
+  return true;
+}
+
+bool read_file(const char* path, std::vector<u8>& data) {
+  FILE* f = fopen(path, "rb");
+  if (!f) return false;
+  u8 buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) {
+    data.insert(data.end(), buf, buf + n);
+    if (data.size() > 0x10000000) break;  // 256 MB is no VGM
+  }
+  fclose(f);
+  return data.size() <= 0x10000000;
+}
+
+int usage() {
+  fprintf(stderr,
+          "usage: chipplay IN.vgm OUT.wav [--rate 11025|22050|44100] [--hq 0|1] [--filter 0|1]\n"
+          "                [--overdrive 0|1] [--pal] [--max-frames N]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return usage();
+  VgmPlayOptions opt = {44100, 1, 0, 0, 0, 60u * 60u * 30u};
+  for (int i = 3; i < argc; i++) {
+    const char* a = argv[i];
+    const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (!strcmp(a, "--pal")) {
+      opt.pal = 1;
+      continue;
+    }
+    if (!v) return usage();
+    u32 n = (u32)strtoul(v, nullptr, 10);
+    if (!strcmp(a, "--rate")) opt.outputRate = n;
+    else if (!strcmp(a, "--hq")) opt.superHq = n & 1;
+    else if (!strcmp(a, "--filter")) opt.filter = n & 1;
+    else if (!strcmp(a, "--overdrive")) opt.overdrive = n & 1;
+    else if (!strcmp(a, "--max-frames")) opt.maxFrames = n;
+    else return usage();
+    i++;
+  }
+  if (opt.outputRate != 11025 && opt.outputRate != 22050 && opt.outputRate != 44100) {
+    fprintf(stderr, "chipplay: the rate must be 11025, 22050 or 44100\n");
+    return 2;
+  }
+  std::vector<u8> data;
+  if (!read_file(argv[1], data)) {
+    fprintf(stderr, "chipplay: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  VgmInfo info;
+  char error[256];
+  if (!VgmParseHeader(data.data(), (u32)data.size(), &info, error, sizeof error)) {
+    fprintf(stderr, "chipplay: %s: %s\n", argv[1], error);
+    return 1;
+  }
+  WavSink sink = {};
+  if (!FileReplaceBegin(&sink.out, argv[2])) {
+    fprintf(stderr, "chipplay: cannot create %s\n", argv[2]);
+    return 1;
+  }
+  u8 header[44];
+  wav_header(header, opt.outputRate, 0);
+  if (fwrite(header, 1, 44, sink.out.file) != 44) sink.failed = true;
+  u32 frames = sink.failed ? 0 : VgmPlay(data.data(), (u32)data.size(), info, opt, write_frame, &sink);
+  wav_header(header, opt.outputRate, sink.dataBytes);
+  if (!sink.failed && (fseek(sink.out.file, 0, SEEK_SET) != 0 || fwrite(header, 1, 44, sink.out.file) != 44))
+    sink.failed = true;
+  if (sink.failed || !FileReplaceCommit(&sink.out)) {
+    if (sink.out.file) FileReplaceAbort(&sink.out);
+    fprintf(stderr, "chipplay: writing %s failed\n", argv[2]);
+    return 1;
+  }
+  printf("%u frames, %u samples at %u Hz (%s, %s)\n", frames, sink.dataBytes / 4, opt.outputRate,
+         info.usesYm2612 || !info.usesYm2413 ? "YM2612 + PSG" : "YM2413 + PSG", opt.superHq ? "high quality" : "direct");
+  return 0;
+}
