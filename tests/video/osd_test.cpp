@@ -428,3 +428,25 @@ TEST_F(OsdTest, SmallTargetIsNeverOverrun) {
     }
     OsdTrayPicture = nullptr;
 }
+
+TEST_F(OsdTest, PicturesFromTheBuiltInArchive) {
+    OsdFreePictures();
+    ASSERT_EQ(OsdLoadTrayPicture(), 1);
+    ASSERT_EQ(OsdLoadCursorPicture(), 1);
+    u8* tray = OsdTrayPicture;
+    EXPECT_NE(tray, nullptr);
+    EXPECT_NE(OsdCursorPicture, nullptr);
+    EXPECT_EQ(OsdLoadTrayPicture(), 1);  // already there: kept
+    EXPECT_EQ(OsdTrayPicture, tray);
+    CurrentRenderMode = VidRenderModeDouble;
+    OsdDrawCdTray();
+    for (s32 y = 0; y < 35; y++)
+        for (s32 x = 0; x < 96; x++) {
+            const u32 v = (31u - tray[y * 96 + x]) & 31u;
+            ASSERT_EQ(Px(12 + x, 408 + y), static_cast<u16>((v << 11) | (v << 6) | v)) << x << "," << y;
+        }
+    OsdFreePictures();
+    EXPECT_EQ(OsdTrayPicture, nullptr);
+    EXPECT_EQ(OsdCursorPicture, nullptr);
+    OsdFreePictures();  // twice is harmless
+}
