@@ -61,6 +61,15 @@ inline u32 NextByte() {
 }
 
 inline void Need(u32 n) {
+    if (S.bitCount >= n) return;
+    // Fast path: top the buffer up to at least 25 bits straight from the input.
+    if (S.inLen - S.inPos >= 4) {
+        while (S.bitCount <= 24) {
+            S.bitBuf |= (u32)S.in[S.inPos++] << S.bitCount;
+            S.bitCount += 8;
+        }
+        return;
+    }
     while (S.bitCount < n) {
         S.bitBuf |= NextByte() << S.bitCount;
         S.bitCount += 8;
