@@ -3,12 +3,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "video/present.h"
+#include "md/vdp/vdp.h"
+#include "shell/config.h"
+#include "video/video.h"
 
 u8* VidNoiseData = nullptr;
 u16 VidGreyRamps[2][32];
+static u8 rampFormat = 0xFE; // the pixel format the ramps were built for
 
 void VidBuildGreyRamps(u8 pixelFormat) {
+    rampFormat = pixelFormat;
     for (u32 i = 0; i < 32; i++) {
         if (pixelFormat == VidPixelFormatRgb565) {
             VidGreyRamps[0][i] = (u16)((i << 11) | (i << 6) | i);
@@ -20,4 +24,26 @@ void VidBuildGreyRamps(u8 pixelFormat) {
     }
 }
 
-void VidDrawStatic() {}
+void VidDrawStatic() {
+    VdpFrameWidth = 0x28;
+    if (!VidNoiseData || !VidTargetBits) return;
+    // A display re-created in another format gets ramps of its own.
+    if (rampFormat != VidPixelFormat) VidBuildGreyRamps(VidPixelFormat);
+    bool normal = CurrentRenderMode == 0 || D3dActive;
+    s32 width = normal ? 320 : 640;
+    s32 lines = normal ? 240 : 480;
+    VidSourceRect = {0, 0, width, lines};
+    if (VidTargetHeight > 0 && VidTargetHeight < lines) lines = VidTargetHeight;
+    bool darkOdd = CurrentRenderMode == 2 || CurrentRenderMode == 3;
+    for (s32 y = 0; y < lines; y++) {
+        u16* row = (u16*)(VidTargetBits + (size_t)y * VidTargetPitch);
+        if (StaticDisabled) {
+            memset(row, 0, (size_t)width * 2);
+            continue;
+        }
+        // 16384 offsets and at most 640 levels a line stay inside the 17024 bytes.
+        const u8* src = VidNoiseData + (rand() & 0x3FFF);
+        const u16* ramp = VidGreyRamps[(darkOdd && (y & 1)) ? 1 : 0];
+        for (s32 x = 0; x < width; x++) row[x] = ramp[src[x] & 31];
+    }
+}

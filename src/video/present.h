@@ -37,5 +37,10 @@ void VidAdvancePause();
 // and the on-screen display.
 void VidDrawDirectDrawFrame(u8* bits, s32 pitch, s32 lines);
 
+// The description of a DirectDraw result code ("No error." for 0, "Unrecognized error
+// value." for a code outside the table), and the table's size.
+const char* DdrawErrorText(u32 result);
+u32 DdrawErrorCount();
+
 // Presents one frame through the active display (the Windows program provides it).
 void VidPresentFrame();

@@ -1,0 +1,200 @@
+// Machine selection, power-off, resets and the per-frame dispatch.
+#include "shell/machine.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "mars/mars.h"
+#include "mcd/mcd.h"
+#include "md/md.h"
+#include "md/vdp/vdp.h"
+#include "shell/config.h"
+#include "shell/sound_ring.h"
+#include "shell/zip.h"
+#include "sms/sms.h"
+#include "sound/mixer.h"
+#include "video/noise.h"
+#include "video/video.h"
+
+// ---- Calls whose subsystems are not bound yet (battery-RAM files, cartridge CRC,
+// the Pico frame, the 32X identification). Each stays at its place in the sequence.
+static void PendingSramSave() {}
+static void PendingClearRomCrc() {}
+static void PendingClearAddonIdentification() {}
+static void PendingPicoRunFrame() { MdRunFrame(); }
+
+static void FreeBlock(u8*& p) {
+    free(p);
+    p = nullptr;
+}
+
+// Every machine buffer, whoever allocated it; none outlives a machine switch.
+static void FreeMachineBuffers() {
+    FreeBlock(MarsBootArea);
+    MdFreeBuffers();
+    McdFreeBuffers();
+    SmsFreeBuffers();
+    ZipFree(VidNoiseData);
+    VidNoiseData = nullptr;
+    OsdFreePictures();
+}
+
+// The 32X is switched off and the add-ons go back to what the cartridge header said.
+static void ResetAddons() {
+    FreeBlock(MarsBootArea);
+    SvpPresence &= 1;
+    PicoPresence &= 1;
+    MarsState = 0;
+    PendingClearAddonIdentification();
+}
+
+static const char* PowerOffMessage() {
+    switch (SysMachine) {
+    case MachineMegaDrive:
+        if (PicoPresence) return "PICO \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
+        return CurrentCountry == 0 ? "GENESIS \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED" : "MEGADRIVE \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
+    case MachineMegaCd:
+        return CurrentCountry == 0 ? "SEGACD \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED" : "MEGACD \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
+    case MachineMasterSystem:
+        if (SmsModel == 0) return "MASTER SYSTEM \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
+        if (SmsModel == 1) return "GAMEGEAR \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
+        return nullptr;
+    default:
+        return nullptr;
+    }
+}
+
+static int RunInit(u8 machine, u8 country, u8 wave, int force) {
+    switch (machine) {
+    case MachineNone: return VidStaticInit(country, wave, force);
+    case MachineMegaDrive: return MdPowerOn(country, wave, (u32)force);
+    case MachineMegaCd: return McdInit(country, wave, force);
+    case MachineMasterSystem: return SmsInit(country, wave, force);
+    default: return 0;
+    }
+}
+
+int SysSelectMachine(u8 machine, u8 country, u8 wave, int force) {
+    if (machine > MachineMasterSystem) return 0;
+    if (machine != SysMachine) {
+        SysPowerOff();
+        SysMachine = machine;
+        force = 1;
+    }
+    if (machine != MachineMegaCd) {
+        free(McdCartRom);
+        McdCartRom = nullptr;
+        McdCartRomSize = 0;
+        McdCartMode = 0;
+    } else if (!McdCartRom) {
+        McdCartMode = 0;
+    }
+    PerfectSync &= 1;
+    int result = RunInit(machine, country, wave, force);
+    if (!result && machine != MachineNone) {
+        // A machine without its buffers must not run: back to the noise screen.
+        FreeMachineBuffers();
+        SysMachine = MachineNone;
+        MarsState = 0;
+        SvpPresence = 0;
+        PicoPresence = 0;
+        VidStaticInit(country, wave, 1);
+        OsdMessage("\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xEF\xF3\xF1\xEA\xE0!");
+    }
+    return result;
+}
+
+void SysPowerOff() {
+    CdReadAheadAbort();
+    PendingSramSave();
+    VdpInterlace = 0;
+    memset(SndFrameSamples, 0, (size_t)SndSamplesPerFrame * 4);
+    Mp3CloseDecoder();
+    if (const char* message = PowerOffMessage()) OsdMessage("%s", message);
+    SramKind = 0;
+    FreeMachineBuffers();
+    SysMachine = MachineNone;
+    WinPauseState = 0;
+    WinStepFrame = 0;
+    WinCheckMiscMenu();
+    MarsState = 0;
+    SvpPresence = 0;
+    PicoPresence = 0;
+    PendingClearAddonIdentification();
+    if (WinMainWindow) WinUpdateTitle();
+    WinSendMessengerStatus(0);
+    VidClearCount = 0;
+    PendingClearRomCrc();
+    VidClearMode = 0x7F;
+}
+
+void SysHardReset() {
+    switch (SysMachine) {
+    case MachineNone:
+        // No cartridge: the Master System starts from its BIOS over a cartridge space of 0xFF.
+        if (!SysSelectMachine(MachineMasterSystem, CurrentCountry, CurrentWaveFormat, 0)) return;
+        if (!MdRomImage) return;
+        SmsModel = 0;
+        SmsState.mapperFlags = 1;
+        SmsNameTableMask = 0;
+        SmsState.startupSkip = 0;
+        SmsState.eepromEnabled = 0;
+        SmsFlatMap = 0;
+        SmsForceMode4 = 0;
+        memset(MdRomImage, 0xFF, 0x480000);
+        SmsHardReset();
+        OsdMessage("\xC7\xE0\xEF\xF3\xF1\xEA MASTER SYSTEM");
+        break;
+    case MachineMegaDrive:
+        ResetAddons();
+        MdHardReset();
+        OsdMessage("\xC0\xEF\xEF. \xD1\xE1\xF0\xEE\xF1");
+        break;
+    case MachineMasterSystem:
+        SmsHardReset();
+        OsdMessage("\xC0\xEF\xEF. \xD1\xE1\xF0\xEE\xF1");
+        break;
+    default:
+        // The Mega-CD is reset by powering it off and selecting it again.
+        break;
+    }
+}
+
+void SysSoftReset() {
+    switch (SysMachine) {
+    case MachineMegaDrive:
+        ResetAddons();
+        MdSoftReset();
+        OsdMessage("\xCF\xF0\xEE\xE3. \xD1\xE1\xF0\xEE\xF1");
+        break;
+    case MachineMasterSystem:
+        SmsSoftReset();
+        OsdMessage("\xCF\xF0\xEE\xE3. \xD1\xE1\xF0\xEE\xF1");
+        break;
+    default:
+        break;
+    }
+}
+
+void SysRunFrame() {
+    switch (SysMachine) {
+    case MachineMegaDrive:
+        if (!MdRomImage) return;
+        if (PicoPresence)
+            PendingPicoRunFrame();
+        else if (MarsState)
+            MarsRunFrame();
+        else
+            MdRunFrame();
+        break;
+    case MachineMegaCd:
+        PcmBeginFrame(SndOutputRate(CurrentWaveFormat), SysFrameRate);
+        McdRunFrame();
+        break;
+    case MachineMasterSystem:
+        SmsRunFrame();
+        break;
+    default:
+        break;
+    }
+}

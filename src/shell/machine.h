@@ -1,0 +1,23 @@
+// The five operations through which the shell reaches the emulated machines.
+#pragma once
+#include "common/types.h"
+#include "shell/sys.h"
+
+// Switches to a machine and runs its initialisation (country 0 USA, 1 Japan, 2 Europe;
+// wave-format index 0..2). A different machine powers the old one off first and always
+// resets the new one. Returns the initialisation's result (0 on failure: the shell then
+// falls back to the no-machine screen, since a machine without its buffers must not run).
+int SysSelectMachine(u8 machine, u8 country, u8 waveFormat, int force);
+// Stops the running machine, saves its battery RAM, frees every machine buffer and selects
+// MachineNone without initialising it.
+void SysPowerOff();
+void SysHardReset();
+void SysSoftReset();
+// Runs one video frame of the selected machine.
+void SysRunFrame();
+
+// Window-side refreshes the machine operations ask for; the Windows program provides them
+// (the native build has silent stand-ins).
+void WinUpdateTitle();
+void WinCheckMiscMenu();
+void WinSendMessengerStatus(int kind);

@@ -1,0 +1,70 @@
+// The main loop: one pacing pass, then the message pump through the active accelerators.
+#include <windows.h>
+
+#include "shell/config.h"
+#include "shell/machine.h"
+#include "shell/pacing.h"
+#include "shell/sys.h"
+#include "shell/winmain.h"
+#include "video/display.h"
+#include "video/video.h"
+
+static u64 ReadCounter() {
+    LARGE_INTEGER c;
+    QueryPerformanceCounter(&c);
+    return (u64)c.QuadPart;
+}
+
+static void SleepMs(u32 ms) { Sleep(ms); }
+
+// Keyboard, mouse and joysticks are bound when the input devices land; the pads then
+// stay released.
+static void PollInputs() {}
+
+static void Present() { VidPresentFrame(); }
+
+static void SetFps(u32 v) { OsdSetFps(v); }
+
+static const PacingHooks kHooks = {
+    ReadCounter, SleepMs, DdrawWaitVblank, nullptr, PollInputs, SysRunFrame, Present, SetFps,
+    nullptr, // cheats
+    nullptr, // WAV and AVI audio
+    nullptr, // AVI recording running
+    nullptr, // AVI video
+    nullptr, // netplay poll
+    nullptr, // netplay input exchange
+};
+
+static HACCEL ActiveAccelerators() {
+    if (NetGameRunning) return (HACCEL)WinAccelNetplay;
+    if (DisableShortcuts) return (HACCEL)WinAccelEscOnly;
+    return (HACCEL)WinAccelMain;
+}
+
+void WinMainLoop() {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    WinPerfFrequency = f.QuadPart > 0 ? (u64)f.QuadPart : 1;
+    WinFpsStamp = 0;
+    WinFpsFrames = 0;
+    MSG msg;
+    for (;;) {
+        PacingPass(&kHooks);
+        Sleep(0);
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (!GetMessageA(&msg, nullptr, 0, 0)) return;
+            HACCEL accel = ActiveAccelerators();
+            if (!accel || !TranslateAcceleratorA((HWND)WinMainWindow, accel, &msg)) {
+                TranslateMessage(&msg);
+                DispatchMessageA(&msg);
+            }
+        }
+        // Minimised or exclusive mode lost: nothing runs until the window is back.
+        while (WinBlocked) {
+            if (GetMessageA(&msg, nullptr, 0, 0) <= 0) return;
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+            if (!WinBlocked) WinFpsStamp = 0;
+        }
+    }
+}

@@ -1,0 +1,36 @@
+// The sound output ring: 8 segments of one frame each, played in a loop by the host; its
+// play position is the clock of sound pacing.
+#pragma once
+#include "common/types.h"
+
+constexpr u32 SndRingSegments = 8;
+
+extern u8 SndWriteSegment; // the segment the next frame goes to (the caller steps it)
+extern u8 SndPlaySegment;  // the segment that held the play position when last read
+extern u32 SndSilenced;    // 1 from creation or silence until the main loop restarts the ring
+
+// Output rate of a wave-format index (11025, 22050, 44100 Hz; 16-bit stereo).
+u32 SndOutputRate(u8 waveFormat);
+
+// Computes SndSamplesPerFrame and creates the silent, stopped ring. 1 ring made, 0 no sound.
+int SndInit();
+void SndRelease();
+// Stops the ring and fills it with silence (before menus, dialogs, moves, display switches).
+void SndSilence();
+// Starts the ring from segment 0 and resets both segment numbers.
+void SndRestart();
+// Recovers buffers lost to another application and plays again.
+void SndRestoreLost();
+// Copies one frame into segment SndWriteSegment.
+void SndWriteFrame(const u32* samples);
+// The same, unless that segment is being played or already committed: then the frame is
+// dropped and SndWriteSegment stepped back so the caller's increment leaves it unchanged.
+void SndWriteFrameTimed(const u32* samples);
+// Sets SndPlaySegment from the play position.
+void SndReadPlaySegment();
+// True while a ring exists.
+bool SndRingPresent();
+
+// The timed write's test: the write segment lies from the play cursor's segment forward
+// to the write cursor's segment inclusive.
+bool SndSegmentBusy(u8 writeSegment, u8 playCursorSegment, u8 writeCursorSegment);

@@ -1,0 +1,6 @@
+// Without a window there is no title, menu or messenger status to refresh.
+#include "shell/machine.h"
+
+void WinUpdateTitle() {}
+void WinCheckMiscMenu() {}
+void WinSendMessengerStatus(int) {}

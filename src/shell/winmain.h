@@ -1,0 +1,23 @@
+// The Windows program's own state: instance, menus, accelerators and the window geometry
+// helpers the display set-ups use. Handles are kept as plain pointers so that portable
+// headers can carry them.
+#pragma once
+#include "common/types.h"
+
+extern void* WinInstance;
+extern void* WinMenu;       // main menu (resource 101)
+extern void* WinPopupMenu;  // context menu in full screen
+extern void* WinAccelMain;  // 110 (DirectDraw) or 111 (Direct3D)
+extern void* WinAccelNetplay; // 131
+extern void* WinAccelEscOnly; // 130
+extern u8 WinInPaint;
+
+// Sets VidSourceRect to the size and gives the window that client area at DWindowXPos,
+// DWindowYPos, not topmost.
+void WinSizeForClient(s32 width, s32 height);
+// Makes the window topmost at (0, 0) with that size (full screen).
+void WinSetFullscreenWindow(s32 width, s32 height);
+// Remembers the window's outer top-left corner in the settings.
+void WinStoreWindowPosition(s32 x, s32 y);
+// Runs the main loop until the quit message.
+void WinMainLoop();

@@ -1,0 +1,253 @@
+// The program entry: start-up in its fixed order, the main loop, and the shutdown.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstring>
+
+#include "mcd/mcd.h"
+#include "shell/config.h"
+#include "shell/machine.h"
+#include "shell/pacing.h"
+#include "shell/sound_ring.h"
+#include "shell/startup.h"
+#include "shell/sys.h"
+#include "shell/winmain.h"
+#include "video/display.h"
+#include "video/present.h"
+#include "video/video.h"
+
+LRESULT CALLBACK WinWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+void* WinInstance = nullptr;
+void* WinMenu = nullptr;
+void* WinPopupMenu = nullptr;
+void* WinAccelMain = nullptr;
+void* WinAccelNetplay = nullptr;
+void* WinAccelEscOnly = nullptr;
+static HMENU d3dGraphicsMenu = nullptr;
+
+static const char kClassName[] = "QuorClass";
+static const char kTitle[] = "Dravik";
+static const DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX; // 0xCA0000
+
+// ---- Window geometry ----
+
+static void OuterSize(s32 width, s32 height, s32* outerW, s32* outerH, bool menu) {
+    *outerW = width + 2 * GetSystemMetrics(SM_CXDLGFRAME);
+    *outerH = height + 2 * GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYCAPTION) +
+              (menu ? GetSystemMetrics(SM_CYMENU) : 0);
+}
+
+void WinSizeForClient(s32 width, s32 height) {
+    VidSourceRect = {0, 0, width, height};
+    HWND hwnd = (HWND)WinMainWindow;
+    if (!hwnd) return;
+    RECT r = {0, 0, width, height};
+    DWORD style = (DWORD)GetWindowLongA(hwnd, GWL_STYLE);
+    if (AdjustWindowRectEx(&r, style, GetMenu(hwnd) != nullptr, (DWORD)GetWindowLongA(hwnd, GWL_EXSTYLE))) {
+        SetWindowPos(hwnd, HWND_NOTOPMOST, StartupReadS32(DWindowXPos), StartupReadS32(DWindowYPos), r.right - r.left,
+                     r.bottom - r.top, SWP_FRAMECHANGED);
+    }
+}
+
+void WinSetFullscreenWindow(s32 width, s32 height) {
+    HWND hwnd = (HWND)WinMainWindow;
+    if (hwnd) SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, width, height, SWP_FRAMECHANGED);
+}
+
+void WinStoreWindowPosition(s32 x, s32 y) {
+    StartupWriteS32(DWindowXPos, x);
+    StartupWriteS32(DWindowYPos, y);
+}
+
+// ---- Window-side refreshes asked for by the machine operations ----
+
+void WinUpdateTitle() {
+    if (WinMainWindow) SetWindowTextA((HWND)WinMainWindow, kTitle);
+}
+void WinCheckMiscMenu() {
+    HMENU menu = (HMENU)WinMenu;
+    if (!menu) return;
+    CheckMenuItem(menu, 40267, WinPauseState ? MF_CHECKED : MF_UNCHECKED);
+    CheckMenuItem(menu, 40233, (WinFastForward & 1) ? MF_CHECKED : MF_UNCHECKED);
+    CheckMenuItem(menu, 40280, (WinNoFrameSkip & 1) ? MF_CHECKED : MF_UNCHECKED);
+    CheckMenuItem(menu, 40063, FPSEnabled ? MF_CHECKED : MF_UNCHECKED);
+    CheckMenuItem(menu, 40225, (AllowSleeping & 1) ? MF_CHECKED : MF_UNCHECKED);
+    CheckMenuItem(menu, 40091, (AlternateTiming & 1) ? MF_CHECKED : MF_UNCHECKED);
+}
+// The messenger status comes with the title code; nothing to clear yet.
+void WinSendMessengerStatus(int) {}
+
+static void ApplyPriority() {
+    SetPriorityClass(GetCurrentProcess(), ThreadPriority ? HIGH_PRIORITY_CLASS : NORMAL_PRIORITY_CLASS);
+}
+
+static void ShowCursorAsFullScreenWants() {
+    // Bounded: the display counter moves by one per call.
+    if (FullScreen) {
+        for (int i = 0; i < 64 && ShowCursor(FALSE) >= 0; i++) {}
+    } else {
+        for (int i = 0; i < 64 && ShowCursor(TRUE) < 0; i++) {}
+    }
+}
+
+// Calls whose subsystems are not bound yet, each at its place in the order.
+static int PendingParseCommandLine() { return 0; }
+static int PendingInputInit() { return 1; }
+static void PendingInputShutdown() {}
+
+static void Shutdown() {
+    if (WinCmdLineFullScreen || WinFullScreenTemporary) FullScreen = WinStartFullScreen;
+    CfgSave();
+    CdReadAheadShutdown();
+    CdIoctlShutdown();
+    AspiShutdown();
+    SndRelease();
+    PendingInputShutdown();
+    if (D3dActive)
+        D3dShutdown();
+    else
+        DdrawShutdown();
+    DdrawRestoreDesktop();
+    SysPowerOff();
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    // 1-2. Instance, common controls, recording state, source rectangle.
+    WinInstance = instance;
+    InitCommonControls();
+    VidSourceRect = {0, 0, 640, 480};
+
+    // 3. Settings.
+    char exePath[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, exePath, sizeof exePath);
+    if (n > 0 && n < sizeof exePath) CfgSetExecutablePath(exePath);
+    CfgSetDefaults();
+    if (!CfgLoad()) MessageBoxA(nullptr, CfgFirstRunText, CfgFirstRunCaption, MB_OK);
+    ApplyPriority();
+    WinStartFullScreen = FullScreen;
+
+    // 4-5. CD drive access and the read-ahead worker.
+    CdUseIoctl = 1;
+    if (!CdIoctlInit() || ForceASPI == 1) {
+        CdUseIoctl = 0;
+        if (!AspiInit())
+            MessageBoxA(nullptr, "Unable to initialise ASPI driver.\nCD-ROM drives will not be available.",
+                        "Dravik : WARNING", MB_OK | MB_ICONEXCLAMATION);
+    }
+    CdReadAheadStart();
+
+    // 6. Window class.
+    WNDCLASSA wc = {};
+    wc.style = 0;
+    wc.lpfnWndProc = WinWndProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(109));
+    if (!wc.hIcon) wc.hIcon = LoadIconA(nullptr, (LPCSTR)IDI_APPLICATION);
+    wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
+    wc.lpszClassName = kClassName;
+    if (!RegisterClassA(&wc)) return 0;
+
+    // 7-8. Client size, placement, the window.
+    s32 clientW, clientH;
+    StartupClientSize(&clientW, &clientH);
+    s32 x = StartupReadS32(DWindowXPos), y = StartupReadS32(DWindowYPos);
+    if (x < 0 || y < 0) x = y = (s32)CW_USEDEFAULT;
+    s32 outerW, outerH;
+    OuterSize(clientW, clientH, &outerW, &outerH, true);
+    HWND hwnd = CreateWindowExA(WS_EX_ACCEPTFILES, kClassName, kTitle, kWindowStyle, x, y, outerW, outerH, nullptr,
+                                nullptr, instance, nullptr);
+    if (!hwnd) return 0;
+    WinMainWindow = hwnd;
+    RECT outer;
+    if (GetWindowRect(hwnd, &outer)) WinStoreWindowPosition(outer.left, outer.top);
+
+    // 9. Frame rate, composition, menus.
+    SysFrameRate = 60;
+    WinMenu = LoadMenuA(instance, MAKEINTRESOURCEA(101));
+    HMENU d3dMenu = LoadMenuA(instance, MAKEINTRESOURCEA(114));
+    if (d3dMenu) d3dGraphicsMenu = GetSubMenu(d3dMenu, 0);
+
+    // 10. CD drive list (none yet): only the read-ahead setting is normalised.
+    CfgCheckDefaultDrive(nullptr, 0);
+
+    // 11. The display. A Direct3D display that cannot be made is not remembered as a
+    // choice: the next start tries it again.
+    bool displayUp;
+    if (ForceCompatibleGFX) {
+        displayUp = DdrawInitWindowed() != 0;
+    } else if (D3dInitWindowed()) {
+        D3dActive = 1;
+        displayUp = true;
+    } else {
+        displayUp = DdrawInitWindowed() != 0;
+    }
+    if (!displayUp) {
+        Shutdown();
+        return 1;
+    }
+
+    // 12-13. Render plug-ins (none load yet).
+    StartupCheckRenderPlugin(D3dActive != 0, 0, 0);
+
+    // 14-17. Menus, title, back surface, context menu, display clear.
+    WinUpdateTitle();
+    WinSendMessengerStatus(0);
+    WinClearScreen();
+    WinPopupMenu = CreatePopupMenu();
+    VidClearMode = CurrentRenderMode ^ 1;
+    VidClearCount = 0;
+    if (CurrentRenderMode == 0) WinSizeForClient(320, 240);
+    DrawMenuBar(hwnd);
+
+    // 19. Accelerators.
+    WinAccelEscOnly = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(130));
+    WinAccelNetplay = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(131));
+    WinAccelMain = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(D3dActive ? 111 : 110));
+
+    // 20. Input devices.
+    if (!PendingInputInit()) {
+        Shutdown();
+        return 1;
+    }
+
+    // 21. The noise screen and the sound ring.
+    SysMachine = MachineNone;
+    SysSelectMachine(MachineNone, CurrentCountry, CurrentWaveFormat, 1);
+    WinPauseState = 0;
+    WinStepFrame = 0;
+    if (!SndRingPresent()) {
+        AlternateTiming = (u8)((AlternateTiming & 2) + 1);
+        SoundDisabled = 1;
+    }
+
+    // 22-23. Check marks, the command line, a full-screen start.
+    WinCheckMiscMenu();
+    if (!PendingParseCommandLine() && WinStartFullScreen) {
+        if (D3dActive)
+            D3dShutdown();
+        else
+            DdrawShutdown();
+        bool up;
+        if (ForceCompatibleGFX) {
+            up = DdrawInitFullscreen() || DdrawInitWindowed();
+            D3dActive = 0;
+        } else if (D3dInitFullscreen() || D3dInitWindowed()) {
+            D3dActive = 1;
+            up = true;
+        } else {
+            D3dActive = 0;
+            up = DdrawInitWindowed() != 0;
+        }
+        if (!up) {
+            Shutdown();
+            return 1;
+        }
+    }
+    ShowCursorAsFullScreenWants();
+
+    // 24-25. The loop.
+    WinMainLoop();
+    Shutdown();
+    return 1;
+}

@@ -1,0 +1,339 @@
+// The DirectDraw display: a 16-bit back surface blitted into the window or flipped in full
+// screen, the vertical-blank wait, lost-surface recovery and the desktop depth switch.
+#include <windows.h>
+#include <ddraw.h>
+
+#include <cstdio>
+
+#include "shell/config.h"
+#include "shell/sys.h"
+#include "shell/winmain.h"
+#include "video/display.h"
+#include "video/present.h"
+#include "video/video.h"
+
+LPDIRECTDRAW7 DdrawObject = nullptr;
+LPDIRECTDRAWSURFACE7 DdrawPrimary = nullptr;
+LPDIRECTDRAWSURFACE7 DdrawBack = nullptr;
+LPDIRECTDRAWCLIPPER DdrawClipper = nullptr;
+static u8 D3dFilterScale = 2;
+
+void VidWarningBox(const char* text, const char* caption) {
+    MessageBoxA(nullptr, text, caption, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void VidErrorBox(const char* text, const char* caption, long result) {
+    char buffer[256];
+    snprintf(buffer, sizeof buffer, "%s\n%s", text, DdrawErrorText((u32)result));
+    VidWarningBox(buffer, caption);
+}
+
+static void ReleaseAll(bool fullScreen) {
+    if (DdrawBack && !fullScreen) DdrawBack->Release();
+    DdrawBack = nullptr;
+    if (DdrawClipper) DdrawClipper->Release();
+    DdrawClipper = nullptr;
+    if (DdrawPrimary) DdrawPrimary->Release();
+    DdrawPrimary = nullptr;
+    if (DdrawObject) DdrawObject->Release();
+    DdrawObject = nullptr;
+}
+
+// Only the two 16-bit layouts the colour converters produce are accepted.
+static u8 FormatOf(const DDPIXELFORMAT& pf) {
+    if (!(pf.dwFlags & DDPF_RGB)) return VidPixelFormatUnsupported;
+    if (pf.dwRGBBitCount == 16 && pf.dwRBitMask == 0xF800 && pf.dwGBitMask == 0x07E0 && pf.dwBBitMask == 0x001F)
+        return VidPixelFormatRgb565;
+    if (pf.dwRGBBitCount == 16 && pf.dwRBitMask == 0x7C00 && pf.dwGBitMask == 0x03E0 && pf.dwBBitMask == 0x001F)
+        return VidPixelFormatRgb555;
+    if (pf.dwRGBBitCount == 32) return VidPixelFormatRgb32;
+    return VidPixelFormatUnsupported;
+}
+
+void DdrawSetDesktop16() {
+    DEVMODEA mode = {};
+    mode.dmSize = sizeof mode;
+    mode.dmBitsPerPel = 16;
+    mode.dmFields = DM_BITSPERPEL;
+    ChangeDisplaySettingsA(&mode, CDS_FULLSCREEN);
+    VidDesktopChanged = 1;
+}
+
+void DdrawRestoreDesktop() {
+    if (VidDesktopChanged) ChangeDisplaySettingsA(nullptr, 0);
+    VidDesktopChanged = 0;
+}
+
+int DdrawInitWindowed() {
+    HWND hwnd = (HWND)WinMainWindow;
+    DdrawObject = nullptr;
+    DdrawPrimary = DdrawBack = nullptr;
+    DdrawClipper = nullptr;
+    OsdClearMessages();
+    DdrawSetDesktop16();
+    SetWindowLongA(hwnd, GWL_STYLE, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+    SetMenu(hwnd, (HMENU)WinMenu);
+    s32 w = CurrentRenderMode == 0 ? 320 : 640, h = CurrentRenderMode == 0 ? 240 : 480;
+    WinSizeForClient(w, h);
+    ShowWindow(hwnd, SW_SHOW);
+    UpdateWindow(hwnd);
+
+    HRESULT hr = DirectDrawCreateEx(nullptr, (void**)&DdrawObject, IID_IDirectDraw7, nullptr);
+    if (FAILED(hr)) {
+        DdrawObject = nullptr;
+        VidWarningBox("DirectX 7.0 or higher required.", "DirectDraw Init Error #0:");
+        return 0;
+    }
+    if (FAILED(DdrawObject->SetCooperativeLevel(hwnd, DDSCL_NORMAL | DDSCL_NOWINDOWCHANGES | DDSCL_MULTITHREADED))) {
+        VidWarningBox("Unable to set DirectDraw Cooperative Level.", "DirectDraw Init Error: #1");
+        ReleaseAll(false);
+        return 0;
+    }
+    DDSURFACEDESC2 sd = {};
+    sd.dwSize = sizeof sd;
+    sd.dwFlags = DDSD_CAPS;
+    sd.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    hr = DdrawObject->CreateSurface(&sd, &DdrawPrimary, nullptr);
+    if (FAILED(hr)) {
+        DdrawPrimary = nullptr;
+        VidErrorBox("Unable to create Primary Surface:", "DirectDraw Init Error: #2", hr);
+        ReleaseAll(false);
+        return 0;
+    }
+    DDPIXELFORMAT pf = {};
+    pf.dwSize = sizeof pf;
+    hr = DdrawPrimary->GetPixelFormat(&pf);
+    if (FAILED(hr)) {
+        VidErrorBox("Unable to get Primary Surface Pixel Format:", "DirectDraw Init Error: #3", hr);
+        ReleaseAll(false);
+        return 0;
+    }
+    VidPixelFormat = FormatOf(pf);
+    if (VidPixelFormat > VidPixelFormatRgb555) {
+        VidWarningBox("Your Desktop must be set to HICOLOR (16-BIT)\nfor Dravik to run in Compatible Windowed mode.",
+                      "Quor System Requirement");
+        WinFullScreenTemporary = 1;
+        ReleaseAll(false);
+        return 0;
+    }
+    hr = DdrawObject->CreateClipper(0, &DdrawClipper, nullptr);
+    if (FAILED(hr)) {
+        DdrawClipper = nullptr;
+        VidErrorBox("Unable to create clipper:", "DirectDraw Init Error: #4", hr);
+        ReleaseAll(false);
+        return 0;
+    }
+    hr = DdrawClipper->SetHWnd(0, hwnd);
+    if (FAILED(hr)) {
+        VidErrorBox("Unable to set clipper hwnd:", "DirectDraw Init Error: #5", hr);
+        ReleaseAll(false);
+        return 0;
+    }
+    hr = DdrawPrimary->SetClipper(DdrawClipper);
+    if (FAILED(hr)) {
+        VidErrorBox("Unable to associate clipper:", "DirectDraw Init Error: #6", hr);
+        ReleaseAll(false);
+        return 0;
+    }
+    DDSURFACEDESC2 bd = {};
+    bd.dwSize = sizeof bd;
+    bd.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    bd.dwWidth = (DWORD)w;
+    bd.dwHeight = (DWORD)h;
+    bd.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | (CompatibleGFXOpt ? DDSCAPS_SYSTEMMEMORY : DDSCAPS_VIDEOMEMORY);
+    hr = DdrawObject->CreateSurface(&bd, &DdrawBack, nullptr);
+    if (FAILED(hr)) {
+        bd.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+        hr = DdrawObject->CreateSurface(&bd, &DdrawBack, nullptr);
+    }
+    if (FAILED(hr)) {
+        DdrawBack = nullptr;
+        VidErrorBox("Unable to create Back Surface :o(", "DirectDraw Init Error: #7", hr);
+        ReleaseAll(false);
+        return 0;
+    }
+    VidSurfaceFormat = VidPixelFormat;
+    FullScreen = 0;
+    D3dFilterScale = 2;
+    VidDisplayReady = 1;
+    return 1;
+}
+
+int DdrawInitFullscreen() {
+    HWND hwnd = (HWND)WinMainWindow;
+    DdrawObject = nullptr;
+    DdrawPrimary = DdrawBack = nullptr;
+    DdrawClipper = nullptr;
+    OsdClearMessages();
+    SetWindowLongA(hwnd, GWL_STYLE, WS_POPUP);
+    SetMenu(hwnd, nullptr);
+    s32 w = CurrentRenderMode == 0 ? 320 : 640, h = CurrentRenderMode == 0 ? 240 : 480;
+    WinSetFullscreenWindow(w, h);
+    ShowWindow(hwnd, SW_SHOW);
+    UpdateWindow(hwnd);
+
+    HRESULT hr = DirectDrawCreateEx(nullptr, (void**)&DdrawObject, IID_IDirectDraw7, nullptr);
+    if (FAILED(hr)) {
+        DdrawObject = nullptr;
+        VidWarningBox("DirectX 7.0 or higher required.", "DirectDraw Init Error #0:");
+        return 0;
+    }
+    if (FAILED(DdrawObject->SetCooperativeLevel(
+            hwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN | DDSCL_NOWINDOWCHANGES | DDSCL_MULTITHREADED))) {
+        VidWarningBox("Unable to set DirectDraw Cooperative Level.", "DirectDraw Init Error: #1");
+        ReleaseAll(true);
+        return 0;
+    }
+    hr = DDERR_GENERIC;
+    if (VSyncEnabled)
+        hr = DdrawObject->SetDisplayMode((DWORD)w, (DWORD)h, 16, CurrentCountry == 2 ? RefreshRate50Hz : RefreshRate60Hz, 0);
+    if (FAILED(hr)) hr = DdrawObject->SetDisplayMode((DWORD)w, (DWORD)h, 16, 0, 0);
+    if (FAILED(hr)) {
+        DdrawObject->SetCooperativeLevel(hwnd, DDSCL_NORMAL);
+        VidWarningBox("Unable to set Display Mode.", "DirectDraw Init Error: #2");
+        ReleaseAll(true);
+        return 0;
+    }
+    DDSURFACEDESC2 sd = {};
+    sd.dwSize = sizeof sd;
+    sd.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    sd.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    sd.dwBackBufferCount = 2;
+    hr = DdrawObject->CreateSurface(&sd, &DdrawPrimary, nullptr);
+    if (FAILED(hr)) {
+        sd.dwBackBufferCount = 1;
+        hr = DdrawObject->CreateSurface(&sd, &DdrawPrimary, nullptr);
+    }
+    if (FAILED(hr)) {
+        DdrawPrimary = nullptr;
+        DdrawObject->SetCooperativeLevel(hwnd, DDSCL_NORMAL);
+        VidErrorBox("Unable to create Primary Surface:", "DirectDraw Init Error: #3", hr);
+        ReleaseAll(true);
+        return 0;
+    }
+    DDPIXELFORMAT pf = {};
+    pf.dwSize = sizeof pf;
+    hr = DdrawPrimary->GetPixelFormat(&pf);
+    if (FAILED(hr)) {
+        DdrawObject->SetCooperativeLevel(hwnd, DDSCL_NORMAL);
+        VidErrorBox("Unable to get Primary Surface Pixel Format.", "DirectDraw Init Error: #4", hr);
+        ReleaseAll(true);
+        return 0;
+    }
+    u8 format = FormatOf(pf);
+    if (format <= VidPixelFormatRgb555) VidPixelFormat = format;
+    DDSCAPS2 caps = {};
+    caps.dwCaps = DDSCAPS_BACKBUFFER;
+    hr = DdrawPrimary->GetAttachedSurface(&caps, &DdrawBack);
+    if (FAILED(hr)) {
+        DdrawBack = nullptr;
+        DdrawObject->SetCooperativeLevel(hwnd, DDSCL_NORMAL);
+        VidErrorBox("Unable to get Attached Surface.", "DirectDraw Init Error: #5", hr);
+        ReleaseAll(true);
+        return 0;
+    }
+    VidSurfaceFormat = VidPixelFormat;
+    D3dFilterScale = 2;
+    FullScreen = 1;
+    VidDisplayReady = 1;
+    return 1;
+}
+
+void DdrawShutdown() {
+    VidDisplayReady = 0;
+    if (DdrawPrimary) {
+        // Let pending blits and flips finish (bounded: a hung driver must not hang the exit).
+        for (int i = 0; i < 1000 && DdrawPrimary->GetBltStatus(DDGBS_ISBLTDONE) == DDERR_WASSTILLDRAWING; i++) Sleep(1);
+    }
+    if (DdrawObject) {
+        Sleep(50);
+        if (FullScreen) {
+            DdrawObject->RestoreDisplayMode();
+            Sleep(50);
+        }
+        DdrawObject->SetCooperativeLevel((HWND)WinMainWindow, DDSCL_NORMAL);
+    }
+    ReleaseAll(FullScreen != 0);
+}
+
+void DdrawWaitVblank() {
+    if (!DdrawObject) return;
+    // Bounded: a display that never reports its blank must not stop the loop.
+    for (int i = 0; i < 200; i++) {
+        BOOL inBlank = FALSE;
+        if (FAILED(DdrawObject->GetVerticalBlankStatus(&inBlank)) || inBlank) return;
+        Sleep(0);
+    }
+}
+
+long VidRecreateDisplay() {
+    if (!DdrawObject) return 0;
+    if (SUCCEEDED(DdrawObject->RestoreAllSurfaces())) return 0;
+    bool full = FullScreen != 0;
+    if (D3dActive) {
+        D3dShutdown();
+        return full ? D3dInitFullscreen() : D3dInitWindowed();
+    }
+    DdrawShutdown();
+    return full ? DdrawInitFullscreen() : DdrawInitWindowed();
+}
+
+static bool VsyncWanted() { return VSyncEnabled && (!WinFastForward || WinNoFrameSkip == 1); }
+
+long DdrawPresent() {
+    if (!VidDisplayReady || !DdrawObject || !DdrawPrimary || !DdrawBack) return 0;
+    HWND hwnd = (HWND)WinMainWindow;
+    HRESULT hr = DD_OK;
+    if (!FullScreen) {
+        RECT outer;
+        if (GetWindowRect(hwnd, &outer)) WinStoreWindowPosition(outer.left, outer.top);
+        RECT client;
+        GetClientRect(hwnd, &client);
+        POINT tl = {client.left, client.top}, br = {client.right, client.bottom};
+        ClientToScreen(hwnd, &tl);
+        ClientToScreen(hwnd, &br);
+        RECT dst = {tl.x, tl.y, br.x, br.y};
+        if (VsyncWanted()) DdrawWaitVblank();
+        RECT src = {VidSourceRect.left, VidSourceRect.top, VidSourceRect.right, VidSourceRect.bottom};
+        hr = DdrawPrimary->Blt(&dst, DdrawBack, D3dActive ? nullptr : &src, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
+    } else if (!VidRepaintPresent) {
+        hr = DdrawPrimary->Flip(nullptr, VsyncWanted() ? DDFLIP_DONOTWAIT : DDFLIP_NOVSYNC);
+        if (FAILED(hr) && hr != DDERR_SURFACELOST) hr = DdrawPrimary->Flip(nullptr, DDFLIP_WAIT);
+    }
+    if (hr == DDERR_SURFACELOST) return VidRecreateDisplay();
+    return hr;
+}
+
+void WinClearScreen() {
+    if (!DdrawBack) return;
+    DDBLTFX fx = {};
+    fx.dwSize = sizeof fx;
+    fx.dwFillColor = 0;
+    DdrawBack->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+}
+
+void VidPresentFrame() {
+    if (!VidDisplayReady || !DdrawBack) return;
+    if (VidFrameToConvert()) {
+        DDSURFACEDESC2 sd = {};
+        sd.dwSize = sizeof sd;
+        if (SUCCEEDED(DdrawBack->Lock(nullptr, &sd, DDLOCK_WAIT | DDLOCK_SURFACEMEMORYPTR, nullptr))) {
+            VidDrawDirectDrawFrame((u8*)sd.lpSurface, (s32)sd.lPitch, (s32)sd.dwHeight);
+            DdrawBack->Unlock(nullptr);
+        }
+    }
+    DdrawPresent();
+    VidAdvancePause();
+}
+
+// The Direct3D display comes later; until then its set-ups fail quietly and the DirectDraw
+// display takes over (without marking the choice in the settings).
+int D3dInitWindowed() {
+    D3dActive = 0;
+    return 0;
+}
+int D3dInitFullscreen() {
+    D3dActive = 0;
+    return 0;
+}
+void D3dShutdown() {}

@@ -1,0 +1,33 @@
+// The no-machine state's initialisation (kept apart from the drawing, which needs nothing
+// of the shell).
+#include "shell/config.h"
+#include "shell/sound_ring.h"
+#include "shell/sys.h"
+#include "shell/zip.h"
+#include "video/noise.h"
+#include "video/present.h"
+
+static void LoadNoise() {
+    u32 size = 0;
+    u8* data = ZipExtractAlloc("STATIC_8.RAW", nullptr, &size);
+    // Every line reads up to 640 levels from an offset below 16384.
+    if (data && size < VidNoiseSize) {
+        ZipFree(data);
+        data = nullptr;
+    }
+    VidNoiseData = data;
+    if (data) VidBuildGreyRamps(VidPixelFormat);
+}
+
+int VidStaticInit(u8 country, u8 waveFormat, int) {
+    if (!VidNoiseData) LoadNoise();
+    if (country == 0 || country == 1)
+        SysFrameRate = 60;
+    else if (country == 2)
+        SysFrameRate = 50;
+    CurrentCountry = country;
+    CurrentWaveFormat = waveFormat;
+    SndRelease();
+    SndInit();
+    return 1;
+}

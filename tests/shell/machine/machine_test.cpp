@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "mars/mars.h"
+#include "mcd/mcd.h"
+#include "md/md.h"
+#include "shell/config.h"
+#include "shell/machine.h"
+#include "shell/sound_ring.h"
+#include "shell/sound_ring_internal.h"
+#include "sound/mixer.h"
+#include "video/noise.h"
+#include "video/video.h"
+
+namespace {
+
+struct MachineFixture : ::testing::Test {
+    void SetUp() override {
+        SndFakeAvailable = true;
+        SoundDisabled = 0;
+        CurrentWaveFormat = 1;
+        CurrentCountry = 0;
+        SysPowerOff();
+    }
+    void TearDown() override {
+        SysPowerOff();
+        SndRelease();
+        SndFakeAvailable = false;
+    }
+};
+
+TEST_F(MachineFixture, NoMachineSetsRegionRateAndRing) {
+    struct Case { u8 country; u8 wave; u32 frameRate; u32 pairs; };
+    const Case cases[] = {{0, 1, 60, 367}, {2, 1, 50, 441}, {1, 2, 60, 735}, {2, 2, 50, 882}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(SysSelectMachine(MachineNone, c.country, c.wave, 1), 1);
+        EXPECT_EQ(SysMachine, MachineNone);
+        EXPECT_EQ(SysFrameRate, c.frameRate);
+        EXPECT_EQ(CurrentCountry, c.country);
+        EXPECT_EQ(CurrentWaveFormat, c.wave);
+        EXPECT_EQ(SndSamplesPerFrame, c.pairs);
+        EXPECT_TRUE(SndRingPresent());
+        EXPECT_EQ(SndSilenced, 1u); // the main loop restarts it
+    }
+    // The noise picture comes from the built-in archive.
+    EXPECT_NE(VidNoiseData, nullptr);
+}
+
+TEST_F(MachineFixture, UnknownMachineIsRefused) {
+    EXPECT_EQ(SysSelectMachine(7, 0, 1, 1), 0);
+    EXPECT_EQ(SysMachine, MachineNone);
+}
+
+TEST_F(MachineFixture, MachineWhoseInitFailsFallsBackToTheNoiseScreen) {
+    // The Mega-CD and the Master System refuse until they are built.
+    for (u8 m : {MachineMegaCd, MachineMasterSystem}) {
+        EXPECT_EQ(SysSelectMachine(m, 2, 1, 0), 0);
+        EXPECT_EQ(SysMachine, MachineNone);
+        EXPECT_EQ(SysFrameRate, 50u);
+        EXPECT_TRUE(SndRingPresent());
+        SysRunFrame(); // nothing to run, nothing to crash
+    }
+    // A hard reset with no machine tries the Master System and stays safe when it is absent.
+    SysHardReset();
+    EXPECT_EQ(SysMachine, MachineNone);
+}
+
+TEST_F(MachineFixture, OtherMachinesDropTheMegaCdCartridge) {
+    McdCartRom = (u8*)malloc(16);
+    McdCartRomSize = 16;
+    McdCartMode = 1;
+    SysSelectMachine(MachineNone, 0, 1, 0);
+    EXPECT_EQ(McdCartRom, nullptr);
+    EXPECT_EQ(McdCartRomSize, 0u);
+    EXPECT_EQ(McdCartMode, 0);
+}
+
+TEST_F(MachineFixture, OnlyBitZeroOfPerfectSyncSurvives) {
+    PerfectSync = 0xFF;
+    SysSelectMachine(MachineNone, 0, 1, 0);
+    EXPECT_EQ(PerfectSync, 1);
+}
+
+TEST_F(MachineFixture, MegaDrivePowerOffFreesEverything) {
+    ASSERT_EQ(SysSelectMachine(MachineMegaDrive, 0, 1, 0), 1);
+    EXPECT_EQ(SysMachine, MachineMegaDrive);
+    ASSERT_NE(MdRomImage, nullptr);
+    ASSERT_NE(MdWorkRam, nullptr);
+    // Re-selecting the running machine keeps the loaded image (no power-off).
+    MdRomImage[0x100] = 0x5A;
+    EXPECT_EQ(SysSelectMachine(MachineMegaDrive, 2, 1, 0), 1);
+    EXPECT_EQ(MdRomImage[0x100], 0x5A);
+    EXPECT_EQ(SysFrameRate, 50u);
+
+    // A reset switches the 32X off and puts the add-ons back to the header's word.
+    MarsState = 3;
+    MarsBootArea = (u8*)malloc(256);
+    SvpPresence = 3;
+    PicoPresence = 0;
+    SysHardReset();
+    EXPECT_EQ(MarsState, 0);
+    EXPECT_EQ(MarsBootArea, nullptr);
+    EXPECT_EQ(SvpPresence, 1);
+    SvpPresence = 2;
+    SysSoftReset();
+    EXPECT_EQ(SvpPresence, 0);
+
+    WinPauseState = 3;
+    WinStepFrame = 1;
+    PicoPresence = 1;
+    SysPowerOff();
+    EXPECT_EQ(SysMachine, MachineNone);
+    EXPECT_EQ(MdRomImage, nullptr);
+    EXPECT_EQ(MdWorkRam, nullptr);
+    EXPECT_EQ(MdZ80Ram, nullptr);
+    EXPECT_EQ(VidNoiseData, nullptr);
+    EXPECT_EQ(WinPauseState, 0);
+    EXPECT_EQ(WinStepFrame, 0);
+    EXPECT_EQ(PicoPresence, 0);
+    EXPECT_EQ(VidClearMode, 0x7F);
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "md/vdp/vdp.h"
+#include "shell/config.h"
+#include "video/noise.h"
+#include "video/present.h"
+#include "video/video.h"
+
+namespace {
+
+struct NoiseFixture : ::testing::Test {
+    std::vector<u8> picture = std::vector<u8>(VidNoiseSize);
+    std::vector<u16> target = std::vector<u16>(640 * 480 + 64, 0xBEEF);
+    void SetUp() override {
+        for (u32 i = 0; i < VidNoiseSize; i++) picture[i] = (u8)(6 + (i * 7) % 26);
+        VidNoiseData = picture.data();
+        VidPixelFormat = VidPixelFormatRgb565;
+        VidBuildGreyRamps(VidPixelFormat);
+        VidTargetBits = (u8*)target.data();
+        VidTargetPitch = 640 * 2;
+        VidTargetHeight = 0;
+        D3dActive = 0;
+        StaticDisabled = 0;
+        CurrentRenderMode = 0;
+    }
+    void TearDown() override {
+        VidNoiseData = nullptr;
+        VidTargetBits = nullptr;
+    }
+    u16 At(int x, int y) const { return target[(size_t)y * 640 + x]; }
+};
+
+TEST(NoiseRamps, CheckpointsInBothFormats) {
+    struct Case { u8 format; u32 level; u16 normal, dark; };
+    const Case cases[] = {
+        {VidPixelFormatRgb565, 0, 0x0000, 0x0000},
+        {VidPixelFormatRgb565, 31, 0xFFDF, 0x7BCF},
+        {VidPixelFormatRgb565, 16, 0x8410, 0x4208},
+        {VidPixelFormatRgb565, 1, 0x0841, 0x0000},
+        {VidPixelFormatRgb555, 31, 0x7FFF, 0x3DEF},
+        {VidPixelFormatRgb555, 16, 0x4210, 0x2108},
+        {VidPixelFormatRgb555, 1, 0x0421, 0x0000},
+    };
+    for (const Case& c : cases) {
+        VidBuildGreyRamps(c.format);
+        EXPECT_EQ(VidGreyRamps[0][c.level], c.normal) << (int)c.format << " " << c.level;
+        EXPECT_EQ(VidGreyRamps[1][c.level], c.dark) << (int)c.format << " " << c.level;
+    }
+    // The dark ramp is about half as bright on every channel.
+    VidBuildGreyRamps(VidPixelFormatRgb565);
+    for (u32 i = 2; i < 32; i++) {
+        u16 n = VidGreyRamps[0][i], d = VidGreyRamps[1][i];
+        EXPECT_NEAR((d >> 11) & 31, ((n >> 11) & 31) / 2, 1) << i;
+        EXPECT_NEAR(d & 31, (n & 31) / 2, 1) << i;
+    }
+}
+
+TEST(NoiseRamps, OtherFormatsLeaveThemAlone) {
+    VidBuildGreyRamps(VidPixelFormatRgb565);
+    u16 before = VidGreyRamps[0][31];
+    VidBuildGreyRamps(VidPixelFormatUnsupported);
+    EXPECT_EQ(VidGreyRamps[0][31], before);
+}
+
+TEST_F(NoiseFixture, SizeAndRectByRenderMode) {
+    struct Case { u8 mode; u8 d3d; s32 right, bottom; };
+    const Case cases[] = {{0, 0, 320, 240}, {1, 0, 640, 480}, {2, 0, 640, 480}, {3, 0, 640, 480}, {2, 1, 320, 240}};
+    for (const Case& c : cases) {
+        std::fill(target.begin(), target.end(), 0xBEEF);
+        CurrentRenderMode = c.mode;
+        D3dActive = c.d3d;
+        VdpFrameWidth = 0;
+        VidDrawStatic();
+        EXPECT_EQ(VdpFrameWidth, 0x28u);
+        EXPECT_EQ(VidSourceRect.right, c.right);
+        EXPECT_EQ(VidSourceRect.bottom, c.bottom);
+        // Drawn exactly inside the rectangle.
+        EXPECT_NE(At(c.right - 1, c.bottom - 1), 0xBEEF) << (int)c.mode;
+        if (c.right < 640) EXPECT_EQ(At(c.right, 0), 0xBEEF);
+        if (c.bottom < 480) EXPECT_EQ(At(0, c.bottom), 0xBEEF);
+    }
+}
+
+TEST_F(NoiseFixture, PixelsComeFromTheRamps) {
+    CurrentRenderMode = 2; // scanlines: odd lines darker, not black
+    VidDrawStatic();
+    for (int y = 0; y < 4; y++) {
+        const u16* ramp = VidGreyRamps[y & 1];
+        for (int x = 0; x < 640; x++) {
+            u16 p = At(x, y);
+            bool found = false;
+            for (int i = 6; i < 32 && !found; i++) found = ramp[i] == p;
+            ASSERT_TRUE(found) << x << "," << y;
+            ASSERT_NE(p, 0);
+        }
+    }
+}
+
+TEST_F(NoiseFixture, MovesFromFrameToFrame) {
+    srand(1);
+    VidDrawStatic();
+    std::vector<u16> first(target.begin(), target.begin() + 640 * 240);
+    VidDrawStatic();
+    EXPECT_NE(first, std::vector<u16>(target.begin(), target.begin() + 640 * 240));
+}
+
+TEST_F(NoiseFixture, StaticDisabledIsBlackInEveryMode) {
+    StaticDisabled = 1;
+    for (u8 mode = 0; mode < 4; mode++) {
+        std::fill(target.begin(), target.end(), 0xBEEF);
+        CurrentRenderMode = mode;
+        VidDrawStatic();
+        for (s32 y = 0; y < VidSourceRect.bottom; y++)
+            for (s32 x = 0; x < VidSourceRect.right; x++) ASSERT_EQ(At(x, y), 0) << (int)mode;
+    }
+}
+
+TEST_F(NoiseFixture, NoPictureDrawsNothingAndShortTargetBounds) {
+    VidNoiseData = nullptr;
+    VidDrawStatic();
+    EXPECT_EQ(At(0, 0), 0xBEEF);
+    VidNoiseData = picture.data();
+    CurrentRenderMode = 1;
+    VidTargetHeight = 100;
+    VidDrawStatic();
+    EXPECT_NE(At(0, 99), 0xBEEF);
+    EXPECT_EQ(At(0, 100), 0xBEEF);
+}
+
+} // namespace
+
+TEST(DdrawErrorText, TableAndFallbacks) {
+    struct Case { u32 code; const char* text; };
+    const Case cases[] = {
+        {0, "No error."},
+        {0x12345678u, "Unrecognized error value."},
+        {0x88760005u, "This object is already initialized."},
+        {0x887601C2u, "Access to this surface is being refused because the surface memory is gone. The DirectDrawSurface object representing this surface should have Restore called on it."},
+        {0x8876021Cu, "Informs DirectDraw that the previous Blt which is transfering information to or from this Surface is incomplete."},
+        {0x88760180u, "Can only have ony color key active at one time for overlays."},
+        {0x887600B4u, "Operation could not be carried out because there is no alpha accleration hardware present or available."},
+        {0x8007000Eu, "DirectDraw does not have enough memory to perform the operation."},
+        {0x8876017Cu, "DirectDraw does not have enough memory to perform the operation."},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(DdrawErrorText(c.code), c.text) << std::hex << c.code;
+    EXPECT_EQ(DdrawErrorCount(), 83u);
+    // The 23 consecutive codes from 0x88760230 are all known.
+    for (u32 code = 0x88760230u; code <= 0x88760246u; code++)
+        EXPECT_STRNE(DdrawErrorText(code), "Unrecognized error value.") << std::hex << code;
+}
