@@ -32,13 +32,15 @@ static inline bool SameHost(const u8* p, const u8* q, u32 delta) {
 
 // Sets the window around address; p is the bus's position for it. Returns the offset.
 static u32 Z80FetchSetup(u32 address, u8* p) {
-  static const u32 sizes[2] = {0x1000, 0x100};
+  // Largest aligned block first: a whole flat image, a 16 KB page, the Mega Drive's 8 KB.
+  static const u32 sizes[] = {0x10000, 0x4000, 0x2000, 0x1000, 0x100};
   for (u32 size : sizes) {
     u32 lo = address & ~(size - 1);
     u32 off = address - lo;
     u8* plo = (u8*)((uintptr_t)p - off);
     if (!SameHost(plo, Z80ActiveBus.pcToHost((u16)lo), 0)) continue;
     if (!SameHost(plo, Z80ActiveBus.pcToHost((u16)(lo + size - 1)), size - 1)) continue;
+    if (!SameHost(plo, Z80ActiveBus.pcToHost((u16)(lo + size / 2)), size / 2)) continue;
     u32 len = size;
     // Let the window run 3 bytes into the next block when the image continues there,
     // so instructions that straddle the block edge still read in place.
@@ -215,9 +217,11 @@ void Z80Run() {
       if (vector) {
         u32 ret = PCNOW();
         // Only a HALT that has executed is stepped over; one not yet reached runs after
-        // the handler returns, as on the chip.
+        // the handler returns, as on the chip. The byte is checked too, so a stale flag
+        // (a state restored without it) cannot skip an ordinary instruction. The HALT
+        // byte lies at most 3 bytes past the window's last opcode position.
         if (Z80Cpu.halted) {
-          ret = (ret + 1) & 0xFFFF;
+          if (fo <= fspan + 3 && fb[fo] == 0x76) ret = (ret + 1) & 0xFFFF;
           Z80Cpu.halted = 0;
         }
         PUSH(ret);

@@ -238,6 +238,20 @@ TEST(Z80Halt, InterruptBeforeAHaltThatHasNotRunReturnsToIt) {
   EXPECT_EQ(Z80Cpu.halted, 1);
 }
 
+TEST(Z80Halt, StaleHaltedFlagDoesNotSkipAnOrdinaryInstruction) {
+  Z80TestSetUp();
+  Z80Poke(0x100, {0x3E, 0x55});  // LD A,0x55
+  Z80Cpu.pc = 0x100;
+  Z80Cpu.sp = 0x8000;
+  Z80Cpu.iff1 = Z80Cpu.iff2 = 1;
+  Z80Cpu.halted = 1;  // left over, the PC was moved by outside code
+  Z80PendingIrq = Z80IrqInt | Z80IrqIntAutoClear;
+  Z80Cycles = 0;
+  Z80Run();
+  EXPECT_EQ(Z80StackWord(), 0x100u);
+  EXPECT_EQ(Z80Cpu.halted, 0);
+}
+
 TEST(Z80Halt, IndexedHaltCostsEightThenFour) {
   Z80TestSetUp();
   Z80Poke(0x100, {0xDD, 0x76});

@@ -89,6 +89,23 @@ TEST(Z80FetchSafety, SplitOperandReadsTheMirror) {
   EXPECT_EQ(Z80Cycles, -20);
 }
 
+// A 64 KB image whose top 8 KB fold onto the 8 KB below (a mapper's RAM mirror).
+u8* FoldedPcToHost(u16 a) { return ImageBase() + (a >= 0xE000 ? a - 0x2000 : a); }
+
+TEST(Z80FetchSafety, InstructionAcrossAFoldReadsTheFoldedByte) {
+  Z80TestSetUp();
+  InstallSmallBus(0x10000);
+  Z80ActiveBus.pcToHost = FoldedPcToHost;
+  ImageBase()[0xDFFF] = 0x3E;  // LD A,n with n at 0xE000, which is 0xC000 in the image
+  ImageBase()[0xC000] = 0x5A;
+  ImageBase()[0xE000] = 0x11;  // the unused top of the image must not be read
+  Z80Cpu.pc = 0xDFFF;
+  Z80Cycles = 0;
+  Z80Run();
+  EXPECT_EQ(Z80A(), 0x5Au);
+  EXPECT_EQ(Z80Cpu.pc, 0xE001u);
+}
+
 TEST(Z80FetchSafety, PrefixFloodStillEndsInstructions) {
   Z80TestSetUp();
   InstallSmallBus(0x2000);
