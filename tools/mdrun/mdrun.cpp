@@ -1,0 +1,161 @@
+// Headless Mega Drive runner for tests and benchmarks: deterministic reset,
+// N frames, optional pad script, last frame as PNG, sound as WAV, per-frame
+// line-buffer hashes, and a frames-per-second report.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "common/crc32.h"
+#include "md/md.h"
+#include "md/vdp/vdp.h"
+#include "mdrun_files.h"
+#include "shell/config.h"
+#include "shell/input.h"
+#include "shell/sys.h"
+#include "sound/mixer.h"
+#include "video/present.h"
+#include "video/video.h"
+
+static void usage() {
+  fprintf(stderr,
+          "usage: mdrun ROM [--frames N] [--region usa|jap|eur] [--input SCRIPT] [--png FILE]\n"
+          "             [--wav FILE] [--frame-hashes] [--skip-render] [--dump-ram FILE]\n");
+}
+
+static bool write_ram(const char* path) {
+  FILE* f = fopen(path, "wb");
+  if (!f) return false;
+  bool ok = fwrite(MdWorkRam, 1, MdWorkRamSize, f) == MdWorkRamSize;
+  ok = ok && fwrite(MdZ80Ram, 1, MdZ80RamSize, f) == MdZ80RamSize;
+  return fclose(f) == 0 && ok;
+}
+
+static bool write_png(const char* path) {
+  std::vector<u16> frame(640 * 480);
+  s32 w = 0, h = 0;
+  VidRenderFrameRgb555(frame.data(), &w, &h);
+  if (w <= 0 || h <= 0 || w > 640 || h > 480) return false;
+  std::vector<u8> rgb((size_t)w * h * 3);
+  for (s32 i = 0; i < w * h; i++) {
+    u16 c = frame[i];
+    u8 r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
+    rgb[i * 3 + 0] = (u8)((r << 3) | (r >> 2));
+    rgb[i * 3 + 1] = (u8)((g << 3) | (g >> 2));
+    rgb[i * 3 + 2] = (u8)((b << 3) | (b >> 2));
+  }
+  return MdRunWritePng(path, rgb.data(), (u32)w, (u32)h);
+}
+
+int main(int argc, char** argv) {
+  const char* rom = nullptr;
+  const char* script = nullptr;
+  const char* png = nullptr;
+  const char* wavPath = nullptr;
+  const char* ramPath = nullptr;
+  long frames = 60;
+  u8 region = 0;
+  bool hashes = false;
+  bool skipRender = false;
+  for (int i = 1; i < argc; i++) {
+    const char* a = argv[i];
+    bool more = i + 1 < argc;
+    if (!strcmp(a, "--frames") && more) {
+      frames = strtol(argv[++i], nullptr, 10);
+    } else if (!strcmp(a, "--region") && more) {
+      const char* r = argv[++i];
+      if (!strcmp(r, "usa")) region = 0;
+      else if (!strcmp(r, "jap")) region = 1;
+      else if (!strcmp(r, "eur")) region = 2;
+      else {
+        usage();
+        return 2;
+      }
+    } else if (!strcmp(a, "--input") && more) {
+      script = argv[++i];
+    } else if (!strcmp(a, "--png") && more) {
+      png = argv[++i];
+    } else if (!strcmp(a, "--wav") && more) {
+      wavPath = argv[++i];
+    } else if (!strcmp(a, "--dump-ram") && more) {
+      ramPath = argv[++i];
+    } else if (!strcmp(a, "--frame-hashes")) {
+      hashes = true;
+    } else if (!strcmp(a, "--skip-render")) {
+      skipRender = true;
+    } else if (a[0] != '-' && !rom) {
+      rom = a;
+    } else {
+      usage();
+      return 2;
+    }
+  }
+  if (!rom || frames < 0) {
+    usage();
+    return 2;
+  }
+
+  CfgSetDefaults();
+  Joystick1Type = Joystick2Type = 1;
+  MultiTapType = 0;
+  InpResetState();
+  VidPixelFormat = VidPixelFormatRgb555;
+  SysMachine = MachineMegaDrive;
+  MdDeterministicReset = 1;
+  if (!MdPowerOn(region, 2, 0)) {
+    fprintf(stderr, "mdrun: out of memory\n");
+    return 1;
+  }
+  char error[512];
+  if (!MdRunLoadCartridge(rom, error, sizeof(error))) {
+    fprintf(stderr, "mdrun: %s\n", error);
+    return 1;
+  }
+  std::vector<MdRunPadEvent> events;
+  if (script && !MdRunLoadScript(script, &events, error, sizeof(error))) {
+    fprintf(stderr, "mdrun: %s\n", error);
+    return 1;
+  }
+  MdHardReset();
+
+  MdRunWav wav;
+  if (wavPath && !MdRunWavOpen(&wav, wavPath, 44100)) {
+    fprintf(stderr, "mdrun: cannot write %s\n", wavPath);
+    return 1;
+  }
+
+  size_t next = 0;
+  auto start = std::chrono::steady_clock::now();
+  for (long f = 0; f < frames; f++) {
+    while (next < events.size() && events[next].frame <= (u32)f) {
+      InpPadState[events[next].slot][0] = events[next].state[0];
+      InpPadState[events[next].slot][1] = events[next].state[1];
+      next++;
+    }
+    SysSkipRender = skipRender ? 1 : 0;
+    MdRunFrame();
+    for (s32& stamp : MdIoLineStamps) stamp -= (s32)MdLinesPerFrame;
+    if (hashes) {
+      u32 lines = (VdpInterlace & 1) ? 480 : 240;
+      printf("%ld %08x\n", f, Crc32(VdpLineBuffer, (size_t)lines * VdpLineSlotBytes));
+    }
+    if (wav.file) MdRunWavWrite(&wav, SndFrameSamples, SndSamplesPerFrame);
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  MdRunWavClose(&wav);
+
+  int status = 0;
+  if (png && !write_png(png)) {
+    fprintf(stderr, "mdrun: cannot write %s\n", png);
+    status = 1;
+  }
+  if (ramPath && !write_ram(ramPath)) {
+    fprintf(stderr, "mdrun: cannot write %s\n", ramPath);
+    status = 1;
+  }
+  fprintf(stderr, "mdrun: %ld frames in %.3f s: %.0f fps\n", frames, seconds,
+          seconds > 0 ? frames / seconds : 0.0);
+  MdFreeBuffers();
+  return status;
+}

@@ -1,0 +1,31 @@
+// The files of the headless runner: cartridge images, pad scripts, PNG and WAV.
+#pragma once
+#include <cstdio>
+#include <vector>
+
+#include "common/types.h"
+
+// Reads a plain or interleaved (.smd) image into MdRomImage, or CartFullRom
+// for images above 4 MB. Returns false with a message in `error`.
+bool MdRunLoadCartridge(const char* path, char* error, size_t errorSize);
+
+// "FRAME SLOT:BUTTONS ..." lines; a slot's buttons hold until its next entry.
+// Buttons: U D L R B C A S (start) X Y Z M (mode), "-" for none.
+struct MdRunPadEvent {
+  u32 frame;
+  u8 slot;
+  u8 state[2];  // active low, as InpPadState
+};
+bool MdRunLoadScript(const char* path, std::vector<MdRunPadEvent>* events, char* error, size_t errorSize);
+
+// RGB888 rows, stored-deflate PNG.
+bool MdRunWritePng(const char* path, const u8* rgb, u32 width, u32 height);
+
+struct MdRunWav {
+  FILE* file = nullptr;
+  u32 rate = 0;
+  u32 bytes = 0;
+};
+bool MdRunWavOpen(MdRunWav* wav, const char* path, u32 rate);
+void MdRunWavWrite(MdRunWav* wav, const u32* samples, u32 count);
+void MdRunWavClose(MdRunWav* wav);
