@@ -185,8 +185,97 @@ inline u32 DecodeSymbol(const u16* table, u32 tableBits) {
     return NoSymbol;
 }
 
+// The common case with the bit buffer in registers: input and room enough that no
+// check of either is needed inside. Returns on end of block (1), failure (-1), or when
+// the careful loop must take over (0): near the ends, or for a code longer than a table.
+int DecodeFast() {
+    const u8* const inStart = S.in;
+    const u8* in = S.in + S.inPos;
+    const u8* const inLimit = S.in + S.inLen - 16;  // a round reads at most 9 bytes
+    u8* const out = S.out;
+    u32 pos = S.outPos;
+    const u32 posLimit = S.outSize - 258;
+    u32 bb = S.bitBuf, bc = S.bitCount;
+    int result = 0;
+#define REFILL                                  \
+    while (bc <= 24) {                          \
+        bb |= (u32)*in++ << bc;                 \
+        bc += 8;                                \
+    }
+    while (in <= inLimit && pos <= posLimit) {
+        REFILL
+        u32 e = S.litTable[bb & ((1u << LitBits) - 1)];
+        u32 sym = e & 0xFFF;
+        if (sym >= NoSymbol) break;
+        bb >>= e >> 12;
+        bc -= e >> 12;
+        if (sym < 256) {
+            out[pos++] = (u8)sym;
+        } else if (sym == 256) {
+            result = 1;
+            break;
+        } else if (sym > 285) {
+            result = -1;
+            break;
+        } else {
+            u32 extra = kLengthExtra[sym - 257];
+            u32 len = kLengthBase[sym - 257] + (bb & ((1u << extra) - 1));
+            bb >>= extra;
+            bc -= extra;
+            REFILL
+            e = S.distTable[bb & ((1u << DistBits) - 1)];
+            u32 dsym = e & 0xFFF;
+            if (dsym < NoSymbol) {
+                bb >>= e >> 12;
+                bc -= e >> 12;
+            } else {
+                // A long distance code: walk its tree on the shared state.
+                S.bitBuf = bb, S.bitCount = bc, S.inPos = (u32)(in - inStart);
+                dsym = DecodeSymbol(S.distTable, DistBits);
+                bb = S.bitBuf, bc = S.bitCount, in = inStart + S.inPos;
+                if (S.failed) {
+                    result = -1;
+                    break;
+                }
+                REFILL
+            }
+            if (dsym > 29) {
+                result = -1;
+                break;
+            }
+            extra = kDistExtra[dsym];
+            u32 dist = kDistBase[dsym] + (bb & ((1u << extra) - 1));
+            bb >>= extra;
+            bc -= extra;
+            if (dist > pos) {
+                result = -1;
+                break;
+            }
+            u8* dst = out + pos;
+            const u8* src = dst - dist;
+            if (dist >= len) {
+                memcpy(dst, src, len);
+            } else {
+                for (u32 i = 0; i < len; i++) dst[i] = src[i];
+            }
+            pos += len;
+        }
+        if (pos - S.crcPos >= CrcRun) {
+            S.outPos = pos;
+            FlushCrc();
+        }
+    }
+#undef REFILL
+    S.bitBuf = bb, S.bitCount = bc, S.inPos = (u32)(in - inStart), S.outPos = pos;
+    return result;
+}
+
 bool DecodeBlock() {
     for (;;) {
+        if (S.inLen - S.inPos >= 16 && S.outSize - S.outPos >= 258) {
+            int r = DecodeFast();
+            if (r) return r > 0;
+        }
         u32 sym = DecodeSymbol(S.litTable, LitBits);
         if (S.failed) return false;
         if (sym < 256) {

@@ -196,3 +196,52 @@ TEST(Inflate, LongCodesGoThroughTheTree) {
 }
 
 }  // namespace
+
+namespace {
+
+// Long literal and distance codes in a stream long enough for the decoder's fast loop:
+// codes of up to 15 bits for literals and 9 bits for distances, mixed with copies.
+TEST(Inflate, LongCodesInALongStream) {
+    DynamicBlock b;
+    b.lit.assign(286, 0);
+    const u32 syms[] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n'};
+    for (u32 i = 0; i < 12; i++) b.lit[syms[i]] = (u8)(i + 2);  // 2..13 bits
+    b.lit['m'] = 15;
+    b.lit['n'] = 15;
+    b.lit[256] = 15;
+    b.lit[257] = 1;   // length 3
+    b.lit[265] = 15;  // lengths 11-12, one extra bit; the code is exactly full
+    b.dist.assign(10, 0);
+    for (u32 i = 0; i < 9; i++) b.dist[i] = (u8)(i + 1);
+    b.dist[9] = 9;
+    BitWriter w;
+    b.Header(w, true);
+    Bytes want;
+    u32 seed = 99;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+    while (want.size() < 20000) {
+        u32 r = next();
+        if (want.size() < 40 || r % 3) {
+            u32 s = syms[r % 14];
+            b.Lit(w, s), want.push_back((u8)s);
+            continue;
+        }
+        u32 dcode = (r >> 4) % 10;
+        static const u32 base[10] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25};
+        static const u32 extra[10] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3};
+        u32 dextra = (r >> 8) & ((1u << extra[dcode]) - 1);
+        u32 dist = base[dcode] + dextra;
+        bool longer = r & 0x1000;
+        u32 len = longer ? 11 + ((r >> 13) & 1) : 3;
+        if (longer) b.Lit(w, 265), w.Bits(len - 11, 1);
+        else b.Lit(w, 257);
+        b.Dist(w, dcode), w.Bits(dextra, extra[dcode]);
+        for (u32 i = 0; i < len; i++) want.push_back(want[want.size() - dist]);
+    }
+    b.Lit(w, 256);
+    Bytes out;
+    ASSERT_EQ(Inflate(w.Done(), out, (u32)want.size(), CrcOf(want)), want.size());
+    EXPECT_TRUE(Bytes(out.begin(), out.begin() + want.size()) == want);
+}
+
+}  // namespace
