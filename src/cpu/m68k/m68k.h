@@ -119,9 +119,14 @@ void M68kSubUnpackSr();
 
 // ---- Instruction handlers (shared by the threaded run and a call-return run) ----
 // A handler is entered with the opcode word and the host PC just past it; it performs
-// the instruction and returns its cycle cost. It never charges the cost, looks at
-// `pending` or tests the budget: the caller does that.
-typedef u32 (*M68kHandler)(M68kContext* context, u32 opcode);
+// the instruction and returns the host PC of the next instruction with its cycle cost.
+// It never charges the cost, looks at `pending` or tests the budget: the caller does.
+// Jumps and exceptions translate through the map and also leave M68kHost up to date.
+struct M68kStep {
+    const u8* pc;
+    u32 cost;
+};
+typedef M68kStep (*M68kHandler)(M68kContext* context, u32 opcode, const u8* pc);
 extern M68kHandler M68kOpcodeTable[65536];
 
 // Host PC of the running context and the block it was translated into. A call-return

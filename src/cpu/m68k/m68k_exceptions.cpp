@@ -29,31 +29,26 @@ static void PushFrame(M68kContext* c, u32 pc, u32 highAnd, u32 highOr) {
 u32 M68kException(M68kContext* c, u32 vector) {
     // A STOP that traps (privilege) or any other exception ends the stopped state.
     c->stopped = 0;
-    PushFrame(c, PcAddr(), 0xFF, 0);
+    PushFrame(c, PcAddr(M68kHost.pc), 0xFF, 0);
     M68kPcToHost(Rd32(vector));
     return 34;
 }
 
-u32 M68kExceptionIllegal(M68kContext* c, u32) {
-    M68kHost.pc -= 2;
-    return M68kException(c, 0x010);
+static M68kStep Raise(M68kContext* c, const u8* pc, u32 vector) {
+    M68kHost.pc = pc;
+    u32 cost = M68kException(c, vector);
+    return {M68kHost.pc, cost};
 }
-u32 M68kExceptionLineA(M68kContext* c, u32) {
-    M68kHost.pc -= 2;
-    return M68kException(c, 0x028);
-}
-u32 M68kExceptionLineF(M68kContext* c, u32) {
-    M68kHost.pc -= 2;
-    return M68kException(c, 0x02C);
-}
-u32 M68kExceptionPrivilege(M68kContext* c, u32) {
-    M68kHost.pc -= 2;
-    return M68kException(c, 0x020);
-}
-u32 M68kExceptionChk(M68kContext* c) { return M68kException(c, 0x018); }
-u32 M68kExceptionTrap(M68kContext* c, u32 op) { return M68kException(c, 0x080 + 4 * (op & 15)); }
-u32 M68kExceptionTrapv(M68kContext* c) { return M68kException(c, 0x01C); }
-u32 M68kExceptionZeroDivide(M68kContext* c) { return M68kException(c, 0x014); }
+
+// These four stack the address of the opcode itself.
+M68kStep M68kExceptionIllegal(M68kContext* c, u32, const u8* pc) { return Raise(c, pc - 2, 0x010); }
+M68kStep M68kExceptionLineA(M68kContext* c, u32, const u8* pc) { return Raise(c, pc - 2, 0x028); }
+M68kStep M68kExceptionLineF(M68kContext* c, u32, const u8* pc) { return Raise(c, pc - 2, 0x02C); }
+M68kStep M68kExceptionPrivilege(M68kContext* c, u32, const u8* pc) { return Raise(c, pc - 2, 0x020); }
+M68kStep M68kExceptionTrap(M68kContext* c, u32 op, const u8* pc) { return Raise(c, pc, 0x080 + 4 * (op & 15)); }
+M68kStep M68kExceptionChk(M68kContext* c, const u8* pc) { return Raise(c, pc, 0x018); }
+M68kStep M68kExceptionTrapv(M68kContext* c, const u8* pc) { return Raise(c, pc, 0x01C); }
+M68kStep M68kExceptionZeroDivide(M68kContext* c, const u8* pc) { return Raise(c, pc, 0x014); }
 
 u32 M68kAcceptInterrupt(M68kContext* c, u32 cost) {
     u32 mask = (c->sr >> 8) & 7;
@@ -68,7 +63,7 @@ u32 M68kAcceptInterrupt(M68kContext* c, u32 cost) {
     if (!(c->hold & (M68kHoldVintDelay | M68kHoldExtIntDelay))) pending &= (u8)~M68kPendingAttention;
     c->pending = pending;
     c->acceptedLevel = (u8)level;
-    u32 pc = PcAddr();
+    u32 pc = PcAddr(M68kHost.pc);
     if (c->stopped & 1) {
         pc += 4;
         c->stopped = 0;
@@ -101,9 +96,4 @@ bool M68kTestCondition(const M68kContext* c, u32 cond) {
     }
 }
 
-u32 M68kIndexEa(M68kContext* c, u32 base) {
-    u32 ext = Fetch16();
-    u32 x = c->r[ext >> 12];
-    if (!(ext & 0x800)) x = (u32)(s32)(s16)x;
-    return base + (u32)(s32)(s8)ext + x;
-}
+u32 M68kIndexEa(M68kContext* c, u32 base) { return IndexEa(c, base, M68kHost.pc); }

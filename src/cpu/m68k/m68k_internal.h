@@ -7,19 +7,22 @@
 // Bus of the running context (a copy of its map, so a call is one indirect jump).
 extern M68kBus M68kActiveBus;
 
+extern bool M68kTableBuilt;
 extern const u32 M68kByteStepTable[8];
 extern const u8 M68kQuickDataTable[8];
 
-// Exception processing; returns the 34 cycles the whole instruction costs.
+// Exception processing on M68kHost.pc; returns the 34 cycles the whole instruction costs.
 u32 M68kException(M68kContext* c, u32 vector);
-u32 M68kExceptionIllegal(M68kContext* c, u32 op);
-u32 M68kExceptionLineA(M68kContext* c, u32 op);
-u32 M68kExceptionLineF(M68kContext* c, u32 op);
-u32 M68kExceptionPrivilege(M68kContext* c, u32 op);
-u32 M68kExceptionChk(M68kContext* c);
-u32 M68kExceptionTrap(M68kContext* c, u32 op);
-u32 M68kExceptionTrapv(M68kContext* c);
-u32 M68kExceptionZeroDivide(M68kContext* c);
+// Entries in handler form: `pc` is the host PC past the opcode (and past the whole
+// instruction for the last four).
+M68kStep M68kExceptionIllegal(M68kContext* c, u32 op, const u8* pc);
+M68kStep M68kExceptionLineA(M68kContext* c, u32 op, const u8* pc);
+M68kStep M68kExceptionLineF(M68kContext* c, u32 op, const u8* pc);
+M68kStep M68kExceptionPrivilege(M68kContext* c, u32 op, const u8* pc);
+M68kStep M68kExceptionTrap(M68kContext* c, u32 op, const u8* pc);
+M68kStep M68kExceptionChk(M68kContext* c, const u8* pc);
+M68kStep M68kExceptionTrapv(M68kContext* c, const u8* pc);
+M68kStep M68kExceptionZeroDivide(M68kContext* c, const u8* pc);
 
 // Mega-CD stand-ins of maps 1 and 2 until the Mega-CD installs its own.
 u8 M68kMcdStubReadByte(u32 address);
@@ -76,19 +79,32 @@ template <int M, int SZ> constexpr u32 EaCost() {
     return SZ == 4 ? l[M] : bw[M];
 }
 
-// ---- instruction stream
-inline u32 Fetch16() {
-    const u8* p = M68kHost.pc;
-    M68kHost.pc = p + 2;
+// ---- instruction stream: the handlers keep the host PC in a local, passed by reference
+inline u32 Fetch16(const u8*& pc) {
+    const u8* p = pc;
+    pc = p + 2;
     return ((u32)p[0] << 8) | p[1];
 }
-inline u32 Fetch32() {
-    const u8* p = M68kHost.pc;
-    M68kHost.pc = p + 4;
+inline u32 Fetch32(const u8*& pc) {
+    const u8* p = pc;
+    pc = p + 4;
     return ((u32)p[0] << 24) | ((u32)p[1] << 16) | ((u32)p[2] << 8) | p[3];
 }
-// 68000 address of the host PC.
-inline u32 PcAddr() { return (u32)(uintptr_t)M68kHost.pc + M68kHost.difference; }
+// 68000 address of a host PC in the current block.
+inline u32 PcAddr(const u8* pc) { return (u32)(uintptr_t)pc + M68kHost.difference; }
+// New PC from an address (jumps, returns): translated through the map.
+inline const u8* JumpTo(u32 address) {
+    M68kPcToHost(address);
+    return M68kHost.pc;
+}
+// Brief-extension index: D0-D7/A0-A7 by bits 15-12, long or sign-extended word by bit 11,
+// 8-bit displacement; bits 10-8 are ignored.
+inline u32 IndexEa(const M68kContext* c, u32 base, const u8*& pc) {
+    u32 ext = Fetch16(pc);
+    u32 x = c->r[ext >> 12];
+    if (!(ext & 0x800)) x = (u32)(s32)(s16)x;
+    return base + (u32)(s32)(s8)ext + x;
+}
 
 // ---- bus
 inline u32 Rd8(u32 a) { return M68kActiveBus.readByte(a); }
@@ -120,7 +136,7 @@ template <int SZ> inline u32 Step(u32 reg) {
 }
 
 // Address of a memory operand; (An)+ and -(An) update the register.
-template <int M, int SZ> inline u32 EaAddr(M68kContext* c, u32 reg) {
+template <int M, int SZ> inline u32 EaAddr(M68kContext* c, u32 reg, const u8*& pc) {
     if constexpr (M == kInd) return c->a[reg];
     else if constexpr (M == kPostInc) {
         u32 a = c->a[reg];
@@ -130,14 +146,14 @@ template <int M, int SZ> inline u32 EaAddr(M68kContext* c, u32 reg) {
         u32 a = c->a[reg] - Step<SZ>(reg);
         c->a[reg] = a;
         return a;
-    } else if constexpr (M == kDisp) return c->a[reg] + (u32)(s32)(s16)Fetch16();
-    else if constexpr (M == kIndex) return M68kIndexEa(c, c->a[reg]);
-    else if constexpr (M == kAbsW) return (u32)(s32)(s16)Fetch16();
-    else if constexpr (M == kAbsL) return Fetch32();
+    } else if constexpr (M == kDisp) return c->a[reg] + (u32)(s32)(s16)Fetch16(pc);
+    else if constexpr (M == kIndex) return IndexEa(c, c->a[reg], pc);
+    else if constexpr (M == kAbsW) return (u32)(s32)(s16)Fetch16(pc);
+    else if constexpr (M == kAbsL) return Fetch32(pc);
     else if constexpr (M == kPcDisp) {
-        u32 base = PcAddr();
-        return base + (u32)(s32)(s16)Fetch16();
-    } else if constexpr (M == kPcIndex) return M68kIndexEa(c, PcAddr());
+        u32 base = PcAddr(pc);
+        return base + (u32)(s32)(s16)Fetch16(pc);
+    } else if constexpr (M == kPcIndex) return IndexEa(c, PcAddr(pc), pc);
     else {
         static_assert(M == kInd, "not a memory mode");
         return 0;
@@ -145,13 +161,13 @@ template <int M, int SZ> inline u32 EaAddr(M68kContext* c, u32 reg) {
 }
 
 // Source operand of any mode. Dn/An share one routine: index 0-15 from opcode bits 3-0.
-template <int M, int SZ> inline u32 EaRead(M68kContext* c, u32 op) {
+template <int M, int SZ> inline u32 EaRead(M68kContext* c, u32 op, const u8*& pc) {
     if constexpr (M == kDn || M == kAn) return c->r[op & 15] & Size<SZ>::mask;
     else if constexpr (M == kImm) {
-        if constexpr (SZ == 1) return Fetch16() & 0xFF;
-        else if constexpr (SZ == 2) return Fetch16();
-        else return Fetch32();
-    } else return Rd<SZ>(EaAddr<M, SZ>(c, op & 7));
+        if constexpr (SZ == 1) return Fetch16(pc) & 0xFF;
+        else if constexpr (SZ == 2) return Fetch16(pc);
+        else return Fetch32(pc);
+    } else return Rd<SZ>(EaAddr<M, SZ>(c, op & 7, pc));
 }
 
 // Writes the low bits of a data register, keeping the rest.

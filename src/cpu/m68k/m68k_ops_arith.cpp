@@ -15,29 +15,29 @@ template <int SZ, int M> constexpr u32 LongRegCost() {
     return (M == kDn || M == kAn || M == kImm) ? 8 : 6;
 }
 
-template <bool SUB, int SZ, int M> static u32 OpToReg(M68kContext* c, u32 op) {
-    u32 s = EaRead<M, SZ>(c, op);
+template <bool SUB, int SZ, int M> static M68kStep OpToReg(M68kContext* c, u32 op, const u8* pc) {
+    u32 s = EaRead<M, SZ>(c, op, pc);
     u32 reg = (op >> 9) & 7;
     SetDn<SZ>(c, reg, AddSub<SZ, SUB>(c, s, c->d[reg] & Size<SZ>::mask));
-    return (SZ == 4 ? LongRegCost<SZ, M>() : 4) + EaCost<M, SZ>();
+    return {pc, (SZ == 4 ? LongRegCost<SZ, M>() : 4) + EaCost<M, SZ>()};
 }
 
-template <bool SUB, int SZ, int M> static u32 OpToMem(M68kContext* c, u32 op) {
-    u32 a = EaAddr<M, SZ>(c, op & 7);
+template <bool SUB, int SZ, int M> static M68kStep OpToMem(M68kContext* c, u32 op, const u8* pc) {
+    u32 a = EaAddr<M, SZ>(c, op & 7, pc);
     u32 d = Rd<SZ>(a);
     Wr<SZ>(a, AddSub<SZ, SUB>(c, c->d[(op >> 9) & 7] & Size<SZ>::mask, d));
-    return (SZ == 4 ? 12 : 8) + EaCost<M, SZ>();
+    return {pc, (SZ == 4 ? 12 : 8) + EaCost<M, SZ>()};
 }
 
-template <bool SUB, int SZ, int M> static u32 OpAdda(M68kContext* c, u32 op) {
-    u32 s = EaRead<M, SZ>(c, op);
+template <bool SUB, int SZ, int M> static M68kStep OpAdda(M68kContext* c, u32 op, const u8* pc) {
+    u32 s = EaRead<M, SZ>(c, op, pc);
     if constexpr (SZ == 2) s = (u32)(s32)(s16)s;
     u32 reg = (op >> 9) & 7;
     c->a[reg] = SUB ? c->a[reg] - s : c->a[reg] + s;
-    return (SZ == 4 ? LongRegCost<SZ, M>() : 8) + EaCost<M, SZ>();
+    return {pc, (SZ == 4 ? LongRegCost<SZ, M>() : 8) + EaCost<M, SZ>()};
 }
 
-template <bool SUB, int SZ, bool MEM> static u32 OpAddx(M68kContext* c, u32 op) {
+template <bool SUB, int SZ, bool MEM> static M68kStep OpAddx(M68kContext* c, u32 op, const u8* pc) {
     constexpr u32 mask = Size<SZ>::mask;
     u32 rx = (op >> 9) & 7, ry = op & 7;
     u32 s, d, ax = 0;
@@ -59,29 +59,29 @@ template <bool SUB, int SZ, bool MEM> static u32 OpAddx(M68kContext* c, u32 op) 
     c->ccr = (u8)f;
     if constexpr (MEM) {
         Wr<SZ>(ax, r);
-        return SZ == 4 ? 30 : 18;
+        return {pc, SZ == 4 ? 30 : 18};
     } else {
         SetDn<SZ>(c, rx, r);
-        return SZ == 4 ? 8 : 4;
+        return {pc, SZ == 4 ? 8 : 4};
     }
 }
 
-template <int SZ, int M> static u32 OpCmp(M68kContext* c, u32 op) {
-    u32 s = EaRead<M, SZ>(c, op);
+template <int SZ, int M> static M68kStep OpCmp(M68kContext* c, u32 op, const u8* pc) {
+    u32 s = EaRead<M, SZ>(c, op, pc);
     u32 d = c->d[(op >> 9) & 7] & Size<SZ>::mask;
     SetCmp<SZ>(c, s, d, (d - s) & Size<SZ>::mask);
-    return (SZ == 4 ? 6 : 4) + EaCost<M, SZ>();
+    return {pc, (SZ == 4 ? 6 : 4) + EaCost<M, SZ>()};
 }
 
-template <int SZ, int M> static u32 OpCmpa(M68kContext* c, u32 op) {
-    u32 s = EaRead<M, SZ>(c, op);
+template <int SZ, int M> static M68kStep OpCmpa(M68kContext* c, u32 op, const u8* pc) {
+    u32 s = EaRead<M, SZ>(c, op, pc);
     if constexpr (SZ == 2) s = (u32)(s32)(s16)s;
     u32 d = c->a[(op >> 9) & 7];
     SetCmp<4>(c, s, d, d - s);
-    return 6 + EaCost<M, SZ>();
+    return {pc, 6 + EaCost<M, SZ>()};
 }
 
-template <int SZ> static u32 OpCmpm(M68kContext* c, u32 op) {
+template <int SZ> static M68kStep OpCmpm(M68kContext* c, u32 op, const u8* pc) {
     u32 ry = op & 7, rx = (op >> 9) & 7;
     u32 ay = c->a[ry];
     c->a[ry] = ay + Step<SZ>(ry);
@@ -90,7 +90,7 @@ template <int SZ> static u32 OpCmpm(M68kContext* c, u32 op) {
     c->a[rx] = ax + Step<SZ>(rx);
     u32 d = Rd<SZ>(ax);
     SetCmp<SZ>(c, s, d, (d - s) & Size<SZ>::mask);
-    return SZ == 4 ? 20 : 12;
+    return {pc, SZ == 4 ? 20 : 12};
 }
 
 template <bool SUB> static void BuildAddSub(M68kTableBuilder& b, u32 line) {

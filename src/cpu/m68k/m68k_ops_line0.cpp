@@ -30,27 +30,27 @@ template <int K, int SZ> static inline u32 ImmOp(M68kContext* c, u32 s, u32 d) {
     return r;
 }
 
-template <int K, int SZ, int M> static u32 OpImm(M68kContext* c, u32 op) {
-    u32 s = EaRead<kImm, SZ>(c, op);
+template <int K, int SZ, int M> static M68kStep OpImm(M68kContext* c, u32 op, const u8* pc) {
+    u32 s = EaRead<kImm, SZ>(c, op, pc);
     if constexpr (M == kDn) {
         u32 reg = op & 7;
         u32 r = ImmOp<K, SZ>(c, s, c->d[reg] & Size<SZ>::mask);
         if (K != kCmpi) SetDn<SZ>(c, reg, r);
-        if (SZ != 4) return 8;
-        return (K == kAndi || K == kCmpi) ? 14 : 16;
+        if (SZ != 4) return {pc, 8};
+        return {pc, (K == kAndi || K == kCmpi) ? 14 : 16};
     } else {
-        u32 a = EaAddr<M, SZ>(c, op & 7);
+        u32 a = EaAddr<M, SZ>(c, op & 7, pc);
         u32 r = ImmOp<K, SZ>(c, s, Rd<SZ>(a));
-        if constexpr (K == kCmpi) return (SZ == 4 ? 12 : 8) + EaCost<M, SZ>();
+        if constexpr (K == kCmpi) return {pc, (SZ == 4 ? 12 : 8) + EaCost<M, SZ>()};
         Wr<SZ>(a, r);
-        return (SZ == 4 ? 20 : 12) + EaCost<M, SZ>();
+        return {pc, (SZ == 4 ? 20 : 12) + EaCost<M, SZ>()};
     }
 }
 
 // ORI/ANDI/EORI to CCR (SR = false) or SR (privileged, all 16 bits).
-template <int K, bool SR> static u32 OpImmSr(M68kContext* c, u32 op) {
-    if (SR && !Supervisor(c)) return M68kExceptionPrivilege(c, op);
-    u32 imm = Fetch16();
+template <int K, bool SR> static M68kStep OpImmSr(M68kContext* c, u32 op, const u8* pc) {
+    if (SR && !Supervisor(c)) return M68kExceptionPrivilege(c, op, pc);
+    u32 imm = Fetch16(pc);
     if (!SR) imm &= 0xFF;
     M68kPackCcr(c);
     u32 sr = c->sr;
@@ -59,7 +59,7 @@ template <int K, bool SR> static u32 OpImmSr(M68kContext* c, u32 op) {
     else sr ^= imm;
     c->sr = (u16)sr;
     M68kUnpackSr(c);
-    return 20;
+    return {pc, 20};
 }
 
 template <int K> static inline u32 BitOp(M68kContext* c, u32 v, u32 bit) {
@@ -81,49 +81,49 @@ template <int K, bool STATIC, int M> constexpr u32 BitCost() {
     }
 }
 
-template <int K, bool STATIC, int M> static u32 OpBit(M68kContext* c, u32 op) {
-    u32 bit = STATIC ? Fetch16() : c->d[(op >> 9) & 7];
+template <int K, bool STATIC, int M> static M68kStep OpBit(M68kContext* c, u32 op, const u8* pc) {
+    u32 bit = STATIC ? Fetch16(pc) : c->d[(op >> 9) & 7];
     if constexpr (M == kDn) {
         u32 reg = op & 7;
         u32 r = BitOp<K>(c, c->d[reg], bit & 31);
         if (K != kBtst) c->d[reg] = r;
     } else if constexpr (M == kImm) {
-        BitOp<K>(c, Fetch16() & 0xFF, bit & 7);
+        BitOp<K>(c, Fetch16(pc) & 0xFF, bit & 7);
     } else {
-        u32 a = EaAddr<M, 1>(c, op & 7);
+        u32 a = EaAddr<M, 1>(c, op & 7, pc);
         u32 r = BitOp<K>(c, Rd8(a), bit & 7);
         if (K != kBtst) Wr8(a, r);
     }
-    return BitCost<K, STATIC, M>();
+    return {pc, BitCost<K, STATIC, M>()};
 }
 
-template <int OPMODE> static u32 OpMovep(M68kContext* c, u32 op) {
-    u32 a = c->a[op & 7] + (u32)(s32)(s16)Fetch16();
+template <int OPMODE> static M68kStep OpMovep(M68kContext* c, u32 op, const u8* pc) {
+    u32 a = c->a[op & 7] + (u32)(s32)(s16)Fetch16(pc);
     u32 reg = (op >> 9) & 7;
     if constexpr (OPMODE == 4) {
         u32 hi = Rd8(a);
         u32 lo = Rd8(a + 2);
         SetDn<2>(c, reg, (hi << 8) | lo);
-        return 16;
+        return {pc, 16};
     } else if constexpr (OPMODE == 5) {
         u32 v = Rd8(a) << 24;
         v |= Rd8(a + 2) << 16;
         v |= Rd8(a + 4) << 8;
         v |= Rd8(a + 6);
         c->d[reg] = v;
-        return 24;
+        return {pc, 24};
     } else if constexpr (OPMODE == 6) {
         u32 v = c->d[reg];
         Wr8(a, v >> 8);
         Wr8(a + 2, v);
-        return 16;
+        return {pc, 16};
     } else {
         u32 v = c->d[reg];
         Wr8(a, v >> 24);
         Wr8(a + 2, v >> 16);
         Wr8(a + 4, v >> 8);
         Wr8(a + 6, v);
-        return 24;
+        return {pc, 24};
     }
 }
 

@@ -37,51 +37,51 @@ template <int K, int SZ> static inline u32 Unary(M68kContext* c, u32 d) {
     }
 }
 
-template <int K, int SZ, int M> static u32 OpUnary(M68kContext* c, u32 op) {
+template <int K, int SZ, int M> static M68kStep OpUnary(M68kContext* c, u32 op, const u8* pc) {
     if constexpr (M == kDn) {
         u32 reg = op & 7;
         SetDn<SZ>(c, reg, Unary<K, SZ>(c, c->d[reg] & Size<SZ>::mask));
-        return SZ == 4 ? 6 : 4;
+        return {pc, SZ == 4 ? 6 : 4};
     } else {
-        u32 a = EaAddr<M, SZ>(c, op & 7);
+        u32 a = EaAddr<M, SZ>(c, op & 7, pc);
         u32 d = K == kClr ? 0 : Rd<SZ>(a);
         Wr<SZ>(a, Unary<K, SZ>(c, d));
-        return (SZ == 4 ? 12 : 8) + EaCost<M, SZ>();
+        return {pc, (SZ == 4 ? 12 : 8) + EaCost<M, SZ>()};
     }
 }
 
-template <int M> static u32 OpMoveFromSr(M68kContext* c, u32 op) {
+template <int M> static M68kStep OpMoveFromSr(M68kContext* c, u32 op, const u8* pc) {
     M68kPackCcr(c);
     if constexpr (M == kDn) {
         SetDn<2>(c, op & 7, c->sr);
-        return 6;
+        return {pc, 6};
     } else {
-        Wr16(EaAddr<M, 2>(c, op & 7), c->sr);
-        return 8 + EaCost<M, 2>();
+        Wr16(EaAddr<M, 2>(c, op & 7, pc), c->sr);
+        return {pc, 8 + EaCost<M, 2>()};
     }
 }
 
-template <int M> static u32 OpMoveToCcr(M68kContext* c, u32 op) {
-    u32 v = EaRead<M, 2>(c, op);
+template <int M> static M68kStep OpMoveToCcr(M68kContext* c, u32 op, const u8* pc) {
+    u32 v = EaRead<M, 2>(c, op, pc);
     c->sr = (u16)((c->sr & 0xFF00) | (v & 0xFF));
     M68kUnpackSr(c);
-    return 12 + EaCost<M, 2>();
+    return {pc, 12 + EaCost<M, 2>()};
 }
 
-template <int M> static u32 OpMoveToSr(M68kContext* c, u32 op) {
-    if (!Supervisor(c)) return M68kExceptionPrivilege(c, op);
-    c->sr = (u16)EaRead<M, 2>(c, op);
+template <int M> static M68kStep OpMoveToSr(M68kContext* c, u32 op, const u8* pc) {
+    if (!Supervisor(c)) return M68kExceptionPrivilege(c, op, pc);
+    c->sr = (u16)EaRead<M, 2>(c, op, pc);
     M68kUnpackSr(c);
-    return 12 + EaCost<M, 2>();
+    return {pc, 12 + EaCost<M, 2>()};
 }
 
 // Decimal 0 - dst - X; the borrow of the high digit is C and X (0x99 with X set gives
 // 0x00 with a borrow, as 0 - 0x99 - 1 does in SBCD).
-template <int M> static u32 OpNbcd(M68kContext* c, u32 op) {
+template <int M> static M68kStep OpNbcd(M68kContext* c, u32 op, const u8* pc) {
     u32 a = 0, d;
     if constexpr (M == kDn) d = c->d[op & 7] & 0xFF;
     else {
-        a = EaAddr<M, 1>(c, op & 7);
+        a = EaAddr<M, 1>(c, op & 7, pc);
         d = Rd8(a);
     }
     u32 x = (c->ccr >> 1) & 1;
@@ -103,84 +103,84 @@ template <int M> static u32 OpNbcd(M68kContext* c, u32 op) {
     c->ccr = (u8)f;
     if constexpr (M == kDn) {
         SetDn<1>(c, op & 7, r);
-        return 6;
+        return {pc, 6};
     } else {
         Wr8(a, r);
-        return 8 + EaCost<M, 1>();
+        return {pc, 8 + EaCost<M, 1>()};
     }
 }
 
-template <int SZ, int M> static u32 OpTst(M68kContext* c, u32 op) {
-    SetLogic<SZ>(c, EaRead<M, SZ>(c, op));
-    return 4 + EaCost<M, SZ>();
+template <int SZ, int M> static M68kStep OpTst(M68kContext* c, u32 op, const u8* pc) {
+    SetLogic<SZ>(c, EaRead<M, SZ>(c, op, pc));
+    return {pc, 4 + EaCost<M, SZ>()};
 }
 
-template <int M> static u32 OpTas(M68kContext* c, u32 op) {
+template <int M> static M68kStep OpTas(M68kContext* c, u32 op, const u8* pc) {
     if constexpr (M == kDn) {
         u32 reg = op & 7;
         SetLogic<1>(c, c->d[reg]);
         c->d[reg] |= 0x80;
-        return 4;
+        return {pc, 4};
     } else {
-        u32 a = EaAddr<M, 1>(c, op & 7);
+        u32 a = EaAddr<M, 1>(c, op & 7, pc);
         u32 v = Rd8(a);
         SetLogic<1>(c, v);
         // The Mega Drive's bus never completes the write-back of TAS; the Mega-CD sub
         // side (and the plain test bus) does.
         if (c->map != M68kMapMegaDrive && c->map != M68kMapMcdMain) Wr8(a, v | 0x80);
-        return 14 + EaCost<M, 1>();
+        return {pc, 14 + EaCost<M, 1>()};
     }
 }
 
-static u32 OpSwap(M68kContext* c, u32 op) {
+static M68kStep OpSwap(M68kContext* c, u32 op, const u8* pc) {
     u32 reg = op & 7, v = c->d[reg];
     v = (v >> 16) | (v << 16);
     c->d[reg] = v;
     SetLogic<4>(c, v);
-    return 4;
+    return {pc, 4};
 }
-static u32 OpExtW(M68kContext* c, u32 op) {
+static M68kStep OpExtW(M68kContext* c, u32 op, const u8* pc) {
     u32 reg = op & 7, v = (u32)(s32)(s8)c->d[reg] & 0xFFFF;
     SetDn<2>(c, reg, v);
     SetLogic<2>(c, v);
-    return 4;
+    return {pc, 4};
 }
-static u32 OpExtL(M68kContext* c, u32 op) {
+static M68kStep OpExtL(M68kContext* c, u32 op, const u8* pc) {
     u32 reg = op & 7, v = (u32)(s32)(s16)c->d[reg];
     c->d[reg] = v;
     SetLogic<4>(c, v);
-    return 4;
+    return {pc, 4};
 }
 
 template <int M> constexpr u32 ControlCost(u32 ind, u32 disp, u32 index, u32 absW, u32 absL) {
     return M == kInd ? ind : M == kDisp || M == kPcDisp ? disp : M == kIndex || M == kPcIndex ? index : M == kAbsW ? absW : absL;
 }
 
-template <int M> static u32 OpLea(M68kContext* c, u32 op) {
-    c->a[(op >> 9) & 7] = EaAddr<M, 4>(c, op & 7);
-    return ControlCost<M>(4, 8, 12, 8, 12);
+template <int M> static M68kStep OpLea(M68kContext* c, u32 op, const u8* pc) {
+    c->a[(op >> 9) & 7] = EaAddr<M, 4>(c, op & 7, pc);
+    return {pc, ControlCost<M>(4, 8, 12, 8, 12)};
 }
-template <int M> static u32 OpPea(M68kContext* c, u32 op) {
-    u32 ea = EaAddr<M, 4>(c, op & 7);
+template <int M> static M68kStep OpPea(M68kContext* c, u32 op, const u8* pc) {
+    u32 ea = EaAddr<M, 4>(c, op & 7, pc);
     c->a[7] -= 4;
     Wr32(c->a[7], ea);
-    return ControlCost<M>(12, 16, 20, 16, 20);
+    return {pc, ControlCost<M>(12, 16, 20, 16, 20)};
 }
-template <int M> static u32 OpJmp(M68kContext* c, u32 op) {
-    M68kPcToHost(EaAddr<M, 4>(c, op & 7));
-    return ControlCost<M>(8, 10, 14, 10, 12);
+template <int M> static M68kStep OpJmp(M68kContext* c, u32 op, const u8* pc) {
+    pc = JumpTo(EaAddr<M, 4>(c, op & 7, pc));
+    return {pc, ControlCost<M>(8, 10, 14, 10, 12)};
 }
-template <int M> static u32 OpJsr(M68kContext* c, u32 op) {
-    u32 target = EaAddr<M, 4>(c, op & 7);
-    u32 ret = PcAddr();
+template <int M> static M68kStep OpJsr(M68kContext* c, u32 op, const u8* pc) {
+    u32 target = EaAddr<M, 4>(c, op & 7, pc);
+    u32 ret = PcAddr(pc);
     c->a[7] -= 4;
     Wr32(c->a[7], ret);
-    M68kPcToHost(target);
-    return ControlCost<M>(16, 18, 22, 18, 20);
+    pc = JumpTo(target);
+    return {pc, ControlCost<M>(16, 18, 22, 18, 20)};
 }
 
-template <int SZ, int M> static u32 OpMovemToMem(M68kContext* c, u32 op) {
-    u32 mask = Fetch16();
+template <int SZ, int M> static M68kStep OpMovemToMem(M68kContext* c, u32 op, const u8* pc) {
+    u32 mask = Fetch16(pc);
     u32 n = 0;
     if constexpr (M == kPreDec) {
         u32 reg = op & 7;
@@ -198,24 +198,24 @@ template <int SZ, int M> static u32 OpMovemToMem(M68kContext* c, u32 op) {
             n++;
         }
         c->a[reg] = a;
-        return 8 + n * (SZ == 4 ? 8 : 4);
+        return {pc, 8 + n * (SZ == 4 ? 8 : 4)};
     } else {
-        u32 a = EaAddr<M, SZ>(c, op & 7);
+        u32 a = EaAddr<M, SZ>(c, op & 7, pc);
         for (u32 i = 0; i < 16; i++) {
             if (!(mask & (1u << i))) continue;
             Wr<SZ>(a, c->r[i]);
             a += SZ;
             n++;
         }
-        return ControlCost<M>(8, 12, 14, 12, 16) + n * (SZ == 4 ? 8 : 4);
+        return {pc, ControlCost<M>(8, 12, 14, 12, 16) + n * (SZ == 4 ? 8 : 4)};
     }
 }
 
-template <int SZ, int M> static u32 OpMovemToReg(M68kContext* c, u32 op) {
-    u32 mask = Fetch16();
+template <int SZ, int M> static M68kStep OpMovemToReg(M68kContext* c, u32 op, const u8* pc) {
+    u32 mask = Fetch16(pc);
     u32 n = 0;
     u32 reg = op & 7;
-    u32 a = M == kPostInc ? c->a[reg] : EaAddr<M, SZ>(c, reg);
+    u32 a = M == kPostInc ? c->a[reg] : EaAddr<M, SZ>(c, reg, pc);
     for (u32 i = 0; i < 16; i++) {
         if (!(mask & (1u << i))) continue;
         c->r[i] = SZ == 4 ? Rd32(a) : (u32)(s32)(s16)Rd16(a);
@@ -224,107 +224,107 @@ template <int SZ, int M> static u32 OpMovemToReg(M68kContext* c, u32 op) {
     }
     if constexpr (M == kPostInc) {
         c->a[reg] = a;
-        return 12 + n * (SZ == 4 ? 8 : 4);
+        return {pc, 12 + n * (SZ == 4 ? 8 : 4)};
     } else {
-        return ControlCost<M>(12, 16, 18, 16, 20) + n * (SZ == 4 ? 8 : 4);
+        return {pc, ControlCost<M>(12, 16, 18, 16, 20) + n * (SZ == 4 ? 8 : 4)};
     }
 }
 
 // CHK compares the low word of Dn with the bound as signed words.
-template <int M> static u32 OpChk(M68kContext* c, u32 op) {
-    s32 bound = (s16)EaRead<M, 2>(c, op);
+template <int M> static M68kStep OpChk(M68kContext* c, u32 op, const u8* pc) {
+    s32 bound = (s16)EaRead<M, 2>(c, op, pc);
     s32 v = (s16)c->d[(op >> 9) & 7];
     if (v < 0) {
         c->ccr |= M68kFlagN;
-        return M68kExceptionChk(c);
+        return M68kExceptionChk(c, pc);
     }
     if (v > bound) {
         c->ccr &= (u8)~(M68kFlagN | M68kFlagV);
-        return M68kExceptionChk(c);
+        return M68kExceptionChk(c, pc);
     }
-    return 10 + EaCost<M, 2>();
+    return {pc, 10 + EaCost<M, 2>()};
 }
 
-static u32 OpTrap(M68kContext* c, u32 op) { return M68kExceptionTrap(c, op); }
+static M68kStep OpTrap(M68kContext* c, u32 op, const u8* pc) { return M68kExceptionTrap(c, op, pc); }
 
-static u32 OpLink(M68kContext* c, u32 op) {
+static M68kStep OpLink(M68kContext* c, u32 op, const u8* pc) {
     u32 reg = op & 7;
     u32 v = c->a[reg];
-    u32 disp = (u32)(s32)(s16)Fetch16();
+    u32 disp = (u32)(s32)(s16)Fetch16(pc);
     c->a[7] -= 4;
     Wr32(c->a[7], v);
     c->a[reg] = c->a[7];
     c->a[7] += disp;
-    return 16;
+    return {pc, 16};
 }
 
-static u32 OpUnlk(M68kContext* c, u32 op) {
+static M68kStep OpUnlk(M68kContext* c, u32 op, const u8* pc) {
     u32 reg = op & 7;
     u32 t = c->a[reg];
     u32 v = Rd32(t);
     c->a[reg] = v;
     c->a[7] = t + 4;
-    return 12;
+    return {pc, 12};
 }
 
-static u32 OpToUsp(M68kContext* c, u32 op) {
-    if (!Supervisor(c)) return M68kExceptionPrivilege(c, op);
+static M68kStep OpToUsp(M68kContext* c, u32 op, const u8* pc) {
+    if (!Supervisor(c)) return M68kExceptionPrivilege(c, op, pc);
     c->otherSp = c->a[op & 7];
-    return 4;
+    return {pc, 4};
 }
-static u32 OpFromUsp(M68kContext* c, u32 op) {
-    if (!Supervisor(c)) return M68kExceptionPrivilege(c, op);
+static M68kStep OpFromUsp(M68kContext* c, u32 op, const u8* pc) {
+    if (!Supervisor(c)) return M68kExceptionPrivilege(c, op, pc);
     c->a[op & 7] = c->otherSp;
-    return 4;
+    return {pc, 4};
 }
-static u32 OpReset(M68kContext* c, u32 op) {
-    if (!Supervisor(c)) return M68kExceptionPrivilege(c, op);
-    return 132;
+static M68kStep OpReset(M68kContext* c, u32 op, const u8* pc) {
+    if (!Supervisor(c)) return M68kExceptionPrivilege(c, op, pc);
+    return {pc, 132};
 }
-static u32 OpNop(M68kContext*, u32) { return 4; }
+static M68kStep OpNop(M68kContext*, u32, const u8* pc) { return {pc, 4}; }
 
 // STOP keeps re-executing itself until an interrupt is accepted. A re-execution is not
 // tested for privilege again: its own immediate may have cleared S.
-static u32 OpStop(M68kContext* c, u32 op) {
-    if (!(c->stopped & 1) && !Supervisor(c)) return M68kExceptionPrivilege(c, op);
-    c->sr = (u16)Fetch16();
+static M68kStep OpStop(M68kContext* c, u32 op, const u8* pc) {
+    if (!(c->stopped & 1) && !Supervisor(c)) return M68kExceptionPrivilege(c, op, pc);
+    c->sr = (u16)Fetch16(pc);
     M68kUnpackSr(c);
     c->stopped = 1;
-    M68kHost.pc -= 4;
-    return 4;
+    pc -= 4;
+    return {pc, 4};
 }
 
-static u32 OpRte(M68kContext* c, u32 op) {
-    if (!Supervisor(c)) return M68kExceptionPrivilege(c, op);
+static M68kStep OpRte(M68kContext* c, u32 op, const u8* pc) {
+    if (!Supervisor(c)) return M68kExceptionPrivilege(c, op, pc);
     u32 sp = c->a[7];
     u32 sr = Rd16(sp);
-    u32 pc = Rd32(sp + 2);
+    u32 target = Rd32(sp + 2);
     c->a[7] = sp + 6;
-    M68kPcToHost(pc);
+    pc = JumpTo(target);
     c->sr = (u16)sr;
     M68kUnpackSr(c);
-    return 20;
+    return {pc, 20};
 }
-static u32 OpRts(M68kContext* c, u32) {
+static M68kStep OpRts(M68kContext* c, u32 op, const u8* pc) {
     u32 sp = c->a[7];
-    u32 pc = Rd32(sp);
+    u32 target = Rd32(sp);
     c->a[7] = sp + 4;
-    M68kPcToHost(pc);
-    return 16;
+    pc = JumpTo(target);
+    return {pc, 16};
 }
-static u32 OpTrapv(M68kContext* c, u32) {
-    if (c->ccr & M68kFlagV) return M68kExceptionTrapv(c);
-    return 4;
+static M68kStep OpTrapv(M68kContext* c, u32 op, const u8* pc) {
+    if (c->ccr & M68kFlagV) return M68kExceptionTrapv(c, pc);
+    return {pc, 4};
 }
-static u32 OpRtr(M68kContext* c, u32) {
+static M68kStep OpRtr(M68kContext* c, u32 op, const u8* pc) {
     u32 sp = c->a[7];
     u32 ccr = Rd16(sp);
-    u32 pc = Rd32(sp + 2);
+    u32 target = Rd32(sp + 2);
     c->a[7] = sp + 6;
-    M68kPcToHost(pc);
+    pc = JumpTo(target);
     c->sr = (u16)((c->sr & 0xFF00) | (ccr & 0xFF));
     M68kUnpackSr(c);
-    return 20;
+    return {pc, 20};
 }
 
 static void SetRange(M68kTableBuilder& b, u32 first, u32 count, M68kHandler h, u32 key) {

@@ -12,46 +12,46 @@ template <int K> static inline u32 Logic(u32 s, u32 d) {
     else return s ^ d;
 }
 
-template <int K, int SZ, int M> static u32 OpLogicToReg(M68kContext* c, u32 op) {
-    u32 s = EaRead<M, SZ>(c, op);
+template <int K, int SZ, int M> static M68kStep OpLogicToReg(M68kContext* c, u32 op, const u8* pc) {
+    u32 s = EaRead<M, SZ>(c, op, pc);
     u32 reg = (op >> 9) & 7;
     u32 r = Logic<K>(s, c->d[reg]) & Size<SZ>::mask;
     SetDn<SZ>(c, reg, r);
     SetLogic<SZ>(c, r);
-    return (SZ == 4 ? ((M == kDn || M == kImm) ? 8 : 6) : 4) + EaCost<M, SZ>();
+    return {pc, (SZ == 4 ? ((M == kDn || M == kImm) ? 8 : 6) : 4) + EaCost<M, SZ>()};
 }
 
-template <int K, int SZ, int M> static u32 OpLogicToMem(M68kContext* c, u32 op) {
+template <int K, int SZ, int M> static M68kStep OpLogicToMem(M68kContext* c, u32 op, const u8* pc) {
     u32 s = c->d[(op >> 9) & 7];
     if constexpr (M == kDn) {
         u32 reg = op & 7;
         u32 r = Logic<K>(s, c->d[reg]) & Size<SZ>::mask;
         SetDn<SZ>(c, reg, r);
         SetLogic<SZ>(c, r);
-        return SZ == 4 ? 8 : 4;
+        return {pc, SZ == 4 ? 8 : 4};
     } else {
-        u32 a = EaAddr<M, SZ>(c, op & 7);
+        u32 a = EaAddr<M, SZ>(c, op & 7, pc);
         u32 r = Logic<K>(s, Rd<SZ>(a)) & Size<SZ>::mask;
         Wr<SZ>(a, r);
         SetLogic<SZ>(c, r);
-        return (SZ == 4 ? 12 : 8) + EaCost<M, SZ>();
+        return {pc, (SZ == 4 ? 12 : 8) + EaCost<M, SZ>()};
     }
 }
 
-template <bool SIGNED, int M> static u32 OpMul(M68kContext* c, u32 op) {
-    u32 s = EaRead<M, 2>(c, op);
+template <bool SIGNED, int M> static M68kStep OpMul(M68kContext* c, u32 op, const u8* pc) {
+    u32 s = EaRead<M, 2>(c, op, pc);
     u32 reg = (op >> 9) & 7;
     u32 r;
     if constexpr (SIGNED) r = (u32)((s32)(s16)s * (s32)(s16)c->d[reg]);
     else r = s * (c->d[reg] & 0xFFFF);
     c->d[reg] = r;
     SetLogic<4>(c, r);
-    return 23 + EaCost<M, 2>();
+    return {pc, 23 + EaCost<M, 2>()};
 }
 
-template <bool SIGNED, int M> static u32 OpDiv(M68kContext* c, u32 op) {
-    u32 s = EaRead<M, 2>(c, op);
-    if (s == 0) return M68kExceptionZeroDivide(c);
+template <bool SIGNED, int M> static M68kStep OpDiv(M68kContext* c, u32 op, const u8* pc) {
+    u32 s = EaRead<M, 2>(c, op, pc);
+    if (s == 0) return M68kExceptionZeroDivide(c, pc);
     u32 reg = (op >> 9) & 7;
     u32 d = c->d[reg];
     u32 q, rem;
@@ -71,11 +71,11 @@ template <bool SIGNED, int M> static u32 OpDiv(M68kContext* c, u32 op) {
     u32 f = (c->ccr & M68kFlagX) | ((q & 0x8000) ? M68kFlagN : 0) | ((q & 0xFFFF) ? 0 : M68kFlagZ);
     if (overflow) {
         c->ccr = (u8)(f | M68kFlagV);
-        return SIGNED ? 39 : 35;
+        return {pc, SIGNED ? 39 : 35};
     }
     c->ccr = (u8)f;
     c->d[reg] = (rem << 16) | (q & 0xFFFF);
-    return (SIGNED ? 39 : 35) + EaCost<M, 2>();
+    return {pc, (SIGNED ? 39 : 35) + EaCost<M, 2>()};
 }
 
 static inline u32 Abcd(M68kContext* c, u32 s, u32 d) {
@@ -113,7 +113,7 @@ static inline u32 Sbcd(M68kContext* c, u32 s, u32 d) {
     return r;
 }
 
-template <bool SUB, bool MEM> static u32 OpBcd(M68kContext* c, u32 op) {
+template <bool SUB, bool MEM> static M68kStep OpBcd(M68kContext* c, u32 op, const u8* pc) {
     u32 rx = (op >> 9) & 7, ry = op & 7;
     if constexpr (MEM) {
         u32 ay = c->a[ry] - M68kByteStepTable[ry];
@@ -123,22 +123,22 @@ template <bool SUB, bool MEM> static u32 OpBcd(M68kContext* c, u32 op) {
         c->a[rx] = ax;
         u32 d = Rd8(ax);
         Wr8(ax, SUB ? Sbcd(c, s, d) : Abcd(c, s, d));
-        return 18;
+        return {pc, 18};
     } else {
         u32 s = c->d[ry] & 0xFF, d = c->d[rx] & 0xFF;
         SetDn<1>(c, rx, SUB ? Sbcd(c, s, d) : Abcd(c, s, d));
-        return 6;
+        return {pc, 6};
     }
 }
 
 // 0: Dx,Dy  1: Ax,Ay  2: Dx,Ay
-template <int K> static u32 OpExg(M68kContext* c, u32 op) {
+template <int K> static M68kStep OpExg(M68kContext* c, u32 op, const u8* pc) {
     u32 x = ((op >> 9) & 7) + (K == 1 ? 8 : 0);
     u32 y = (op & 7) + (K == 0 ? 0 : 8);
     u32 t = c->r[x];
     c->r[x] = c->r[y];
     c->r[y] = t;
-    return 6;
+    return {pc, 6};
 }
 
 template <int K> static void BuildLogic(M68kTableBuilder& b, u32 base, bool toReg) {

@@ -5,7 +5,7 @@ using namespace m68k;
 
 static const u32 kFamilyMove = 20;
 
-template <int SZ, int SM> static inline u32 MoveSource(M68kContext* c, u32 op) {
+template <int SZ, int SM> static inline u32 MoveSource(M68kContext* c, u32 op, const u8*& pc) {
     if constexpr (SZ == 4 && SM == kPreDec) {
         // Low word first, then the high word below it.
         u32 reg = op & 7;
@@ -15,18 +15,18 @@ template <int SZ, int SM> static inline u32 MoveSource(M68kContext* c, u32 op) {
         c->a[reg] = a;
         return (hi << 16) | lo;
     } else {
-        return EaRead<SM, SZ>(c, op);
+        return EaRead<SM, SZ>(c, op, pc);
     }
 }
 
 template <int M, int SZ> constexpr u32 MoveDestCost() { return M == kPreDec ? EaCost<kInd, SZ>() : EaCost<M, SZ>(); }
 
-template <int SZ, int SM, int DM> static u32 OpMove(M68kContext* c, u32 op) {
-    u32 v = MoveSource<SZ, SM>(c, op);
+template <int SZ, int SM, int DM> static M68kStep OpMove(M68kContext* c, u32 op, const u8* pc) {
+    u32 v = MoveSource<SZ, SM>(c, op, pc);
     u32 reg = (op >> 9) & 7;
     if constexpr (DM == kAn) {
         c->a[reg] = SZ == 2 ? (u32)(s32)(s16)v : v;
-        return 4 + EaCost<SM, SZ>();
+        return {pc, 4 + EaCost<SM, SZ>()};
     } else {
         if constexpr (DM == kDn) {
             SetDn<SZ>(c, reg, v);
@@ -36,10 +36,10 @@ template <int SZ, int SM, int DM> static u32 OpMove(M68kContext* c, u32 op) {
             Wr16(a + 2, v & 0xFFFF);
             Wr16(a, v >> 16);
         } else {
-            Wr<SZ>(EaAddr<DM, SZ>(c, reg), v);
+            Wr<SZ>(EaAddr<DM, SZ>(c, reg, pc), v);
         }
         SetLogic<SZ>(c, v);
-        return 4 + EaCost<SM, SZ>() + MoveDestCost<DM, SZ>();
+        return {pc, 4 + EaCost<SM, SZ>() + MoveDestCost<DM, SZ>()};
     }
 }
 

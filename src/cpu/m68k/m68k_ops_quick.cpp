@@ -5,28 +5,28 @@ using namespace m68k;
 
 enum : u32 { kFamAddq = 80, kFamSubq, kFamSccReg, kFamSccMem, kFamDbcc, kFamBcc8, kFamBcc16, kFamMoveq };
 
-template <bool SUB, int SZ, int M> static u32 OpQuick(M68kContext* c, u32 op) {
+template <bool SUB, int SZ, int M> static M68kStep OpQuick(M68kContext* c, u32 op, const u8* pc) {
     u32 q = M68kQuickDataTable[(op >> 9) & 7];
     if constexpr (M == kAn) {
         u32 reg = op & 7;
         c->a[reg] = SUB ? c->a[reg] - q : c->a[reg] + q;
-        return 8;
+        return {pc, 8};
     } else {
         constexpr u32 mask = Size<SZ>::mask;
         u32 a = 0, d;
         if constexpr (M == kDn) d = c->d[op & 7] & mask;
         else {
-            a = EaAddr<M, SZ>(c, op & 7);
+            a = EaAddr<M, SZ>(c, op & 7, pc);
             d = Rd<SZ>(a);
         }
         u32 r = (SUB ? d - q : d + q) & mask;
         c->ccr = (u8)(SUB ? FlagsSub<SZ>(q, d, r) : FlagsAdd<SZ>(q, d, r));
         if constexpr (M == kDn) {
             SetDn<SZ>(c, op & 7, r);
-            return SZ == 4 ? 8 : 4;
+            return {pc, SZ == 4 ? 8 : 4};
         } else {
             Wr<SZ>(a, r);
-            return (SZ == 4 ? 12 : 8) + EaCost<M, SZ>();
+            return {pc, (SZ == 4 ? 12 : 8) + EaCost<M, SZ>()};
         }
     }
 }
@@ -51,76 +51,76 @@ template <int COND> static inline bool Cond(const M68kContext* c) {
     else return (f & M68kFlagZ) || ((f >> 7) & 1) != ((f >> 3) & 1);
 }
 
-template <int COND> static u32 OpSccReg(M68kContext* c, u32 op) {
+template <int COND> static M68kStep OpSccReg(M68kContext* c, u32 op, const u8* pc) {
     SetDn<1>(c, op & 7, Cond<COND>(c) ? 0xFF : 0x00);
-    return 4;
+    return {pc, 4};
 }
 
-template <int M> static u32 OpSccMem(M68kContext* c, u32 op) {
-    u32 a = EaAddr<M, 1>(c, op & 7);
+template <int M> static M68kStep OpSccMem(M68kContext* c, u32 op, const u8* pc) {
+    u32 a = EaAddr<M, 1>(c, op & 7, pc);
     Wr8(a, M68kTestCondition(c, op >> 8) ? 0xFF : 0x00);
-    return 8 + EaCost<M, 1>();
+    return {pc, 8 + EaCost<M, 1>()};
 }
 
-template <int COND> static u32 OpDbcc(M68kContext* c, u32 op) {
+template <int COND> static M68kStep OpDbcc(M68kContext* c, u32 op, const u8* pc) {
     if (Cond<COND>(c)) {
-        M68kHost.pc += 2;
-        return 12;
+        pc += 2;
+        return {pc, 12};
     }
     u32 reg = op & 7;
     u32 n = (c->d[reg] - 1) & 0xFFFF;
     c->d[reg] = (c->d[reg] & 0xFFFF0000) | n;
     if (n == 0xFFFF) {
-        M68kHost.pc += 2;
-        return 14;
+        pc += 2;
+        return {pc, 14};
     }
-    const u8* p = M68kHost.pc;
+    const u8* p = pc;
     s32 disp = (s16)(((u32)p[0] << 8) | p[1]);
-    M68kHost.pc = p + disp;
-    return 10;
+    pc = p + disp;
+    return {pc, 10};
 }
 
-static inline void PushReturn(M68kContext* c) {
+static inline void PushReturn(M68kContext* c, const u8* pc) {
     c->a[7] -= 4;
-    Wr32(c->a[7], PcAddr());
+    Wr32(c->a[7], PcAddr(pc));
 }
 
-template <int COND> static u32 OpBcc8(M68kContext* c, u32 op) {
+template <int COND> static M68kStep OpBcc8(M68kContext* c, u32 op, const u8* pc) {
     s32 disp = (s8)op;
     if constexpr (COND == 1) {
-        PushReturn(c);
-        M68kHost.pc += disp;
-        return 18;
+        PushReturn(c, pc);
+        pc += disp;
+        return {pc, 18};
     } else {
-        if (!Cond<COND>(c)) return 8;
-        M68kHost.pc += disp;
-        return 10;
+        if (!Cond<COND>(c)) return {pc, 8};
+        pc += disp;
+        return {pc, 10};
     }
 }
 
-template <int COND> static u32 OpBcc16(M68kContext* c, u32) {
-    const u8* p = M68kHost.pc;
+template <int COND> static M68kStep OpBcc16(M68kContext* c, u32 op, const u8* pc) {
+    const u8* p = pc;
     s32 disp = (s16)(((u32)p[0] << 8) | p[1]);
     if constexpr (COND == 1) {
-        M68kHost.pc = p + 2;
-        PushReturn(c);
-        M68kHost.pc = p + disp;
-        return 18;
+        pc = p + 2;
+        PushReturn(c, pc);
+        pc = p + disp;
+        return {pc, 18};
     } else {
         if (!Cond<COND>(c)) {
-            M68kHost.pc = p + 2;
-            return 12;
+            pc = p + 2;
+            return {pc, 12};
         }
-        M68kHost.pc = p + disp;
-        return 10;
+        pc = p + disp;
+        return {pc, 10};
     }
 }
 
-static u32 OpMoveq(M68kContext* c, u32 op) {
+static M68kStep OpMoveq(M68kContext* c, u32 op, const u8* pc) {
     u32 v = (u32)(s32)(s8)op;
     c->d[(op >> 9) & 7] = v;
     SetLogic<4>(c, v);
-    return 4;
+    return {pc, 4};
 }
 
 void M68kBuildQuickBranch(M68kTableBuilder& b) {

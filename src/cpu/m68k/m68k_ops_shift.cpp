@@ -63,7 +63,7 @@ template <int T, int SZ> constexpr u32 RegCountSteps(u32 n) {
     return n <= 31 ? n : n <= 62 ? n - 31 : 1;
 }
 
-template <int T, bool LEFT, int SZ, bool REG> static u32 OpShiftReg(M68kContext* c, u32 op) {
+template <int T, bool LEFT, int SZ, bool REG> static M68kStep OpShiftReg(M68kContext* c, u32 op, const u8* pc) {
     u32 reg = op & 7;
     u32 v = c->d[reg] & Size<SZ>::mask;
     u32 n, steps;
@@ -74,20 +74,20 @@ template <int T, bool LEFT, int SZ, bool REG> static u32 OpShiftReg(M68kContext*
             u32 f = (c->ccr & M68kFlagX) | FlagsNZ<SZ>(v);
             if (T == kRox && (c->ccr & M68kFlagX)) f |= M68kFlagC;
             c->ccr = (u8)f;
-            return SZ == 4 ? 8 : 6;
+            return {pc, SZ == 4 ? 8 : 6};
         }
     } else {
         n = M68kQuickDataTable[(op >> 9) & 7];
         steps = n;
     }
     SetDn<SZ>(c, reg, ShiftBy<T, LEFT, SZ>(c, v, n));
-    return (SZ == 4 ? 8 : 6) + 2 * steps;
+    return {pc, (SZ == 4 ? 8 : 6) + 2 * steps};
 }
 
-template <int T, bool LEFT, int M> static u32 OpShiftMem(M68kContext* c, u32 op) {
-    u32 a = EaAddr<M, 2>(c, op & 7);
+template <int T, bool LEFT, int M> static M68kStep OpShiftMem(M68kContext* c, u32 op, const u8* pc) {
+    u32 a = EaAddr<M, 2>(c, op & 7, pc);
     Wr16(a, ShiftBy<T, LEFT, 2>(c, Rd16(a), 1));
-    return 8 + EaCost<M, 2>();
+    return {pc, 8 + EaCost<M, 2>()};
 }
 
 void M68kBuildShift(M68kTableBuilder& b) {

@@ -35,16 +35,29 @@ M68kBus M68kMaps[M68kMapCount] = {
     kNoneBus,
 };
 
+// Map whose copy M68kActiveBus holds (0xFF: none), so a run on the same map skips the copy.
+static u8 activeMap = 0xFF;
+
 void M68kInstallMap(u8 map, const M68kBus* bus) {
     if (map >= M68kMapCount) return;
     M68kMaps[map] = bus ? *bus : kNoneBus;
+    activeMap = 0xFF;
 }
 
-static inline const M68kBus& BusOf(const M68kContext* c) { return M68kMaps[c->map < M68kMapCount ? c->map : 0]; }
+static inline u8 MapOf(const M68kContext* c) { return c->map < M68kMapCount ? c->map : 0; }
+static inline const M68kBus& BusOf(const M68kContext* c) { return M68kMaps[MapOf(c)]; }
+
+static inline void SelectBus(const M68kContext* c) {
+    u8 map = MapOf(c);
+    if (map != activeMap) {
+        M68kActiveBus = M68kMaps[map];
+        activeMap = map;
+    }
+}
 
 void M68kSelectContext(M68kContext* context) {
     M68kCurrentContext = context;
-    M68kActiveBus = BusOf(context);
+    SelectBus(context);
 }
 
 // ---- PC translation
@@ -52,6 +65,8 @@ void M68kSelectContext(M68kContext* context) {
 // instruction's length (or where nothing is mapped). Executed in place; the next
 // dispatch re-translates because the safe length is 0.
 static u8 scratchCode[16];
+
+static void TranslateThroughScratch(u32 address);
 
 void M68kPcToHost(u32 address) {
     u32 size = 0;
@@ -63,6 +78,10 @@ void M68kPcToHost(u32 address) {
         M68kHost.difference = address - (u32)(uintptr_t)p;
         return;
     }
+    TranslateThroughScratch(address);
+}
+
+static void TranslateThroughScratch(u32 address) {
     for (u32 k = 0; k < sizeof scratchCode; k += 2) {
         u32 n = 0;
         const u8* q = M68kActiveBus.pcToHost(address + k, &n);
@@ -89,7 +108,7 @@ static inline void CheckBlock() {
 
 u32 M68kFetchOpcode() {
     CheckBlock();
-    return m68k::Fetch16();
+    return m68k::Fetch16(M68kHost.pc);
 }
 
 // ---- bus operations for code outside the handlers
@@ -163,15 +182,31 @@ void M68kReset() {
 void M68kRun(M68kContext* c) {
     M68kCurrentContext = c;
     if (c->cycles < 0) return;
-    M68kBuildOpcodeTable();
-    M68kActiveBus = BusOf(c);
-    M68kPcToHost(c->pc);
+    if (!M68kTableBuilt) M68kBuildOpcodeTable();
+    SelectBus(c);
+    // The host PC lives in a local between handlers; M68kHost.pc is brought up to date
+    // around the calls that use it (interrupts, translation, exit).
+    const u8* pc;
+    {
+        u32 size = 0;
+        u32 address = c->pc;
+        pc = M68kActiveBus.pcToHost(address, &size);
+        if (pc && size >= kLongestInstruction) {
+            M68kHost.start = pc;
+            M68kHost.safeLength = size - kLongestInstruction;
+            M68kHost.difference = address - (u32)(uintptr_t)pc;
+        } else {
+            TranslateThroughScratch(address);
+            pc = M68kHost.pc;
+        }
+    }
     u32 cost = 0;
     for (;;) {
         if (c->pending) {
+            M68kHost.pc = pc;
             if (c->pending & M68kPendingAttention) {
                 if (c->hold & (M68kHoldDma | M68kHoldPause)) {
-                    c->pc = M68kHostToPc(M68kHost.pc);
+                    c->pc = M68kHostToPc(pc);
                     c->cycles = -1;
                     return;
                 }
@@ -180,15 +215,20 @@ void M68kRun(M68kContext* c) {
             } else {
                 cost = M68kAcceptInterrupt(c, cost);
             }
+            pc = M68kHost.pc;
         }
         s32 budget = c->cycles - (s32)cost;
         c->cycles = budget;
         if (budget < 0) break;
-        CheckBlock();
-        const u8* p = M68kHost.pc;
-        u32 op = ((u32)p[0] << 8) | p[1];
-        M68kHost.pc = p + 2;
-        cost = M68kOpcodeTable[op](c, op);
+        if ((uintptr_t)pc - (uintptr_t)M68kHost.start > M68kHost.safeLength) {
+            M68kPcToHost(M68kHostToPc(pc));
+            pc = M68kHost.pc;
+        }
+        u32 op = ((u32)pc[0] << 8) | pc[1];
+        M68kStep s = M68kOpcodeTable[op](c, op, pc + 2);
+        pc = s.pc;
+        cost = s.cost;
     }
-    c->pc = M68kHostToPc(M68kHost.pc);
+    M68kHost.pc = pc;
+    c->pc = M68kHostToPc(pc);
 }

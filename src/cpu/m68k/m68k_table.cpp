@@ -14,7 +14,7 @@ struct M68kTableBuilder {
 
 static M68kTableBuilder builder;
 static M68kTableStats stats;
-static bool built = false;
+bool M68kTableBuilt = false;
 
 void M68kTableSet(M68kTableBuilder& b, u32 opcode, M68kHandler h, u32 key) {
     M68kOpcodeTable[opcode & 0xFFFF] = h;
@@ -22,8 +22,8 @@ void M68kTableSet(M68kTableBuilder& b, u32 opcode, M68kHandler h, u32 key) {
 }
 
 void M68kBuildOpcodeTable() {
-    if (built) return;
-    built = true;
+    if (M68kTableBuilt) return;
+    M68kTableBuilt = true;
     for (u32 op = 0; op < 65536; op++) {
         M68kHandler h = M68kExceptionIllegal;
         if ((op >> 12) == 0xA) h = M68kExceptionLineA;
