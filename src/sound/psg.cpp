@@ -93,6 +93,20 @@ static void PsgGenerateSamples(u32 start, u32 n, u32 step, u32& counter, u32 att
       counter += step;
       add_sample(start + i, (counter & 0x800000) ? -hi : hi, sides);
     }
+  } else if (step == 0) {
+    for (u32 i = 0; i < n; i++) add_sample(start + i, 32 * v * 2048, sides);
+  } else if (step < (1u << 28) / 32) {
+    // Bit 28 flips at most once within a sample's 32 sub-steps: count the sub-steps on
+    // each side of the flip instead of taking them one by one.
+    s32 hi = v * 2048;
+    for (u32 i = 0; i < n; i++) {
+      u32 toFlip = (1u << 28) - (counter & ((1u << 28) - 1));  // counts until bit 28 flips
+      u32 before = (toFlip + step - 1) / step - 1;             // sub-steps ahead of the flip
+      if (before > 32) before = 32;
+      s32 first = (counter & 0x10000000) ? -hi : hi;
+      add_sample(start + i, first * (s32)before - first * (s32)(32 - before), sides);
+      counter += 32 * step;
+    }
   } else {
     s32 hi = v * 2048;
     for (u32 i = 0; i < n; i++) {
@@ -126,6 +140,25 @@ static void PsgGenerateNoise(u32 start, u32 n, u32 step, u32& counter, u32& r, u
         noise_shift(r, white);
       }
       if ((r & 1) && sides) add_sample(start + i, hi, sides);
+    }
+  } else if (step != 0 && step < (1u << 29) / 32 && counter < (1u << 29)) {
+    // At most one shift within a sample's 32 sub-steps: the sub-steps before it see the
+    // old bit 0, the one that shifts and those after it the new one.
+    s32 hi = v * 2048;
+    for (u32 i = 0; i < n; i++) {
+      u32 toShift = (1u << 29) - counter;
+      u32 before = (toShift + step - 1) / step - 1;
+      s32 sum;
+      if (before >= 32) {
+        counter += 32 * step;
+        sum = (r & 1) ? 32 * hi : 0;
+      } else {
+        s32 old = (r & 1) ? hi : 0;
+        counter = (counter + 32 * step) & 0x1FFFFFFF;
+        noise_shift(r, white);
+        sum = old * (s32)before + ((r & 1) ? hi : 0) * (s32)(32 - before);
+      }
+      if (sides) add_sample(start + i, sum, sides);
     }
   } else {
     s32 hi = v * 2048;

@@ -63,6 +63,9 @@ void render_channel(Ym2612Channel& ch, bool special, bool heard, u32 n, s32 over
     sets[2] = {ch.extraFnum[2], ch.extraBlock[2]};
   }
   u32 ph0 = op[0].phase, ph1 = op[1].phase, ph2 = op[2].phase, ph3 = op[3].phase;
+  u32 inc0 = op[0].phaseIncrement, inc1 = op[1].phaseIncrement;
+  u32 inc2 = op[2].phaseIncrement, inc3 = op[3].phaseIncrement;
+  u32 pmStep = 0xFFFFFFFFu;
   s32 fb0 = ch.op1Out[0], fb1 = ch.op1Out[1];
   s32 memValue = ch.memValue;
   s32 base0 = op[0].envOut + op[0].totalLevel, base1 = op[1].envOut + op[1].totalLevel;
@@ -110,16 +113,15 @@ void render_channel(Ym2612Channel& ch, bool special, bool heard, u32 n, s32 over
     if (e < Ym2612EnvQuiet) slot[OUT] += op_output(ph3, e, slot[C2] << 15);
     memValue = slot[MEM];
 
-    if (pmsIndex == 0) {
-      ph0 += op[0].phaseIncrement; ph1 += op[1].phaseIncrement;
-      ph2 += op[2].phaseIncrement; ph3 += op[3].phaseIncrement;
-    } else {
-      u32 step = clock_.pm[i];
-      ph0 += pm_increment(op[0], sets[0], pmsIndex, step, mask);
-      ph1 += pm_increment(op[1], sets[1], pmsIndex, step, mask);
-      ph2 += pm_increment(op[2], sets[2], pmsIndex, step, mask);
-      ph3 += pm_increment(op[3], sets[3], pmsIndex, step, mask);
+    if (pmsIndex != 0 && clock_.pm[i] != pmStep) {
+      // The LFO step changes every hundred samples or so: increments follow it then.
+      pmStep = clock_.pm[i];
+      inc0 = pm_increment(op[0], sets[0], pmsIndex, pmStep, mask);
+      inc1 = pm_increment(op[1], sets[1], pmsIndex, pmStep, mask);
+      inc2 = pm_increment(op[2], sets[2], pmsIndex, pmStep, mask);
+      inc3 = pm_increment(op[3], sets[3], pmsIndex, pmStep, mask);
     }
+    ph0 += inc0; ph1 += inc1; ph2 += inc2; ph3 += inc3;
 
     s32 out = SndClamp(slot[OUT], -8191, 8191) << overdrive_shift;
     mix_left[i] += out & left;

@@ -1,0 +1,188 @@
+// Sound cost per emulated frame: six FM channels keyed with the PSG playing, at 44.1 kHz,
+// for each combination of SoundSuperHQ and SoundFilter, plus the YM2413 with rhythm.
+#include <chrono>
+#include <cstdio>
+#include "md/md.h"
+#include "media/vgm.h"
+#include "shell/config.h"
+#include "shell/sys.h"
+#include "sound/sound.h"
+
+u32 MdLine;
+u32 MdLinesPerFrame = 262;
+MdZ80BusStateRecord MdZ80BusState;
+FILE* VgmFile;
+void VgmLogYm2612() {}
+void VgmLogPsg() {}
+void VgmLogYm2413() {}
+void VgmEndFrame() {}
+
+namespace {
+
+void ym(u32 part, u8 reg, u8 v) {
+  Ym2612WritePort(part * 2, reg);
+  Ym2612WritePort(part * 2 + 1, v);
+}
+
+void setup_md(u32 rate) {
+  MdZ80BusState.reset = 1;
+  SmsModel = 0;
+  SndSamplesPerFrame = rate / 60;
+  Ym2612Init(rate, 7670453, 60);
+  PsgInit(rate, 3579545, 60);
+  SndSetFilterCoefficients(0, (float)(MixFmRate / 4), (float)MixFmRate);
+  SndSetFilterCoefficients(1, (float)(MixFmRate / 4), (float)rate);
+  Ym2612Reset();
+  PsgReset();
+  ym(0, 0x22, 0x0B);  // LFO on
+  for (u32 c = 0; c < 6; c++) {
+    u32 part = c / 3, ch = c % 3;
+    ym(part, 0xB0 + ch, (u8)((c % 8) | 0x20));  // algorithms 0-5, feedback 4
+    ym(part, 0xB4 + ch, 0xC0 | 0x12);           // both sides, AMS 1, PMS 2
+    for (u32 op = 0; op < 4; op++) {
+      u8 off = (u8)(op * 4 + ch);
+      ym(part, 0x30 + off, (u8)(0x11 + op));
+      ym(part, 0x40 + off, (u8)(op == 3 ? 0x08 : 0x20));
+      ym(part, 0x50 + off, 0x1F);
+      ym(part, 0x60 + off, 0x85);
+      ym(part, 0x70 + off, 0x02);
+      ym(part, 0x80 + off, 0x27);
+    }
+    ym(part, 0xA4 + ch, (u8)(0x20 | ((c * 3) & 7)));
+    ym(part, 0xA0 + ch, (u8)(0x40 + c * 17));
+    ym(0, 0x28, (u8)(0xF0 | (part * 4 + ch)));
+  }
+  PsgWrite(0x80 | 0x0E); PsgWrite(0x0F); PsgWrite(0x90);
+  PsgWrite(0xA0 | 0x05); PsgWrite(0x07); PsgWrite(0xB2);
+  PsgWrite(0xC0 | 0x0A); PsgWrite(0x03); PsgWrite(0xD4);
+  PsgWrite(0xE4); PsgWrite(0xF3);
+}
+
+void md_frame() {
+  MdLine = 0;
+  Ym2612SamplesDone = 0;
+  Ym2612DacPos = 0;
+  PsgSamplesDone = 0;
+  // A few writes during the frame split the renders as a game does.
+  for (u32 line = 0; line < 262; line += 32) {
+    MdLine = line;
+    ym(0, 0x40, (u8)(0x20 + (line & 7)));
+    PsgWrite((u8)(0x90 | (line & 3)));
+  }
+  MdLine = MdLinesPerFrame;
+  Ym2612RebaseTimers();
+  Ym2612Update();
+  Ym2612MixDac();
+  MixResampleFm();
+  PsgUpdate();
+  PsgMixOutput();
+  MixFilterMerge();
+}
+
+void setup_sms(u32 rate) {
+  SmsModel = 0;
+  SndSamplesPerFrame = rate / 60;
+  PsgInit(rate, 3579545, 60);
+  Ym2413Init(rate, 3579545, 60);
+  SndSetFilterCoefficients(0, (float)(MixFmRate / 3), (float)MixFmRate);
+  SndSetFilterCoefficients(1, (float)(MixFmRate / 3), (float)rate);
+  PsgReset();
+  Ym2413Reset();
+  auto w = [](u8 r, u8 v) {
+    Ym2413State.regAddress = r;
+    Ym2413Write(v);
+  };
+  w(0x0E, 0x20);
+  for (u32 c = 0; c < 9; c++) {
+    w((u8)(0x30 + c), (u8)(((c + 1) << 4) | 2));
+    w((u8)(0x10 + c), (u8)(0x40 + c * 20));
+    w((u8)(0x20 + c), 0x18);
+  }
+  w(0x0E, 0x3F);
+}
+
+void sms_frame() {
+  MdLine = 0;
+  Ym2413SamplesRendered = 0;
+  PsgSamplesDone = 0;
+  MdLine = MdLinesPerFrame;
+  Ym2413Update();
+  MixResampleFm();
+  PsgUpdate();
+  PsgMixOutput();
+  MixFilterMerge();
+}
+
+void md_frame_whole() {
+  MdLine = 0;
+  Ym2612SamplesDone = 0;
+  Ym2612DacPos = 0;
+  PsgSamplesDone = 0;
+  MdLine = MdLinesPerFrame;
+  Ym2612RebaseTimers();
+  Ym2612Update();
+  Ym2612MixDac();
+  MixResampleFm();
+  PsgUpdate();
+  PsgMixOutput();
+  MixFilterMerge();
+}
+
+void fm_only_frame() {
+  Ym2612SamplesDone = 0;
+  MdLine = MdLinesPerFrame;
+  Ym2612Update();
+}
+
+void psg_only_frame() {
+  PsgSamplesDone = 0;
+  MdLine = MdLinesPerFrame;
+  PsgUpdate();
+}
+
+double time_frames(void (*frame)(), u32 frames) {
+  // The best of five runs: the machine is shared, and the best run is the code's cost.
+  for (u32 i = 0; i < 60; i++) frame();
+  double best = 1e30;
+  for (u32 run = 0; run < 5; run++) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (u32 i = 0; i < frames / 5 + 1; i++) frame();
+    auto t1 = std::chrono::steady_clock::now();
+    double us = std::chrono::duration<double, std::micro>(t1 - t0).count() / (frames / 5 + 1);
+    if (us < best) best = us;
+  }
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  u32 frames = argc > 1 ? (u32)atoi(argv[1]) : 3000;
+  printf("sound cost per 60 Hz frame at 44,100 Hz, six FM channels keyed with the PSG\n");
+  for (u8 hq = 0; hq < 2; hq++) {
+    for (u8 filter = 0; filter < 2; filter++) {
+      SoundSuperHQ = hq;
+      SoundFilter = filter;
+      setup_md(44100);
+      double us = time_frames(md_frame, frames);
+      printf("  YM2612+PSG  SoundSuperHQ=%u SoundFilter=%u: %7.2f us/frame%s\n", hq, filter, us,
+             hq == 1 && filter == 0 ? "  (default settings)" : "");
+      if (filter == 0) {
+        double fm = time_frames(fm_only_frame, frames), psg = time_frames(psg_only_frame, frames);
+        double whole = time_frames(md_frame_whole, frames);
+        printf("      of which YM2612 render %.2f us, PSG render %.2f us; without writes in the frame %.2f us\n",
+               fm, psg, whole);
+      }
+    }
+  }
+  for (u8 hq = 0; hq < 2; hq++) {
+    for (u8 filter = 0; filter < 2; filter++) {
+      SoundSuperHQ = hq;
+      SoundFilter = filter;
+      setup_sms(44100);
+      printf("  YM2413+PSG  SoundSuperHQ=%u SoundFilter=%u: %7.2f us/frame (rhythm mode)\n", hq, filter,
+             time_frames(sms_frame, frames));
+    }
+  }
+  return 0;
+}
