@@ -48,7 +48,10 @@ enum : u8 {
 
 // The eight handler slots, in this order. Code bytes are never read through readByte:
 // pcToHost gives a position in a contiguous image from which instructions are fetched
-// directly; hostToPc is its inverse. Addresses and ports are 16-bit.
+// directly (the core checks how far the image runs contiguously and never reads past it);
+// hostToPc is its inverse, kept for the machines: the core tracks the address of its own
+// fetch position. Addresses and ports are 16-bit; the core never hands a word handler
+// the word at 0xFFFF (it splits it into two byte accesses).
 struct Z80Bus {
   u8 (*readByte)(u16 address);
   void (*writeByte)(u16 address, u8 value);

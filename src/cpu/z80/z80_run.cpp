@@ -113,8 +113,8 @@ static const u32 kPrefixChainLimit = 16;
 
 #define RDB(addr) Z80ActiveBus.readByte((u16)(addr))
 #define WRB(addr, v) Z80ActiveBus.writeByte((u16)(addr), (u8)(v))
-#define RDW(addr) ((u32)Z80ActiveBus.readWord((u16)(addr)))
-#define WRW(addr, v) Z80ActiveBus.writeWord((u16)(addr), (u16)(v))
+#define RDW(addr) Z80ReadWord((u32)(addr))
+#define WRW(addr, v) Z80WriteWord((u32)(addr), (u32)(v))
 #define PIN(port) ((u32)Z80ActiveBus.portIn((u16)(port)))
 #define POUT(port, v) Z80ActiveBus.portOut((u16)(port), (u8)(v))
 
@@ -157,6 +157,25 @@ static const u32 kPrefixChainLimit = 16;
     continue;   \
   }
 #define COND(k) Z80Condition(k, f)
+
+// A word at 0xFFFF wraps to 0x0000. No bus is handed such a word: it becomes two byte
+// accesses in the machines' word order (read high then low, write low then high), so a
+// word handler indexing image[a + 1] can never step past a 64 KB image.
+static inline u32 Z80ReadWord(u32 address) {
+  address &= 0xFFFF;
+  if (address != 0xFFFF) return Z80ActiveBus.readWord((u16)address);
+  u32 hi = Z80ActiveBus.readByte(0x0000);
+  return Z80ActiveBus.readByte(0xFFFF) | (hi << 8);
+}
+static inline void Z80WriteWord(u32 address, u32 value) {
+  address &= 0xFFFF;
+  if (address != 0xFFFF) {
+    Z80ActiveBus.writeWord((u16)address, (u16)value);
+    return;
+  }
+  Z80ActiveBus.writeByte(0xFFFF, (u8)value);
+  Z80ActiveBus.writeByte(0x0000, (u8)(value >> 8));
+}
 
 static inline bool Z80Condition(u32 k, u32 f) {
   switch (k & 7) {

@@ -155,3 +155,49 @@ TEST(Z80Flags, TableCheckpoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// Word handlers that would read past a 64 KB image if handed the word at 0xFFFF.
+u16 TrapReadWord(u16 a) {
+  EXPECT_NE(a, 0xFFFF);
+  return (u16)(Z80FlatMemory[a] | (Z80FlatMemory[(u16)(a + 1)] << 8));
+}
+void TrapWriteWord(u16 a, u16 v) {
+  EXPECT_NE(a, 0xFFFF);
+  Z80FlatMemory[a] = (u8)v;
+  Z80FlatMemory[(u16)(a + 1)] = (u8)(v >> 8);
+}
+
+TEST(Z80WordWrap, WordAtTheTopIsSplitIntoBytes) {
+  struct Case {
+    const char* what;
+    std::initializer_list<u8> code;
+    u32 sp;
+    u32 expectHl;
+    u8 expectTop, expectZero;
+  };
+  const Case cases[] = {
+      {"LD HL,(0xFFFF)", {0x2A, 0xFF, 0xFF}, 0x8000, 0xAA11, 0x11, 0xAA},
+      {"LD (0xFFFF),HL", {0x21, 0x34, 0x12, 0x22, 0xFF, 0xFF}, 0x8000, 0x1234, 0x34, 0x12},
+      {"PUSH HL with SP = 1", {0x21, 0x78, 0x56, 0xE5}, 0x0001, 0x5678, 0x78, 0x56},
+      {"EX (SP),HL with SP = 0xFFFF", {0x21, 0xCD, 0xAB, 0xE3}, 0xFFFF, 0xAA11, 0xCD, 0xAB},
+  };
+  for (const Case& c : cases) {
+    Z80TestSetUp();
+    Z80ActiveBus.readWord = TrapReadWord;
+    Z80ActiveBus.writeWord = TrapWriteWord;
+    Z80Poke(0x100, c.code);
+    Z80FlatMemory[0xFFFF] = 0x11;
+    Z80FlatMemory[0x0000] = 0xAA;
+    Z80Cpu.pc = 0x100;
+    Z80Cpu.sp = c.sp;
+    Z80Cycles = c.code.size() > 3 ? 10 : 0;  // the LD HL,nn first where there is one
+    Z80Run();
+    EXPECT_EQ(Z80Cpu.hl, c.expectHl) << c.what;
+    EXPECT_EQ(Z80FlatMemory[0xFFFF], c.expectTop) << c.what;
+    EXPECT_EQ(Z80FlatMemory[0x0000], c.expectZero) << c.what;
+  }
+}
+
+}  // namespace
