@@ -62,7 +62,7 @@ u8 MSNStatusEnabled;
 #define HIST(d) {"FileHistory" #d, FileHistory[0x##d], CfgTypeStringBase + sizeof FileHistory[0]}
 
 // Section titles are Windows-1251 text, as the file is.
-const CfgKeyEntry CfgKeyTable[CfgKeyRowCount] = {
+const CfgKeyEntry CfgKeyTable[] = {
     // "Опции совместимости графики"
     SECTION("\xCE\xEF\xF6\xE8\xE8 \xF1\xEE\xE2\xEC\xE5\xF1\xF2\xE8\xEC\xEE\xF1\xF2\xE8 \xE3\xF0\xE0\xF4\xE8\xEA\xE8"),
     U8(ForceCompatibleGFX), U8(CompatibleGFXOpt), U8(EnhancedGFXOpt), U8(ForceFullScreen32),
@@ -121,6 +121,7 @@ const CfgKeyEntry CfgKeyTable[CfgKeyRowCount] = {
     U8(AllowSleeping), U8(AlternateTiming), U8(DisableShortcuts), U8(ThreadPriority), U8(StaticDisabled),
     U8(Brighten), U8(CartBootEnabled), U8N(VGM_Version), U8(MSNStatusEnabled),
 };
+static_assert(sizeof CfgKeyTable / sizeof CfgKeyTable[0] == CfgKeyRowCount, "10 section titles and 160 keys");
 
 static void SetFolder(char* dst, const char* suffix) {
     // A folder that leaves no room for the suffix gives an empty setting, never a cut path.
