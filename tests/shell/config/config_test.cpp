@@ -87,6 +87,18 @@ TEST_F(Config, WrittenFileHoldsEveryRowInOrder) {
               std::string::npos);
 }
 
+TEST_F(Config, DefaultsLeavePerfectSyncAndResetTheSheetState) {
+    PerfectSync = 1;
+    DlgSettingsStartPage = 3;
+    CartSramDisabled = 1;
+    CfgSetDefaults();
+    EXPECT_EQ(PerfectSync, 1);  // keeps its value: only the file and the clamps change it
+    EXPECT_EQ(DlgSettingsStartPage, 0u);
+    EXPECT_EQ(CartSramDisabled, 0);
+    EXPECT_EQ(SramSupportDisabled, 0);
+    PerfectSync = 0;
+}
+
 TEST_F(Config, MissingFileKeepsDefaultsAndReportsIt) {
     CurrentRenderMode = 3;
     CfgSetDefaults();
