@@ -75,5 +75,23 @@ int main() {
     };
     VidPixelFormat = VidPixelFormatRgb565;
     for (const Case& c : cases) printf("%-22s %8.1f us/frame\n", c.name, Measure(c.mode, c.interlace, c.width, c.d3d));
+
+    // The OSD over a Double frame with seven message lines, the status line and the rate.
+    D3dActive = 0;
+    CurrentRenderMode = VidRenderModeDouble;
+    FPSEnabled = 1;
+    NetChatOpen = 1;
+    OsdSetFps(60 * 320);
+    OsdStatus("%s", "STATUS LINE OF THE CHAT");
+    const int runs = 2000;
+    double total = 0;
+    for (int i = 0; i < runs; i++) {
+        if ((OsdMessageTimer & 0x7F) < 2)
+            for (int k = 0; k < 7; k++) OsdMessage("Message number %d of the benchmark", k);
+        auto t0 = std::chrono::steady_clock::now();
+        OsdDrawFrame();
+        total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    }
+    printf("%-22s %8.1f us/frame\n", "OSD Double", total / runs);
     return 0;
 }

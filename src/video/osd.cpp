@@ -156,21 +156,42 @@ struct Placement {
     s32 col0, cols, x, xScale, y, rowStep, rowRepeat;
 };
 
+// True when a bitmap row holds nothing to draw (rows are multiples of 8 bytes long).
+bool OsdRowEmpty(const u8* src, s32 cols) {
+    u64 any = 0;
+    for (s32 c = 0; c < cols; c += 8) {
+        u64 v;
+        memcpy(&v, src + c, 8);
+        any |= v;
+    }
+    return any == 0;
+}
+
 void OsdBlitBitmap(const u8* bitmap, s32 w, s32 rows, const Placement& p) {
     if (!VidTargetBits || VidTargetPitch < 2) return;
     const s32 maxX = VidTargetPitch / 2;
+    // Columns that land inside the target's pitch.
+    s32 cols = p.cols;
+    if (p.x + cols * p.xScale > maxX) cols = (maxX - p.x) / p.xScale;
+    if (p.x < 0 || cols <= 0) return;
     for (s32 r = 0; r < rows; r++) {
         const u8* src = bitmap + r * w + p.col0;
+        if (OsdRowEmpty(src, p.cols)) continue;
         for (s32 k = 0; k < p.rowRepeat; k++) {
             const s32 y = p.y + r * p.rowStep + k;
             if (y < 0 || (VidTargetHeight > 0 && y >= VidTargetHeight)) continue;
-            u16* line = reinterpret_cast<u16*>(VidTargetBits + y * VidTargetPitch);
-            for (s32 c = 0; c < p.cols; c++) {
-                if (!src[c]) continue;
-                const u16 v = src[c] == 1 ? 0xFFFF : 0x0000;
-                for (s32 s = 0; s < p.xScale; s++) {
-                    const s32 x = p.x + c * p.xScale + s;
-                    if (x >= 0 && x < maxX) line[x] = v;
+            u16* line = reinterpret_cast<u16*>(VidTargetBits + y * VidTargetPitch) + p.x;
+            // Branch-free: 1 stores white, 2 black, 0 keeps the picture.
+            if (p.xScale == 1) {
+                for (s32 c = 0; c < cols; c++) {
+                    const u16 keep = static_cast<u16>(-(src[c] == 0)), white = static_cast<u16>(-(src[c] == 1));
+                    line[c] = static_cast<u16>((line[c] & keep) | white);
+                }
+            } else {
+                for (s32 c = 0; c < cols; c++) {
+                    const u16 keep = static_cast<u16>(-(src[c] == 0)), white = static_cast<u16>(-(src[c] == 1));
+                    line[2 * c] = static_cast<u16>((line[2 * c] & keep) | white);
+                    line[2 * c + 1] = static_cast<u16>((line[2 * c + 1] & keep) | white);
                 }
             }
         }
