@@ -1,6 +1,8 @@
 // The main 68000's address decode and the Z80 bus-request and reset registers.
 #include "md/md_fixture.h"
 #include "md/vdp/vdp.h"
+#include "shell/sys.h"
+#include "sound/ym2612.h"
 
 namespace {
 
@@ -165,6 +167,114 @@ TEST_F(BusTest, PcTranslation) {
     EXPECT_EQ(size, c.size);
     EXPECT_EQ(MdBusHostToPc(p + 6), c.address + 6);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using CartBusTest = MdMachine;
+
+TEST_F(CartBusTest, SaveMemoryMappings) {
+  // Mapping 1: a word write at 0x200000 sets the enable from its low byte XOR 1.
+  CartSramMapping = 1;
+  RomSize = 0x300000;
+  MdBusWriteWord(0x200000, 0x0000);
+  EXPECT_EQ(CartSramControl, 1);
+  MdBusWriteByte(0x200011, 0x77);
+  EXPECT_EQ(MdBusReadByte(0x200011), 0x77);
+  EXPECT_EQ(MdBusReadByte(0xA130F1), 0xFF);  // the standard register is not there
+  // Mapping 0 on a large cartridge: ROM until 0xA130F1 bit 0.
+  CartSramMapping = 0;
+  CartSramControl = 0;
+  MdRomImage[0x200011] = 0x33;
+  EXPECT_EQ(MdBusReadByte(0x200011), 0x33);
+  MdBusWriteByte(0xA130F1, 1);
+  EXPECT_EQ(MdBusReadWord(0xA130F0), 0x0101);
+  EXPECT_EQ(MdBusReadByte(0x200011), 0x77);
+  CartSramControl = 0;
+}
+
+TEST_F(CartBusTest, EepromLinesOutsideTheWindow) {
+  // Wiring 4 at 0x300000/0x380001 on a 3 MB cartridge: reachable although
+  // the battery-RAM window shows ROM.
+  CartSramMapping = 2;
+  CartEepromEnabled = 1;
+  CartEepromLines = 4;
+  CartEepromAddressing = 1;
+  CartEepromPageSize = 16;
+  CartEepromMask = 1023;
+  RomSize = 0x300000;
+  CartEepromReset();
+  MdBusWriteByte(0x300000, 0x03);  // SCL and SDA high
+  MdBusWriteByte(0x300000, 0x02);  // SDA falls: start
+  EXPECT_EQ(CartEepromState, 1);
+  EXPECT_EQ(MdBusReadByte(0x380001), 0x00);
+  MdBusWriteByte(0x300000, 0x03);  // SDA rises: stop
+  EXPECT_EQ(CartEepromState, 0);
+  EXPECT_EQ(MdBusReadByte(0x380001), 0x80);
+  CartEepromEnabled = 0;
+  CartSramMapping = 0;
+}
+
+TEST_F(CartBusTest, JCartAndSvpDram) {
+  MultiTapType = MdTapJCart;
+  InpPadState[InpSlot1b][0] = (u8)~InpUp;
+  MdBusWriteByte(0x38FFFF, 1);
+  EXPECT_EQ(MdIoJCartSelect, 1);
+  EXPECT_EQ(MdBusReadByte(0x38FFFE), 0x3E);
+  EXPECT_EQ(MdBusReadWord(0x38FFFE) >> 8, 0x3E);
+  EXPECT_EQ(MdBusReadByte(0x3FFFFE), 0x3E);  // an image of the same address
+  RomSize = 0x390000;  // too big for the J-Cart's addresses
+  EXPECT_EQ(MdBusReadByte(0x38FFFE), MdRomImage[0x38FFFE]);
+  MultiTapType = 0;
+
+  MdBusWriteWord(0x300000, 0xBEEF);
+  EXPECT_EQ(MdBusReadWord(0x300000), 0x0000);
+  SvpPresence = 1;
+  MdBusWriteWord(0x300000, 0xBEEF);
+  EXPECT_EQ(MdBusReadWord(0x300000), 0xBEEF);
+  SvpPresence = 0;
+}
+
+TEST_F(CartBusTest, Z80SideOfTheBus) {
+  MdZ80Ram[0] = 0x12;
+  MdZ80Ram[0x1FFF] = 0x34;
+  EXPECT_EQ(MdZ80ReadWord(0x1FFF), 0x1234);  // high byte from 0x2000 = RAM 0
+  EXPECT_EQ(MdZ80ReadByte(0x6000), 0xFF);
+  EXPECT_EQ(MdZ80ReadByte(0x7F20), 0xFF);
+  MdWorkRam[0x0010] = 0x99;
+  // Window onto 0xFF0000: nine bank writes of the bits of 0x1FE.
+  for (int i = 0; i < 9; i++) MdZ80WriteByte(0x6000, (u8)((0x1FE >> i) & 1));
+  ASSERT_EQ(MdZ80BusState.bankBase, 0xFF0000u);
+  MdZ80BusState.windowWait = 0;
+  Z80Cycles = 100;
+  EXPECT_EQ(MdZ80ReadByte(0x8010), 0x99);
+  EXPECT_EQ(Z80Cycles, 97);
+  MdZ80ReadByte(0x8010);
+  EXPECT_EQ(Z80Cycles, 93);
+  MdZ80WriteByte(0x8011, 0x42);
+  EXPECT_EQ(MdWorkRam[0x0011], 0x42);
+  EXPECT_EQ(Z80Cycles, 93);
+}
+
+TEST_F(CartBusTest, Ym2612LinePositionClamped) {
+  struct Case { s32 cycles; s32 after; u32 pos; };
+  const Case cases[] = {{100, 16, 116}, {-10, 0, 477}, {-900, 0, 0}, {5000, 0, 486}};
+  for (const Case& c : cases) {
+    M68kMainContext.cycles = c.cycles;
+    M68kMainContext.lineCyclesAfterSlice = c.after;
+    M68kCurrentContext = &M68kMainContext;
+    MdBusReadWord(0xA04000);
+    EXPECT_EQ(Ym2612LinePos, c.pos) << c.cycles;
+  }
+  Z80Cycles = -500;
+  Z80LineCyclesAfterSlice = 0;
+  MdZ80SyncFmTime();
+  EXPECT_EQ(Ym2612LinePos, 0u);
+  Z80Cycles = 900;
+  MdZ80SyncFmTime();
+  EXPECT_EQ(Ym2612LinePos, 484u);  // floor(227 * 487 / 228)
 }
 
 }  // namespace
