@@ -25,6 +25,10 @@ struct Z80FetchWindow {
   u8 buf[8];
 };
 static Z80FetchWindow z80Win;
+// Rarely touched run state, kept out of the loop's registers: R7 and the length of the
+// current DD/FD chain.
+static u32 z80R7;
+static u32 z80Chain;
 
 static inline bool SameHost(const u8* p, const u8* q, u32 delta) {
   return (uintptr_t)q == (uintptr_t)p + delta;
@@ -120,8 +124,8 @@ static const u32 kPrefixChainLimit = 16;
 
 #define FETCH() ((u32)fb[fo++])
 #define FETCHW() (fo += 2, (u32)fb[fo - 2] | ((u32)fb[fo - 1] << 8))
-#define PCNOW() ((faddr + fo) & 0xFFFF)
-#define RELOAD() (fb = z80Win.base, fspan = z80Win.span, faddr = z80Win.addr)
+#define PCNOW() ((z80Win.addr + fo) & 0xFFFF)
+#define RELOAD() (fb = z80Win.base, fspan = z80Win.span)
 #define ENSURE()                   \
   if (fo > fspan) {                \
     fo = Z80FetchTo(PCNOW());      \
@@ -132,7 +136,7 @@ static const u32 kPrefixChainLimit = 16;
   do {                                                            \
     u32 ja_ = (u32)(target) & 0xFFFF;                             \
     u8* jp_ = Z80ActiveBus.pcToHost((u16)ja_);                    \
-    u32 jo_ = ja_ - faddr;                                        \
+    u32 jo_ = ja_ - z80Win.addr;                                  \
     if (jo_ <= fspan && SameHost(fb, jp_, jo_)) {                 \
       fo = jo_;                                                   \
     } else {                                                      \
@@ -207,16 +211,15 @@ void Z80Run() {
 
   u32 a = (Z80Cpu.af >> 8) & 0xFF;
   u32 f = Z80Cpu.af & 0xFF;
-  u32 r7 = Z80Cpu.r & 1;   // R7 never changes by counting
+  z80R7 = Z80Cpu.r & 1;    // R7 never changes by counting
   u32 rc = Z80Cpu.r >> 1;  // R6-R0 count up in the low 7 bits
   u8* fb;
-  u32 fspan, faddr;
+  u32 fspan;
   u32 fo = Z80FetchTo(Z80Cpu.pc);
   RELOAD();
   s32 c = 0;
   u32 op;
   u32* xy = &Z80Cpu.ix;
-  u32 chain = 0;
 
   for (;;) {
     // Interrupts are checked before the budget: one pending at the end of the slice is
@@ -274,7 +277,6 @@ void Z80Run() {
     switch (op) {
 #include "cpu/z80/z80_ops_index.inc"
       default:
-        chain = 0;
         goto main_page;  // the prefix was only a 4-T delay
     }
     continue;
@@ -300,6 +302,6 @@ void Z80Run() {
   }
 
   Z80Cpu.af = (a << 8) | f;
-  Z80Cpu.r = (u8)(((rc & 0x7F) << 1) | r7);
+  Z80Cpu.r = (u8)(((rc & 0x7F) << 1) | z80R7);
   Z80Cpu.pc = PCNOW();
 }
