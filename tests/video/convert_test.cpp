@@ -121,7 +121,7 @@ TEST_F(ConvertTest, ColourRecordsApplyFromTheirLineOn) {
         u8 interlace;
         u8 d3d;
     };
-    const Case cases[] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 3, 0, 0}, {1, 0, 1, 1}, {0, 1, 1, 0}};
+    const Case cases[] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 3, 0, 0}, {1, 0, 1, 1}, {0, 1, 1, 0}, {1, 3, 1, 0}};
     for (const Case& c : cases) {
         SetUp();
         VidPixelFormat = c.format;
