@@ -97,3 +97,45 @@ TEST_F(MachineCartridge, RepeatableRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same cartridge as an interleaved copier image loads to the same machine.
+TEST_F(MachineCartridge, InterleavedImageRunsTheSame) {
+#ifdef DRAVIK_MD_TEST_ROMS
+  FILE* f = fopen(kRom, "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<u8> plain(0x4000, 0);
+  size_t n = fread(plain.data(), 1, plain.size(), f);
+  fclose(f);
+  ASSERT_GT(n, 0u);
+  std::vector<u8> smd(512 + plain.size(), 0);
+  smd[0] = 1;
+  smd[8] = 0xAA;
+  smd[9] = 0xBB;
+  for (size_t b = 0; b < plain.size() / 16384; b++)
+    for (size_t i = 0; i < 8192; i++) {
+      smd[512 + b * 16384 + i] = plain[b * 16384 + 2 * i + 1];
+      smd[512 + b * 16384 + 8192 + i] = plain[b * 16384 + 2 * i];
+    }
+  std::string path = std::string(DRAVIK_BINARY_DIR) + "/md_e2e_copier.smd";
+  f = fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fwrite(smd.data(), 1, smd.size(), f);
+  fclose(f);
+  std::string ram = std::string(DRAVIK_BINARY_DIR) + "/md_e2e_copier.ram";
+  std::string cmd = std::string("\"") + kMdrun + "\" \"" + path + "\" --frames 8 --dump-ram \"" + ram + "\" 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  RamDump a, b;
+  f = fopen(ram.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  a.ram.resize(0x12000);
+  ASSERT_EQ(fread(a.ram.data(), 1, a.ram.size(), f), a.ram.size());
+  fclose(f);
+  ASSERT_TRUE(run_mdrun("copier_plain", "--frames 8", &b));
+  EXPECT_EQ(a.l(0x28), 0x600DF00Du);
+  EXPECT_EQ(a.ram, b.ram);
+#endif
+}
+
+}  // namespace
