@@ -136,6 +136,23 @@ TEST_F(VdpDmaTest, LeadingWordReadTwoBytesBefore) {
   EXPECT_EQ(ReadBe16(vram + 6), SourceWord(0x104));
 }
 
+TEST_F(VdpDmaTest, WordReaderAndTheSourceBlockWrap) {
+  // A per-word reader (the Mega-CD's cell image) and a source that runs off
+  // the end of its 128 KB block: it wraps within the block.
+  VdpHost.dmaSelectSource = [](u32, VdpDmaWindow* out) {
+    *out = {nullptr, 0x3FFFFF, 0, [](u32 offset) { return (u16)(offset >> 1); }, VdpDmaSourceWords};
+  };
+  RunLine(0);
+  At(300);
+  Source(0x21FFFC, 4);
+  Command(0x4000, 0x0080);
+  EXPECT_EQ(ReadBe16(vram + 0), (u16)(0x21FFFC >> 1));
+  EXPECT_EQ(ReadBe16(vram + 2), (u16)(0x21FFFE >> 1));
+  EXPECT_EQ(ReadBe16(vram + 4), (u16)(0x200000 >> 1));
+  EXPECT_EQ(ReadBe16(vram + 6), (u16)(0x200002 >> 1));
+  EXPECT_EQ(VdpState.dmaSource, 0x200004u);
+}
+
 TEST_F(VdpDmaTest, PortWritesDuringATransferAreHeld) {
   FillSource();
   RunLine(100);

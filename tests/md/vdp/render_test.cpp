@@ -324,10 +324,32 @@ TEST_F(VdpRenderTest, InterlaceDrawsBothFields) {
   EXPECT_EQ(VdpLinePtr, VdpLineBuffer + 2 * VdpLineSlotBytes);
 }
 
-TEST_F(VdpRenderTest, HostileTablesStayInsideVram) {
-  // Sprite table at the top of VRAM, links up to 127, patterns near the top.
-  Reg(12, 0x00);
+TEST_F(VdpRenderTest, SpriteReadsWrapWithinVram) {
+  Reg(12, 0x00);  // H32: sprite table at 0xFE00, entry 64 lies at 0x10000 = 0
   Reg(5, 0x7F);
+  u8* e0 = vram + 0xFE00;
+  WriteBe16(e0, 128);
+  e0[2] = 0;
+  e0[3] = 64;
+  WriteBe16(e0 + 4, 5);
+  WriteBe16(e0 + 6, 140);
+  // Entry 64: 2 x 1 cells from pattern 0x7FF, whose second column is cell
+  // 0x800, at VRAM 0 again.
+  WriteBe16(vram + 0, 128);
+  vram[2] = 0x04;
+  vram[3] = 0;
+  WriteBe16(vram + 4, 0x7FF);
+  WriteBe16(vram + 6, 200);
+  memset(vram + 0xFFE0, 0x99, 32);
+  const u8* row = Render(0);
+  EXPECT_EQ(row[12], 5);
+  EXPECT_EQ(row[72], 9);
+  EXPECT_EQ(row[79], 9);
+  // Row 0 of "cell 0x800" is the entry's own bytes 00 80 04 00.
+  EXPECT_EQ(row[82], 8);
+  EXPECT_EQ(row[85], 4);
+
+  // Every link and pattern near the top, both resolutions: no read leaves VRAM.
   for (u32 i = 0; i < 128; ++i) {
     u8* s = vram + ((0xFE00 + i * 8) & 0xFFFF);
     WriteBe16(s, 128);
@@ -339,7 +361,6 @@ TEST_F(VdpRenderTest, HostileTablesStayInsideVram) {
   Render(0);
   Reg(12, 0x87);
   Render(0);
-  SUCCEED();
 }
 
 TEST_F(VdpRenderTest, LineBufferEndsAreBounded) {
