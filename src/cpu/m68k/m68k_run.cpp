@@ -210,7 +210,9 @@ void M68kRun(M68kContext* c) {
                     c->cycles = -1;
                     return;
                 }
-                c->attention(c, (s32)cost);
+                // A context never reset has no callback yet.
+                if (c->attention) c->attention(c, (s32)cost);
+                else M68kDefaultAttention(c, (s32)cost);
                 if (c->pending & 0x7F) cost = M68kAcceptInterrupt(c, cost);
             } else {
                 cost = M68kAcceptInterrupt(c, cost);
