@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# One case of the program under wine, in a fresh program folder, prefix and X server.
+# Usage: run_case.sh CASE DRAVIK_EXE WORK_DIR GOLDEN_INI
+#   first_run        no Dravik.ini: the first-run box is answered, moving grey noise, the
+#                    window closes the program, Dravik.ini holds every key in order
+#   static_disabled  StaticDisabled=1: a black picture
+#   no_sound         no audio driver: the program runs and saves timer pacing and muted sound
+set -u
+case_name=$1 exe=$2 work=$3 golden=$4
+here=$(cd "$(dirname "$0")" && pwd)
+dir="$work/$case_name"
+rm -rf "$dir"
+mkdir -p "$dir/prog" "$dir/home" "$dir/shots" "$dir/run"
+chmod 700 "$dir/run"
+[ -f "$exe" ] || { echo "FAIL: no program at $exe"; exit 1; }
+cp "$exe" "$dir/prog/Dravik.exe"
+
+export WINEPREFIX="$dir/prefix" HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run" WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# The program's texts are code page 1251.
+if locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+  export LC_ALL=ru_RU.UTF-8
+else
+  echo "note: locale ru_RU.UTF-8 missing (scripts/setup.sh generates it); texts show in another code page"
+fi
+
+xvfb_pid="" pulse_pid="" wine_pid=""
+cleanup() {
+  [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null
+  timeout 20 wineserver -k >/dev/null 2>&1
+  [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+
+shot() { # name: the whole screen as raw RGB
+  timeout 30 import -window root -depth 8 "rgb:$dir/shots/$1.rgb" 2>/dev/null
+}
+fail() {
+  echo "FAIL [$case_name]: $*"
+  timeout 30 import -window root "$dir/shots/failure.png" 2>/dev/null
+  echo "screenshot: $dir/shots/failure.png"
+  exit 1
+}
+
+# X server at 16 bits per pixel: the compatible display refuses deeper desktops.
+: > "$dir/display"
+Xvfb -displayfd 3 -screen 0 1024x768x16 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+[ -s "$dir/display" ] || { echo "FAIL [$case_name]: Xvfb did not start"; cat "$dir/xvfb.log"; exit 1; }
+export DISPLAY=":$(head -1 "$dir/display")"
+echo "X server $DISPLAY: $(xdpyinfo 2>/dev/null | grep 'depth of root' | tr -s ' ')"
+
+# A fresh prefix (the first one on a machine takes a while).
+timeout 300 wineboot -i >"$dir/wineboot.log" 2>&1 || fail "wine prefix could not be created"
+timeout 120 wineserver -w >/dev/null 2>&1
+
+case $case_name in
+  no_sound)
+    export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winealsa.drv,winepulse.drv,wineoss.drv=d"
+    printf 'AlternateTiming=0\r\nSoundDisabled=0\r\n' > "$dir/prog/Dravik.ini" ;;
+  static_disabled)
+    printf 'StaticDisabled=1\r\n' > "$dir/prog/Dravik.ini" ;;
+  first_run)
+    # A null sink plays at real time, so the ring's play cursor paces the program.
+    if command -v pulseaudio >/dev/null; then
+      pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=true --log-target=stderr \
+        -L module-null-sink -L "module-native-protocol-unix socket=$dir/run/pulse.sock" \
+        >"$dir/pulse.log" 2>&1 &
+      pulse_pid=$!
+      export PULSE_SERVER="unix:$dir/run/pulse.sock"
+      for _ in $(seq 50); do [ -S "$dir/run/pulse.sock" ] && break; sleep 0.1; done
+    fi ;;
+  *) echo "unknown case $case_name"; exit 2 ;;
+esac
+
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+wait_window() { # name seconds
+  local end=$((SECONDS + $2)) w
+  while [ $SECONDS -lt $end ]; do
+    w=$(visible "$1"); [ -n "$w" ] && { echo "$w"; return 0; }
+    kill -0 "$wine_pid" 2>/dev/null || return 1
+    sleep 0.5
+  done
+  return 1
+}
+# Every visible top-level window must be one the case expects.
+check_no_surprise() {
+  local w name
+  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    name=$(xdotool getwindowname "$w" 2>/dev/null)
+    [ "$name" = "Dravik" ] || fail "unexpected window \"$name\""
+  done
+}
+client_region() { # window: the middle of the window, clear of frame and menu bar
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$((X + WIDTH / 4)) $((Y + HEIGHT / 4)) $((WIDTH / 2)) $((HEIGHT / 2))"
+}
+keys_of() { tr -d '\r' < "$1" | grep -v '^;' | grep '=' | cut -d= -f1; }
+
+(cd "$dir/prog" && exec timeout 300 wine ./Dravik.exe) >"$dir/wine.log" 2>&1 &
+wine_pid=$!
+
+if [ "$case_name" = first_run ]; then
+  box=$(wait_window 'Quor Dravik' 180) || fail "no first-run box"
+  for _ in 1 2 3 4 5; do
+    xdotool key --window "$box" Return 2>/dev/null
+    sleep 1
+    [ -z "$(visible 'Quor Dravik')" ] && break
+  done
+  [ -z "$(visible 'Quor Dravik')" ] || fail "the first-run box did not close"
+fi
+
+main=$(wait_window '^Dravik$' 120) || fail "no main window"
+sleep 3
+check_no_surprise
+region=$(client_region "$main")
+shot a
+sleep 1
+shot b
+read -r _ colours _ grey _ black <<<"$(python3 "$here/screen_image.py" stats "$dir/shots/a.rgb" $region)"
+changed=$(python3 "$here/screen_image.py" differ "$dir/shots/a.rgb" "$dir/shots/b.rgb" $region)
+echo "picture: $colours colours, grey $grey, black $black, $changed pixels changed"
+if [ "$case_name" = static_disabled ]; then
+  [ "$black" = 1 ] || fail "the picture is not black"
+else
+  [ "$colours" -gt 8 ] || fail "the picture is one colour, not noise"
+  [ "$grey" = 1 ] || fail "the noise is not grey"
+  [ "$changed" -gt 1000 ] || fail "the noise does not move"
+fi
+
+# Closing the window ends the program.
+xdotool key --window "$main" alt+F4 2>/dev/null
+for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
+kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end when its window closed"
+wine_pid=""
+
+ini="$dir/prog/Dravik.ini"
+[ -f "$ini" ] || fail "no Dravik.ini written"
+if ! diff <(keys_of "$golden") <(keys_of "$ini") >"$dir/keys.diff"; then
+  cat "$dir/keys.diff"; fail "Dravik.ini does not hold every key in order"
+fi
+value() { tr -d '\r' < "$ini" | grep "^$1=" | cut -d= -f2; }
+case $case_name in
+  no_sound)
+    [ "$(value AlternateTiming)" = 1 ] || fail "AlternateTiming=$(value AlternateTiming), timer pacing not saved"
+    [ "$(value SoundDisabled)" = 1 ] || fail "SoundDisabled=$(value SoundDisabled), muted sound not saved" ;;
+  static_disabled)
+    [ "$(value StaticDisabled)" = 1 ] || fail "StaticDisabled not kept" ;;
+  first_run)
+    # With the null sink the program paced itself on the sound ring all along.
+    if [ -S "$dir/run/pulse.sock" ]; then
+      [ "$(value AlternateTiming)" = 0 ] && [ "$(value SoundDisabled)" = 0 ] ||
+        fail "sound pacing was given up although a sound device was there"
+    fi ;;
+esac
+echo "PASS [$case_name]"
+exit 0

@@ -1,0 +1,39 @@
+#!/usr/bin/env python3
+"""Answers the wine cases' questions about a region of raw 8-bit RGB screen dumps
+(import -window root -depth 8 rgb:FILE) of a 1024-pixel-wide screen:
+   stats FILE X Y W H         -> "colours N grey 0|1 black 0|1"
+   differ FILE1 FILE2 X Y W H -> the number of pixels that differ"""
+import sys
+
+WIDTH = 1024
+
+
+def pixels(path, x, y, w, h):
+    data = open(path, "rb").read()
+    height = len(data) // (WIDTH * 3)
+    x, y = max(0, x), max(0, y)
+    w, h = min(w, WIDTH - x), min(h, height - y)
+    for row in range(y, y + h):
+        base = (row * WIDTH + x) * 3
+        line = data[base:base + w * 3]
+        for i in range(0, len(line), 3):
+            yield line[i], line[i + 1], line[i + 2]
+
+
+def main():
+    if sys.argv[1] == "stats":
+        x, y, w, h = (int(v) for v in sys.argv[3:7])
+        colours = set(pixels(sys.argv[2], x, y, w, h))
+        # Grey within the rounding of 5- and 6-bit channels.
+        grey = bool(colours) and all(max(c) - min(c) <= 12 for c in colours)
+        black = colours == {(0, 0, 0)}
+        print("colours %d grey %d black %d" % (len(colours), int(grey), int(black)))
+    elif sys.argv[1] == "differ":
+        x, y, w, h = (int(v) for v in sys.argv[4:8])
+        a = pixels(sys.argv[2], x, y, w, h)
+        b = pixels(sys.argv[3], x, y, w, h)
+        print(sum(1 for p, q in zip(a, b) if p != q))
+
+
+if __name__ == "__main__":
+    main()
