@@ -30,6 +30,7 @@ inline void SoundTestSetupMd(u32 rate, u32 fps, bool superHq, bool filter = fals
   MixResetFilters();
   MdLine = 0;
   Ym2612LinePos = 486;
+  Ym2612SamplesDone = Ym2612DacPos = PsgSamplesDone = Ym2413SamplesRendered = 0;
 }
 
 // One Mega Drive frame end, in the frame routine's order.
