@@ -1,5 +1,5 @@
 // Inside the Z80 interpreter: flag tables, the flag rules shared by the pages, and the
-// pieces the harnesses and benchmarks reach (one-instruction stepping, the flat test bus).
+// and what the harnesses and benchmarks reach (one-instruction stepping, the flat test bus).
 #pragma once
 #include <array>
 #include "cpu/z80/z80.h"
