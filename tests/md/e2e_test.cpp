@@ -2,7 +2,9 @@
 // block the program leaves in work RAM.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -135,6 +137,53 @@ TEST_F(MachineCartridge, InterleavedImageRunsTheSame) {
   ASSERT_TRUE(run_mdrun("copier_plain", "--frames 8", &b));
   EXPECT_EQ(a.l(0x28), 0x600DF00Du);
   EXPECT_EQ(a.ram, b.ram);
+#endif
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<u8> read_file(const std::string& path) {
+  std::vector<u8> data;
+  FILE* f = fopen(path.c_str(), "rb");
+  if (!f) return data;
+  u8 buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof(buf), f)) > 0) data.insert(data.end(), buf, buf + n);
+  fclose(f);
+  return data;
+}
+
+// The shared demo cartridge: sound, picture and per-frame hashes out of mdrun.
+TEST_F(MachineCartridge, RunnerOutputs) {
+#ifdef DRAVIK_MD_TEST_ROMS
+  const std::string rom = std::string(DRAVIK_SHARED_DIR) + "/roms/mdtest.md";
+  if (read_file(rom).empty()) GTEST_SKIP() << "no " << rom;
+  const std::string base = std::string(DRAVIK_BINARY_DIR) + "/md_e2e_outputs";
+  const int frames = 40;
+  for (int pass = 0; pass < 2; pass++) {
+    std::string cmd = std::string("\"") + kMdrun + "\" \"" + rom + "\" --frames " + std::to_string(frames) +
+                      " --frame-hashes --png \"" + base + ".png\" --wav \"" + base + ".wav\" > \"" + base +
+                      std::to_string(pass) + ".txt\" 2>/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  std::vector<u8> h0 = read_file(base + "0.txt"), h1 = read_file(base + "1.txt");
+  EXPECT_EQ(h0, h1);  // the deterministic reset repeats every frame
+  EXPECT_EQ(std::count(h0.begin(), h0.end(), '\n'), frames);
+
+  std::vector<u8> wav = read_file(base + ".wav");
+  ASSERT_EQ(wav.size(), 44u + frames * 735u * 4u);  // 44,100 Hz at 60 frames per second
+  EXPECT_EQ(ReadLe32(&wav[40]), frames * 735u * 4u);
+  bool sound = false;
+  for (size_t i = 44; i < wav.size(); i++) sound |= wav[i] != 0;
+  EXPECT_TRUE(sound);
+
+  std::vector<u8> png = read_file(base + ".png");
+  ASSERT_GT(png.size(), 33u);
+  EXPECT_EQ(memcmp(png.data(), "\x89PNG\r\n\x1A\n", 8), 0);
+  EXPECT_EQ(ReadBe32(&png[16]), 320u);
+  EXPECT_GE(ReadBe32(&png[20]), 224u);
 #endif
 }
 
