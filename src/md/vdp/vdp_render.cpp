@@ -6,7 +6,9 @@
 #include "common/endian.h"
 #include "md/vdp/vdp_internal.h"
 
-bool VdpExpandByShift = false;
+// Shift and mask is the faster expansion in the 32-bit build; natively the
+// two are within a few per cent.
+bool VdpExpandByShift = true;
 
 namespace {
 

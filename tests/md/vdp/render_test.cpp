@@ -433,6 +433,7 @@ TEST_F(VdpRenderTest, ShiftExpansionMatchesTheTable) {
       ASSERT_EQ(table, shift) << "mode " << int(m[0]) << " line " << line;
     }
   }
+  VdpExpandByShift = true;
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ class VdpTest : public ::testing::Test {
     dma_kind = VdpDmaSourceMemory;
     VdpVram = vram;
     VdpHost = {&frame_line, &skip_render, &pixel_format, PsgWrite, SelectSource};
-    VdpExpandByShift = false;
+    VdpExpandByShift = true;
     VdpPowerOn();
     VdpState.hintLevelMask = 0x10;
     VdpLinePtr = VdpLineBuffer;
