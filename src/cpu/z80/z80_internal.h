@@ -1,4 +1,4 @@
-// Inside the Z80 interpreter: flag tables, the flag rules shared by the pages, and the
+// Inside the Z80 interpreter: flag tables, the flag rules shared by the pages,
 // and what the harnesses and benchmarks reach (one-instruction stepping, the flat test bus).
 #pragma once
 #include <array>
