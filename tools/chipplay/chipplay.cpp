@@ -1,15 +1,20 @@
 // chipplay: plays a VGM file through the sound chips and writes a WAV file.
 //   chipplay IN.vgm OUT.wav [--rate 11025|22050|44100] [--hq 0|1] [--filter 0|1]
 //                           [--overdrive 0|1] [--pal] [--max-frames N]
+//   chipplay --table-crc     prints a checksum of every table the chips build, per rate, so
+//                            that the native and the Windows builds can be compared
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include "common/crc32.h"
 #include "common/endian.h"
 #include "common/file_replace.h"
 #include "md/md.h"
 #include "media/vgm.h"
 #include "sound/sound.h"
+#include "sound/ym2413_internal.h"
+#include "sound/ym2612_internal.h"
 #include "vgm_player.h"
 
 // The machine globals the chips read; this player is the only machine here.
@@ -71,6 +76,56 @@ bool read_file(const char* path, std::vector<u8>& data) {
   return data.size() <= 0x10000000;
 }
 
+template <typename T>
+u32 crc_of(u32 crc, const T& table) {
+  return Crc32Update(crc, &table, sizeof table);
+}
+
+int print_table_crcs() {
+  const u32 rates[3] = {11025, 22050, 44100};
+  for (u32 hq = 0; hq < 2; hq++) {
+    for (u32 r = 0; r < 3; r++) {
+      for (u32 fps = 50; fps <= 60; fps += 10) {
+        SoundSuperHQ = (u8)hq;
+        SndSamplesPerFrame = rates[r] / fps;
+        Ym2612Init(rates[r], fps == 50 ? 7600489 : 7670453, fps);
+        u32 ym = crc_of(0, Ym2612LevelTable);
+        ym = crc_of(ym, Ym2612SineTable);
+        ym = crc_of(ym, Ym2612FreqTable);
+        ym = crc_of(ym, Ym2612DetuneTable);
+        ym = crc_of(ym, Ym2612LfoStepTable);
+        ym = crc_of(ym, Ym2612PmTable);
+        ym = crc_of(ym, Ym2612EgStepTable);
+        ym = crc_of(ym, Ym2612LineTarget);
+        ym = crc_of(ym, Ym2612LineOffset);
+        ym = Crc32Update(ym, &Ym2612State.egTimerStep, 4);
+        PsgInit(rates[r], fps == 50 ? 3546894 : 3579545, fps);
+        u32 psg = crc_of(0, PsgVolumeTable);
+        psg = crc_of(psg, PsgStepTable);
+        psg = crc_of(psg, PsgLineTarget);
+        Ym2413Init(rates[r], fps == 50 ? 3546894 : 3579545, fps);
+        u32 opll = crc_of(0, Ym2413LevelTable);
+        opll = crc_of(opll, Ym2413Waves);
+        opll = crc_of(opll, Ym2413FreqTable);
+        opll = crc_of(opll, Ym2413AttackCurve);
+        opll = crc_of(opll, Ym2413KslTable);
+        opll = crc_of(opll, Ym2413AttackSteps);
+        opll = crc_of(opll, Ym2413DecaySteps);
+        opll = crc_of(opll, Ym2413TremoloTable);
+        opll = crc_of(opll, Ym2413LineTarget);
+        opll = Crc32Update(opll, &Ym2413VibratoStep, 4);
+        opll = Crc32Update(opll, &Ym2413TremoloStep, 4);
+        SndSetFilterCoefficients(0, (float)(MixFmRate / 4), (float)MixFmRate);
+        SndSetFilterCoefficients(1, (float)(MixFmRate / 3), (float)rates[r]);
+        printf("hq %u rate %5u fps %u: ym2612 %08X psg %08X ym2413 %08X filters %d %d %d %d\n", hq, rates[r], fps, ym,
+               psg, opll, SndFmFilterCoefficients.k1, SndFmFilterCoefficients.k2, SndOutputFilterCoefficients.k1,
+               SndOutputFilterCoefficients.k2);
+      }
+    }
+  }
+  return 0;
+}
+
 int usage() {
   fprintf(stderr,
           "usage: chipplay IN.vgm OUT.wav [--rate 11025|22050|44100] [--hq 0|1] [--filter 0|1]\n"
@@ -81,6 +136,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && !strcmp(argv[1], "--table-crc")) return print_table_crcs();
   if (argc < 3) return usage();
   VgmPlayOptions opt = {44100, 1, 0, 0, 0, 60u * 60u * 30u};
   for (int i = 3; i < argc; i++) {
