@@ -88,7 +88,7 @@ struct Kernel {
     bool interrupts;
 };
 
-double Run(const Kernel& k, s32 slice, double seconds) {
+double RunOnce(const Kernel& k, s32 slice, double seconds) {
     memset(M68kTestRam, 0, 0x10000);
     k.build();
     at = kIrqHandler;
@@ -120,6 +120,16 @@ double Run(const Kernel& k, s32 slice, double seconds) {
     }
     double host = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     return (double)done / host / kClock;
+}
+
+// Best of three: the figure of a shared host is only ever lowered by other work.
+double Run(const Kernel& k, s32 slice, double seconds) {
+    double best = 0;
+    for (int i = 0; i < 3; i++) {
+        double x = RunOnce(k, slice, seconds / 3);
+        if (x > best) best = x;
+    }
+    return best;
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ extern M68kHandler M68kOpcodeTable[65536];
 struct M68kHostState {
     const u8* pc;     // next instruction word
     const u8* start;  // block of the last translation
-    u32 safeLength;   // pc - start may reach this and still hold a whole instruction
+    const u8* limit;  // last pc from which a whole instruction can still be read
     u32 difference;   // 68000 address minus host address, modulo 2^32
 };
 extern M68kHostState M68kHost;

@@ -92,6 +92,15 @@ inline u32 Fetch32(const u8*& pc) {
 }
 // 68000 address of a host PC in the current block.
 inline u32 PcAddr(const u8* pc) { return (u32)(uintptr_t)pc + M68kHost.difference; }
+// A branch moved the host PC by a displacement: below the block it goes back through
+// the map (past the end, the dispatch loop catches it).
+inline const u8* Branched(const u8* pc) {
+    if ((uintptr_t)pc < (uintptr_t)M68kHost.start) {
+        M68kPcToHost((u32)(uintptr_t)pc + M68kHost.difference);
+        return M68kHost.pc;
+    }
+    return pc;
+}
 // New PC from an address (jumps, returns): translated through the map.
 inline const u8* JumpTo(u32 address) {
     M68kPcToHost(address);
@@ -176,30 +185,31 @@ template <int SZ> inline void SetDn(M68kContext* c, u32 reg, u32 v) {
     else c->d[reg] = (c->d[reg] & ~Size<SZ>::mask) | (v & Size<SZ>::mask);
 }
 
-// ---- flags
+// ---- flags (working layout: C 0x01, X 0x02, V 0x08, Z 0x40, N 0x80), branch-free
 template <int SZ> inline u32 FlagsNZ(u32 r) {
-    u32 f = (r & Size<SZ>::msb) ? M68kFlagN : 0;
-    if ((r & Size<SZ>::mask) == 0) f |= M68kFlagZ;
-    return f;
+    constexpr int top = Size<SZ>::bits - 1;
+    return (((r >> top) & 1) << 7) | ((u32)((r & Size<SZ>::mask) == 0) << 6);
 }
 template <int SZ> inline void SetLogic(M68kContext* c, u32 r) {
     c->ccr = (u8)((c->ccr & M68kFlagX) | FlagsNZ<SZ>(r));
 }
-// d + s = r
-template <int SZ> inline u32 FlagsAdd(u32 s, u32 d, u32 r) {
-    constexpr u32 M = Size<SZ>::msb;
-    u32 f = FlagsNZ<SZ>(r);
-    if (((s & d) | (~r & (s | d))) & M) f |= M68kFlagC | M68kFlagX;
-    if ((s ^ r) & (d ^ r) & M) f |= M68kFlagV;
-    return f;
+// d + s + x = r; s and d are given at the operation size, r is the masked result.
+template <int SZ> inline u32 FlagsAdd(u32 s, u32 d, u32 r, u32 x = 0) {
+    constexpr int bits = Size<SZ>::bits, top = bits - 1;
+    u32 carry;
+    if constexpr (SZ == 4) carry = (u32)(((u64)d + s + x) >> 32);
+    else carry = (d + s + x) >> bits;
+    u32 over = (((s ^ r) & (d ^ r)) >> top) & 1;
+    return FlagsNZ<SZ>(r) | (over << 3) | carry * (M68kFlagC | M68kFlagX);
 }
-// d - s = r
-template <int SZ> inline u32 FlagsSub(u32 s, u32 d, u32 r) {
-    constexpr u32 M = Size<SZ>::msb;
-    u32 f = FlagsNZ<SZ>(r);
-    if (((s & ~d) | (r & ~d) | (s & r)) & M) f |= M68kFlagC | M68kFlagX;
-    if ((s ^ d) & (r ^ d) & M) f |= M68kFlagV;
-    return f;
+// d - s - x = r
+template <int SZ> inline u32 FlagsSub(u32 s, u32 d, u32 r, u32 x = 0) {
+    constexpr int bits = Size<SZ>::bits, top = bits - 1;
+    u32 borrow;
+    if constexpr (SZ == 4) borrow = (u32)(((u64)d - s - x) >> 32) & 1;
+    else borrow = ((d - s - x) >> bits) & 1;
+    u32 over = (((s ^ d) & (r ^ d)) >> top) & 1;
+    return FlagsNZ<SZ>(r) | (over << 3) | borrow * (M68kFlagC | M68kFlagX);
 }
 template <int SZ> inline void SetCmp(M68kContext* c, u32 s, u32 d, u32 r) {
     c->ccr = (u8)((c->ccr & M68kFlagX) | (FlagsSub<SZ>(s, d, r) & ~M68kFlagX));

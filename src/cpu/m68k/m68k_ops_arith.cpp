@@ -54,7 +54,7 @@ template <bool SUB, int SZ, bool MEM> static M68kStep OpAddx(M68kContext* c, u32
     }
     u32 x = (c->ccr >> 1) & 1;
     u32 r = (SUB ? d - s - x : d + s + x) & mask;
-    u32 f = SUB ? FlagsSub<SZ>(s, d, r) : FlagsAdd<SZ>(s, d, r);
+    u32 f = SUB ? FlagsSub<SZ>(s, d, r, x) : FlagsAdd<SZ>(s, d, r, x);
     f = (f & ~M68kFlagZ) | (r == 0 ? (c->ccr & M68kFlagZ) : 0);
     c->ccr = (u8)f;
     if constexpr (MEM) {

@@ -18,7 +18,7 @@ template <int K, int SZ> static inline u32 Unary(M68kContext* c, u32 d) {
     if constexpr (K == kNegx) {
         u32 x = (c->ccr >> 1) & 1;
         u32 r = (0u - d - x) & mask;
-        u32 f = FlagsSub<SZ>(d, 0, r);
+        u32 f = FlagsSub<SZ>(d, 0, r, x);
         // Z is only ever cleared by the extended operations.
         f = (f & ~M68kFlagZ) | ((r == 0) ? (c->ccr & M68kFlagZ) : 0);
         c->ccr = (u8)f;

@@ -76,7 +76,7 @@ template <int COND> static M68kStep OpDbcc(M68kContext* c, u32 op, const u8* pc)
     }
     const u8* p = pc;
     s32 disp = (s16)(((u32)p[0] << 8) | p[1]);
-    pc = p + disp;
+    pc = Branched(p + disp);
     return {pc, 10};
 }
 
@@ -89,11 +89,11 @@ template <int COND> static M68kStep OpBcc8(M68kContext* c, u32 op, const u8* pc)
     s32 disp = (s8)op;
     if constexpr (COND == 1) {
         PushReturn(c, pc);
-        pc += disp;
+        pc = Branched(pc + disp);
         return {pc, 18};
     } else {
         if (!Cond<COND>(c)) return {pc, 8};
-        pc += disp;
+        pc = Branched(pc + disp);
         return {pc, 10};
     }
 }
@@ -104,14 +104,14 @@ template <int COND> static M68kStep OpBcc16(M68kContext* c, u32 op, const u8* pc
     if constexpr (COND == 1) {
         pc = p + 2;
         PushReturn(c, pc);
-        pc = p + disp;
+        pc = Branched(p + disp);
         return {pc, 18};
     } else {
         if (!Cond<COND>(c)) {
             pc = p + 2;
             return {pc, 12};
         }
-        pc = p + disp;
+        pc = Branched(p + disp);
         return {pc, 10};
     }
 }

@@ -63,7 +63,7 @@ void M68kSelectContext(M68kContext* context) {
 // ---- PC translation
 // Code words fetched one by one through the map, for a PC whose block ends within an
 // instruction's length (or where nothing is mapped). Executed in place; the next
-// dispatch re-translates because the safe length is 0.
+// dispatch re-translates because the limit is the scratch start.
 static u8 scratchCode[16];
 
 static void TranslateThroughScratch(u32 address);
@@ -74,7 +74,7 @@ void M68kPcToHost(u32 address) {
     if (p && size >= kLongestInstruction) {
         M68kHost.pc = p;
         M68kHost.start = p;
-        M68kHost.safeLength = size - kLongestInstruction;
+        M68kHost.limit = p + (size - kLongestInstruction);
         M68kHost.difference = address - (u32)(uintptr_t)p;
         return;
     }
@@ -94,7 +94,7 @@ static void TranslateThroughScratch(u32 address) {
     }
     M68kHost.pc = scratchCode;
     M68kHost.start = scratchCode;
-    M68kHost.safeLength = 0;
+    M68kHost.limit = scratchCode;
     M68kHost.difference = address - (u32)(uintptr_t)scratchCode;
 }
 
@@ -102,7 +102,7 @@ u32 M68kHostToPc(const u8* host) { return (u32)(uintptr_t)host + M68kHost.differ
 
 // A branch or fall-through that left the block goes back through the map.
 static inline void CheckBlock() {
-    if ((uintptr_t)M68kHost.pc - (uintptr_t)M68kHost.start > M68kHost.safeLength)
+    if ((uintptr_t)M68kHost.pc > (uintptr_t)M68kHost.limit || (uintptr_t)M68kHost.pc < (uintptr_t)M68kHost.start)
         M68kPcToHost(M68kHostToPc(M68kHost.pc));
 }
 
@@ -193,7 +193,7 @@ void M68kRun(M68kContext* c) {
         pc = M68kActiveBus.pcToHost(address, &size);
         if (pc && size >= kLongestInstruction) {
             M68kHost.start = pc;
-            M68kHost.safeLength = size - kLongestInstruction;
+            M68kHost.limit = pc + (size - kLongestInstruction);
             M68kHost.difference = address - (u32)(uintptr_t)pc;
         } else {
             TranslateThroughScratch(address);
@@ -222,7 +222,8 @@ void M68kRun(M68kContext* c) {
         s32 budget = c->cycles - (s32)cost;
         c->cycles = budget;
         if (budget < 0) break;
-        if ((uintptr_t)pc - (uintptr_t)M68kHost.start > M68kHost.safeLength) {
+        // Falling off the end of the block; branches test the start themselves.
+        if ((uintptr_t)pc > (uintptr_t)M68kHost.limit) {
             M68kPcToHost(M68kHostToPc(pc));
             pc = M68kHost.pc;
         }
