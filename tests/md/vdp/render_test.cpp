@@ -213,6 +213,26 @@ TEST_F(VdpRenderTest, SpriteLimits) {
   EXPECT_FALSE(VdpStatus & VdpStatusOverflow);
 }
 
+TEST_F(VdpRenderTest, SpritePositionsComeFromTheFrameStartTable) {
+  // Y, size and link as the table stood at the frame start; pattern and X
+  // from the table the register names now.
+  Sprite(0, 128 + 3, 0, 0, 5, 300);  // at 0xF800: on line 3
+  u8* other = vram + 0xF400;
+  WriteBe16(other, 128 + 100);  // on line 100 only
+  other[2] = 0;
+  other[3] = 0;
+  WriteBe16(other + 4, 6);
+  WriteBe16(other + 6, 140);
+  VdpStartFrame();
+  Reg(5, 0xF400 >> 9);
+  VdpLine = 3;
+  VdpLinePtr = VdpLineBuffer;
+  VdpRenderLine();
+  const u8* row = VdpLineBuffer + VdpLinePixels;
+  EXPECT_EQ(row[12], 6);
+  EXPECT_EQ(row[172], 0);
+}
+
 TEST_F(VdpRenderTest, SpriteCollision) {
   Sprite(0, 128, 0, 1, 5, 140);
   Sprite(1, 128, 0, 0, 6, 144);
