@@ -338,3 +338,32 @@ TEST_F(ConvertTest, RecorderRenderPacksAndLeavesTheFrame) {
     EXPECT_EQ(w, 320);
     EXPECT_EQ(h, 240);
 }
+
+// Recording a frame before presenting it leaves the presented picture as it would be
+// without the recorder, mid-frame palette changes included.
+TEST_F(ConvertTest, RecorderBeforePresentLeavesThePicture) {
+    auto prepare = [] {
+        memset(VdpLineColors, 0, sizeof VdpLineColors);
+        SetTableColor(1, 0xE000);
+        SetTableColor(2, 0x0700);
+        for (u32 y = 0; y < 240; y++) FillLine(y, y & 1 ? 0x20 : 0x28, Ramp(320));
+        VdpLineColors[50][0] = 0x02000000;
+        VdpLineColors[50][1] = 0x001C | 0x01000000;
+    };
+    for (u8 mode = 0; mode < 4; mode++) {
+        CurrentRenderMode = mode;
+        prepare();
+        Settle();
+        prepare();
+        Poison();
+        VidConvertFrame();
+        const std::vector<u16> alone = mem;
+        prepare();
+        Poison();
+        std::vector<u16> rec(320 * 480);
+        s32 w, h;
+        VidRenderFrameRgb555(rec.data(), &w, &h);
+        VidConvertFrame();
+        EXPECT_TRUE(alone == mem) << int(mode);
+    }
+}
