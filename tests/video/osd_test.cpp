@@ -450,3 +450,24 @@ TEST_F(OsdTest, PicturesFromTheBuiltInArchive) {
     EXPECT_EQ(OsdCursorPicture, nullptr);
     OsdFreePictures();  // twice is harmless
 }
+
+TEST_F(OsdTest, NarrowFontStandsInForMissingLetters) {
+    auto narrow = [](const char* text) {
+        std::vector<u8> b(64 * 9, 0);
+        OsdDrawTextNarrow(text, b.data(), 64, 9, 0);
+        return b;
+    };
+    struct Case {
+        const char* shown;
+        const char* as;
+    };
+    // Small letters as capitals, Cyrillic by its own capitals, the rest as '-'.
+    const Case cases[] = {{"abc", "ABC"}, {"\xE0\xFF", "\xC0\xDF"}, {"_{~", "---"}, {"\x05", "-"}};
+    for (const Case& c : cases) EXPECT_EQ(narrow(c.shown), narrow(c.as)) << c.shown;
+    EXPECT_NE(narrow("^"), narrow("-"));
+    EXPECT_NE(narrow("\xC1"), narrow("-"));
+    // Four pixels a character, right-aligned.
+    std::vector<u8> b = narrow("I");
+    for (s32 y = 0; y < 9; y++)
+        for (s32 x = 0; x < 60; x++) EXPECT_EQ(b[static_cast<size_t>(y * 64 + x)], 0);
+}
