@@ -144,9 +144,16 @@ void M68kSelectContext(M68kContext* context);
 // Translate through the selected map into M68kHost / back to a 68000 address.
 void M68kPcToHost(u32 address);
 u32 M68kHostToPc(const u8* host);
-// Fetches the next opcode for a call-return run (re-translates when leaving the block).
+// The same with the context named: selects it first, returns the new M68kHost.pc.
+const u8* M68kPcToHost(M68kContext* context, u32 address);
+u32 M68kHostToPc(M68kContext* context, const u8* host);
+// Fetches the next opcode at M68kHost.pc for a call-return run (re-translates when the
+// PC has left its block) and advances M68kHost.pc past it. A step is then:
+//   op = M68kFetchOpcode(); s = M68kOpcodeTable[op](ctx, op, M68kHost.pc);
+//   M68kHost.pc = s.pc;  cost = s.cost;
 u32 M68kFetchOpcode();
-// Accepts the highest pending level above the mask; returns cost + 44 when it did.
+// Accepts the highest pending level above the mask, working on M68kHost.pc of the
+// selected context; returns cost + 44 when it did, else cost.
 u32 M68kAcceptInterrupt(M68kContext* context, u32 cost);
 
 // Opcode-table bookkeeping of the builder (distinct routines and word counts).

@@ -100,6 +100,13 @@ static void TranslateThroughScratch(u32 address) {
 
 u32 M68kHostToPc(const u8* host) { return (u32)(uintptr_t)host + M68kHost.difference; }
 
+const u8* M68kPcToHost(M68kContext* context, u32 address) {
+    M68kSelectContext(context);
+    M68kPcToHost(address);
+    return M68kHost.pc;
+}
+u32 M68kHostToPc(M68kContext*, const u8* host) { return M68kHostToPc(host); }
+
 // A branch or fall-through that left the block goes back through the map.
 static inline void CheckBlock() {
     if ((uintptr_t)M68kHost.pc > (uintptr_t)M68kHost.limit || (uintptr_t)M68kHost.pc < (uintptr_t)M68kHost.start)
