@@ -181,3 +181,24 @@ TEST(M68kHandlers, CallReturnStepsMatchTheThreadedRun) {
     EXPECT_EQ(threaded.pc, stepped.pc);
     EXPECT_EQ(threaded.ccr, stepped.ccr);
 }
+
+// Until the Mega-CD exists its two maps answer all ones and run safely.
+TEST(M68kBus, MegaCdMapsAnswerAllOnes) {
+    const u8 maps[] = {M68kMapMcdMain, M68kMapMcdSub};
+    for (u8 map : maps) {
+        M68kContext c{};
+        c.map = map;
+        EXPECT_EQ(M68kReadByte(&c, 0x123), 0xFF);
+        EXPECT_EQ(M68kReadWord(&c, 0x124), 0xFFFF);
+        EXPECT_EQ(M68kReadLong(&c, 0x124), 0xFFFFFFFFu);
+        M68kWriteLong(&c, 0x124, 0);
+        M68kCurrentContext = &c;
+        M68kReset();
+        EXPECT_EQ(c.pc, 0xFFFFFFFFu);
+        EXPECT_EQ(c.a[7], 0xFFFFFFFFu);
+        c.cycles = 1000;
+        M68kRun(&c);  // line 1111 over and over, never outside host memory
+        EXPECT_LT(c.cycles, 0);
+        EXPECT_EQ(c.pc, 0xFFFFFFFFu);
+    }
+}
