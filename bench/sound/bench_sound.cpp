@@ -1,6 +1,7 @@
 // Sound cost per emulated frame: six FM channels keyed with the PSG playing, at 44.1 kHz,
 // for each combination of SoundSuperHQ and SoundFilter, plus the YM2413 with rhythm.
-#include <chrono>
+#include <cstdlib>
+#include <ctime>
 #include <cstdio>
 #include "md/md.h"
 #include "media/vgm.h"
@@ -24,6 +25,8 @@ void ym(u32 part, u8 reg, u8 v) {
   Ym2612WritePort(part * 2 + 1, v);
 }
 
+bool lfo_on = true;
+
 void setup_md(u32 rate) {
   MdZ80BusState.reset = 1;
   SmsModel = 0;
@@ -34,11 +37,11 @@ void setup_md(u32 rate) {
   SndSetFilterCoefficients(1, (float)(MixFmRate / 4), (float)rate);
   Ym2612Reset();
   PsgReset();
-  ym(0, 0x22, 0x0B);  // LFO on
+  ym(0, 0x22, lfo_on ? 0x0B : 0x00);
   for (u32 c = 0; c < 6; c++) {
     u32 part = c / 3, ch = c % 3;
     ym(part, 0xB0 + ch, (u8)((c % 8) | 0x20));  // algorithms 0-5, feedback 4
-    ym(part, 0xB4 + ch, 0xC0 | 0x12);           // both sides, AMS 1, PMS 2
+    ym(part, 0xB4 + ch, lfo_on ? 0xC0 | 0x12 : 0xC0);  // both sides; AMS 1, PMS 2 with the LFO
     for (u32 op = 0; op < 4; op++) {
       u8 off = (u8)(op * 4 + ch);
       ym(part, 0x30 + off, (u8)(0x11 + op));
@@ -140,15 +143,21 @@ void psg_only_frame() {
   PsgUpdate();
 }
 
+// CPU time of this thread: other processes on the machine do not count against it.
+double thread_us() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
 double time_frames(void (*frame)(), u32 frames) {
   // The best of five runs: the machine is shared, and the best run is the code's cost.
   for (u32 i = 0; i < 60; i++) frame();
   double best = 1e30;
   for (u32 run = 0; run < 5; run++) {
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = thread_us();
     for (u32 i = 0; i < frames / 5 + 1; i++) frame();
-    auto t1 = std::chrono::steady_clock::now();
-    double us = std::chrono::duration<double, std::micro>(t1 - t0).count() / (frames / 5 + 1);
+    double us = (thread_us() - t0) / (frames / 5 + 1);
     if (us < best) best = us;
   }
   return best;
@@ -159,6 +168,9 @@ double time_frames(void (*frame)(), u32 frames) {
 int main(int argc, char** argv) {
   u32 frames = argc > 1 ? (u32)atoi(argv[1]) : 3000;
   printf("sound cost per 60 Hz frame at 44,100 Hz, six FM channels keyed with the PSG\n");
+  for (int lfo = 0; lfo < 2; lfo++) {
+  lfo_on = lfo != 0;
+  printf(lfo_on ? " with the LFO modulating every channel (AMS 1, PMS 2):\n" : " LFO off:\n");
   for (u8 hq = 0; hq < 2; hq++) {
     for (u8 filter = 0; filter < 2; filter++) {
       SoundSuperHQ = hq;
@@ -174,6 +186,7 @@ int main(int argc, char** argv) {
                fm, psg, whole);
       }
     }
+  }
   }
   for (u8 hq = 0; hq < 2; hq++) {
     for (u8 filter = 0; filter < 2; filter++) {

@@ -99,13 +99,17 @@ static void PsgGenerateSamples(u32 start, u32 n, u32 step, u32& counter, u32 att
     // Bit 28 flips at most once within a sample's 32 sub-steps: count the sub-steps on
     // each side of the flip instead of taking them one by one.
     s32 hi = v * 2048;
+    const u32 span = 32 * step;
     for (u32 i = 0; i < n; i++) {
       u32 toFlip = (1u << 28) - (counter & ((1u << 28) - 1));  // counts until bit 28 flips
-      u32 before = (toFlip + step - 1) / step - 1;             // sub-steps ahead of the flip
-      if (before > 32) before = 32;
       s32 first = (counter & 0x10000000) ? -hi : hi;
-      add_sample(start + i, first * (s32)before - first * (s32)(32 - before), sides);
-      counter += 32 * step;
+      s32 sum = 32 * first;
+      if (toFlip <= span) {
+        u32 before = (toFlip + step - 1) / step - 1;  // sub-steps ahead of the flip
+        sum = first * (s32)before - first * (s32)(32 - before);
+      }
+      add_sample(start + i, sum, sides);
+      counter += span;
     }
   } else {
     s32 hi = v * 2048;
@@ -147,7 +151,7 @@ static void PsgGenerateNoise(u32 start, u32 n, u32 step, u32& counter, u32& r, u
     s32 hi = v * 2048;
     for (u32 i = 0; i < n; i++) {
       u32 toShift = (1u << 29) - counter;
-      u32 before = (toShift + step - 1) / step - 1;
+      u32 before = toShift > 32 * step ? 32 : (toShift + step - 1) / step - 1;
       s32 sum;
       if (before >= 32) {
         counter += 32 * step;

@@ -4,9 +4,12 @@
 #include "sound/ym2612.h"
 
 constexpr u32 Ym2612LevelEntries = 13 * 256 * 2;  // 6656
+// Zeros past the table: an operator below 0x340 indexes at most 8 * 0x33F + 4291, so the
+// renderer reads silence there without a bounds test.
+constexpr u32 Ym2612LevelStorage = 11008;
 constexpr s32 Ym2612EnvQuiet = 0x340;             // 78 dB: operator not evaluated
 
-extern s32 Ym2612LevelTable[Ym2612LevelEntries];
+extern s32 Ym2612LevelTable[Ym2612LevelStorage];
 extern s32 Ym2612SineTable[1024];
 extern u32 Ym2612FreqTable[4096];
 extern s32 Ym2612DetuneTable[8][32];

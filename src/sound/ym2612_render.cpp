@@ -29,8 +29,7 @@ s32 mix_right[SndMaxFrameSamples];
 
 inline s32 op_output(u32 phase, s32 e, s32 m) {
   u32 k = (((phase & 0xFFFF0000u) + (u32)m) >> 16) & 0x3FF;
-  u32 t = (u32)(8 * e) + (u32)Ym2612SineTable[k];
-  return t < Ym2612LevelEntries ? Ym2612LevelTable[t] : 0;
+  return Ym2612LevelTable[(u32)(8 * e) + (u32)Ym2612SineTable[k]];
 }
 
 struct FreqSet {

@@ -4,7 +4,7 @@
 #include "sound/mixer.h"
 #include "sound/ym2612_internal.h"
 
-s32 Ym2612LevelTable[Ym2612LevelEntries];
+s32 Ym2612LevelTable[Ym2612LevelStorage];
 s32 Ym2612SineTable[1024];
 u32 Ym2612FreqTable[4096];
 s32 Ym2612DetuneTable[8][32];
