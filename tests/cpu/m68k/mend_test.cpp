@@ -96,7 +96,7 @@ TEST(M68kMend, ShiftCountsOfThirtyTwoAndMore) {
         {0xE2A8, 0x80000000, 40, 0x00000000, M68kFlagC | M68kFlagX, 70},  // lsr.l
         {0xE2A0, 0x80000000, 33, 0xFFFFFFFF, M68kFlagC | M68kFlagX, 70},  // asr.l
         {0xE3B8, 0x80000001, 33, 0x00000003, M68kFlagC, 12},              // rol.l by 33 = by 1
-        {0xE2B8, 0x00000001, 32, 0x00000001, 0, 72 - 62 + 0},             // ror.l by 32: C = msb
+        {0xE2B8, 0x00000001, 32, 0x00000001, 0, 10},                      // ror.l by 32: C = msb
     };
     for (const Case& k : cases) {
         M68kMachine m;
@@ -106,7 +106,7 @@ TEST(M68kMend, ShiftCountsOfThirtyTwoAndMore) {
         u32 cost = m.Step();
         EXPECT_EQ(m.c.d[0], k.result) << std::hex << k.op << " " << std::dec << k.count;
         EXPECT_EQ(m.c.ccr & (M68kFlagC | M68kFlagX), k.cx) << std::hex << k.op << " " << std::dec << k.count;
-        if (k.op != 0xE2B8) EXPECT_EQ(cost, k.cost);
+        EXPECT_EQ(cost, k.cost) << std::hex << k.op << " " << std::dec << k.count;
     }
 }
 
