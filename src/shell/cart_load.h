@@ -1,0 +1,69 @@
+// Cartridge loading: a plain file or a ZIP member into the selected machine's image,
+// the interleaved copier format, the header's name, region letters and add-on marks,
+// the checksum and the per-game values other parts read.
+//
+// Call order (dropped files, the command line, the history and the open dialogs):
+//   RomFilePath := path; save the running game's cheat codes; SysPowerOff;
+//   SysSelectMachine(family); RomLoadGenesis or RomLoadSms; on success SysHardReset and
+//   the start message, else the box of RomLoadErrorBox (when it names one),
+//   "ОШИБКА Загрузки!" and no machine. OpenStartCartridge (open_file.h) does all of it
+//   but the box and the cheat codes. After a successful load the Windows side refreshes
+//   the region menu (WinCheckRegionMenu) and loads the game's cheat codes.
+#pragma once
+#include "common/types.h"
+
+enum { RomPathSize = 260, RomGameNameSize = 48 };
+
+extern char RomFilePath[RomPathSize];    // the file to load; dialogs edit it in place
+extern char RomLoadedPath[RomPathSize];  // the running game's file, once a loader opened it
+extern char RomGameName[RomGameNameSize];  // space-padded, 0x20..0x7F, no terminator
+extern u32 RomCrc32;                     // CRC-32 of the whole image (RomSize bytes)
+// RomSize, RomFullImage and the light-gun offsets are the machine's (md/md.h).
+
+// Why the last load failed (RomLoadError), for the box and the tests.
+enum RomLoadErrorCode : u8 {
+    RomLoadErrorNone = 0,
+    RomLoadErrorCannotOpen,    // the file cannot be opened or read in full
+    RomLoadErrorEmpty,         // nothing of a cartridge in it
+    RomLoadErrorTooLarge,      // above 6 MB (Mega Drive family) or 4 MB (Master System family)
+    RomLoadErrorZipNoMember,   // the archive holds no image of the family
+    RomLoadErrorZipExtract,    // the member could not be extracted
+    RomLoadErrorNotSms,        // Master System family file with another extension
+    RomLoadErrorNoMemory,
+    RomLoadErrorNoMachine,     // the machine's image was not allocated
+};
+extern u8 RomLoadError;
+
+// Load RomFilePath into the Mega Drive family machine selected beforehand. Returns 1, or 0
+// (RomLoadError says why; the image is then not fit to run).
+int RomLoadGenesis();
+// The same for the Master System family machine (the extension tells the Game Gear).
+int RomLoadSms();
+// The message box a failure shows (text and caption in Windows-1251), or 0 when that
+// failure shows none. family: 0 Mega Drive, 1 Master System.
+int RomLoadErrorBox(u8 error, int family, const char** text, const char** caption);
+
+// Converts an interleaved copier image (512-byte header, then 16 KB blocks of odd bytes
+// followed by even bytes) into MdRomImage, or RomFullImage above 4 MB, and sets RomSize.
+// Returns 0 when the large image cannot be allocated or nothing is left.
+int RomDeinterleaveSmd(const u8* bytes, u32 size);
+// Tests the header checksum of MdRomImage; fixes it when AutoChecksums is set.
+void RomCheckChecksum();
+// Bytes of RomGameName below 0x20 or above 0x7F become blanks.
+void RomSanitizeGameName();
+
+// Region flags of a Mega Drive header (bit 0 USA, bit 1 Japan, bit 2 Europe) and the
+// choice among them by CountryOrder (0 USA, 1 Japan, 2 Europe).
+enum : u8 { RomRegionUsa = 1, RomRegionJapan = 2, RomRegionEurope = 4 };
+u8 RomGenesisRegionFlags(const u8* image);
+u8 RomChooseRegion(u8 flags, u8 order);
+// Master System family: flags from the high nibble of image byte 0x7FFF (bit 1 Japan,
+// bit 3 export) and the choice by CountryOrder.
+enum : u8 { RomRegionSmsJapan = 2, RomRegionSmsExport = 8 };
+u8 RomSmsRegionFlags(u8 byte7fff);
+u8 RomSmsChooseRegion(u8 flags, u8 order);
+
+// The base name of a path (without folder and extension) into dst; false when it is cut.
+bool RomBaseName(const char* path, char* dst, size_t size);
+// True when the path's extension equals ext (with its dot), without case.
+bool RomHasExtension(const char* path, const char* ext);

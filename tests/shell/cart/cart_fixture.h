@@ -1,0 +1,163 @@
+// A temporary folder, the Mega Drive machine selected, and cartridge images made in the test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/crc32.h"
+#include "md/md.h"
+#include "shell/cart_load.h"
+#include "shell/config.h"
+#include "shell/machine.h"
+#include "shell/sound_ring.h"
+#include "shell/sound_ring_internal.h"
+#include "shell/sram_files.h"
+
+typedef std::vector<u8> RomBytes;
+
+inline std::string MakeTempFolder() {
+    char pattern[] = "/tmp/dravik_play_XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    return dir ? std::string(dir) : std::string();
+}
+
+inline void RemoveFolder(const std::string& dir) {
+    if (dir.empty()) return;
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (system(cmd.c_str()) != 0) fprintf(stderr, "could not remove %s\n", dir.c_str());
+}
+
+inline bool WriteFileBytes(const std::string& path, const RomBytes& bytes) {
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = bytes.empty() || fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return fclose(f) == 0 && ok;
+}
+
+inline bool ReadFileBytes(const std::string& path, RomBytes* out) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    out->clear();
+    u8 buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out->insert(out->end(), buf, buf + n);
+    fclose(f);
+    return true;
+}
+
+inline bool FileExists(const std::string& path) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (f) fclose(f);
+    return f != nullptr;
+}
+
+// A cartridge with a recognisable byte pattern, a header name, region letters and a
+// correct checksum over the whole image (end address = size - 1).
+inline RomBytes MakeRom(u32 size, const char* region = "JUE", const char* name = "TEST GAME") {
+    RomBytes rom(size);
+    for (u32 i = 0; i < size; i++) rom[i] = (u8)((i * 7) ^ (i >> 9) ^ (i >> 17));
+    auto put = [&](u32 at, const char* s, u32 width) {
+        size_t n = strlen(s);
+        for (u32 i = 0; i < width && at + i < size; i++) rom[at + i] = (u8)(i < n ? s[i] : ' ');
+    };
+    if (size >= 0x200) {
+        memcpy(&rom[0x100], "SEGA MEGA DRIVE ", 16);
+        put(0x150, name, 48);
+        std::string r = region;
+        r.resize(16, ' ');
+        for (u32 i = 0; i < 16; i++) rom[0x1F0 + i] = (u8)r[i];
+        memset(&rom[0x1C8], ' ', 4);
+        memset(&rom[0x105], ' ', 4);
+        u32 end = size - 1;
+        rom[0x1A4] = 0, rom[0x1A5] = (u8)(end >> 16), rom[0x1A6] = (u8)(end >> 8), rom[0x1A7] = (u8)end;
+        u32 stop = size < 0x400000 ? size : 0x400000;
+        u16 sum = 0;
+        for (u32 a = 0x200; a + 1 < stop; a += 2) sum = (u16)(sum + ((rom[a] << 8) | rom[a + 1]));
+        rom[0x18E] = (u8)(sum >> 8), rom[0x18F] = (u8)sum;
+    }
+    return rom;
+}
+
+// The copier format: 512-byte header, then per 16 KB the odd bytes, then the even bytes.
+inline RomBytes Interleave(const RomBytes& plain) {
+    RomBytes out(512, 0);
+    out[8] = 0xAA, out[9] = 0xBB;
+    for (size_t b = 0; b < plain.size(); b += 16384) {
+        u8 block[16384];
+        for (u32 i = 0; i < 8192; i++) {
+            block[i] = plain[b + 2 * i + 1];
+            block[8192 + i] = plain[b + 2 * i];
+        }
+        out.insert(out.end(), block, block + 16384);
+    }
+    return out;
+}
+
+// A ZIP archive of stored members (name, data); crcLie replaces a member's CRC when nonzero.
+struct ZipEntry {
+    std::string name;
+    RomBytes data;
+    u32 crcLie = 0;
+};
+inline RomBytes MakeStoredZip(const std::vector<ZipEntry>& entries) {
+    RomBytes out, central;
+    auto p16 = [](RomBytes& b, u32 v) { b.push_back((u8)v), b.push_back((u8)(v >> 8)); };
+    auto p32 = [&](RomBytes& b, u32 v) { p16(b, v & 0xFFFF), p16(b, v >> 16); };
+    for (const ZipEntry& e : entries) {
+        u32 crc = e.crcLie ? e.crcLie : Crc32(e.data.data(), e.data.size());
+        u32 size = (u32)e.data.size(), offset = (u32)out.size();
+        p32(out, 0x04034B50), p16(out, 10), p16(out, 0), p16(out, 0), p16(out, 0), p16(out, 0x21);
+        p32(out, crc), p32(out, size), p32(out, size), p16(out, (u32)e.name.size()), p16(out, 0);
+        out.insert(out.end(), e.name.begin(), e.name.end());
+        out.insert(out.end(), e.data.begin(), e.data.end());
+        p32(central, 0x02014B50), p16(central, 20), p16(central, 10), p16(central, 0), p16(central, 0);
+        p16(central, 0), p16(central, 0x21), p32(central, crc), p32(central, size), p32(central, size);
+        p16(central, (u32)e.name.size()), p16(central, 0), p16(central, 0), p16(central, 0), p16(central, 0);
+        p32(central, 0), p32(central, offset);
+        central.insert(central.end(), e.name.begin(), e.name.end());
+    }
+    u32 dirOffset = (u32)out.size();
+    out.insert(out.end(), central.begin(), central.end());
+    p32(out, 0x06054B50), p16(out, 0), p16(out, 0), p16(out, (u32)entries.size()), p16(out, (u32)entries.size());
+    p32(out, (u32)central.size()), p32(out, dirOffset), p16(out, 0);
+    return out;
+}
+
+struct CartFixture : ::testing::Test {
+    std::string dir;
+    void SetUp() override {
+        SndFakeAvailable = true;
+        CfgSetDefaults();
+        SoundDisabled = 0;
+        CurrentWaveFormat = 1;
+        CurrentCountry = 0;
+        CountryAutoDetect = 0;
+        dir = MakeTempFolder();
+        ASSERT_FALSE(dir.empty());
+        std::string folder = dir + "/";
+        snprintf(SRMFiles, sizeof SRMFiles, "%s", folder.c_str());
+        snprintf(SxMFiles, sizeof SxMFiles, "%s", folder.c_str());
+        snprintf(BRMFiles, sizeof BRMFiles, "%s", folder.c_str());
+        SysPowerOff();
+        ASSERT_EQ(SysSelectMachine(MachineMegaDrive, 0, 1, 1), 1);
+    }
+    void TearDown() override {
+        SysPowerOff();
+        SramFileName[0] = 0;
+        RamCartPath[0] = 0;
+        SndRelease();
+        SndFakeAvailable = false;
+        RemoveFolder(dir);
+    }
+    std::string Path(const char* name) const { return dir + "/" + name; }
+    // Writes the bytes as a file and makes it the file to load.
+    void Offer(const char* name, const RomBytes& bytes) {
+        ASSERT_TRUE(WriteFileBytes(Path(name), bytes));
+        snprintf(RomFilePath, sizeof RomFilePath, "%s", Path(name).c_str());
+    }
+    const u8* WholeImage() const { return RomFullImage ? RomFullImage : MdRomImage; }
+};

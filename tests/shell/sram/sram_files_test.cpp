@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+#include "shell/cart/cart_fixture.h"
+
+namespace {
+
+// Four bytes that, put at the end of data, give the whole the wanted CRC-32.
+void ForceCrc(RomBytes& data, u32 target) {
+    size_t n = data.size() - 4;
+    u32 state = ~Crc32(data.data(), n);
+    u32 reg = ~target;
+    for (int i = 0; i < 32; i++) reg = (reg & 0x80000000u) ? ((reg ^ 0xEDB88320u) << 1) | 1 : reg << 1;
+    u32 patch = reg ^ state;
+    for (int i = 0; i < 4; i++) data[n + i] = (u8)(patch >> (8 * i));
+}
+
+TEST(SramNames, FilesPerKind) {
+    struct Case { u8 kind; u8 model; const char* folder; const char* path; const char* expect; };
+    const Case cases[] = {
+        {1, 0, "D:\\Saves", "C:\\Games\\Sonic 2.bin", "D:\\Saves\\Sonic 2.srm"},
+        {1, 0, "D:\\Saves\\", "C:\\Games\\pack.v1.zip", "D:\\Saves\\pack.v1.srm"},
+        {1, 0, "/tmp/s/", "/home/x/game", "/tmp/s/game.srm"},
+        {3, 0, "E:\\SxM", "C:\\alex.sms", "E:\\SxM\\alex.ssm"},
+        {3, 1, "E:\\SxM", "C:\\sonic.gg", "E:\\SxM\\sonic.sgm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.kind == 1) {
+            snprintf(SRMFiles, sizeof SRMFiles, "%s", c.folder);
+            SramPrepare(c.path);
+        } else {
+            snprintf(SxMFiles, sizeof SxMFiles, "%s", c.folder);
+            SramPrepareSms(c.path, c.model);
+        }
+        EXPECT_EQ(SramKind, c.kind);
+        EXPECT_STREQ(SramFileName, c.expect);
+    }
+    SramKind = 0;
+}
+
+TEST(SramNames, BackupRamFromTheDiscNameStaysInItsFolder) {
+    struct Case { u8 perGame; u8 country; const char* header; const char* expect; };
+    const Case cases[] = {
+        {1, 0, "SONIC CD                                        ", "B:\\brm\\SONIC CD.brm"},
+        {1, 0, "..\\..\\WINDOWS\\evil                              ", "B:\\brm\\.._.._WINDOWS_evil.brm"},
+        {1, 0, "A/B:C*D?E\"F<G>H|I\x01J                           ", "B:\\brm\\A_B_C_D_E_F_G_H_I_J.brm"},
+        {1, 2, "                                                ", "B:\\brm\\Dravik_Unknown.brm"},
+        {0, 1, "SONIC CD", "B:\\brm\\internal_j.brm"},
+        {0, 0, "", "B:\\brm\\internal_u.brm"},
+        {0, 2, "", "B:\\brm\\internal_e.brm"},
+    };
+    snprintf(BRMFiles, sizeof BRMFiles, "B:\\brm");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expect);
+        BRMPerGame = c.perGame;
+        CurrentCountry = c.country;
+        SramPrepareBrm(c.header, strlen(c.header));
+        EXPECT_EQ(SramKind, 2);
+        EXPECT_STREQ(SramFileName, c.expect);
+    }
+    SramKind = 0;
+    SramFileName[0] = 0;
+    CurrentCountry = 0;
+}
+
+TEST(SramEeprom, TableRows) {
+    std::vector<u32> seen;
+    for (const SramEepromGame& g : SramEepromGameTable) {
+        for (u32 crc : seen) ASSERT_NE(crc, g.crc);
+        seen.push_back(g.crc);
+        EXPECT_TRUE(g.size == 128 || g.size == 256 || g.size == 1024 || g.size == 2048 || g.size == 8192);
+    }
+    const SramEepromGame* g = SramFindEepromGame(0x808445ECu);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->lines, 3);
+    EXPECT_EQ(g->size, 128u);
+    g = SramFindEepromGame(0x9E5840A5u);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->mapping, 2);
+    EXPECT_EQ(g->size, 2048u);
+    EXPECT_EQ(SramFindEepromGame(0), nullptr);
+}
+
+struct SramFixture : CartFixture {
+    // Loads a small cartridge called game.bin; its save is game.srm in the folder.
+    void LoadGame(RomBytes rom = MakeRom(0x20000)) {
+        Offer("game.bin", rom);
+        ASSERT_EQ(RomLoadGenesis(), 1);
+    }
+    std::string Srm() const { return Path("game.srm"); }
+};
+
+TEST_F(SramFixture, RoundTripAndNothingWrittenLeavesNoFile) {
+    LoadGame();
+    EXPECT_STREQ(SramFileName, Srm().c_str());
+    EXPECT_EQ(SramBuffer[0], 0xFF);  // a new game starts from all ones
+    EXPECT_EQ(SramUsedEnd, 0u);
+    EXPECT_TRUE(SramSave());
+    EXPECT_FALSE(FileExists(Srm()));
+
+    for (u32 i = 0; i <= 0x1FFF; i++) CartBackupWriteByte(i, (u8)(i * 3));
+    EXPECT_EQ(SramUsedEnd, 0x1FFFu);
+    SysPowerOff();  // saving at power-off is the shell's wiring; save here as it will
+    EXPECT_EQ(SramKind, 0);
+    SramKind = 1;
+    EXPECT_TRUE(SramSave());
+    RomBytes file;
+    ASSERT_TRUE(ReadFileBytes(Srm(), &file));
+    ASSERT_EQ(file.size(), 0x2000u);
+    for (u32 i = 0; i < file.size(); i++) ASSERT_EQ(file[i], (u8)(i * 3)) << i;
+    EXPECT_FALSE(FileExists(Srm() + ".tmp"));
+
+    ASSERT_EQ(SysSelectMachine(MachineMegaDrive, 0, 1, 1), 1);
+    memset(SramBuffer, 0, 0x10000);
+    LoadGame();
+    EXPECT_EQ(SramUsedStart, 0u);
+    EXPECT_EQ(SramUsedEnd, 0x1FFFu);
+    EXPECT_EQ(memcmp(SramBuffer, file.data(), file.size()), 0);
+    EXPECT_EQ(SramBuffer[0x2000], 0xFF);
+}
+
+TEST_F(SramFixture, EmptyFileMeansNothingUsedAndCountsAreBounded) {
+    ASSERT_TRUE(WriteFileBytes(Srm(), {}));
+    LoadGame();
+    EXPECT_EQ(SramUsedEnd, 0u);  // not bytes read - 1
+    EXPECT_TRUE(SramSave());
+    RomBytes file;
+    ASSERT_TRUE(ReadFileBytes(Srm(), &file));
+    EXPECT_EQ(file.size(), 0u);
+
+    // A range past the buffer writes the buffer and no more.
+    SramUsedEnd = 0xFFFFFFFFu;
+    EXPECT_TRUE(SramSave());
+    ASSERT_TRUE(ReadFileBytes(Srm(), &file));
+    EXPECT_EQ(file.size(), 0x10000u);
+    SramUsedStart = 0x20000;
+    SramUsedEnd = 0x30000;
+    EXPECT_TRUE(SramSave());
+    ASSERT_TRUE(ReadFileBytes(Srm(), &file));
+    EXPECT_EQ(file.size(), 0x10000u);  // start beyond the buffer: nothing written
+
+    // A file longer than the buffer loads the buffer's worth.
+    ASSERT_TRUE(WriteFileBytes(Srm(), RomBytes(0x18000, 0x5A)));
+    LoadGame();
+    EXPECT_EQ(SramUsedEnd, 0xFFFFu);
+    EXPECT_EQ(SramBuffer[0xFFFF], 0x5A);
+}
+
+TEST_F(SramFixture, KnownEepromCartridgeSavesItsSizeBeforeAnyWrite) {
+    RomBytes rom = MakeRom(0x20000);
+    ForceCrc(rom, 0x808445ECu);
+    ASSERT_EQ(Crc32(rom.data(), rom.size()), 0x808445ECu);
+    LoadGame(rom);
+    EXPECT_EQ(RomCrc32, 0x808445ECu);
+    EXPECT_EQ(CartEepromEnabled, 1);
+    EXPECT_EQ(CartEepromLines, 3);
+    EXPECT_EQ(CartEepromAddressing, 0);
+    EXPECT_EQ(CartEepromPageSize, 4);
+    EXPECT_EQ(CartSramMapping, 0);
+    EXPECT_EQ(CartEepromMask, 127u);
+    EXPECT_EQ(SramUsedEnd, 127u);
+    EXPECT_TRUE(SramSave());
+    RomBytes file;
+    ASSERT_TRUE(ReadFileBytes(Srm(), &file));
+    EXPECT_EQ(file.size(), 128u);
+    // Its file does not change the range.
+    LoadGame(rom);
+    EXPECT_EQ(SramUsedEnd, 127u);
+
+    LoadGame();  // any other cartridge: no EEPROM
+    EXPECT_EQ(CartEepromEnabled, 0);
+    EXPECT_EQ(CartSramMapping, 0);
+}
+
+TEST_F(SramFixture, FailedWriteKeepsTheOldFile) {
+    RomBytes old(300, 0x77);
+    ASSERT_TRUE(WriteFileBytes(Srm(), old));
+    LoadGame();
+    EXPECT_EQ(SramUsedEnd, 299u);
+    memset(SramBuffer, 0x11, 0x10000);
+    SramUsedEnd = 0x7FFF;
+
+    // A full disk: the file system refuses bytes beyond 1 KB.
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool ok = SramSave();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ok);
+    RomBytes file;
+    ASSERT_TRUE(ReadFileBytes(Srm(), &file));
+    EXPECT_EQ(file, old);
+    EXPECT_FALSE(FileExists(Srm() + ".tmp"));
+
+    // A folder that does not exist is skipped without complaint.
+    snprintf(SramFileName, sizeof SramFileName, "%s", Path("no/such/folder/game.srm").c_str());
+    EXPECT_TRUE(SramSave());
+}
+
+TEST_F(SramFixture, MasterSystemSaveKeepsTheBufferAndRoundTrips) {
+    snprintf(RomFilePath, sizeof RomFilePath, "%s", Path("alex.sms").c_str());
+    SramPrepareSms(RomFilePath, 0);
+    EXPECT_STREQ(SramFileName, Path("alex.ssm").c_str());
+    memset(SramBuffer, 0x42, 0x10000);
+    SramLoad();  // no file: the buffer is left as it is
+    EXPECT_EQ(SramBuffer[0], 0x42);
+    for (u32 i = 0; i < 0x400; i++) SramBuffer[i] = (u8)i;
+    SramUsedEnd = 0x3FF;
+    EXPECT_TRUE(SramSave());
+    memset(SramBuffer, 0, 0x400);
+    SramUsedEnd = 0;
+    SramLoad();
+    EXPECT_EQ(SramUsedEnd, 0x3FFu);
+    EXPECT_EQ(SramBuffer[0x3FF], 0xFF);
+    EXPECT_EQ(SramBuffer[0x12], 0x12);
+    SramKind = 0;
+}
+
+TEST_F(SramFixture, CombinedBackupRamFileIsSplit) {
+    BRMPerGame = 1;
+    const char name[] = "SONIC CD";
+    RomBytes combined(0x4000);
+    for (u32 i = 0; i < combined.size(); i++) combined[i] = (u8)(i < 0x2000 ? 0xB0 + (i & 7) : 0xC0 + (i & 3));
+    ASSERT_TRUE(WriteFileBytes(Path("SONIC CD.brm"), combined));
+    SramPrepareBrm(name, sizeof name - 1);
+    SramBrmLoadRequest = 1;
+    SramLoad();
+    EXPECT_EQ(SramBrmLoadRequest, 0);
+    EXPECT_EQ(memcmp(SramBuffer, combined.data(), 0x2000), 0);
+    EXPECT_EQ(memcmp(RamCartBuffer(), combined.data() + 0x2000, 0x2000), 0);
+    EXPECT_EQ(RamCartSizeCode, 0);
+    EXPECT_STREQ(RamCartPath, Path("SONIC CD.crm").c_str());
+    RomBytes bak;
+    ASSERT_TRUE(ReadFileBytes(Path("SONIC CD.bak"), &bak));
+    EXPECT_EQ(bak, combined);
+    EXPECT_FALSE(FileExists(Path("SONIC CD.crm")));
+
+    EXPECT_TRUE(SramSave());
+    RomBytes brm, crm;
+    ASSERT_TRUE(ReadFileBytes(Path("SONIC CD.brm"), &brm));
+    ASSERT_TRUE(ReadFileBytes(Path("SONIC CD.crm"), &crm));
+    EXPECT_EQ(brm, RomBytes(combined.begin(), combined.begin() + 0x2000));
+    EXPECT_EQ(crm, RomBytes(combined.begin() + 0x2000, combined.end()));
+
+    // Loaded again: backup RAM from the .brm, the cartridge from the .crm.
+    memset(SramBuffer, 0, SramBufferSize);
+    SramLoad();
+    EXPECT_EQ(memcmp(RamCartBuffer(), crm.data(), crm.size()), 0);
+    EXPECT_EQ(RamCartSizeCode, 0);
+
+    // Not a combined size: the first 8 KB load, the rest is ignored.
+    RamCartPath[0] = 0;
+    ASSERT_TRUE(WriteFileBytes(Path("SONIC CD.brm"), RomBytes(10000, 0x99)));
+    memset(SramBuffer, 0, SramBufferSize);
+    SramLoad();
+    EXPECT_EQ(SramBuffer[0x1FFF], 0x99);
+    EXPECT_EQ(SramBuffer[0x2000], 0);
+    EXPECT_EQ(RamCartPath[0], 0);
+    SramKind = 0;
+}
+
+}  // namespace
