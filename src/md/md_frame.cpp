@@ -43,10 +43,12 @@ inline void raise_hint_if_enabled() {
   }
 }
 
-u32* const line_colors_last = &VdpLineColors[VdpLineColorRecords - 1][0];
+// The pointer may stand one past the last record: a CRAM write in the tail of
+// the last line then counts as outside the active display.
+u32* const line_colors_end = &VdpLineColors[0][0] + VdpLineColorRecords * VdpLineColorWords;
 
 inline void next_color_record() {
-  if (VdpLineColorPtr < line_colors_last) VdpLineColorPtr += VdpLineColorWords;
+  if (VdpLineColorPtr < line_colors_end) VdpLineColorPtr += VdpLineColorWords;
 }
 
 void end_of_frame_sound() {
@@ -73,7 +75,7 @@ void MdBlankBorderLines() {
     memset(VdpLinePtr + VdpLinePixels, backdrop, VdpLineSlotBytes - VdpLinePixels);
     VdpLinePtr += VdpLineSlotBytes;
   }
-  for (u32 i = 0; i < 8; i++) {
+  for (u32 i = 0; i < 8 && VdpLineColorPtr < line_colors_end; i++) {
     reinterpret_cast<u8*>(VdpLineColorPtr)[3] = 0;
     next_color_record();
   }

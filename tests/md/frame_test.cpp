@@ -4,6 +4,7 @@
 #include "common/endian.h"
 #include "md/vdp/vdp.h"
 #include "shell/sys.h"
+#include "video/present.h"
 
 namespace {
 
@@ -105,6 +106,33 @@ TEST_F(FrameTest, SkippedFramesLeaveTheLineBuffer) {
   SysSkipRender = 0;
   MdRunFrame();
   EXPECT_EQ(VdpLinePtr, VdpLineBuffer + 240 * VdpLineSlotBytes);
+}
+
+// The colour-record pointer ends the frame one past the last record, so a CRAM
+// write in the tail of the last line (the state the frame leaves behind) goes
+// to the colour tables instead of recolouring a line already drawn.
+TEST_F(FrameTest, CramWriteAfterLastLineGoesToTables) {
+  struct Case { u8 region; u16 mode; u32 visible; };
+  const Case cases[] = {{2, 0x814C, 240}, {2, 0x8144, 224}, {0, 0x8144, 224}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(MdPowerOn(c.region, 2, 0), 1);
+    MdHardReset();
+    SysSkipRender = 0;
+    VidPixelFormat = VidPixelFormatRgb565;
+    MdBusWriteWord(0xC00004, c.mode);
+    MdRunFrame();
+    MdRunFrame();
+    ASSERT_EQ(VdpState.visibleLines, c.visible) << (int)c.region;
+    EXPECT_EQ(VdpLineColorPtr, &VdpLineColors[0][0] + VdpLineColorRecords * VdpLineColorWords);
+    EXPECT_NE(VdpDisplayLine, 255);
+
+    MdBusWriteWord(0xC00004, 0xC00A);  // CRAM entry 5
+    MdBusWriteWord(0xC00004, 0x0000);
+    MdBusWriteWord(0xC00000, 0x0EEE);
+    EXPECT_EQ(VdpColorTables[0][5], 0xE71CE71Cu) << c.visible;
+    EXPECT_EQ(VdpLineColors[VdpLineColorRecords - 1][5] & 0x01000000, 0u) << c.visible;
+    EXPECT_EQ(VdpLineColors[VdpLineColorRecords - 1][0] & 0x02000000, 0u) << c.visible;
+  }
 }
 
 }  // namespace
