@@ -155,6 +155,36 @@ std::vector<u8> read_file(const std::string& path) {
   return data;
 }
 
+// Pixel rows of the runner's PNG (8-bit RGB, unfiltered rows in stored deflate
+// blocks); empty when the file is not of that form.
+std::vector<std::vector<u8>> png_rows(const std::vector<u8>& png) {
+  std::vector<std::vector<u8>> rows;
+  if (png.size() < 33) return rows;
+  u32 width = ReadBe32(&png[16]), height = ReadBe32(&png[20]);
+  std::vector<u8> z;
+  for (size_t pos = 8; pos + 12 <= png.size();) {
+    u32 len = ReadBe32(&png[pos]);
+    if (len > png.size() - pos - 12) return rows;
+    if (!memcmp(&png[pos + 4], "IDAT", 4)) z.insert(z.end(), &png[pos + 8], &png[pos + 8] + len);
+    pos += 12 + (size_t)len;
+  }
+  std::vector<u8> raw;
+  size_t at = 2;  // zlib header
+  for (int guard = 0; guard < 100000 && at + 5 <= z.size(); guard++) {
+    bool last = z[at] & 1;
+    size_t n = z[at + 1] | (z[at + 2] << 8);
+    at += 5;
+    if (n > z.size() - at) return rows;
+    raw.insert(raw.end(), &z[at], &z[at] + n);
+    at += n;
+    if (last) break;
+  }
+  size_t stride = (size_t)width * 3 + 1;
+  if (raw.size() < stride * height) return rows;
+  for (u32 y = 0; y < height; y++) rows.emplace_back(&raw[y * stride + 1], &raw[y * stride + stride]);
+  return rows;
+}
+
 // The shared demo cartridge: sound, picture and per-frame hashes out of mdrun.
 TEST_F(MachineCartridge, RunnerOutputs) {
 #ifdef DRAVIK_MD_TEST_ROMS
@@ -184,6 +214,14 @@ TEST_F(MachineCartridge, RunnerOutputs) {
   EXPECT_EQ(memcmp(png.data(), "\x89PNG\r\n\x1A\n", 8), 0);
   EXPECT_EQ(ReadBe32(&png[16]), 320u);
   EXPECT_GE(ReadBe32(&png[20]), 224u);
+  // The palette is written during the active display of an early frame: the
+  // picture must show it on every display line, not only below that line.
+  std::vector<std::vector<u8>> rows = png_rows(png);
+  ASSERT_EQ(rows.size(), 240u);
+  for (u32 y = 8; y < 232; y++) {
+    bool coloured = std::any_of(rows[y].begin(), rows[y].end(), [](u8 c) { return c != 0; });
+    EXPECT_TRUE(coloured) << "row " << y;
+  }
 #endif
 }
 

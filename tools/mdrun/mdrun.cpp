@@ -32,6 +32,14 @@ static bool write_ram(const char* path) {
   return fclose(f) == 0 && ok;
 }
 
+// What presenting a frame does to the colour state: its per-line records become
+// the colour tables the next frame starts from. Without it a palette written
+// during the active display would stay in the records of one frame for ever.
+static void consume_line_colors() {
+  VdpLineColorPtr = VdpLineColors[0];
+  for (u32 i = 0; i < VdpLineColorRecords; i++) VidApplyLineColors();
+}
+
 static bool write_png(const char* path) {
   std::vector<u16> frame(640 * 480);
   s32 w = 0, h = 0;
@@ -128,6 +136,7 @@ int main(int argc, char** argv) {
   size_t next = 0;
   auto start = std::chrono::steady_clock::now();
   for (long f = 0; f < frames; f++) {
+    if (f > 0) consume_line_colors();  // the last frame keeps its records for the PNG
     while (next < events.size() && events[next].frame <= (u32)f) {
       InpPadState[events[next].slot][0] = events[next].state[0];
       InpPadState[events[next].slot][1] = events[next].state[1];
