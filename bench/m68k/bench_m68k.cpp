@@ -2,7 +2,8 @@
 // second as a multiple of real time (7.67 MHz).
 //
 //   bench-m68k [seconds-of-emulated-time-per-run [kernel-number slice]]
-#include <chrono>
+#include <time.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +83,13 @@ void ProgMulDiv() {
     BraS(kCode);           //    bra l
 }
 
+// Processor time of this thread: other work on a shared host does not count against us.
+double ThreadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double)t.tv_sec + (double)t.tv_nsec * 1e-9;
+}
+
 struct Kernel {
     const char* name;
     void (*build)();
@@ -106,7 +114,7 @@ double RunOnce(const Kernel& k, s32 slice, double seconds) {
     const u64 total = (u64)(seconds * kClock);
     u64 done = 0;
     s32 line = 0;
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = ThreadSeconds();
     while (done < total) {
         c.cycles += slice;
         c.lineCyclesAfterSlice = 0;
@@ -118,11 +126,11 @@ double RunOnce(const Kernel& k, s32 slice, double seconds) {
             if (k.interrupts) c.pending |= 0x10;
         }
     }
-    double host = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    double host = ThreadSeconds() - t0;
     return (double)done / host / kClock;
 }
 
-// Best of three: the figure of a shared host is only ever lowered by other work.
+// Best of three: caches and frequency shared with other work only ever lower the figure.
 double Run(const Kernel& k, s32 slice, double seconds) {
     double best = 0;
     for (int i = 0; i < 3; i++) {
