@@ -32,6 +32,14 @@ inline s32 op_output(u32 phase, s32 e, s32 m) {
   return Ym2612LevelTable[(u32)(8 * e) + (u32)Ym2612SineTable[k]];
 }
 
+// The same with the modulation already divided by 65,536 (floor) and the attenuation
+// times 8: (phase & 0xFFFF0000) + m, shifted down, equals (phase >> 16) + (m >> 16).
+inline s32 op_fast(u32 phase, s32 e8, s32 d) {
+  u32 k = ((phase >> 16) + (u32)d) & 0x3FF;
+  return Ym2612LevelTable[(u32)e8 + (u32)Ym2612SineTable[k]];
+}
+constexpr s32 kQuiet8 = 8 * Ym2612EnvQuiet;
+
 struct FreqSet {
   u32 fnum, block;
 };
@@ -67,8 +75,9 @@ void render_channel(Ym2612Channel& ch, bool special, bool heard, u32 n, s32 over
   u32 pmStep = 0xFFFFFFFFu;
   s32 fb0 = ch.op1Out[0], fb1 = ch.op1Out[1];
   s32 memValue = ch.memValue;
-  s32 base0 = op[0].envOut + op[0].totalLevel, base1 = op[1].envOut + op[1].totalLevel;
-  s32 base2 = op[2].envOut + op[2].totalLevel, base3 = op[3].envOut + op[3].totalLevel;
+  s32 base0 = 8 * (op[0].envOut + op[0].totalLevel), base1 = 8 * (op[1].envOut + op[1].totalLevel);
+  s32 base2 = 8 * (op[2].envOut + op[2].totalLevel), base3 = 8 * (op[3].envOut + op[3].totalLevel);
+  const u32 fbDown = fbShift ? 16 - fbShift : 0;
   const s32 amMask0 = op[0].amOn ? -1 : 0, amMask1 = op[1].amOn ? -1 : 0;
   const s32 amMask2 = op[2].amOn ? -1 : 0, amMask3 = op[3].amOn ? -1 : 0;
 
@@ -83,12 +92,12 @@ void render_channel(Ym2612Channel& ch, bool special, bool heard, u32 n, s32 over
         Ym2612EnvStep(op[3], counter);
       }
       ph0 = op[0].phase; ph1 = op[1].phase; ph2 = op[2].phase; ph3 = op[3].phase;
-      base0 = op[0].envOut + op[0].totalLevel;
-      base1 = op[1].envOut + op[1].totalLevel;
-      base2 = op[2].envOut + op[2].totalLevel;
-      base3 = op[3].envOut + op[3].totalLevel;
+      base0 = 8 * (op[0].envOut + op[0].totalLevel);
+      base1 = 8 * (op[1].envOut + op[1].totalLevel);
+      base2 = 8 * (op[2].envOut + op[2].totalLevel);
+      base3 = 8 * (op[3].envOut + op[3].totalLevel);
     }
-    s32 am = (s32)(clock_.am[i] >> amsShift);
+    s32 am = (s32)(clock_.am[i] >> amsShift) * 8;
     s32 slot[5] = {0, 0, 0, 0, 0};
     slot[R.mem] = memValue;
 
@@ -102,14 +111,14 @@ void render_channel(Ym2612Channel& ch, bool special, bool heard, u32 n, s32 over
       slot[R.s1] += x;
     }
     s32 e = base0 + (am & amMask0);
-    fb0 = e < Ym2612EnvQuiet ? op_output(ph0, e, fbShift ? fbSum << fbShift : 0) : 0;
-    // S3, S2, S4.
+    fb0 = e < kQuiet8 ? op_fast(ph0, e, fbShift ? fbSum >> fbDown : 0) : 0;
+    // S3, S2, S4, modulated by slot << 15, that is slot / 2 in sine steps.
     e = base1 + (am & amMask1);
-    if (e < Ym2612EnvQuiet) slot[R.s3] += op_output(ph1, e, slot[M2] << 15);
+    if (e < kQuiet8) slot[R.s3] += op_fast(ph1, e, slot[M2] >> 1);
     e = base2 + (am & amMask2);
-    if (e < Ym2612EnvQuiet) slot[R.s2] += op_output(ph2, e, slot[C1] << 15);
+    if (e < kQuiet8) slot[R.s2] += op_fast(ph2, e, slot[C1] >> 1);
     e = base3 + (am & amMask3);
-    if (e < Ym2612EnvQuiet) slot[OUT] += op_output(ph3, e, slot[C2] << 15);
+    if (e < kQuiet8) slot[OUT] += op_fast(ph3, e, slot[C2] >> 1);
     memValue = slot[MEM];
 
     if (pmsIndex != 0 && clock_.pm[i] != pmStep) {
