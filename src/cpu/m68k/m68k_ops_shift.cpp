@@ -6,19 +6,21 @@ using namespace m68k;
 enum : u32 { kFamShiftReg = 160, kFamShiftMem };
 enum { kAs = 0, kLs = 1, kRox = 2, kRo = 3 };
 
-// Shifts `v` (SZ bytes) by n = 1..63 and sets the flags. Host shifts stay below 64 bits
-// of width (32-bit values go through 64-bit arithmetic where a count may reach 32).
-template <int T, bool LEFT, int SZ> static inline u32 ShiftBy(M68kContext* c, u32 v, u32 n) {
+// Shifts `v` (SZ bytes) by n = 1..63 and sets the flags; SMALL promises n = 1..8 (the
+// immediate and memory forms). Host shifts stay below the width of their type (32-bit
+// values go through 64-bit arithmetic where a count may reach 32).
+template <int T, bool LEFT, int SZ, bool SMALL> static inline u32 ShiftBy(M68kContext* c, u32 v, u32 n) {
     constexpr u32 w = Size<SZ>::bits, mask = Size<SZ>::mask;
     u32 r, carry, f = 0;
     if constexpr (T == kAs || T == kLs) {
-        u32 k = n > w ? w : n;
+        u32 k = (SMALL || n <= w) ? n : w;
         if constexpr (LEFT) {
-            r = (u32)(((u64)v << k) & mask);
+            if constexpr (SMALL) r = (v << k) & mask;
+            else r = (u32)(((u64)v << k) & mask);
             carry = (v >> (w - k)) & 1;
             if constexpr (T == kAs) {
                 bool ov;
-                if (k >= w) ov = v != 0;
+                if ((!SMALL || SZ == 1) && k >= w) ov = v != 0;
                 else {
                     u32 m = (mask << (w - 1 - k)) & mask;
                     u32 t = v & m;
@@ -27,17 +29,22 @@ template <int T, bool LEFT, int SZ> static inline u32 ShiftBy(M68kContext* c, u3
                 if (ov) f |= M68kFlagV;
             }
         } else if constexpr (T == kLs) {
-            r = (u32)((u64)v >> k);
+            if constexpr (SMALL) r = v >> k;
+            else r = (u32)((u64)v >> k);
             carry = (v >> (k - 1)) & 1;
+        } else if constexpr (SMALL) {
+            s32 sv = (s32)(v << (32 - w)) >> (32 - w);  // sign-extended
+            r = (u32)(sv >> k) & mask;
+            carry = (u32)(sv >> (k - 1)) & 1;
         } else {
-            s64 sv = (s64)(s32)(v << (32 - w));  // sign-extended
+            s64 sv = (s64)(s32)(v << (32 - w));
             sv >>= (32 - w);
             r = (u32)(sv >> k) & mask;
             carry = (u32)(sv >> (k - 1)) & 1;
         }
-        if (carry) f |= M68kFlagC | M68kFlagX;
+        f |= carry * (M68kFlagC | M68kFlagX);
     } else if constexpr (T == kRox) {
-        u32 k = n % (w + 1);
+        u32 k = SMALL ? n : n % (w + 1);
         if (!LEFT) k = (w + 1 - k) % (w + 1);
         u64 ring = ((u64)((c->ccr >> 1) & 1) << w) | v;
         u64 ringMask = ((u64)1 << (w + 1)) - 1;
@@ -45,7 +52,7 @@ template <int T, bool LEFT, int SZ> static inline u32 ShiftBy(M68kContext* c, u3
         r = (u32)ring & mask;
         if ((ring >> w) & 1) f |= M68kFlagC | M68kFlagX;
     } else {
-        u32 k = n % w;
+        u32 k = (SMALL && SZ != 1) ? n : n % w;
         r = k ? (u32)((((u64)v << (LEFT ? k : w - k)) | ((u64)v >> (LEFT ? w - k : k))) & mask) : v;
         carry = LEFT ? (r & 1) : (r >> (w - 1)) & 1;
         f = (c->ccr & M68kFlagX) | (carry ? M68kFlagC : 0);
@@ -77,16 +84,16 @@ template <int T, bool LEFT, int SZ, bool REG> static M68kStep OpShiftReg(M68kCon
             return {pc, SZ == 4 ? 8 : 6};
         }
     } else {
-        n = M68kQuickDataTable[(op >> 9) & 7];
+        n = (((op >> 9) + 7) & 7) + 1;  // the quick field, 0 meaning 8
         steps = n;
     }
-    SetDn<SZ>(c, reg, ShiftBy<T, LEFT, SZ>(c, v, n));
+    SetDn<SZ>(c, reg, ShiftBy<T, LEFT, SZ, !REG>(c, v, n));
     return {pc, (SZ == 4 ? 8 : 6) + 2 * steps};
 }
 
 template <int T, bool LEFT, int M> static M68kStep OpShiftMem(M68kContext* c, u32 op, const u8* pc) {
     u32 a = EaAddr<M, 2>(c, op & 7, pc);
-    Wr16(a, ShiftBy<T, LEFT, 2>(c, Rd16(a), 1));
+    Wr16(a, ShiftBy<T, LEFT, 2, true>(c, Rd16(a), 1));
     return {pc, 8 + EaCost<M, 2>()};
 }
 
