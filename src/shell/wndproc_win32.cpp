@@ -151,11 +151,17 @@ LRESULT CALLBACK WinWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             WinBlocked = 1;
             SndSilence();
         } else if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
-            if (WinBlocked) {
-                WinBlocked = 0;
-                VidRecreateDisplay();
-                SndRestoreLost();
-            }
+            WinBlocked = 0;
+            VidRecreateDisplay();
+            SndRestoreLost();
+        }
+        return 0;
+    case WM_ACTIVATEAPP:
+        // Another program took exclusive full screen: wait minimised until restored.
+        if (!wParam && FullScreen && DdrawExclusiveModeLost()) {
+            WinBlocked = 1;
+            SndSilence();
+            ShowWindow(hwnd, SW_MINIMIZE);
         }
         return 0;
     case WM_PAINT: {

@@ -304,6 +304,10 @@ long DdrawPresent() {
     return hr;
 }
 
+bool DdrawExclusiveModeLost() {
+    return DdrawObject && DdrawObject->TestCooperativeLevel() == DDERR_NOEXCLUSIVEMODE;
+}
+
 void WinClearScreen() {
     if (!DdrawBack) return;
     DDBLTFX fx = {};

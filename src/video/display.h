@@ -10,6 +10,8 @@ void DdrawWaitVblank();
 void DdrawSetDesktop16();
 void DdrawRestoreDesktop();
 long VidRecreateDisplay();
+// The cooperative-level test reports that exclusive full-screen mode was lost.
+bool DdrawExclusiveModeLost();
 // Fills the back surface with black.
 void WinClearScreen();
 // The Direct3D display is not built yet: its set-ups fail without a message.

@@ -145,6 +145,7 @@ TEST(DdrawErrorText, TableAndFallbacks) {
         {0x887600B4u, "Operation could not be carried out because there is no alpha accleration hardware present or available."},
         {0x8007000Eu, "DirectDraw does not have enough memory to perform the operation."},
         {0x8876017Cu, "DirectDraw does not have enough memory to perform the operation."},
+        {0x887600E1u, "Operation requires the application to have exclusive mode but the application does not have exclusive mode."},
     };
     for (const Case& c : cases) EXPECT_STREQ(DdrawErrorText(c.code), c.text) << std::hex << c.code;
     EXPECT_EQ(DdrawErrorCount(), 83u);

@@ -38,15 +38,15 @@ shot() { # name: the whole screen as raw RGB
   timeout 30 import -window root -depth 8 "rgb:$dir/shots/$1.rgb" 2>/dev/null
 }
 fail() {
-  echo "FAIL [$case_name]: $*"
+  echo "FAIL [$case_name]: $*" >&2
   timeout 30 import -window root "$dir/shots/failure.png" 2>/dev/null
-  echo "screenshot: $dir/shots/failure.png"
+  echo "screenshot: $dir/shots/failure.png" >&2
   exit 1
 }
 
 # X server at 16 bits per pixel: the compatible display refuses deeper desktops.
 : > "$dir/display"
-Xvfb -displayfd 3 -screen 0 1024x768x16 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "1024x768x${DRAVIK_WINE_DEPTH:-16}" -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
 [ -s "$dir/display" ] || { echo "FAIL [$case_name]: Xvfb did not start"; cat "$dir/xvfb.log"; exit 1; }
@@ -77,22 +77,25 @@ case $case_name in
 esac
 
 visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
-wait_window() { # name seconds
+# Every visible top-level window must be the one awaited or the main window.
+check_no_surprise() { # [expected name]
+  local w name
+  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    name=$(xdotool getwindowname "$w" 2>/dev/null) || continue
+    [ "$name" = "Dravik" ] && continue
+    [ -n "${1:-}" ] && [[ "$name" == *"$1"* ]] && continue
+    fail "unexpected window \"$name\""
+  done
+}
+wait_window() { # name pattern, seconds, expected text of the name
   local end=$((SECONDS + $2)) w
   while [ $SECONDS -lt $end ]; do
     w=$(visible "$1"); [ -n "$w" ] && { echo "$w"; return 0; }
     kill -0 "$wine_pid" 2>/dev/null || return 1
+    check_no_surprise "${3:-}"
     sleep 0.5
   done
   return 1
-}
-# Every visible top-level window must be one the case expects.
-check_no_surprise() {
-  local w name
-  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-    name=$(xdotool getwindowname "$w" 2>/dev/null)
-    [ "$name" = "Dravik" ] || fail "unexpected window \"$name\""
-  done
 }
 client_region() { # window: the middle of the window, clear of frame and menu bar
   eval "$(xdotool getwindowgeometry --shell "$1")"
@@ -104,7 +107,7 @@ keys_of() { tr -d '\r' < "$1" | grep -v '^;' | grep '=' | cut -d= -f1; }
 wine_pid=$!
 
 if [ "$case_name" = first_run ]; then
-  box=$(wait_window 'Quor Dravik' 180) || fail "no first-run box"
+  box=$(wait_window 'Quor Dravik' 180 'Quor Dravik') || fail "no first-run box"
   for _ in 1 2 3 4 5; do
     xdotool key --window "$box" Return 2>/dev/null
     sleep 1
