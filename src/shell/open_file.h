@@ -1,0 +1,34 @@
+// Opening a game file without a dialog: the kind of file from its extension, the members
+// of a ZIP archive or the first bytes of a ".bin", and the machine steps that start it.
+// The Windows WinOpenFile (dropped files, the history, the command line) is thin glue:
+//   StrCopy(RomFilePath, path); WinAddHistory(path);      -- even a file that fails
+//   if (!kind) kind = OpenDecideKind(RomFilePath);  if (!kind) return 0;
+//   kinds 1-3: CheatSavePatFile(); CheatClear();
+//   opened = OpenStartGame(kind);
+//   failed: if (RomLoadErrorBox(RomLoadError, kind == 1 ? 0 : 1, &text, &caption))
+//             the modal box (WinBeginModal/WinEndModal);
+//   kinds 1-3 opened: WinCheckRegionMenu(); CheatLoadPatFile();
+//   return opened;
+#pragma once
+#include "common/types.h"
+
+enum OpenKind : u8 {
+    OpenKindNone = 0,         // decide from the file (argument); nothing opened (result)
+    OpenKindMegaDrive = 1,    // Genesis, 32X, Pico, SVP cartridges
+    OpenKindMasterSystem = 2, // Master System, SG-1000, SC-3000
+    OpenKindGameGear = 3,
+    OpenKindDisc = 4,         // Mega-CD CUE sheet, ISO or BIN image
+};
+
+// The kind of the file at path, 0 for an empty path, an unreadable file or an unknown
+// extension. A ZIP opens as the last family found in the order .bin .smd .32x .gen .md,
+// then .sms .sg .sc .mv, and any .gg member wins.
+u8 OpenDecideKind(const char* path);
+// The kind of a ZIP archive by its members alone.
+u8 OpenZipKind(const char* path);
+
+// Starts RomFilePath as the given kind (1..4): power off, select the family's machine,
+// load, reset and announce. Returns the kind, or 0 when nothing could be started: then
+// "ОШИБКА Загрузки!" is shown, no machine is left running (the noise screen runs) and
+// RomLoadError says why.
+u8 OpenStartGame(u8 kind);

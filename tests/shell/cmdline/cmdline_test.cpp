@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "md/md.h"
+#include "shell/cart/cart_fixture.h"
+#include "shell/cmdline.h"
+#include "shell/open_file.h"
+#include "shell/sys.h"
+
+namespace {
+
+TEST(CmdLine, OptionsOrderPrefixesAndNames) {
+    struct Case {
+        const char* line;
+        const char* file;
+        u8 kind;
+        u8 fullScreen;
+        u8 country;  // 9: unchanged
+        u8 autoDetect;
+    };
+    const Case cases[] = {
+        {"", "", 0, 0, 9, 7},
+        {"   ", "", 0, 0, 9, 7},
+        {"game.bin", "game.bin", 0, 0, 9, 7},
+        {"\"C:\\My Games\\Sonic 2.bin\" -gen", "C:\\My Games\\Sonic 2.bin", 1, 0, 9, 7},
+        {"C:\\My Games\\Sonic 2.bin", "C:\\My", 0, 0, 9, 7},   // unquoted: up to the space
+        {"-sms alex.bin", "alex.bin", 2, 0, 9, 7},
+        {"-sc alex.bin", "alex.bin", 2, 0, 9, 7},
+        {"-scd disc.bin", "disc.bin", 4, 0, 9, 7},              // tried before "-sc"
+        {"-SCD disc.bin", "disc.bin", 4, 0, 9, 7},              // without case
+        {"-mcd x", "x", 4, 0, 9, 7},
+        {"-md x", "x", 1, 0, 9, 7},
+        {"-32x x", "x", 1, 0, 9, 7},
+        {"-gg x", "x", 3, 0, 9, 7},
+        {"-sg x", "x", 2, 0, 9, 7},
+        {"x -gg -sms", "x", 2, 0, 9, 7},                        // the last kind wins
+        {"a.bin b.bin", "a.bin", 0, 0, 9, 7},                   // a second name is ignored
+        {"a.bin b-gg.bin", "a.bin", 3, 0, 9, 7},                // after the name, options anywhere
+        {"-fullscreen game.md", "game.md", 0, 1, 9, 7},
+        {"game.md -FullScreen -jap", "game.md", 0, 1, 1, 0},
+        {"-usa x", "x", 0, 0, 0, 0},
+        {"-jpn x", "x", 0, 0, 1, 0},
+        {"-eur x", "x", 0, 0, 2, 0},
+        {"-eur -auto x", "x", 0, 0, 2, 1},
+        {"-unknown x", "x", 0, 0, 9, 7},                        // an unknown option up to the space
+        {"-genesis", "esis", 1, 0, 9, 7},                       // prefix: the rest is scanned on
+        {"-smsgame.sms", "game.sms", 2, 0, 9, 7},
+        {"\"unclosed name", "unclosed name", 0, 0, 9, 7},
+        {"\"\" -gen", "", 1, 0, 9, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        CurrentCountry = 9;
+        CountryAutoDetect = 7;
+        CmdLineRequest r;
+        CmdLineParse(c.line, &r);
+        EXPECT_STREQ(r.fileName, c.file);
+        EXPECT_EQ(r.kind, c.kind);
+        EXPECT_EQ(r.fullScreen, c.fullScreen);
+        EXPECT_EQ(CurrentCountry, c.country);
+        EXPECT_EQ(CountryAutoDetect, c.autoDetect);
+    }
+    CmdLineRequest r;
+    CmdLineParse(nullptr, &r);
+    EXPECT_EQ(r.fileName[0], 0);
+    CurrentCountry = 0;
+    CountryAutoDetect = 1;
+}
+
+TEST(CmdLine, OverlongNameOpensNothing) {
+    std::string name(259, 'a');
+    CmdLineRequest r;
+    CmdLineParse(name.c_str(), &r);
+    EXPECT_EQ(std::string(r.fileName), name);
+    std::string longer = "\"" + std::string(300, 'b') + "\" -gg";
+    CmdLineParse(longer.c_str(), &r);
+    EXPECT_EQ(r.fileName[0], 0);
+    EXPECT_EQ(r.kind, 3);
+}
+
+struct OpenFixture : CartFixture {};
+
+TEST_F(OpenFixture, KindFromExtensionZipAndBinHeader) {
+    RomBytes seg0(64, 0), seg16(64, 0), seg256(512, 0);
+    memcpy(&seg0[0], "SEGADISCSYSTEM  ", 16);
+    memcpy(&seg16[16], "SEGA", 4);
+    memcpy(&seg256[256], "SEGA", 4);
+    RomBytes rom(0x4000, 1);
+    struct Case { const char* name; RomBytes bytes; u8 kind; };
+    const Case cases[] = {
+        {"a.smd", rom, 1}, {"a.32X", rom, 1}, {"a.gen", rom, 1}, {"a.md", rom, 1},
+        {"a.sms", rom, 2}, {"a.sg", rom, 2}, {"a.sc", rom, 2}, {"a.mv", rom, 2}, {"a.GG", rom, 3},
+        {"a.iso", rom, 4}, {"a.cue", rom, 4}, {"a.scd", rom, 4},
+        {"plain.bin", rom, 1}, {"disc.bin", seg0, 4}, {"raw.bin", seg16, 4}, {"late.bin", seg256, 1},
+        {"short.bin", RomBytes(3, 'S'), 1},
+        {"a.txt", rom, 0}, {"noext", rom, 0},
+        {"gg_md.zip", MakeStoredZip({{"x.gg", rom}, {"y.bin", rom}}), 3},
+        {"md_sms.zip", MakeStoredZip({{"y.bin", rom}, {"x.sms", rom}}), 2},
+        {"md.zip", MakeStoredZip({{"y.MD", rom}}), 1},
+        {"none.zip", MakeStoredZip({{"y.txt", rom}}), 0},
+        {"broken.zip", RomBytes(100, 0), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteFileBytes(Path(c.name), c.bytes));
+        EXPECT_EQ(OpenDecideKind(Path(c.name).c_str()), c.kind);
+    }
+    EXPECT_EQ(OpenDecideKind(""), 0);
+    EXPECT_EQ(OpenDecideKind(Path("missing.md").c_str()), 0);
+}
+
+TEST_F(OpenFixture, StartRunsTheGameOrLeavesNoMachine) {
+    Offer("game.bin", MakeRom(0x20000));
+    EXPECT_EQ(OpenStartGame(OpenKindMegaDrive), OpenKindMegaDrive);
+    EXPECT_EQ(SysMachine, MachineMegaDrive);
+    EXPECT_EQ(RomSize, 0x20000u);
+
+    // A refused file: no machine runs a blank image.
+    Offer("huge.bin", RomBytes(0x700000, 0));
+    EXPECT_EQ(OpenStartGame(OpenKindMegaDrive), 0);
+    EXPECT_EQ(RomLoadError, RomLoadErrorTooLarge);
+    EXPECT_EQ(SysMachine, MachineNone);
+    EXPECT_EQ(MdRomImage, nullptr);
+
+    snprintf(RomFilePath, sizeof RomFilePath, "%s", Path("missing.bin").c_str());
+    EXPECT_EQ(OpenStartGame(OpenKindMegaDrive), 0);
+    EXPECT_EQ(SysMachine, MachineNone);
+
+    // Machines that are not built yet fail cleanly.
+    Offer("alex.sms", RomBytes(0x8000, 0));
+    EXPECT_EQ(OpenStartGame(OpenKindMasterSystem), 0);
+    EXPECT_EQ(SysMachine, MachineNone);
+    EXPECT_EQ(OpenStartGame(OpenKindDisc), 0);
+    EXPECT_EQ(SysMachine, MachineNone);
+    EXPECT_EQ(OpenStartGame(9), 0);
+}
+
+}  // namespace
