@@ -286,3 +286,56 @@ TEST_F(PacingFixture, TrayBlinkCountsWithinSixBits) {
 }
 
 } // namespace
+
+namespace {
+
+int netOk = 1;
+u32 netPolls = 0, exchanges = 0;
+u8 pauseSeenByPresent = 0;
+int Exchange() {
+    exchanges++;
+    return netOk;
+}
+void NetPoll() { netPolls++; }
+void PresentNet() {
+    pauseSeenByPresent = WinPauseState;
+    Present();
+}
+const PacingHooks netHooks = {ReadCounter, Sleep, WaitVblank, nullptr, Poll, Run, PresentNet, SetFps,
+                              nullptr, nullptr, nullptr, nullptr, NetPoll, Exchange};
+
+TEST_F(PacingFixture, NetplayRunsOnlyFramesWithEveryInput) {
+    struct Case { u8 timer; int ok; u32 runs, draws; u8 pauseAtPresent; };
+    const Case cases[] = {{0, 1, 3, 1, 0}, {0, 0, 0, 1, 3}, {1, 1, 3, 1, 0}, {1, 0, 0, 1, 3}};
+    for (const Case& c : cases) {
+        SetUp();
+        NetActive = 1;
+        netOk = c.ok;
+        netPolls = exchanges = 0;
+        pauseSeenByPresent = 0xFF;
+        AlternateTiming = c.timer;
+        WinFastForward = 1; // ignored with netplay
+        for (u32 i = 0; i < SndSamplesPerFrame; i++) SndFrameSamples[i] = 0x12345678;
+        if (c.timer) {
+            WinFrameStamp = 1;
+            w.counter = 1 + 3 * Period;
+        } else {
+            SetPlaySegment(3);
+        }
+        PacingPass(&netHooks);
+        SCOPED_TRACE(::testing::Message() << "timer " << (int)c.timer << " ok " << c.ok);
+        EXPECT_EQ(netPolls, 1u);
+        EXPECT_EQ(exchanges, 3u);
+        EXPECT_EQ(w.polls, 3u); // inputs every frame
+        EXPECT_EQ(w.runs, c.runs);
+        EXPECT_EQ(w.draws, c.draws);
+        EXPECT_EQ(w.sleeps, 0u);
+        EXPECT_EQ(pauseSeenByPresent, c.pauseAtPresent); // the previous picture shown again
+        EXPECT_EQ(WinPauseState, 0);
+        // A frame without every input is heard as silence.
+        if (!c.ok) EXPECT_EQ(SegmentMark(0), 0u);
+    }
+    NetActive = 0;
+}
+
+} // namespace
