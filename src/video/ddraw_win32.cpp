@@ -258,10 +258,12 @@ void DdrawShutdown() {
 
 void DdrawWaitVblank() {
     if (!DdrawObject) return;
-    // Bounded: a display that never reports its blank must not stop the loop.
-    for (int i = 0; i < 200; i++) {
+    // Bounded by time: a display that never reports its blank must not stop the loop.
+    DWORD start = GetTickCount();
+    for (;;) {
         BOOL inBlank = FALSE;
         if (FAILED(DdrawObject->GetVerticalBlankStatus(&inBlank)) || inBlank) return;
+        if (GetTickCount() - start > 50) return;
         Sleep(0);
     }
 }
