@@ -9,8 +9,9 @@ constexpr u32 Ym2612LevelEntries = 13 * 256 * 2;  // 6656
 constexpr u32 Ym2612LevelStorage = 11008;
 constexpr s32 Ym2612EnvQuiet = 0x340;             // 78 dB: operator not evaluated
 
-extern s32 Ym2612LevelTable[Ym2612LevelStorage];
-extern s32 Ym2612SineTable[1024];
+// 16-bit entries keep the two tables of the operator inner loop in the first-level cache.
+extern s16 Ym2612LevelTable[Ym2612LevelStorage];
+extern u16 Ym2612SineTable[1024];
 extern u32 Ym2612FreqTable[4096];
 extern s32 Ym2612DetuneTable[8][32];
 extern u32 Ym2612LfoStepTable[8];

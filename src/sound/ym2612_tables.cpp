@@ -4,8 +4,8 @@
 #include "sound/mixer.h"
 #include "sound/ym2612_internal.h"
 
-s32 Ym2612LevelTable[Ym2612LevelStorage];
-s32 Ym2612SineTable[1024];
+s16 Ym2612LevelTable[Ym2612LevelStorage];
+u16 Ym2612SineTable[1024];
 u32 Ym2612FreqTable[4096];
 s32 Ym2612DetuneTable[8][32];
 u32 Ym2612LfoStepTable[8];
@@ -67,16 +67,16 @@ void Ym2612BuildTables(double g) {
     s32 ni = (s32)n;
     s32 h = ((ni >> 5) + ((ni >> 4) & 1)) * 4;
     for (u32 j = 0; j < 13; j++) {
-      Ym2612LevelTable[(j * 256 + a) * 2] = h >> j;
-      Ym2612LevelTable[(j * 256 + a) * 2 + 1] = -(h >> j);
+      Ym2612LevelTable[(j * 256 + a) * 2] = (s16)(h >> j);
+      Ym2612LevelTable[(j * 256 + a) * 2 + 1] = (s16)-(h >> j);
     }
   }
   for (u32 k = 0; k < 512; k++) {
     double v = 20.0 * std::log10(1.0 / std::sin((2 * k + 1) * 3.141592654 / 1024.0)) / 0.0234375;
     s32 r = (s32)(2.0 * v);
     s32 e = 2 * ((r >> 1) + (r & 1));
-    Ym2612SineTable[k] = e;
-    Ym2612SineTable[k + 512] = e + 1;
+    Ym2612SineTable[k] = (u16)e;
+    Ym2612SineTable[k + 512] = (u16)(e + 1);
   }
   for (u32 i = 0; i < 4096; i++) Ym2612FreqTable[i] = (u32)(i * 2048.0 * g);
   for (u32 d = 0; d < 4; d++) {
