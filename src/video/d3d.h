@@ -1,0 +1,209 @@
+// The Direct3D display: picture geometry, the scanline overlay, the TV passes and the OSD
+// quads as plain vertex arrays; the filter-texture sizes; the expert full-screen modes,
+// the display-mode list and the desktop-composition state. The Direct3D calls themselves
+// live in d3d_win32.cpp (Windows program only).
+#pragma once
+#include "common/types.h"
+#include "video/present.h"
+
+enum D3dRenderModeValue : u8 {
+    D3dRenderModeNormal = 0,
+    D3dRenderModeTvRf = 1,
+    D3dRenderModeTvCvbs = 2,
+    D3dRenderModePlugin = 3,
+};
+
+enum D3dTexFormatValue : u8 {
+    D3dTexFormatRgb565 = 0,
+    D3dTexFormatRgb555 = 1,
+    D3dTexFormatArgb1555 = 2,
+    D3dTexFormatArgb4444 = 3,
+    D3dTexFormatArgb8888 = 4,
+    D3dTexFormatAny16 = 255,
+};
+
+// A pre-transformed vertex: x, y, z, rhw, diffuse, tu, tv (the XYZRHW | DIFFUSE | TEX1 layout).
+struct D3dVertex {
+    float x, y, z, rhw;
+    u32 diffuse;
+    float tu, tv;
+};
+enum { D3dQuadVertices = 6, D3dMaxOverlayQuads = 64, D3dFpsDigits = 5 };
+// One quad: two triangles of a triangle list.
+struct D3dQuad {
+    D3dVertex v[D3dQuadVertices];
+};
+
+enum : u32 {
+    D3dDiffuseNormal = 0x80808080u,  // texture x diffuse x 2 is neutral at 0x80
+    D3dDiffuseBrighten = 0x0E0E0E0Eu, // XORed in: 0x8E8E8E8E is about 11 % brighter
+    D3dDiffuseWhite = 0xFFFFFFFFu,
+};
+
+// Texture sizes and state of the display (set by the texture set-up).
+extern u16 D3dMainTexWidth;   // 320 or 512
+extern u16 D3dFilterTexWidth; // 0 (none), 320, 512, 640, 960, 1024, 1280 or 2048
+extern u8 D3dFilterScale;     // scale the filter texture was made for, 1..4, 0 none
+extern u8 D3dScanlineTex32;   // the scanline mask is ARGB8888 (else ARGB4444)
+
+// The texture height that goes with a width (0 for a width that is not made).
+s32 D3dMainTexHeight(s32 width);
+s32 D3dFilterTexHeight(s32 width);
+
+// The sizes D3dCreateFilterTexture tries for a scale, in order; returns how many (at most 8).
+struct D3dFilterCandidate {
+    s32 width, height;
+    u8 scale;
+};
+int D3dFilterCandidates(u8 scale, bool main320, D3dFilterCandidate* out);
+
+// ---- Picture geometry
+
+struct D3dPictureRect {
+    s32 x, y, width, height;
+};
+struct D3dGeometryOptions {
+    bool fixedAspect, fixedZoom, nearestMultiple;
+    bool expert;  // expert auto-switching in full screen
+    s32 expertWidth, expertHeight;
+};
+// Where the picture quad lies in a W x H display. For the overlay the expert picture and
+// the plain stretch both take the whole display.
+D3dPictureRect D3dComputePicture(s32 W, s32 H, const D3dGeometryOptions& options, bool forOverlay);
+// The options from the settings and the expert state.
+D3dGeometryOptions D3dCurrentGeometryOptions();
+
+// The picture quad (its diffuse carries the brightness boost) and where it lies.
+extern D3dQuad D3dPictureQuad;
+extern D3dPictureRect D3dPicture;
+// Places the picture quad for a W x H display, keeping its colour.
+void D3dPlacePicture(s32 W, s32 H);
+// Texture coordinates of the picture quad: the source rectangle over the texture size.
+void D3dSetPictureTexCoords(const VidRect& source, s32 texWidth, s32 texHeight);
+// Toggles the brightness boost on the picture vertices; 1 when it is now on.
+int D3dToggleBrighten();
+
+// ---- Scanline overlay
+
+// A column of quads p rows high over the picture; the mask rows repeat the pattern.
+extern D3dQuad D3dOverlayQuads[D3dMaxOverlayQuads];
+extern s32 D3dOverlayQuadCount;
+extern s32 D3dOverlayPeriod;   // p, the rows of the mask the quads show
+extern u32 D3dScanlineRows[64]; // texel of each mask row (ARGB4444 or ARGB8888 by D3dScanlineTex32)
+// Computes the overlay for a W x H display and the mask rows by DScanlines.
+void D3dComputeScanlineOverlay(s32 W, s32 H);
+// The dark and half texels for a DScanlines level (0..3), 16- or 32-bit; false above 3.
+bool D3dScanlineTexels(u8 level, bool tex32, u32* dark, u32* half);
+
+// ---- TV passes (into the TV texture, viewport 320 x bottom)
+
+extern D3dQuad D3dTvPasses[3];
+// Fills the passes for DRenderMode 1 (RF, three passes) or 2 (CVBS, two); returns the count.
+int D3dPlaceTvPasses(u8 renderMode, s32 bottom, s32 texWidth, s32 texHeight);
+
+// ---- OSD quads from the icon texture
+
+enum { D3dMaxOsdQuads = 2 + 2 + 1 + D3dFpsDigits + 1 + 1 };
+extern D3dQuad D3dOsdQuads[D3dMaxOsdQuads];
+// Index into " 0123456789." of each of the five digit quads.
+extern u8 D3dFpsDigitIndex[D3dFpsDigits];
+// Maps up to five characters of the frame-rate text to the digit quads.
+void D3dSetFpsText(const char* text);
+// Places the OSD quads due this frame for a W x H display from the OSD, machine and
+// settings state, in drawing order; returns the number of quads.
+int D3dPrepareOsdQuads(s32 W, s32 H);
+// Whether the mouse is acquired exclusively (the shell's InpMouseCaptured); null: never.
+extern u32 (*D3dMouseCapturedHook)();
+// Whether the light-gun cursor is drawn now, and its rectangle (left, top, width, height).
+bool D3dCursorDue();
+void D3dCursorRect(s32 W, s32 H, float* x, float* y, float* width, float* height);
+
+// Sets one quad: positions x0..x1, y0..y1 as given, texture u0..u1, v0..v1.
+void D3dSetQuad(D3dQuad* q, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                u32 diffuse);
+
+// ---- Set-up decisions
+
+// The windowed size from DWindowSize (u16 height, u16 width): a 4:3 size 320..2560 wide in
+// steps of 320; anything else is replaced by 640 x 480, also in the setting.
+void D3dCheckWindowSize(s32* width, s32* height);
+// Status bytes of a successful windowed init in DebugFlags[1..3].
+void D3dRecordDebugStatus();
+// A Direct3D windowed display that failed at start-up: the DirectDraw one takes over and
+// the choice is kept in the settings (saved at exit).
+void D3dRecordFallback();
+
+// ---- Expert full-screen modes
+
+struct VidExpertMode {
+    u16 displayWidth, displayHeight, refresh60, refresh50, pictureWidth, pictureHeight;
+};
+struct VidExpertState {
+    VidExpertMode active;
+    u8 pendingIndex;
+    u8 widthCode;
+    u8 interlace;
+    s32 countdownMs;
+    u64 stamp;
+    u64 frequency;
+    u16 saved60, saved50;
+};
+extern VidExpertState VidExpert;
+enum { VidExpertCommand = 40180 };
+// Injected services: the performance counter, its frequency and the command poster.
+struct VidExpertHooks {
+    u64 (*counter)();
+    u64 (*frequency)();
+    void (*postCommand)(u32 command);
+};
+extern VidExpertHooks VidExpertModeHooks;
+// Expert auto-switching in effect (UseExpertModes & UseAutoSwitching).
+bool VidExpertAutoSwitching();
+// The stored entry of an index 0..3 (Mode256x240, Mode256x480, Mode320x240, Mode320x480).
+VidExpertMode VidExpertModeEntry(u8 index);
+void VidExpertModeInit();
+void VidExpertModeTick();
+void VidExpertModeResetDelay();
+void VidExpertModeApply();
+void VidExpertModeRestore();
+
+// ---- Display-mode list
+
+struct VidDisplayMode {
+    u16 width, height;
+    u8 bitsPerPixel;
+};
+enum { VidModeListMax = 48 };
+extern VidDisplayMode VidModeList[VidModeListMax];
+extern u8 VidModeCount;
+void VidModeListClear();
+// One enumerated mode; returns false once the list is full (enumeration stops).
+bool VidModeListAdd(u32 width, u32 height, u32 bitsPerPixel, bool rgb);
+// Ascending width; equal widths keep their enumeration order.
+void VidModeListSort();
+void VidEnumDisplayModes();  // Windows program
+
+// ---- Desktop composition
+
+extern u8 VidDwmActive;      // the last DwmSetPresentParameters call succeeded
+extern s32 VidDwmLastRate;   // frame rate last given to the window manager, 0 none
+// Windows program: load dwmapi.dll, send the frame rate when it changed, forget the rate
+// (composition changed), unload at exit.
+void VidDwmInit();
+void VidDwmUpdate();
+void VidDwmResetRate();
+void VidDwmShutdown();
+
+// ---- The Direct3D display (Windows program). The shell's D3dInitWindowed,
+// D3dInitFullscreen and D3dShutdown call these.
+int D3dDisplayInitWindowed();
+int D3dDisplayInitFullscreen();
+void D3dDisplayShutdown();
+// The Direct3D path of VidPresentFrame.
+void D3dDisplayPresentFrame();
+int D3dSetFullscreenMode(s32 width, s32 height);
+int D3dCreateTextures();
+void D3dCreateFilterTexture(u8 scale);
+void D3dSetPictureGeometry(s32 width, s32 height);
+void D3dBuildScanlineOverlay(s32 width, s32 height);
+int D3dRenderFrame();
