@@ -1,21 +1,32 @@
 #!/usr/bin/env python3
-"""Measures the picture of a DirectDraw render mode in two raw 8-bit RGB screen dumps
-(import -window root -depth 8 rgb:FILE) of a 1024-pixel-wide screen. The picture is where
-the moving noise changed between the dumps; prints its size and the mean brightness of its
-even and odd lines:  render_modes.py A.rgb B.rgb  ->  "W H EVEN ODD" """
+"""Measures the picture of a DirectDraw render mode in raw 8-bit RGB screen dumps
+(import -window root -depth 8 rgb:FILE) of a 1024-pixel-wide screen.
+  render_modes.py noise A.rgb B.rgb
+      the picture is where the moving noise changed between the dumps:
+      -> "X Y W H EVEN ODD" (its rectangle, the mean brightness of its even and odd lines)
+  render_modes.py frame A.rgb X Y W H
+      a game's picture in that rectangle:
+      -> "COLOURED ODDBLACK PAIRS" (some line holds non-grey colour; every odd line is
+         black; every pair of lines 2k, 2k + 1 is identical)"""
 import sys
 
 WIDTH = 1024
 
 
-def main():
-    a = open(sys.argv[1], "rb").read()
-    b = open(sys.argv[2], "rb").read()
+def load(path):
+    return open(path, "rb").read()
+
+
+def row(data, y, x, w):
+    base = (y * WIDTH + x) * 3
+    return data[base:base + w * 3]
+
+
+def noise(a, b):
     height = min(len(a), len(b)) // (WIDTH * 3)
     x0, y0, x1, y1 = WIDTH, height, -1, -1
     for y in range(height):
-        base = y * WIDTH * 3
-        ra, rb = a[base:base + WIDTH * 3], b[base:base + WIDTH * 3]
+        ra, rb = row(a, y, 0, WIDTH), row(b, y, 0, WIDTH)
         if ra == rb:
             continue
         for x in range(WIDTH):
@@ -24,15 +35,29 @@ def main():
                 x0, x1 = min(x0, x), max(x1, x)
                 y0, y1 = min(y0, y), max(y1, y)
     if x1 < 0:
-        print("0 0 0 0")
-        return
+        return "0 0 0 0 0 0"
+    w, h = x1 - x0 + 1, y1 - y0 + 1
     sums, counts = [0, 0], [0, 0]
     for y in range(y0, y1 + 1):
-        base = (y * WIDTH + x0) * 3
-        line = a[base:base + (x1 - x0 + 1) * 3]
+        line = row(a, y, x0, w)
         sums[(y - y0) & 1] += sum(line)
         counts[(y - y0) & 1] += len(line)
-    print("%d %d %.1f %.1f" % (x1 - x0 + 1, y1 - y0 + 1, sums[0] / max(1, counts[0]), sums[1] / max(1, counts[1])))
+    return "%d %d %d %d %.1f %.1f" % (x0, y0, w, h, sums[0] / counts[0], sums[1] / counts[1])
+
+
+def frame(a, x, y, w, h):
+    lines = [row(a, y + k, x, w) for k in range(h)]
+    coloured = any(max(l[i:i + 3]) - min(l[i:i + 3]) > 24 for l in lines for i in range(0, len(l), 3))
+    odd_black = all(not any(lines[k]) for k in range(1, h, 2))
+    pairs = all(lines[k] == lines[k + 1] for k in range(0, h - 1, 2))
+    return "%d %d %d" % (coloured, odd_black, pairs)
+
+
+def main():
+    if sys.argv[1] == "noise":
+        print(noise(load(sys.argv[2]), load(sys.argv[3])))
+    elif sys.argv[1] == "frame":
+        print(frame(load(sys.argv[2]), *(int(v) for v in sys.argv[3:7])))
 
 
 if __name__ == "__main__":

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The no-machine picture reaches the window in every DirectDraw render mode: Normal at
-# 320 x 240, Double, Scanlines and TV at 640 x 480, the odd lines of Scanlines and TV dark.
-# Usage: render_modes.sh DRAVIK_EXE WORK_DIR
+# The picture reaches the window in every DirectDraw render mode. The no-machine noise
+# finds the picture's rectangle (Normal 320 x 240; Double, Scanlines and TV 640 x 480, the
+# odd lines of Scanlines and TV dark); with a cartridge given, the game's picture in the
+# same rectangle is coloured, Double repeats every line, Scanlines and TV leave the odd
+# lines black.
+# Usage: render_modes.sh DRAVIK_EXE WORK_DIR [CARTRIDGE]
 set -u
-exe=$1 work=$2
+exe=$1 work=$2 cart=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 dir="$work/render_modes"
 rm -rf "$dir"
@@ -39,27 +42,40 @@ export DISPLAY=":$(head -1 "$dir/display")"
 timeout 300 wineboot -i >"$dir/wineboot.log" 2>&1 || fail "wine prefix could not be created"
 timeout 120 wineserver -w >/dev/null 2>&1
 
-for mode in 0 1 2 3; do
-  prog="$dir/prog$mode"
-  mkdir -p "$prog"
-  cp "$exe" "$prog/Dravik.exe"
-  printf 'ForceCompatibleGFX=1\r\nCurrentRenderMode=%d\r\nAlternateTiming=1\r\n' "$mode" > "$prog/Dravik.ini"
-  (cd "$prog" && exec timeout 300 wine ./Dravik.exe) >"$dir/wine$mode.log" 2>&1 &
+# Runs the program in the mode (the window pinned, so both runs share the rectangle),
+# takes shot NAME-a and, half a second later, NAME-b. Extra arguments go to the program.
+run_and_shoot() { # name args...
+  local name=$1 main=""
+  shift
+  (cd "$prog" && exec timeout 300 wine ./Dravik.exe "$@") >"$dir/wine-$name.log" 2>&1 &
   wine_pid=$!
-  main=""
   for _ in $(seq 240); do
-    main=$(xdotool search --onlyvisible --name '^Dravik$' 2>/dev/null | head -1)
+    main=$(xdotool search --onlyvisible --name '^Dravik' 2>/dev/null | head -1)
     [ -n "$main" ] && break
     kill -0 "$wine_pid" 2>/dev/null || break
     sleep 0.5
   done
   [ -n "$main" ] || fail "no main window"
   sleep 3
-  shot a$mode
+  shot "$name-a"
   sleep 0.5
-  shot b$mode
-  read -r w h even odd <<<"$(python3 "$here/render_modes.py" "$dir/shots/a$mode.rgb" "$dir/shots/b$mode.rgb")"
-  echo "mode $mode: picture ${w}x${h}, even lines $even, odd lines $odd"
+  shot "$name-b"
+  xdotool key --window "$main" alt+F4 2>/dev/null
+  for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
+  kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end when its window closed"
+  wine_pid=""
+  timeout 60 wineserver -w >/dev/null 2>&1
+}
+
+for mode in 0 1 2 3; do
+  prog="$dir/prog$mode"
+  mkdir -p "$prog"
+  cp "$exe" "$prog/Dravik.exe"
+  printf 'ForceCompatibleGFX=1\r\nCurrentRenderMode=%d\r\nAlternateTiming=1\r\nDWindowXPos=40,0,0,0\r\nDWindowYPos=40,0,0,0\r\n' \
+    "$mode" > "$prog/Dravik.ini"
+  run_and_shoot noise$mode
+  read -r x y w h even odd <<<"$(python3 "$here/render_modes.py" noise "$dir/shots/noise$mode-a.rgb" "$dir/shots/noise$mode-b.rgb")"
+  echo "mode $mode: picture ${w}x${h} at $x,$y, even lines $even, odd lines $odd"
   if [ "$mode" = 0 ]; then want="320 240"; else want="640 480"; fi
   [ "$w $h" = "$want" ] || fail "picture ${w}x${h}, wanted ${want/ /x}"
   # The noise is dimmed on the odd lines of Scanlines and TV, and only there.
@@ -69,11 +85,16 @@ for mode in 0 1 2 3; do
   else
     [ "$dark" = 0 ] || fail "odd lines darker ($odd vs $even)"
   fi
-  xdotool key --window "$main" alt+F4 2>/dev/null
-  for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
-  kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end when its window closed"
-  wine_pid=""
-  timeout 60 wineserver -w >/dev/null 2>&1
+  [ -n "$cart" ] || continue
+  cp "$cart" "$prog/game.bin"
+  run_and_shoot game$mode game.bin
+  read -r coloured oddblack pairs <<<"$(python3 "$here/render_modes.py" frame "$dir/shots/game$mode-a.rgb" $x $y $w $h)"
+  echo "mode $mode: game picture coloured $coloured, odd lines black $oddblack, line pairs equal $pairs"
+  [ "$coloured" = 1 ] || fail "the game's picture shows no colour"
+  case $mode in
+    1) [ "$pairs" = 1 ] || fail "Double mode does not repeat every line" ;;
+    2|3) [ "$oddblack" = 1 ] || fail "odd lines are not black" ;;
+  esac
 done
 echo "PASS [render_modes]"
 exit 0
