@@ -52,8 +52,21 @@ inline u32 pm_increment(const Ym2612Operator& op, FreqSet f, u32 pmsIndex, u32 s
   return ((base + (u32)op.detuneIncrement) & mask) * op.multiple >> 1;
 }
 
-template <int ALG>
-void render_channel(Ym2612Channel& ch, bool special, bool heard, u32 n, s32 overdrive_shift) {
+// ALG the algorithm; AM whether any operator takes the LFO's amplitude modulation; PM
+// whether the channel's phase is modulated.
+// Every third sample or so; kept out of line so that the operator loop keeps its registers.
+__attribute__((noinline)) void envelope_steps(Ym2612Operator* op, u32 i) {
+  for (u32 k = 0; k < clock_.egSteps[i]; k++) {
+    u32 counter = clock_.egFirst[i] + k;
+    Ym2612EnvStep(op[0], counter);
+    Ym2612EnvStep(op[1], counter);
+    Ym2612EnvStep(op[2], counter);
+    Ym2612EnvStep(op[3], counter);
+  }
+}
+
+template <int ALG, bool AM, bool PM>
+void render_channel(Ym2612Channel& ch, bool special, bool heard, u32 n) {
   constexpr Route R = kRoutes[ALG];
   Ym2612Operator* op = ch.ops;
   const u32 mask = Ym2612State.incrementMask;
@@ -84,20 +97,14 @@ void render_channel(Ym2612Channel& ch, bool special, bool heard, u32 n, s32 over
   for (u32 i = 0; i < n; i++) {
     if (clock_.egSteps[i]) {
       op[0].phase = ph0; op[1].phase = ph1; op[2].phase = ph2; op[3].phase = ph3;
-      for (u32 k = 0; k < clock_.egSteps[i]; k++) {
-        u32 counter = clock_.egFirst[i] + k;
-        Ym2612EnvStep(op[0], counter);
-        Ym2612EnvStep(op[1], counter);
-        Ym2612EnvStep(op[2], counter);
-        Ym2612EnvStep(op[3], counter);
-      }
+      envelope_steps(op, i);
       ph0 = op[0].phase; ph1 = op[1].phase; ph2 = op[2].phase; ph3 = op[3].phase;
       base0 = 8 * (op[0].envOut + op[0].totalLevel);
       base1 = 8 * (op[1].envOut + op[1].totalLevel);
       base2 = 8 * (op[2].envOut + op[2].totalLevel);
       base3 = 8 * (op[3].envOut + op[3].totalLevel);
     }
-    s32 am = (s32)(clock_.am[i] >> amsShift) * 8;
+    const s32 am = AM ? (s32)(clock_.am[i] >> amsShift) * 8 : 0;
     s32 slot[5] = {0, 0, 0, 0, 0};
     slot[R.mem] = memValue;
 
@@ -110,18 +117,18 @@ void render_channel(Ym2612Channel& ch, bool special, bool heard, u32 n, s32 over
     } else {
       slot[R.s1] += x;
     }
-    s32 e = base0 + (am & amMask0);
+    s32 e = AM ? base0 + (am & amMask0) : base0;
     fb0 = e < kQuiet8 ? op_fast(ph0, e, fbShift ? fbSum >> fbDown : 0) : 0;
     // S3, S2, S4, modulated by slot << 15, that is slot / 2 in sine steps.
-    e = base1 + (am & amMask1);
+    e = AM ? base1 + (am & amMask1) : base1;
     if (e < kQuiet8) slot[R.s3] += op_fast(ph1, e, slot[M2] >> 1);
-    e = base2 + (am & amMask2);
+    e = AM ? base2 + (am & amMask2) : base2;
     if (e < kQuiet8) slot[R.s2] += op_fast(ph2, e, slot[C1] >> 1);
-    e = base3 + (am & amMask3);
+    e = AM ? base3 + (am & amMask3) : base3;
     if (e < kQuiet8) slot[OUT] += op_fast(ph3, e, slot[C2] >> 1);
     memValue = slot[MEM];
 
-    if (pmsIndex != 0 && clock_.pm[i] != pmStep) {
+    if (PM && clock_.pm[i] != pmStep) {
       // The LFO step changes every hundred samples or so: increments follow it then.
       pmStep = clock_.pm[i];
       inc0 = pm_increment(op[0], sets[0], pmsIndex, pmStep, mask);
@@ -131,7 +138,7 @@ void render_channel(Ym2612Channel& ch, bool special, bool heard, u32 n, s32 over
     }
     ph0 += inc0; ph1 += inc1; ph2 += inc2; ph3 += inc3;
 
-    s32 out = SndClamp(slot[OUT], -8191, 8191) << overdrive_shift;
+    s32 out = SndClamp(slot[OUT], -8191, 8191);
     mix_left[i] += out & left;
     mix_right[i] += out & right;
   }
@@ -141,11 +148,15 @@ void render_channel(Ym2612Channel& ch, bool special, bool heard, u32 n, s32 over
   ch.memValue = memValue;
 }
 
-typedef void (*RenderFn)(Ym2612Channel&, bool, bool, u32, s32);
-constexpr RenderFn kRenderers[8] = {
-    render_channel<0>, render_channel<1>, render_channel<2>, render_channel<3>,
-    render_channel<4>, render_channel<5>, render_channel<6>, render_channel<7>,
+typedef void (*RenderFn)(Ym2612Channel&, bool, bool, u32);
+#define DRAVIK_YM_RENDERERS(a) \
+  {render_channel<a, false, false>, render_channel<a, false, true>, render_channel<a, true, false>, \
+   render_channel<a, true, true>}
+constexpr RenderFn kRenderers[8][4] = {
+    DRAVIK_YM_RENDERERS(0), DRAVIK_YM_RENDERERS(1), DRAVIK_YM_RENDERERS(2), DRAVIK_YM_RENDERERS(3),
+    DRAVIK_YM_RENDERERS(4), DRAVIK_YM_RENDERERS(5), DRAVIK_YM_RENDERERS(6), DRAVIK_YM_RENDERERS(7),
 };
+#undef DRAVIK_YM_RENDERERS
 
 // A channel whose operators are all off and whose network holds nothing adds nothing;
 // the phases of operators that are off do not matter, as key on restarts them.
@@ -195,11 +206,14 @@ void Ym2612RenderTo(u32 target) {
     Ym2612Channel& ch = s.channels[c];
     if (channel_idle(ch)) continue;
     // With the DAC on, channel 6 is not heard but its envelopes run on.
-    kRenderers[ch.algorithm & 7](ch, c == 2 && special, !(c == 5 && dac), n, overdrive_shift);
+    bool am = ch.amsShift < 8 && (ch.ops[0].amOn | ch.ops[1].amOn | ch.ops[2].amOn | ch.ops[3].amOn);
+    kRenderers[ch.algorithm & 7][(am ? 2 : 0) + (ch.pmsIndex ? 1 : 0)](ch, c == 2 && special, !(c == 5 && dac), n);
   }
   u32* out = &SndFrameSamples[s.samplesDone];
+  // Overdrive doubles every channel's clipped output; the sum doubles with them.
   for (u32 i = 0; i < n; i++)
-    out[i] = SndPair(SndClamp(mix_left[i], -32768, 32767), SndClamp(mix_right[i], -32768, 32767));
+    out[i] = SndPair(SndClamp(mix_left[i] << overdrive_shift, -32768, 32767),
+                     SndClamp(mix_right[i] << overdrive_shift, -32768, 32767));
   s.outLeft = mix_left[n - 1];
   s.outRight = mix_right[n - 1];
   s.samplesDone = target;
