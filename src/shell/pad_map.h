@@ -1,0 +1,16 @@
+// The pad mapping: keys, joystick virtual buttons and the mouse into the pad state the
+// emulated controller ports read (InpPadState, InpPointerX/Y/Button of shell/input.h).
+// The main loop calls InpMapPads once per poll, after the devices were read
+// (input_devices.h) and before netplay replaces remote players' slots.
+#pragma once
+#include "common/types.h"
+
+// Rebuilds InpPadState from nothing (active low) and moves the pointer.
+void InpMapPads();
+// The Master System family's part (called by InpMapPads while that machine runs).
+void InpMapSmsPads();
+// Paddle positions 0..255 of the Master System ports, kept between calls.
+extern u8 InpSmsPaddle[2];
+// Whether slot s (0..7 in the order 1, 2, 1b, 1c, 1d, 2b, 2c, 2d) is read with this
+// MultiTapType.
+bool InpSlotActive(int slot, u8 multiTap);
