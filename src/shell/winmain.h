@@ -19,5 +19,7 @@ void WinSizeForClient(s32 width, s32 height);
 void WinSetFullscreenWindow(s32 width, s32 height);
 // Remembers the window's outer top-left corner in the settings.
 void WinStoreWindowPosition(s32 x, s32 y);
+// Hides the mouse cursor in full screen and shows it in a window.
+void WinShowCursorForDisplay();
 // Runs the main loop until the quit message.
 void WinMainLoop();

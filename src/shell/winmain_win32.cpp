@@ -82,7 +82,7 @@ static void ApplyPriority() {
     SetPriorityClass(GetCurrentProcess(), ThreadPriority ? HIGH_PRIORITY_CLASS : NORMAL_PRIORITY_CLASS);
 }
 
-static void ShowCursorAsFullScreenWants() {
+void WinShowCursorForDisplay() {
     // Bounded: the display counter moves by one per call.
     if (FullScreen) {
         for (int i = 0; i < 64 && ShowCursor(FALSE) >= 0; i++) {}
@@ -244,7 +244,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
             return 1;
         }
     }
-    ShowCursorAsFullScreenWants();
+    WinShowCursorForDisplay();
 
     // 24-25. The loop.
     WinMainLoop();

@@ -79,7 +79,7 @@ static void ToggleFullScreen() {
     }
     VidClearMode = CurrentRenderMode ^ 1;
     VidClearCount = 0;
-    ShowCursor(FullScreen ? FALSE : TRUE);
+    WinShowCursorForDisplay();
 }
 
 static void Command(HWND hwnd, u32 id) {
