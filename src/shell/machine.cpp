@@ -8,18 +8,18 @@
 #include "mcd/mcd.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
+#include "shell/cart_load.h"
 #include "shell/config.h"
 #include "shell/sound_ring.h"
+#include "shell/sram_files.h"
 #include "shell/zip.h"
 #include "sms/sms.h"
 #include "sound/mixer.h"
 #include "video/noise.h"
 #include "video/video.h"
 
-// ---- Calls whose subsystems are not bound yet (battery-RAM files, cartridge CRC,
-// the Pico frame, the 32X identification). Each stays at its place in the sequence.
-static void PendingSramSave() {}
-static void PendingClearRomCrc() {}
+// ---- Calls whose subsystems are not bound yet (the Pico frame, the 32X identification).
+// Each stays at its place in the sequence.
 static void PendingClearAddonIdentification() {}
 static void PendingPicoRunFrame() { MdRunFrame(); }
 
@@ -106,7 +106,7 @@ int SysSelectMachine(u8 machine, u8 country, u8 wave, int force) {
 
 void SysPowerOff() {
     CdReadAheadAbort();
-    PendingSramSave();
+    SramSave();
     VdpInterlace = 0;
     memset(SndFrameSamples, 0, (size_t)SndSamplesPerFrame * 4);
     Mp3CloseDecoder();
@@ -124,7 +124,7 @@ void SysPowerOff() {
     if (WinMainWindow) WinUpdateTitle();
     WinSendMessengerStatus(0);
     VidClearCount = 0;
-    PendingClearRomCrc();
+    RomCrc32 = 0;
     VidClearMode = 0x7F;
 }
 

@@ -21,5 +21,9 @@ void WinSetFullscreenWindow(s32 width, s32 height);
 void WinStoreWindowPosition(s32 x, s32 y);
 // Hides the mouse cursor in full screen and shows it in a window.
 void WinShowCursorForDisplay();
+// Opens a game file of the given kind (0: decided from the file); a failure shows its box.
+int WinOpenFile(const char* path, u8 kind);
+// Acts on the command line: a file to open, full screen. 1 when it switched to full screen.
+int WinParseCommandLine();
 // Runs the main loop until the quit message.
 void WinMainLoop();

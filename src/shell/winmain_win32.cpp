@@ -92,7 +92,6 @@ void WinShowCursorForDisplay() {
 }
 
 // Calls whose subsystems are not bound yet, each at its place in the order.
-static int PendingParseCommandLine() { return 0; }
 static int PendingInputInit() { return 1; }
 static void PendingInputShutdown() {}
 
@@ -223,7 +222,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     // 22-23. Check marks, the command line, a full-screen start.
     WinCheckMiscMenu();
-    if (!PendingParseCommandLine() && WinStartFullScreen) {
+    if (!WinParseCommandLine() && WinStartFullScreen) {
         if (D3dActive)
             D3dShutdown();
         else
