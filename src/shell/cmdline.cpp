@@ -87,3 +87,17 @@ void CmdLineParse(const char* line, CmdLineRequest* out) {
         }
     }
 }
+
+const char* CmdLineSkipProgramName(const char* line) {
+    if (!line) return nullptr;
+    const char* p = line;
+    while (*p == ' ') p++;
+    if (*p == '"') {
+        p++;
+        while (*p && *p != '"') p++;
+        if (*p) p++;
+    } else {
+        while (*p && *p != ' ') p++;
+    }
+    return p;
+}

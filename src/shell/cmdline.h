@@ -1,6 +1,6 @@
 // The program's command line: an optional file to open, options that force the kind of
-// image, the region and full screen. The parser is portable; the Windows start-up
-// (WinParseCommandLine, after the menu check marks) acts on its result:
+// image, the region and full screen. The parser is portable; the Windows start-up's
+// WinParseCommandLine (winmain.h; cmdline_win32.cpp, after the menu check marks) acts on it:
 //   WinCmdLineFullScreen := 0; CmdLineParse(line, &cmd);
 //   if (cmd.fileName[0]) WinOpenFile(cmd.fileName, cmd.kind);
 //   if (cmd.fullScreen && !FullScreen) switch the display to full screen;
@@ -20,3 +20,6 @@ struct CmdLineRequest {
 // options set CurrentCountry and CountryAutoDetect at once; the machine picks them up when
 // the file opens.
 void CmdLineParse(const char* line, CmdLineRequest* out);
+
+// The program's full command line without the program's name (quoted or up to the first space).
+const char* CmdLineSkipProgramName(const char* line);

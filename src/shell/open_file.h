@@ -1,6 +1,7 @@
 // Opening a game file without a dialog: the kind of file from its extension, the members
 // of a ZIP archive or the first bytes of a ".bin", and the machine steps that start it.
-// The Windows WinOpenFile (dropped files, the history, the command line) is thin glue:
+// The Windows WinOpenFile (winmain.h; open_file_win32.cpp) for dropped files, the history
+// and the command line is thin glue over these:
 //   StrCopy(RomFilePath, path); WinAddHistory(path);      -- even a file that fails
 //   if (!kind) kind = OpenDecideKind(RomFilePath);  if (!kind) return 0;
 //   kinds 1-3: CheatSavePatFile(); CheatClear();

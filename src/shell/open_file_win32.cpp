@@ -6,8 +6,9 @@
 #include "shell/open_file.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"
+#include "shell/winmain.h"
 
-u8 WinOpenFile(const char* path, u8 kind) {
+int WinOpenFile(const char* path, u8 kind) {
     // A path that does not fit would name another file: it opens nothing.
     if (!path || !StrCopy(RomFilePath, sizeof RomFilePath, path)) {
         RomFilePath[0] = 0;

@@ -137,3 +137,20 @@ TEST_F(OpenFixture, StartRunsTheGameOrLeavesNoMachine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CmdLine, ProgramNameIsSkipped) {
+    struct Case { const char* full; const char* rest; };
+    const Case cases[] = {
+        {"\"C:\\Program Files\\Dravik\\Dravik.exe\" game.bin", " game.bin"},
+        {"Dravik.exe -gen x", " -gen x"},
+        {"Dravik.exe", ""},
+        {"\"unclosed", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(CmdLineSkipProgramName(c.full), c.rest) << c.full;
+    EXPECT_EQ(CmdLineSkipProgramName(nullptr), nullptr);
+}
+
+}  // namespace
