@@ -122,6 +122,20 @@ void D3dCursorRect(s32 W, s32 H, float* x, float* y, float* width, float* height
 void D3dSetQuad(D3dQuad* q, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                 u32 diffuse);
 
+// ---- Presentation
+
+// Services of neighbours the Direct3D present reaches through pointers (null: absent).
+struct D3dPresentHooks {
+    u8 (*pluginScale)();         // the scale the selected render plug-in wants
+    void (*pluginOutput)();      // PluginRunOutput into VidTargetBits
+    void (*shotTake)();          // ShotTake, after a drawn scene
+    void (*checkDisplayMenu)();  // WinCheckDisplayMenu
+};
+extern D3dPresentHooks D3dPresentHook;
+// Lines cut at the top and at the bottom of a 60 Hz picture with DNTSCAspect (0: none);
+// never while expert auto-switching runs in full screen.
+s32 D3dNtscCrop(bool pluginFrame);
+
 // ---- Set-up decisions
 
 // The windowed size from DWindowSize (u16 height, u16 width): a 4:3 size 320..2560 wide in

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "mcd/mcd.h"
+#include "md/vdp/vdp.h"
 #include "shell/config.h"
 #include "shell/input.h"
 #include "shell/sys.h"
@@ -13,6 +14,7 @@
 D3dQuad D3dOsdQuads[D3dMaxOsdQuads];
 u8 D3dFpsDigitIndex[D3dFpsDigits] = {0, 0, 0, 0, 0};
 u32 (*D3dMouseCapturedHook)() = nullptr;
+D3dPresentHooks D3dPresentHook = {nullptr, nullptr, nullptr, nullptr};
 
 static const float kTex = 1.0f / 256.0f;
 
@@ -111,6 +113,13 @@ int D3dPrepareOsdQuads(s32 W, s32 H) {
         }
     }
     return n;
+}
+
+s32 D3dNtscCrop(bool pluginFrame) {
+    if (SysFrameRate != 60 || !DNTSCAspect) return 0;
+    if (VidExpertAutoSwitching() && FullScreen) return 0;
+    if (pluginFrame) return 8 * D3dFilterScale;
+    return VdpInterlace ? 16 : 8;
 }
 
 void D3dCheckWindowSize(s32* width, s32* height) {

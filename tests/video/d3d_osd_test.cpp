@@ -2,6 +2,7 @@
 
 #include "common/strfmt.h"
 #include "mcd/mcd.h"
+#include "md/vdp/vdp.h"
 #include "shell/config.h"
 #include "shell/input.h"
 #include "shell/sys.h"
@@ -232,6 +233,34 @@ TEST(D3dSetup, StatusBytesAndFallback) {
     D3dRecordFallback();
     EXPECT_EQ(ForceCompatibleGFX, 1);
     ForceCompatibleGFX = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(D3dSetup, NtscCropByRateInterlaceAndPlugIn) {
+    struct Case {
+        u32 rate;
+        u8 ntsc, interlace, scale;
+        bool plugin, expertFull;
+        s32 want;
+    };
+    const Case cases[] = {
+        {60, 1, 0, 2, false, false, 8},  {60, 1, 1, 2, false, false, 16}, {60, 1, 0, 3, true, false, 24},
+        {60, 0, 0, 2, false, false, 0},  {50, 1, 0, 2, false, false, 0},  {60, 1, 0, 2, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        SysFrameRate = c.rate;
+        DNTSCAspect = c.ntsc;
+        VdpInterlace = c.interlace;
+        D3dFilterScale = c.scale;
+        UseExpertModes = UseAutoSwitching = FullScreen = c.expertFull;
+        EXPECT_EQ(D3dNtscCrop(c.plugin), c.want) << c.rate << " " << int(c.interlace) << " " << c.plugin;
+    }
+    SysFrameRate = 60;
+    DNTSCAspect = VdpInterlace = 0;
+    UseExpertModes = UseAutoSwitching = FullScreen = 0;
 }
 
 }  // namespace

@@ -1,0 +1,933 @@
+// The Direct3D 7 display: set-up and shutdown in a window or full screen, the five
+// textures, the per-frame present and the scene. Geometry, overlay rows and OSD quads come
+// ready-made from the portable code (d3d_geometry.cpp, d3d_scene.cpp).
+#include <windows.h>
+#include <ddraw.h>
+#include <d3d.h>
+
+#include <cstring>
+
+#include "md/vdp/vdp.h"
+#include "shell/config.h"
+#include "shell/sys.h"
+#include "shell/winmain.h"
+#include "video/d3d.h"
+#include "video/display.h"
+#include "video/noise.h"
+#include "video/present.h"
+#include "video/video.h"
+
+// Shared with the DirectDraw display: only one display exists at a time.
+extern LPDIRECTDRAW7 DdrawObject;
+extern LPDIRECTDRAWSURFACE7 DdrawPrimary;
+extern LPDIRECTDRAWSURFACE7 DdrawBack;
+extern LPDIRECTDRAWCLIPPER DdrawClipper;
+
+LPDIRECT3D7 D3dObject = nullptr;
+LPDIRECT3DDEVICE7 D3dDevice = nullptr;
+LPDIRECTDRAWSURFACE7 D3dMainTexture = nullptr;
+LPDIRECTDRAWSURFACE7 D3dTvTexture = nullptr;
+LPDIRECTDRAWSURFACE7 D3dFilterTexture = nullptr;
+LPDIRECTDRAWSURFACE7 D3dScanlineTexture = nullptr;
+LPDIRECTDRAWSURFACE7 D3dIconTexture = nullptr;
+
+namespace {
+
+// The format the main texture was made in; the TV and filter textures follow it.
+u8 main_format = D3dTexFormatRgb565;
+// How the display now up was built: a windowed back surface is ours to release, a flip
+// chain's back buffer goes with the primary.
+bool built_fullscreen = false;
+
+const DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+static_assert(sizeof(D3dVertex) == 28, "the vertex layout of XYZRHW | DIFFUSE | TEX1");
+
+template <typename T>
+void Release(T*& p) {
+    if (p) p->Release();
+    p = nullptr;
+}
+
+void ReleaseTextures() {
+    Release(D3dMainTexture);
+    Release(D3dTvTexture);
+    Release(D3dFilterTexture);
+    Release(D3dScanlineTexture);
+    Release(D3dIconTexture);
+}
+
+void ReleaseAll() {
+    ReleaseTextures();
+    Release(D3dDevice);
+    Release(D3dObject);
+    if (built_fullscreen)
+        DdrawBack = nullptr;
+    else
+        Release(DdrawBack);
+    Release(DdrawClipper);
+    Release(DdrawPrimary);
+    Release(DdrawObject);
+}
+
+void WaitPrimaryIdle() {
+    if (!DdrawPrimary) return;
+    // Bounded: a hung driver must not hang a mode switch or the exit.
+    for (int i = 0; i < 1000; i++) {
+        bool busy = DdrawPrimary->GetBltStatus(DDGBS_ISBLTDONE) == DDERR_WASSTILLDRAWING ||
+                    DdrawPrimary->GetFlipStatus(DDGFS_ISFLIPDONE) == DDERR_WASSTILLDRAWING;
+        if (!busy) return;
+        Sleep(1);
+    }
+}
+
+void SetNormalLevel() {
+    if (DdrawObject) DdrawObject->SetCooperativeLevel((HWND)WinMainWindow, DDSCL_NORMAL);
+}
+
+void SetFormat(DDPIXELFORMAT* pf, u8 format) {
+    std::memset(pf, 0, sizeof *pf);
+    pf->dwSize = sizeof *pf;
+    pf->dwFlags = DDPF_RGB;
+    pf->dwRGBBitCount = 16;
+    switch (format) {
+        case D3dTexFormatRgb565:
+            pf->dwRBitMask = 0xF800, pf->dwGBitMask = 0x07E0, pf->dwBBitMask = 0x001F;
+            break;
+        case D3dTexFormatRgb555:
+            pf->dwRBitMask = 0x7C00, pf->dwGBitMask = 0x03E0, pf->dwBBitMask = 0x001F;
+            break;
+        case D3dTexFormatArgb1555:
+            pf->dwFlags |= DDPF_ALPHAPIXELS;
+            pf->dwRBitMask = 0x7C00, pf->dwGBitMask = 0x03E0, pf->dwBBitMask = 0x001F;
+            pf->dwRGBAlphaBitMask = 0x8000;
+            break;
+        case D3dTexFormatArgb4444:
+            pf->dwFlags |= DDPF_ALPHAPIXELS;
+            pf->dwRBitMask = 0x0F00, pf->dwGBitMask = 0x00F0, pf->dwBBitMask = 0x000F;
+            pf->dwRGBAlphaBitMask = 0xF000;
+            break;
+        default:
+            pf->dwFlags |= DDPF_ALPHAPIXELS;
+            pf->dwRGBBitCount = 32;
+            pf->dwRBitMask = 0x00FF0000, pf->dwGBitMask = 0x0000FF00, pf->dwBBitMask = 0x000000FF;
+            pf->dwRGBAlphaBitMask = 0xFF000000;
+            break;
+    }
+}
+
+// Locks a rectangle of a texture for writing; null when the lock fails.
+u8* LockRect(LPDIRECTDRAWSURFACE7 s, s32 left, s32 top, s32 right, s32 bottom, s32* pitch) {
+    if (!s) return nullptr;
+    RECT r = {left, top, right, bottom};
+    DDSURFACEDESC2 sd = {};
+    sd.dwSize = sizeof sd;
+    if (FAILED(s->Lock(&r, &sd, DDLOCK_WAIT | DDLOCK_SURFACEMEMORYPTR, nullptr))) return nullptr;
+    *pitch = (s32)sd.lPitch;
+    return (u8*)sd.lpSurface;
+}
+
+void Unlock(LPDIRECTDRAWSURFACE7 s, s32 left, s32 top, s32 right, s32 bottom) {
+    RECT r = {left, top, right, bottom};
+    s->Unlock(&r);
+}
+
+void FillBlack(LPDIRECTDRAWSURFACE7 s) {
+    DDSURFACEDESC2 sd = {};
+    sd.dwSize = sizeof sd;
+    if (SUCCEEDED(s->Lock(nullptr, &sd, DDLOCK_WAIT | DDLOCK_SURFACEMEMORYPTR, nullptr))) {
+        u32 bytes = (sd.ddpfPixelFormat.dwRGBBitCount / 8) * sd.dwWidth;
+        for (DWORD y = 0; y < sd.dwHeight; y++) std::memset((u8*)sd.lpSurface + y * sd.lPitch, 0, bytes);
+        s->Unlock(nullptr);
+        return;
+    }
+    DDBLTFX fx = {};
+    fx.dwSize = sizeof fx;
+    s->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
+}
+
+// Writes the scanline mask rows into the mask texture.
+void FillScanlineMask() {
+    s32 pitch = 0;
+    u8* bits = LockRect(D3dScanlineTexture, 0, 0, 64, 64, &pitch);
+    if (!bits) return;
+    for (s32 row = 0; row < 64; row++) {
+        u8* line = bits + row * pitch;
+        u32 texel = D3dScanlineRows[row];
+        if (D3dScanlineTex32) {
+            for (s32 x = 0; x < 64; x++) std::memcpy(line + 4 * x, &texel, 4);
+        } else {
+            u16 t = (u16)texel;
+            for (s32 x = 0; x < 64; x++) std::memcpy(line + 2 * x, &t, 2);
+        }
+    }
+    Unlock(D3dScanlineTexture, 0, 0, 64, 64);
+}
+
+void SetDebugStep(u8 code) { DebugFlags[0] |= code; }
+
+}  // namespace
+
+int D3dCreateSurface(s32 width, s32 height, u8 format, bool managed, LPDIRECTDRAWSURFACE7* out) {
+    *out = nullptr;
+    if (!DdrawObject) return 0;
+    if (format == D3dTexFormatAny16) {
+        for (u8 f = D3dTexFormatRgb565; f <= D3dTexFormatArgb1555; f++)
+            if (D3dCreateSurface(width, height, f, managed, out)) return 1;
+        return 0;
+    }
+    DDSURFACEDESC2 sd = {};
+    sd.dwSize = sizeof sd;
+    sd.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    sd.dwWidth = (DWORD)width;
+    sd.dwHeight = (DWORD)height;
+    sd.ddsCaps.dwCaps = DDSCAPS_TEXTURE;
+    if (managed)
+        sd.ddsCaps.dwCaps2 = DDSCAPS2_TEXTUREMANAGE;
+    else
+        sd.ddsCaps.dwCaps |= DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY;
+    SetFormat(&sd.ddpfPixelFormat, format);
+    if (FAILED(DdrawObject->CreateSurface(&sd, out, nullptr))) {
+        *out = nullptr;
+        return 0;
+    }
+    FillBlack(*out);
+    if (format <= D3dTexFormatArgb1555) VidPixelFormat = format;
+    return 1;
+}
+
+void D3dCreateFilterTexture(u8 scale) {
+    Release(D3dFilterTexture);
+    D3dFilterTexWidth = 0;
+    D3dFilterScale = 0;
+    D3dFilterCandidate tries[8];
+    int n = D3dFilterCandidates(scale, D3dMainTexWidth == 320, tries);
+    for (int i = 0; i < n; i++) {
+        if (D3dCreateSurface(tries[i].width, tries[i].height, main_format, true, &D3dFilterTexture)) {
+            D3dFilterTexWidth = (u16)tries[i].width;
+            D3dFilterScale = tries[i].scale;
+            return;
+        }
+    }
+}
+
+int D3dCreateTextures() {
+    ReleaseTextures();
+    D3dFilterScale = 0;
+    D3dFilterTexWidth = 0;
+    // Main texture: 320 x 480 saves upload work; 512 x 512 suits every device.
+    bool made = false;
+    if (EnhancedGFXOpt == 1) {
+        made = D3dCreateSurface(320, 480, D3dTexFormatAny16, true, &D3dMainTexture) != 0;
+        if (made) D3dMainTexWidth = 320;
+        else EnhancedGFXOpt = 0;
+    }
+    if (!made) {
+        made = D3dCreateSurface(512, 512, D3dTexFormatAny16, true, &D3dMainTexture) != 0;
+        if (made) D3dMainTexWidth = 512;
+    }
+    if (!made) {
+        SetDebugStep(4);
+        return 0;
+    }
+    main_format = VidPixelFormat;
+    s32 mainH = D3dMainTexHeight(D3dMainTexWidth);
+    if (!D3dCreateSurface(D3dMainTexWidth, mainH, main_format, false, &D3dTvTexture)) {
+        SetDebugStep(D3dMainTexWidth == 320 ? 5 : 6);
+        return 0;
+    }
+    VidPixelFormat = main_format;
+    bool filter = D3dMainTexWidth == 320 && D3dCreateSurface(640, 480, main_format, true, &D3dFilterTexture);
+    if (filter) {
+        D3dFilterTexWidth = 640;
+    } else if (D3dCreateSurface(1024, 1024, main_format, true, &D3dFilterTexture)) {
+        D3dFilterTexWidth = 1024;
+    } else {
+        SetDebugStep(7);
+        return 0;
+    }
+    VidPixelFormat = main_format;
+    D3dFilterScale = 2;
+    D3dScanlineTex32 = 0;
+    if (!D3dCreateSurface(64, 64, D3dTexFormatArgb4444, true, &D3dScanlineTexture)) {
+        D3dScanlineTex32 = 1;
+        if (!D3dCreateSurface(64, 64, D3dTexFormatArgb8888, true, &D3dScanlineTexture)) {
+            SetDebugStep(8);
+            return 0;
+        }
+    }
+    D3dIconTex32 = 0;
+    if (!D3dCreateSurface(256, 256, D3dTexFormatArgb4444, true, &D3dIconTexture)) {
+        D3dIconTex32 = 1;
+        if (!D3dCreateSurface(256, 256, D3dTexFormatArgb8888, true, &D3dIconTexture)) {
+            SetDebugStep(9);
+            return 0;
+        }
+    }
+    FillScanlineMask();
+    // The pictures are needed only while the icon texture is built; freed afterwards with
+    // their pointers cleared, so that power-off does not free them a second time.
+    OsdFreePictures();
+    bool pictures = OsdLoadTrayPicture() && OsdLoadCursorPicture();
+    s32 pitch = 0;
+    u8* bits = pictures ? LockRect(D3dIconTexture, 0, 152, 256, 256, &pitch) : nullptr;
+    if (bits) {
+        VidTargetBits = bits;
+        VidTargetPitch = pitch;
+        VidTargetHeight = 104;
+        OsdBuildIconTexture();
+        Unlock(D3dIconTexture, 0, 152, 256, 256);
+    }
+    OsdFreePictures();
+    if (!bits) {
+        SetDebugStep(9);
+        return 0;
+    }
+    return 1;
+}
+
+void D3dBuildScanlineOverlay(s32 width, s32 height) {
+    D3dComputeScanlineOverlay(width, height);
+    FillScanlineMask();
+}
+
+void D3dSetPictureGeometry(s32 width, s32 height) {
+    D3dBuildScanlineOverlay(width, height);
+    D3dPlacePicture(width, height);
+}
+
+static void InitSucceeded(bool fullScreen) {
+    VidSurfaceFormat = main_format;
+    D3dRecordDebugStatus();
+    D3dActive = 1;
+    D3dFilterScale = 2;
+    if (VidPixelFormat == D3dTexFormatArgb1555) VidPixelFormat = VidPixelFormatRgb555;
+    FullScreen = fullScreen ? 1 : 0;
+    D3dSetPictureGeometry(D3dDisplayWidth, D3dDisplayHeight);
+    VidDisplayReady = 1;
+}
+
+static void ClearPointers() {
+    DdrawObject = nullptr;
+    DdrawPrimary = DdrawBack = nullptr;
+    DdrawClipper = nullptr;
+    D3dObject = nullptr;
+    D3dDevice = nullptr;
+    D3dMainTexture = D3dTvTexture = D3dFilterTexture = D3dScanlineTexture = D3dIconTexture = nullptr;
+}
+
+static int FailWindowed() {
+    ReleaseAll();
+    return 0;
+}
+
+int D3dDisplayInitWindowed() {
+    HWND hwnd = (HWND)WinMainWindow;
+    s32 W, H;
+    D3dCheckWindowSize(&W, &H);
+    D3dActive = 0;
+    std::memset(DebugFlags, 0, sizeof DebugFlags);
+    ClearPointers();
+    built_fullscreen = false;
+    D3dDisplayWidth = (u16)W;
+    D3dDisplayHeight = (u16)H;
+    OsdClearMessages();
+    WinSizeForClient(W, H);
+    SetWindowLongA(hwnd, GWL_STYLE, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+    SetMenu(hwnd, (HMENU)WinMenu);
+    ShowWindow(hwnd, SW_SHOW);
+    UpdateWindow(hwnd);
+
+    HRESULT hr = DirectDrawCreateEx(nullptr, (void**)&DdrawObject, IID_IDirectDraw7, nullptr);
+    if (FAILED(hr)) {
+        DdrawObject = nullptr;
+        VidWarningBox("DirectX 7.0 or higher required.", "Direct3D Init Error #0:");
+        return 0;
+    }
+    if (FAILED(DdrawObject->SetCooperativeLevel(hwnd, DDSCL_NORMAL | DDSCL_NOWINDOWCHANGES | DDSCL_MULTITHREADED))) {
+        VidWarningBox("Unable to set DirectDraw Cooperative Level.", "Direct3D Init Error: #1");
+        return FailWindowed();
+    }
+    DDSURFACEDESC2 sd = {};
+    sd.dwSize = sizeof sd;
+    sd.dwFlags = DDSD_CAPS;
+    sd.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    hr = DdrawObject->CreateSurface(&sd, &DdrawPrimary, nullptr);
+    if (FAILED(hr)) {
+        DdrawPrimary = nullptr;
+        VidErrorBox("Unable to create Primary Surface:", "Direct3D Init Error: #2", hr);
+        return FailWindowed();
+    }
+    DDPIXELFORMAT pf = {};
+    pf.dwSize = sizeof pf;
+    hr = DdrawPrimary->GetPixelFormat(&pf);
+    if (FAILED(hr)) {
+        VidErrorBox("Unable to get Primary Surface Pixel Format:", "Direct3D Init Error: #3", hr);
+        return FailWindowed();
+    }
+    u8 format = VidPixelFormatUnsupported;
+    if (pf.dwFlags & DDPF_RGB) {
+        if (pf.dwRGBBitCount == 16 && pf.dwRBitMask == 0xF800 && pf.dwGBitMask == 0x07E0 && pf.dwBBitMask == 0x001F)
+            format = VidPixelFormatRgb565;
+        else if (pf.dwRGBBitCount == 16 && pf.dwRBitMask == 0x7C00 && pf.dwGBitMask == 0x03E0 &&
+                 pf.dwBBitMask == 0x001F)
+            format = VidPixelFormatRgb555;
+        else if (pf.dwRGBBitCount == 32)
+            format = VidPixelFormatRgb32;
+    }
+    VidPixelFormat = format;
+    if (format == VidPixelFormatUnsupported) {
+        VidWarningBox("Your Desktop must be set to either\nHICOLOR (16-BIT) or TRUECOLOR (32-BIT)\nfor this program to run.",
+                      "Quor System Requirement");
+        return FailWindowed();
+    }
+    hr = DdrawObject->CreateClipper(0, &DdrawClipper, nullptr);
+    if (FAILED(hr)) {
+        DdrawClipper = nullptr;
+        VidErrorBox("Unable to create clipper:", "Direct3D Init Error: #4", hr);
+        return FailWindowed();
+    }
+    hr = DdrawClipper->SetHWnd(0, hwnd);
+    if (FAILED(hr)) {
+        VidErrorBox("Unable to set clipper hwnd:", "Direct3D Init Error: #5", hr);
+        return FailWindowed();
+    }
+    hr = DdrawPrimary->SetClipper(DdrawClipper);
+    if (FAILED(hr)) {
+        VidErrorBox("Unable to associate clipper:", "Direct3d Init Error: #6", hr);
+        return FailWindowed();
+    }
+    DDSURFACEDESC2 bd = {};
+    bd.dwSize = sizeof bd;
+    bd.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    bd.dwWidth = (DWORD)W;
+    bd.dwHeight = (DWORD)H;
+    bd.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE;
+    hr = DdrawObject->CreateSurface(&bd, &DdrawBack, nullptr);
+    if (FAILED(hr)) {
+        DdrawBack = nullptr;
+        VidErrorBox("Unable to create Back Surface :o(", "Direct3D Init Error: #7", hr);
+        return FailWindowed();
+    }
+    // From here on failures are silent: the shell falls back to the DirectDraw display.
+    if (FAILED(DdrawObject->QueryInterface(IID_IDirect3D7, (void**)&D3dObject))) {
+        D3dObject = nullptr;
+        SetDebugStep(1);
+        return FailWindowed();
+    }
+    if (FAILED(D3dObject->CreateDevice(IID_IDirect3DHALDevice, DdrawBack, &D3dDevice))) {
+        D3dDevice = nullptr;
+        SetDebugStep(2);
+        return FailWindowed();
+    }
+    D3DDEVICEDESC7 caps = {};
+    if (SUCCEEDED(D3dDevice->GetCaps(&caps)) && (caps.dwMaxTextureWidth < 1024 || caps.dwMaxTextureHeight < 1024)) {
+        SetDebugStep(9);
+        return FailWindowed();
+    }
+    D3DVIEWPORT7 vp = {0, 0, (DWORD)W, (DWORD)H, 0.0f, 1.0f};
+    if (FAILED(D3dDevice->SetViewport(&vp))) {
+        SetDebugStep(3);
+        return FailWindowed();
+    }
+    if (!D3dCreateTextures()) return FailWindowed();
+    InitSucceeded(false);
+    return 1;
+}
+
+int D3dSetFullscreenMode(s32 W, s32 H) {
+    HWND hwnd = (HWND)WinMainWindow;
+    if (DdrawPrimary) {
+        WaitPrimaryIdle();
+        Release(D3dDevice);
+        Release(D3dObject);
+        DdrawBack = nullptr;  // part of the flip chain
+        Release(DdrawPrimary);
+    }
+    OsdClearMessages();
+    if (!DdrawObject) return 0;
+    DWORD bpp = ForceFullScreen32 ? 32 : 16;
+    HRESULT hr = DDERR_GENERIC;
+    if (VSyncEnabled)
+        hr = DdrawObject->SetDisplayMode((DWORD)W, (DWORD)H, bpp, CurrentCountry == 2 ? RefreshRate50Hz : RefreshRate60Hz,
+                                         0);
+    if (FAILED(hr)) hr = DdrawObject->SetDisplayMode((DWORD)W, (DWORD)H, bpp, 0, 0);
+    if (FAILED(hr)) {
+        hr = DdrawObject->SetDisplayMode(640, 480, bpp, 0, 0);
+        if (FAILED(hr)) hr = DdrawObject->SetDisplayMode(640, 480, 16, 0, 0);
+        if (FAILED(hr)) {
+            SetNormalLevel();
+            VidWarningBox("Unable to set Display Mode.", "Direct3D Init Error: #2");
+            return 0;
+        }
+        W = 640;
+        H = 480;
+        DResolution[0] = (u8)H, DResolution[1] = (u8)(H >> 8);
+        DResolution[2] = (u8)W, DResolution[3] = (u8)(W >> 8);
+        D3dDisplayWidth = (u16)W;
+        D3dDisplayHeight = (u16)H;
+        WinSetFullscreenWindow(W, H);
+    }
+    DDSURFACEDESC2 sd = {};
+    sd.dwSize = sizeof sd;
+    sd.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    sd.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE;
+    sd.dwBackBufferCount = 2;
+    hr = DdrawObject->CreateSurface(&sd, &DdrawPrimary, nullptr);
+    if (FAILED(hr)) {
+        sd.dwBackBufferCount = 1;
+        hr = DdrawObject->CreateSurface(&sd, &DdrawPrimary, nullptr);
+    }
+    if (FAILED(hr)) {
+        DdrawPrimary = nullptr;
+        SetNormalLevel();
+        VidErrorBox("Unable to create Primary Surface:", "Direct3D Init Error: #3", hr);
+        return 0;
+    }
+    DDSCAPS2 caps = {};
+    caps.dwCaps = DDSCAPS_BACKBUFFER;
+    hr = DdrawPrimary->GetAttachedSurface(&caps, &DdrawBack);
+    if (FAILED(hr)) {
+        DdrawBack = nullptr;
+        SetNormalLevel();
+        VidErrorBox("Unable to get Attached Surface.", "Direct3D Init Error: #4", hr);
+        return 0;
+    }
+    // The attached surface is counted by the chain; our pointer holds no reference of its own.
+    DdrawBack->Release();
+    hr = DdrawObject->QueryInterface(IID_IDirect3D7, (void**)&D3dObject);
+    if (FAILED(hr)) {
+        D3dObject = nullptr;
+        SetNormalLevel();
+        VidErrorBox("Unable to query Direct3D Interface:", "Direct3D Init Error: #5", hr);
+        return 0;
+    }
+    hr = D3dObject->CreateDevice(IID_IDirect3DHALDevice, DdrawBack, &D3dDevice);
+    if (FAILED(hr)) {
+        D3dDevice = nullptr;
+        SetNormalLevel();
+        VidErrorBox("Unable to Create Direct3D Device:", "Direct3D Init Error: #6", hr);
+        return 0;
+    }
+    D3DVIEWPORT7 vp = {0, 0, (DWORD)W, (DWORD)H, 0.0f, 1.0f};
+    hr = D3dDevice->SetViewport(&vp);
+    if (FAILED(hr)) {
+        SetNormalLevel();
+        VidErrorBox("Unable to Set Viewport:", "Direct3D Init Error: #7", hr);
+        return 0;
+    }
+    (void)hwnd;
+    return 1;
+}
+
+int D3dDisplayInitFullscreen() {
+    HWND hwnd = (HWND)WinMainWindow;
+    VidExpertModeApply();
+    s32 H = (s32)((u32)DResolution[0] | ((u32)DResolution[1] << 8));
+    s32 W = (s32)((u32)DResolution[2] | ((u32)DResolution[3] << 8));
+    D3dActive = 0;
+    std::memset(DebugFlags, 0, sizeof DebugFlags);
+    ClearPointers();
+    built_fullscreen = true;
+    D3dDisplayWidth = (u16)W;
+    D3dDisplayHeight = (u16)H;
+    WinSetFullscreenWindow(W, H);
+    SetWindowLongA(hwnd, GWL_STYLE, WS_POPUP);
+    SetMenu(hwnd, nullptr);
+    ShowWindow(hwnd, SW_SHOW);
+    UpdateWindow(hwnd);
+
+    HRESULT hr = DirectDrawCreateEx(nullptr, (void**)&DdrawObject, IID_IDirectDraw7, nullptr);
+    if (FAILED(hr)) {
+        DdrawObject = nullptr;
+        VidWarningBox("DirectX 7.0 or higher required.", "Direct3D Init Error #0:");
+        D3dDisplayShutdown();
+        VidExpertModeRestore();
+        return 0;
+    }
+    bool ok = true;
+    if (FAILED(DdrawObject->SetCooperativeLevel(
+            hwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN | DDSCL_NOWINDOWCHANGES | DDSCL_MULTITHREADED))) {
+        VidWarningBox("Unable to set DirectDraw Cooperative Level.", "Direct3D Init Error: #1");
+        ok = false;
+    }
+    if (ok) ok = D3dSetFullscreenMode(W, H) != 0;
+    if (ok && !D3dCreateTextures()) {
+        SetNormalLevel();
+        VidWarningBox("Unable to Create Textures", "Direct3D Init Error: #8");
+        ok = false;
+    }
+    if (!ok) {
+        D3dDisplayShutdown();
+        VidExpertModeRestore();
+        return 0;
+    }
+    InitSucceeded(true);
+    VidExpertModeRestore();
+    return 1;
+}
+
+void D3dDisplayShutdown() {
+    VidDisplayReady = 0;
+    WaitPrimaryIdle();
+    if (DdrawObject) {
+        Sleep(50);
+        if (built_fullscreen) {
+            DdrawObject->RestoreDisplayMode();
+            Sleep(50);
+        }
+        SetNormalLevel();
+    }
+    ReleaseAll();
+}
+
+// ---- The scene
+
+static void SetSampling(bool linear) {
+    D3dDevice->SetTextureStageState(0, D3DTSS_MAGFILTER, linear ? D3DTFG_LINEAR : D3DTFG_POINT);
+    D3dDevice->SetTextureStageState(0, D3DTSS_MINFILTER, linear ? D3DTFN_LINEAR : D3DTFN_POINT);
+    D3dDevice->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTFP_NONE);
+}
+
+static void SetStage(DWORD colourOp, bool alpha) {
+    D3dDevice->SetTextureStageState(0, D3DTSS_COLOROP, colourOp);
+    D3dDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    D3dDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    D3dDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, alpha ? D3DTOP_MODULATE : D3DTOP_DISABLE);
+    D3dDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    D3dDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    D3dDevice->SetTextureStageState(0, D3DTSS_ADDRESS, D3DTADDRESS_CLAMP);
+}
+
+static void SetBlend(bool on, DWORD src, DWORD dst) {
+    D3dDevice->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, on ? TRUE : FALSE);
+    if (on) {
+        D3dDevice->SetRenderState(D3DRENDERSTATE_SRCBLEND, src);
+        D3dDevice->SetRenderState(D3DRENDERSTATE_DESTBLEND, dst);
+    }
+}
+
+static void Draw(const D3dQuad* quads, int count) {
+    if (count > 0) D3dDevice->DrawPrimitive(D3DPT_TRIANGLELIST, kFvf, (void*)quads, (DWORD)(count * D3dQuadVertices), 0);
+}
+
+// Draws the main texture into the TV texture through the weighted passes.
+static bool DrawTvPasses(s32 bottom) {
+    s32 texW = D3dMainTexWidth, texH = D3dMainTexHeight(D3dMainTexWidth);
+    int passes = D3dPlaceTvPasses(DRenderMode, bottom, texW, texH);
+    if (passes == 0 || bottom <= 0) return false;
+    if (FAILED(D3dDevice->SetRenderTarget(D3dTvTexture, 0))) return false;
+    D3DVIEWPORT7 tv = {0, 0, 320, (DWORD)bottom, 0.0f, 1.0f};
+    D3dDevice->SetViewport(&tv);
+    bool drawn = false;
+    if (SUCCEEDED(D3dDevice->BeginScene())) {
+        D3dDevice->SetTexture(0, D3dMainTexture);
+        SetStage(D3DTOP_MODULATE, false);
+        SetSampling(false);
+        SetBlend(false, 0, 0);
+        Draw(&D3dTvPasses[0], 1);
+        SetBlend(true, D3DBLEND_ONE, D3DBLEND_ONE);
+        Draw(&D3dTvPasses[1], passes - 1);
+        D3dDevice->SetTexture(0, nullptr);
+        D3dDevice->EndScene();
+        drawn = true;
+    }
+    D3dDevice->SetRenderTarget(DdrawBack, 0);
+    D3DVIEWPORT7 vp = {0, 0, D3dDisplayWidth, D3dDisplayHeight, 0.0f, 1.0f};
+    D3dDevice->SetViewport(&vp);
+    return drawn;
+}
+
+int D3dRenderFrame() {
+    if (!VidDisplayReady || !D3dDevice || !D3dFilterTexture || !D3dMainTexture || !D3dTvTexture) return 0;
+    const s32 W = D3dDisplayWidth, H = D3dDisplayHeight;
+    const bool plugin = D3dPluginFrame != 0;
+    LPDIRECTDRAWSURFACE7 picture = plugin ? D3dFilterTexture : D3dMainTexture;
+    s32 texW = plugin ? D3dFilterTexWidth : D3dMainTexWidth;
+    s32 texH = plugin ? D3dFilterTexHeight(D3dFilterTexWidth) : D3dMainTexHeight(D3dMainTexWidth);
+    const s32 tvBottom = VidSourceRect.bottom;
+    if (SysMachine == MachineMasterSystem && SmsModel == 1 && GameGearZoom) {
+        s32 s = plugin ? D3dFilterScale : 1;
+        VidSourceRect = VidRect{80 * s, 48 * s, 240 * s, 192 * s};
+    }
+    int osdQuads = D3dPrepareOsdQuads(W, H);
+
+    D3dDevice->SetRenderState(D3DRENDERSTATE_ZENABLE, FALSE);
+    D3dDevice->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    D3dDevice->SetRenderState(D3DRENDERSTATE_LIGHTING, FALSE);
+    D3dDevice->SetRenderState(D3DRENDERSTATE_DITHERENABLE, FALSE);
+    // The TV passes run as a scene of their own into the TV texture first; the result is
+    // the same as drawing them inside the frame's scene, and no render target changes
+    // within a scene.
+    bool tv = !plugin && (DRenderMode == D3dRenderModeTvRf || DRenderMode == D3dRenderModeTvCvbs);
+    if (tv && DrawTvPasses(tvBottom)) picture = D3dTvTexture;
+
+    D3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+    if (FAILED(D3dDevice->BeginScene())) return 0;
+    D3dSetPictureTexCoords(VidSourceRect, texW, texH);
+    D3dDevice->SetTexture(0, picture);
+    SetStage(D3DTOP_MODULATE2X, false);
+    SetSampling(DFiltered != 0);
+    SetBlend(false, 0, 0);
+    Draw(&D3dPictureQuad, 1);
+
+    if (D3dIconTexture && osdQuads > 0) {
+        D3dDevice->SetTexture(0, D3dIconTexture);
+        SetStage(D3DTOP_MODULATE, true);
+        SetSampling(false);
+        SetBlend(true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        Draw(D3dOsdQuads, osdQuads);
+    }
+    if (DScanlines < 4 && D3dOverlayQuadCount > 0 && D3dScanlineTexture) {
+        D3dDevice->SetTexture(0, D3dScanlineTexture);
+        SetStage(D3DTOP_MODULATE, true);
+        SetSampling(false);
+        SetBlend(true, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
+        Draw(D3dOverlayQuads, D3dOverlayQuadCount);
+    }
+    D3dDevice->SetTexture(0, nullptr);
+    D3dDevice->EndScene();
+    return 1;
+}
+
+// ---- The Direct3D path of the frame presentation
+
+void D3dDisplayPresentFrame() {
+    if (!VidDisplayReady) return;
+    const bool convert = VidFrameToConvert();
+    const bool plugin = DRenderMode >= D3dRenderModePlugin && VdpInterlace == 0 && SysMachine != MachineNone;
+    if (plugin && (!D3dPresentHook.pluginScale || !D3dPresentHook.pluginOutput)) {
+        // No plug-in host: the plug-in mode cannot be served.
+        DRenderMode = D3dRenderModeNormal;
+        if (D3dPresentHook.checkDisplayMenu) D3dPresentHook.checkDisplayMenu();
+        return;
+    }
+    if (plugin) {
+        D3dPluginFrame = 1;
+        u8 wanted = D3dPresentHook.pluginScale();
+        if (D3dFilterScale != wanted) D3dCreateFilterTexture(wanted);
+        if (D3dFilterScale != wanted) {
+            DRenderMode = D3dRenderModeNormal;
+            if (D3dPresentHook.checkDisplayMenu) D3dPresentHook.checkDisplayMenu();
+            return;
+        }
+        const s32 s = D3dFilterScale;
+        VidTargetBits = (u8*)VidScratchFrame;
+        VidTargetPitch = VidScratchFramePitch;
+        VidTargetHeight = 240;
+        const u8 d3d = D3dActive, mode = CurrentRenderMode;
+        D3dActive = 0;
+        CurrentRenderMode = 0;
+        if (convert) {
+            VidConvertFrame();
+            if (VdpFrameWidth == 0x20) {
+                VidSourceRect.left = 32 * s;
+                VidSourceRect.right = 288 * s;
+            } else {
+                VidSourceRect.left = 0;
+                VidSourceRect.right = 320 * s;
+            }
+        }
+        VidSourceRect.top = 0;
+        VidSourceRect.bottom = 240 * s;
+        D3dActive = d3d;
+        CurrentRenderMode = mode;
+        if (convert) {
+            s32 pitch = 0;
+            u8* bits = LockRect(D3dFilterTexture, 0, 0, 320 * s, 240 * s, &pitch);
+            if (bits) {
+                VidTargetBits = bits;
+                VidTargetPitch = pitch;
+                VidTargetHeight = 240 * s;
+                D3dPresentHook.pluginOutput();
+                Unlock(D3dFilterTexture, 0, 0, 320 * s, 240 * s);
+            }
+        }
+    } else {
+        D3dPluginFrame = 0;
+        if (convert) {
+            s32 lines = VdpInterlace ? 480 : 240;
+            s32 pitch = 0;
+            u8* bits = LockRect(D3dMainTexture, 0, 0, 320, lines, &pitch);
+            if (bits) {
+                VidTargetBits = bits;
+                VidTargetPitch = pitch;
+                VidTargetHeight = lines;
+                if (SysMachine != MachineNone)
+                    VidConvertFrame();
+                else
+                    VidDrawStatic();
+                Unlock(D3dMainTexture, 0, 0, 320, lines);
+            }
+        }
+    }
+    // On-screen display: the message rows are refreshed only when the bitmap changed.
+    if (OsdMessageTimer & 0x80) {
+        s32 pitch = 0;
+        u8* bits = LockRect(D3dIconTexture, 0, 24, 256, 152, &pitch);
+        if (bits) {
+            VidTargetBits = bits;
+            VidTargetPitch = pitch;
+            VidTargetHeight = 128;
+            OsdDrawFrame();
+            Unlock(D3dIconTexture, 0, 24, 256, 152);
+        }
+    } else {
+        VidTargetBits = nullptr;
+        OsdDrawFrame();
+    }
+    if (NetChatOpen) {
+        s32 pitch = 0;
+        u8* bits = LockRect(D3dIconTexture, 0, 0, 256, 18, &pitch);
+        if (bits) {
+            VidTargetBits = bits;
+            VidTargetPitch = pitch;
+            VidTargetHeight = 18;
+            if (D3dDisplayWidth < 640)
+                OsdBlitStatusTexNarrow();
+            else
+                OsdBlitStatusTex();
+            Unlock(D3dIconTexture, 0, 0, 256, 18);
+        }
+    }
+    const s32 crop = D3dNtscCrop(plugin);
+    VidSourceRect.top += crop;
+    VidSourceRect.bottom -= crop;
+    if (D3dRenderFrame()) {
+        if (D3dPresentHook.shotTake) D3dPresentHook.shotTake();
+        DdrawPresent();
+    }
+    if (!plugin) {
+        VidSourceRect.top -= crop;
+        VidSourceRect.bottom += crop;
+    }
+    VidAdvancePause();
+}
+
+// ---- Display modes
+
+static HRESULT WINAPI VidEnumModeCallback(LPDDSURFACEDESC2 desc, LPVOID) {
+    bool rgb = (desc->ddpfPixelFormat.dwFlags & DDPF_RGB) != 0;
+    return VidModeListAdd(desc->dwWidth, desc->dwHeight, desc->ddpfPixelFormat.dwRGBBitCount, rgb) ? DDENUMRET_OK
+                                                                                                   : DDENUMRET_CANCEL;
+}
+
+void VidEnumDisplayModes() {
+    VidModeListClear();
+    if (DdrawObject) DdrawObject->EnumDisplayModes(0, nullptr, nullptr, VidEnumModeCallback);
+    VidModeListSort();
+}
+
+// ---- Desktop composition
+
+namespace {
+
+// The window manager's present parameters, laid out as it reads them (40 bytes).
+#pragma pack(push, 1)
+struct DwmPresentParameters {
+    u32 cbSize;
+    BOOL fQueue;
+    u64 cRefreshStart;
+    u32 cBuffer;
+    BOOL fUseSourceRate;
+    u32 rateNumerator, rateDenominator;
+    u32 cRefreshesPerFrame;
+    u32 eSampling;
+};
+#pragma pack(pop)
+static_assert(sizeof(DwmPresentParameters) == 40, "DWM_PRESENT_PARAMETERS is 40 bytes");
+
+typedef HRESULT(WINAPI* DwmEnableMMCSSFn)(BOOL);
+typedef HRESULT(WINAPI* DwmIsCompositionEnabledFn)(BOOL*);
+typedef HRESULT(WINAPI* DwmSetPresentParametersFn)(HWND, DwmPresentParameters*);
+
+HMODULE dwm_module = nullptr;
+DwmEnableMMCSSFn dwm_enable_mmcss = nullptr;
+DwmIsCompositionEnabledFn dwm_is_composition_enabled = nullptr;
+DwmSetPresentParametersFn dwm_set_present_parameters = nullptr;
+
+void ForgetDwm() {
+    if (dwm_module) FreeLibrary(dwm_module);
+    dwm_module = nullptr;
+    dwm_enable_mmcss = nullptr;
+    dwm_is_composition_enabled = nullptr;
+    dwm_set_present_parameters = nullptr;
+}
+
+// True when the rate need not be tried again until it changes.
+bool VidDwmSetPresentRate() {
+    VidDwmActive = 0;
+    if (!dwm_module) return true;
+    BOOL on = FALSE;
+    if (FAILED(dwm_is_composition_enabled(&on)) || !on) return true;
+    DwmPresentParameters p = {};
+    p.cbSize = sizeof p;
+    p.fQueue = TRUE;
+    p.cRefreshStart = 0;
+    p.cBuffer = 2;
+    p.fUseSourceRate = TRUE;
+    p.rateNumerator = SysFrameRate;
+    p.rateDenominator = 1;
+    p.cRefreshesPerFrame = 1;
+    p.eSampling = 0;  // point sampling of source frames
+    if (FAILED(dwm_set_present_parameters((HWND)WinMainWindow, &p))) return false;
+    VidDwmActive = 1;
+    return true;
+}
+
+}  // namespace
+
+void VidDwmInit() {
+    VidDwmActive = 0;
+    ForgetDwm();
+    if (VistaAeroIgnore) return;
+    dwm_module = LoadLibraryA("dwmapi.dll");
+    if (dwm_module) {
+        dwm_enable_mmcss = (DwmEnableMMCSSFn)(void*)GetProcAddress(dwm_module, "DwmEnableMMCSS");
+        dwm_is_composition_enabled =
+            (DwmIsCompositionEnabledFn)(void*)GetProcAddress(dwm_module, "DwmIsCompositionEnabled");
+        dwm_set_present_parameters =
+            (DwmSetPresentParametersFn)(void*)GetProcAddress(dwm_module, "DwmSetPresentParameters");
+        if (dwm_enable_mmcss && dwm_is_composition_enabled && dwm_set_present_parameters)
+            dwm_enable_mmcss(TRUE);
+        else
+            ForgetDwm();
+    }
+    VidDwmResetRate();
+}
+
+void VidDwmUpdate() {
+    if (dwm_module && (s32)SysFrameRate != VidDwmLastRate && VidDwmSetPresentRate()) VidDwmLastRate = (s32)SysFrameRate;
+}
+
+void VidDwmResetRate() { VidDwmLastRate = 0; }
+
+void VidDwmShutdown() {
+    if (!dwm_module) return;
+    dwm_enable_mmcss(FALSE);
+    ForgetDwm();
+}
+
+// ---- The clock and the window the expert modes use
+
+namespace {
+
+u64 PerformanceCounter() {
+    LARGE_INTEGER v;
+    QueryPerformanceCounter(&v);
+    return (u64)v.QuadPart;
+}
+u64 PerformanceFrequency() {
+    LARGE_INTEGER v;
+    QueryPerformanceFrequency(&v);
+    return (u64)v.QuadPart;
+}
+void PostToMainWindow(u32 command) {
+    if (WinMainWindow) PostMessageA((HWND)WinMainWindow, WM_COMMAND, command, 0);
+}
+
+// Bound before WinMain runs; the hook record itself is constant-initialised.
+const bool expert_hooks_bound = (VidExpertModeHooks = VidExpertHooks{PerformanceCounter, PerformanceFrequency,
+                                                                      PostToMainWindow},
+                                 true);
+
+}  // namespace
