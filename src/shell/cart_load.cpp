@@ -491,3 +491,17 @@ int RomLoadSms() {
     WinSendMessengerStatus(1);
     return 1;
 }
+
+bool RomDialogStart(const char* remembered, char* folder, size_t folderSize) {
+    const char* name = BaseStart(remembered);
+    StrCopy(RomFilePath, sizeof RomFilePath, name);
+    size_t n = (size_t)(name - remembered);
+    if (!folderSize) return false;
+    if (n >= folderSize) {
+        folder[0] = 0;
+        return false;
+    }
+    memcpy(folder, remembered, n);
+    folder[n] = 0;
+    return true;
+}

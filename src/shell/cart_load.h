@@ -67,3 +67,14 @@ u8 RomSmsChooseRegion(u8 flags, u8 order);
 bool RomBaseName(const char* path, char* dst, size_t size);
 // True when the path's extension equals ext (with its dot), without case.
 bool RomHasExtension(const char* path, const char* ext);
+
+// Before an open dialog: RomFilePath := the remembered path's name and extension, and
+// folder := its drive and folder (empty when it has none; false when it does not fit).
+bool RomDialogStart(const char* remembered, char* folder, size_t folderSize);
+
+// The open-file dialogs (Windows program only, cart_load_win32.cpp): nonzero when a file
+// was chosen; RomFilePath then holds it and the remembered path is updated. The menus
+// call them, then WinOpenFile-style steps with the family's kind.
+int RomChooseGenesisFile();
+int RomChooseSmsFile(bool gameGear);
+int RomChooseCdImage();

@@ -327,3 +327,27 @@ TEST_F(CartFixture, MasterSystemZipLastExtensionWins) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CartDialog, RememberedPathSplitsIntoFolderAndName) {
+    struct Case { const char* remembered; const char* folder; const char* file; };
+    const Case cases[] = {
+        {"C:\\Games\\MD\\sonic.bin", "C:\\Games\\MD\\", "sonic.bin"},
+        {"D:sonic.gen", "D:", "sonic.gen"},
+        {"sonic.md", "", "sonic.md"},
+        {"", "", ""},
+        {"C:\\Games\\", "C:\\Games\\", ""},
+    };
+    for (const Case& c : cases) {
+        char folder[RomPathSize];
+        EXPECT_TRUE(RomDialogStart(c.remembered, folder, sizeof folder));
+        EXPECT_STREQ(folder, c.folder) << c.remembered;
+        EXPECT_STREQ(RomFilePath, c.file) << c.remembered;
+    }
+    char tiny[4];
+    EXPECT_FALSE(RomDialogStart("C:\\Games\\x.bin", tiny, sizeof tiny));
+    EXPECT_STREQ(tiny, "");
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The open-file dialogs for cartridges and disc images.
+#include <windows.h>
+#include <commdlg.h>
+
+#include "common/strfmt.h"
+#include "shell/cart_load.h"
+#include "shell/config.h"
+#include "shell/sound_ring.h"
+#include "shell/sys.h"
+
+// The system's dialog over RomFilePath itself, starting in the remembered path's folder.
+static int Choose(const char* title, const char* filter, char* remembered, size_t rememberedSize) {
+    char folder[RomPathSize];
+    RomDialogStart(remembered, folder, sizeof folder);
+    OPENFILENAMEA ofn = {};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = (HWND)WinMainWindow;
+    ofn.lpstrFilter = filter;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = RomFilePath;
+    ofn.nMaxFile = sizeof RomFilePath;
+    ofn.lpstrInitialDir = folder[0] ? folder : nullptr;
+    ofn.lpstrTitle = title;
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    SndSilence();
+    if (!GetOpenFileNameA(&ofn)) return 0;
+    StrCopy(remembered, rememberedSize, RomFilePath);
+    return 1;
+}
+
+int RomChooseGenesisFile() {
+    return Choose("\xCE\xF2\xEA\xF0\xFB\xF2\xFC ROM Genesis/32X",
+                  "Genesis/32X ROMS\0*.bin;*.smd;*.32x;*.zip;*.gen;*.md\0", LastGenesisROM, sizeof LastGenesisROM);
+}
+
+int RomChooseSmsFile(bool gameGear) {
+    if (gameGear)
+        return Choose("\xCE\xF2\xEA\xF0\xFB\xF2\xFC ROM GG", "GameGear ROMS (GG,ZIP)\0*.gg;*.zip\0", LastGGROM,
+                      sizeof LastGGROM);
+    return Choose("\xCE\xF2\xEA\xF0\xFB\xF2\xFC ROM Master System",
+                  "SMS/SG1000/SC3000 (SMS,SG,SC,MV,ZIP)\0*.sms;*.zip;*.sg;*.sc;*.mv\0", LastSMSROM, sizeof LastSMSROM);
+}
+
+// The disc-image reader opens the chosen image into the track list once it is bound.
+int RomChooseCdImage() {
+    return Choose("\xCE\xF2\xEA\xF0\xFB\xF2\xFC \xEE\xE1\xF0\xE0\xE7 SegaCD",
+                  "SegaCD CUE/ISO Files (CUE,ISO)\0*.cue;*.iso\0SegaCD ISO/BIN Files (ISO,BIN)\0*.iso;*.bin\0",
+                  LastSegaCDImage, sizeof LastSegaCDImage);
+}
