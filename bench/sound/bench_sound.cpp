@@ -48,7 +48,7 @@ void setup_md(u32 rate) {
       ym(part, 0x40 + off, (u8)(op == 3 ? 0x08 : 0x20));
       ym(part, 0x50 + off, 0x1F);
       ym(part, 0x60 + off, 0x85);
-      ym(part, 0x70 + off, 0x02);
+      ym(part, 0x70 + off, 0x00);  // the sustain holds: every operator stays audible
       ym(part, 0x80 + off, 0x27);
     }
     ym(part, 0xA4 + ch, (u8)(0x20 | ((c * 3) & 7)));

@@ -4,9 +4,10 @@
 #include "sound/ym2612.h"
 
 constexpr u32 Ym2612LevelEntries = 13 * 256 * 2;  // 6656
-// Zeros past the table: an operator below 0x340 indexes at most 8 * 0x33F + 4291, so the
-// renderer reads silence there without a bounds test.
-constexpr u32 Ym2612LevelStorage = 11008;
+// Zeros past the table up to the largest index an operator can form (8 x (0x3FF + 127 x 8
+// + 126) + 4291): every attenuation of 0x340 or more reads silence there, so the renderer
+// needs neither the quiet test nor a bounds test.
+constexpr u32 Ym2612LevelStorage = 21632;
 constexpr s32 Ym2612EnvQuiet = 0x340;             // 78 dB: operator not evaluated
 
 // 16-bit entries keep the two tables of the operator inner loop in the first-level cache.

@@ -38,7 +38,6 @@ inline s32 op_fast(u32 phase, s32 e8, s32 d) {
   u32 k = ((phase >> 16) + (u32)d) & 0x3FF;
   return Ym2612LevelTable[(u32)e8 + (u32)Ym2612SineTable[k]];
 }
-constexpr s32 kQuiet8 = 8 * Ym2612EnvQuiet;
 
 struct FreqSet {
   u32 fnum, block;
@@ -118,14 +117,14 @@ void render_channel(Ym2612Channel& ch, bool special, bool heard, u32 n) {
       slot[R.s1] += x;
     }
     s32 e = AM ? base0 + (am & amMask0) : base0;
-    fb0 = e < kQuiet8 ? op_fast(ph0, e, fbShift ? fbSum >> fbDown : 0) : 0;
+    fb0 = op_fast(ph0, e, fbShift ? fbSum >> fbDown : 0);
     // S3, S2, S4, modulated by slot << 15, that is slot / 2 in sine steps.
     e = AM ? base1 + (am & amMask1) : base1;
-    if (e < kQuiet8) slot[R.s3] += op_fast(ph1, e, slot[M2] >> 1);
+    slot[R.s3] += op_fast(ph1, e, slot[M2] >> 1);
     e = AM ? base2 + (am & amMask2) : base2;
-    if (e < kQuiet8) slot[R.s2] += op_fast(ph2, e, slot[C1] >> 1);
+    slot[R.s2] += op_fast(ph2, e, slot[C1] >> 1);
     e = AM ? base3 + (am & amMask3) : base3;
-    if (e < kQuiet8) slot[OUT] += op_fast(ph3, e, slot[C2] >> 1);
+    slot[OUT] += op_fast(ph3, e, slot[C2] >> 1);
     memValue = slot[MEM];
 
     if (PM && clock_.pm[i] != pmStep) {
