@@ -260,3 +260,63 @@ TEST(Ym2612Synth, FeedbackAndAlgorithmFive) {
   EXPECT_EQ(peak, 8191);
   EXPECT_EQ(Ym2612State.channels[0].connect1, nullptr);
 }
+
+// Channel 3 special mode: S4 plays the channel's frequency, S3 the set of 0xA8/0xAC, S1
+// that of 0xA9/0xAD and S2 that of 0xAA/0xAE; switching the mode takes effect at once.
+TEST(Ym2612Synth, ChannelThreeSpecialFrequencies) {
+  struct Case {
+    u32 record;  // the operator record left audible
+    u8 mode;     // register 0x27 bits 6-7
+    u32 fnum, block;
+  };
+  const Case cases[] = {{3, 0x40, 653, 4}, {1, 0x40, 500, 4}, {0, 0x40, 400, 5},
+                        {2, 0x80, 800, 3}, {1, 0x00, 653, 4}};
+  static const u8 record_reg_offset[4] = {0, 4, 8, 12};
+  for (const Case& c : cases) {
+    SoundTestSetupMd(44100, 60, true);
+    sine_patch(2, 1);
+    for (u32 r = 0; r < 4; r++)
+      SoundTestYm(0, (u8)(0x42 + record_reg_offset[r]), r == c.record ? 0 : 0x7F);
+    SoundTestYm(0, 0x27, c.mode);
+    note(2, 653, 4);
+    // Extra sets: 0xA8 -> S3 (record 1), 0xA9 -> S1 (record 0), 0xAA -> S2 (record 2).
+    const u32 extra_reg[3] = {0xA9, 0xA8, 0xAA};
+    for (u32 r = 0; r < 3; r++) {
+      u32 f = r == c.record ? c.fnum : 300;
+      u32 b = r == c.record ? c.block : 2;
+      SoundTestYm(0, (u8)(extra_reg[r] + 4), (u8)((b << 3) | (f >> 8)));
+      SoundTestYm(0, (u8)extra_reg[r], (u8)f);
+    }
+    key(2, true);
+    std::vector<s16> s = run_frames(20);
+    double expected = 53280.0 * c.fnum * (1u << c.block) / 2097152.0;
+    EXPECT_NEAR(SoundTestFrequency(s, 44100), expected, expected * 0.003) << c.record << " " << (int)c.mode;
+  }
+}
+
+TEST(Ym2612Synth, PhaseModulationWobblesThePitch) {
+  auto intervals = [](u8 pms) {
+    SoundTestSetupMd(44100, 60, true);
+    sine_patch(0, 1);
+    SoundTestYm(0, 0x22, 0x0F);                   // LFO on, fastest rate
+    SoundTestYm(0, 0xB4, (u8)(0xC0 | pms));
+    note(0, 0x7FF, 4);
+    key(0, true);
+    std::vector<s16> s = run_frames(30);
+    std::vector<int> gaps;
+    int last = -1;
+    for (size_t i = 1; i < s.size(); i++)
+      if (s[i - 1] < 0 && s[i] >= 0) {
+        if (last >= 0) gaps.push_back((int)i - last);
+        last = (int)i;
+      }
+    int lo = 1 << 30, hi = 0;
+    for (int g : gaps) {
+      lo = g < lo ? g : lo;
+      hi = g > hi ? g : hi;
+    }
+    return hi - lo;
+  };
+  EXPECT_LE(intervals(0), 1);  // steady: periods differ by the sampling only
+  EXPECT_GE(intervals(7), 3);
+}
