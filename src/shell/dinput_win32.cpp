@@ -1,5 +1,5 @@
-// DirectInput 7 glue: keyboard, mouse and joysticks into the records of input_devices.h.
-// The rules for what a joystick's state means live in input_devices.cpp.
+// Keyboard, mouse and joysticks through DirectInput 7: the devices fill the records of
+// input_devices.h, which the pad mapping reads.
 #define DIRECTINPUT_VERSION 0x0700
 #include <windows.h>
 #include <dinput.h>
@@ -12,50 +12,45 @@
 #include "shell/winmain.h"
 #include "video/display.h"
 
-static_assert(sizeof(DIJOYSTATE) == sizeof(InpJoystickStateRecord), "joystick state layout");
-static_assert(offsetof(DIJOYSTATE, rgdwPOV) == offsetof(InpJoystickStateRecord, hats), "hats");
-static_assert(offsetof(DIJOYSTATE, rgbButtons) == offsetof(InpJoystickStateRecord, buttons), "buttons");
-
-static IDirectInput7A* input;
-static IDirectInputDevice7A* keyboard;
-static IDirectInputDevice7A* mouse;
-static IDirectInputDevice7A* joysticks[InpMaxJoysticks];
+static LPDIRECTINPUT7A InpObject = nullptr;
+static LPDIRECTINPUTDEVICE7A InpKeyboard = nullptr;
+static LPDIRECTINPUTDEVICE7A InpMouse = nullptr;
+static LPDIRECTINPUTDEVICE7A InpJoysticks[InpMaxJoysticks];
 
 static HWND MainWindow() { return (HWND)WinMainWindow; }
 
-template <typename T>
-static void Release(T*& p) {
-    if (p) p->Release();
-    p = nullptr;
-}
-
-static BOOL CALLBACK OnJoystick(LPCDIDEVICEINSTANCEA device, LPVOID) {
+static BOOL CALLBACK EnumJoystick(LPCDIDEVICEINSTANCEA instance, LPVOID) {
     if (InpJoystickCount >= InpMaxJoysticks) return DIENUM_STOP;
-    IDirectInputDevice7A* dev = nullptr;
-    if (FAILED(input->CreateDeviceEx(device->guidInstance, IID_IDirectInputDevice7A, (void**)&dev, nullptr)) || !dev)
-        return DIENUM_CONTINUE;
-    joysticks[InpJoystickCount++] = dev;
-    return DIENUM_CONTINUE;
+    LPDIRECTINPUTDEVICE7A device = nullptr;
+    if (SUCCEEDED(InpObject->CreateDeviceEx(instance->guidInstance, IID_IDirectInputDevice7A, (void**)&device, nullptr)))
+        InpJoysticks[InpJoystickCount++] = device;
+    return InpJoystickCount >= InpMaxJoysticks ? DIENUM_STOP : DIENUM_CONTINUE;
 }
 
-static BOOL CALLBACK OnJoystickObject(LPCDIDEVICEOBJECTINSTANCEA object, LPVOID ref) {
-    int j = (int)(INT_PTR)ref;
-    const GUID& type = object->guidType;
-    int axis = -1;
-    if (IsEqualGUID(type, GUID_XAxis)) axis = 0;
-    else if (IsEqualGUID(type, GUID_YAxis)) axis = 1;
-    else if (IsEqualGUID(type, GUID_ZAxis)) axis = 2;
-    else if (IsEqualGUID(type, GUID_RxAxis)) axis = 3;
-    else if (IsEqualGUID(type, GUID_RyAxis)) axis = 4;
-    else if (IsEqualGUID(type, GUID_RzAxis)) axis = 5;
-    else if (IsEqualGUID(type, GUID_Slider)) {
-        if (object->dwOfs == DIJOFS_SLIDER(0)) axis = 6;
-        else if (object->dwOfs == DIJOFS_SLIDER(1)) axis = 7;
-    } else if (IsEqualGUID(type, GUID_POV)) {
+// Axis index by the object's offset in the standard joystick format.
+static int AxisOfOffset(DWORD offset) {
+    switch (offset) {
+    case DIJOFS_X: return 0;
+    case DIJOFS_Y: return 1;
+    case DIJOFS_Z: return 2;
+    case DIJOFS_RX: return 3;
+    case DIJOFS_RY: return 4;
+    case DIJOFS_RZ: return 5;
+    case DIJOFS_SLIDER(0): return 6;
+    case DIJOFS_SLIDER(1): return 7;
+    default: return -1;
+    }
+}
+
+static BOOL CALLBACK EnumJoystickObject(LPCDIDEVICEOBJECTINSTANCEA object, LPVOID context) {
+    int j = (int)(intptr_t)context;
+    LPDIRECTINPUTDEVICE7A device = InpJoysticks[j];
+    if (object->guidType == GUID_POV) {
         for (int p = 0; p < InpHatCount; p++)
             if (object->dwOfs == (DWORD)DIJOFS_POV(p)) InpJoystickAddHat(j, p);
         return DIENUM_CONTINUE;
     }
+    int axis = AxisOfOffset(object->dwOfs);
     if (axis < 0) return DIENUM_CONTINUE;
     DIPROPRANGE range = {};
     range.diph.dwSize = sizeof range;
@@ -64,140 +59,147 @@ static BOOL CALLBACK OnJoystickObject(LPCDIDEVICEOBJECTINSTANCEA object, LPVOID 
     range.diph.dwObj = object->dwOfs;
     range.lMin = -1000;
     range.lMax = 1000;
-    if (FAILED(joysticks[j]->SetProperty(DIPROP_RANGE, &range.diph))) {
-        // The device keeps its own range; the thresholds follow it.
-        if (FAILED(joysticks[j]->GetProperty(DIPROP_RANGE, &range.diph))) return DIENUM_CONTINUE;
+    // A device that keeps its own range gets thresholds on that range.
+    if (FAILED(device->SetProperty(DIPROP_RANGE, &range.diph))) {
+        if (FAILED(device->GetProperty(DIPROP_RANGE, &range.diph))) return DIENUM_CONTINUE;
     }
     InpJoystickAddAxis(j, axis, range.lMin, range.lMax);
     return DIENUM_CONTINUE;
 }
 
 static void SetUpJoystick(int j) {
-    IDirectInputDevice7A* dev = joysticks[j];
+    LPDIRECTINPUTDEVICE7A device = InpJoysticks[j];
     InpJoystickBegin(j, 0);
-    if (FAILED(dev->SetDataFormat(&c_dfDIJoystick))) return;
-    if (FAILED(dev->SetCooperativeLevel(MainWindow(), DISCL_EXCLUSIVE | DISCL_FOREGROUND))) return;
+    if (FAILED(device->SetDataFormat(&c_dfDIJoystick))) return;
+    if (FAILED(device->SetCooperativeLevel(MainWindow(), DISCL_EXCLUSIVE | DISCL_FOREGROUND))) return;
     DIDEVCAPS caps = {};
     caps.dwSize = sizeof caps;
-    if (FAILED(dev->GetCapabilities(&caps))) return;
-    InpJoystickButtonCount[j] = (u8)(caps.dwButtons < 255 ? caps.dwButtons : 255);
-    if (FAILED(dev->EnumObjects(OnJoystickObject, (LPVOID)(INT_PTR)j, DIDFT_AXIS | DIDFT_POV))) {
+    if (FAILED(device->GetCapabilities(&caps))) return;
+    InpJoystickBegin(j, (u8)(caps.dwButtons > 255 ? 255 : caps.dwButtons));
+    if (FAILED(device->EnumObjects(EnumJoystickObject, (void*)(intptr_t)j, DIDFT_AXIS | DIDFT_POV))) {
         InpJoystickFlags[j] = 0;
         return;
     }
     DIDEVICEINSTANCEA info = {};
     info.dwSize = sizeof info;
-    if (FAILED(dev->GetDeviceInfo(&info))) {
-        InpJoystickFlags[j] = 0;
-        return;
-    }
-    info.tszProductName[sizeof info.tszProductName - 1] = 0;
-    InpJoystickFinish(j, info.tszProductName);
+    InpJoystickFinish(j, SUCCEEDED(device->GetDeviceInfo(&info)) ? info.tszProductName : "");
 }
 
 int InpInit() {
-    HINSTANCE instance = (HINSTANCE)WinInstance;
-    if (FAILED(DirectInputCreateEx(instance, 0x0700, IID_IDirectInput7A, (void**)&input, nullptr)) || !input) {
-        input = nullptr;
+    if (FAILED(DirectInputCreateEx((HINSTANCE)WinInstance, DIRECTINPUT_VERSION, IID_IDirectInput7A, (void**)&InpObject,
+                                   nullptr))) {
+        InpObject = nullptr;
         VidWarningBox("DirectX 7.0 or higher required.", "DirectInput Init Error #1:");
         return 0;
     }
-    if (FAILED(input->CreateDeviceEx(GUID_SysKeyboard, IID_IDirectInputDevice7A, (void**)&keyboard, nullptr)) ||
-        !keyboard) {
-        keyboard = nullptr;
-        Release(input);
+    if (FAILED(InpObject->CreateDeviceEx(GUID_SysKeyboard, IID_IDirectInputDevice7A, (void**)&InpKeyboard, nullptr))) {
+        InpKeyboard = nullptr;
+        InpObject->Release();
+        InpObject = nullptr;
         VidWarningBox("Cannot Locate Keyboard Device.", "DirectInput Init Error #2:");
         return 0;
     }
-    if (FAILED(keyboard->SetCooperativeLevel(MainWindow(), DISCL_NONEXCLUSIVE | DISCL_FOREGROUND))) {
-        Release(keyboard);
-        Release(input);
+    if (FAILED(InpKeyboard->SetCooperativeLevel(MainWindow(), DISCL_NONEXCLUSIVE | DISCL_FOREGROUND))) {
+        InpKeyboard->Release();
+        InpKeyboard = nullptr;
+        InpObject->Release();
+        InpObject = nullptr;
         VidWarningBox("Cannot Set Keyboard Cooperative Level.", "DirectInput Init Error #3:");
         return 0;
     }
-    keyboard->SetDataFormat(&c_dfDIKeyboard);
-    keyboard->Acquire();
+    InpKeyboard->SetDataFormat(&c_dfDIKeyboard);
+    InpKeyboard->Acquire();
     memset(InpKeyState, 0, sizeof InpKeyState);
 
-    if (SUCCEEDED(input->CreateDeviceEx(GUID_SysMouse, IID_IDirectInputDevice7A, (void**)&mouse, nullptr)) && mouse) {
-        if (FAILED(mouse->SetCooperativeLevel(MainWindow(), DISCL_EXCLUSIVE | DISCL_FOREGROUND)))
-            Release(mouse);
-        else
-            mouse->SetDataFormat(&c_dfDIMouse);
+    if (SUCCEEDED(InpObject->CreateDeviceEx(GUID_SysMouse, IID_IDirectInputDevice7A, (void**)&InpMouse, nullptr))) {
+        if (FAILED(InpMouse->SetCooperativeLevel(MainWindow(), DISCL_EXCLUSIVE | DISCL_FOREGROUND))) {
+            InpMouse->Release();
+            InpMouse = nullptr;
+        } else {
+            InpMouse->SetDataFormat(&c_dfDIMouse);
+        }
     } else {
-        mouse = nullptr;
+        InpMouse = nullptr;
     }
     memset(&InpMouseState, 0, sizeof InpMouseState);
     InpMouseCaptured = 0;
 
     InpJoystickCount = 0;
-    input->EnumDevices(DIDEVTYPE_JOYSTICK, OnJoystick, nullptr, DIEDFL_ATTACHEDONLY);
+    InpObject->EnumDevices(DIDEVTYPE_JOYSTICK, EnumJoystick, nullptr, DIEDFL_ATTACHEDONLY);
     for (int j = 0; j < InpJoystickCount; j++) SetUpJoystick(j);
     return 1;
 }
 
 void InpShutdown() {
-    if (mouse) mouse->Unacquire();
-    Release(mouse);
-    if (keyboard) keyboard->Unacquire();
-    Release(keyboard);
     for (int j = 0; j < InpMaxJoysticks; j++) {
-        if (joysticks[j]) joysticks[j]->Unacquire();
-        Release(joysticks[j]);
-        InpJoystickFlags[j] = 0;
+        if (!InpJoysticks[j]) continue;
+        InpJoysticks[j]->Unacquire();
+        InpJoysticks[j]->Release();
+        InpJoysticks[j] = nullptr;
     }
     InpJoystickCount = 0;
-    InpMouseCaptured = 0;
-    Release(input);
+    if (InpMouse) {
+        InpMouse->Unacquire();
+        InpMouse->Release();
+        InpMouse = nullptr;
+    }
+    if (InpKeyboard) {
+        InpKeyboard->Unacquire();
+        InpKeyboard->Release();
+        InpKeyboard = nullptr;
+    }
+    if (InpObject) InpObject->Release();
+    InpObject = nullptr;
 }
 
 void InpPollKeyboard() {
-    if (keyboard && SUCCEEDED(keyboard->GetDeviceState(sizeof InpKeyState, InpKeyState))) return;
-    memset(InpKeyState, 0, sizeof InpKeyState);
-    if (keyboard) keyboard->Acquire();
+    if (!InpKeyboard) return;
+    if (FAILED(InpKeyboard->GetDeviceState(sizeof InpKeyState, InpKeyState))) {
+        memset(InpKeyState, 0, sizeof InpKeyState);
+        InpKeyboard->Acquire();
+    }
 }
 
 void InpPollMouse() {
-    if (mouse && InpMouseCaptured) {
-        DIMOUSESTATE state;
-        if (SUCCEEDED(mouse->GetDeviceState(sizeof state, &state))) {
+    DIMOUSESTATE state;
+    if (InpMouse && InpMouseCaptured) {
+        if (SUCCEEDED(InpMouse->GetDeviceState(sizeof state, &state))) {
             InpMouseState.x = state.lX;
             InpMouseState.y = state.lY;
             InpMouseState.z = state.lZ;
-            memcpy(InpMouseState.buttons, state.rgbButtons, 4);
+            for (int i = 0; i < 4; i++) InpMouseState.buttons[i] = state.rgbButtons[i];
             return;
         }
-        mouse->Acquire();
+        InpMouse->Acquire();
     }
     memset(&InpMouseState, 0, sizeof InpMouseState);
 }
 
 bool InpDeviceAcquireMouse(bool acquire) {
-    if (!mouse) return !acquire;
-    if (acquire) return SUCCEEDED(mouse->Acquire());
-    mouse->Unacquire();
+    if (!InpMouse) return !acquire;
+    if (acquire) return SUCCEEDED(InpMouse->Acquire());
+    InpMouse->Unacquire();
     return true;
 }
 
-// A few attempts while the device reports lost input; then it is skipped for this frame.
-static void PollJoystick(int j) {
-    if (j < 0 || !joysticks[j]) return;
-    IDirectInputDevice7A* dev = joysticks[j];
-    HRESULT r = dev->Poll();
-    for (int tries = 0; tries < 4 && (r == DIERR_INPUTLOST || r == DIERR_NOTACQUIRED); tries++) {
-        dev->Acquire();
-        r = dev->Poll();
+static void PollJoystick(u8 source) {
+    int j = InpSourceJoystick(source);
+    if (j < 0 || !InpJoysticks[j]) return;
+    LPDIRECTINPUTDEVICE7A device = InpJoysticks[j];
+    // A few attempts while the device reports lost input; then it is skipped this frame.
+    HRESULT hr = DIERR_INPUTLOST;
+    for (int attempt = 0; attempt < 4; attempt++) {
+        hr = device->Poll();
+        if (hr != DIERR_INPUTLOST && hr != DIERR_NOTACQUIRED) break;
+        device->Acquire();
     }
-    if (FAILED(r)) return;  // DI_OK and DI_NOEFFECT both count as polled
-    DIJOYSTATE state;
-    if (FAILED(dev->GetDeviceState(sizeof state, &state))) return;
-    memcpy(&InpJoystickState[j], &state, sizeof state);
-    InpJoystickToButtons(j);
+    if (hr != DI_OK && hr != DI_NOEFFECT) return;
+    if (SUCCEEDED(device->GetDeviceState(sizeof(DIJOYSTATE), &InpJoystickState[j]))) InpJoystickToButtons(j);
 }
 
 void InpPollSpecialJoysticks() {
-    PollJoystick(InpSourceJoystick(Joystick1MSUsing));
-    PollJoystick(InpSourceJoystick(Joystick2MSUsing));
+    PollJoystick(Joystick1MSUsing);
+    PollJoystick(Joystick2MSUsing);
 }
 
 void InpPollJoysticks() {
@@ -205,28 +207,28 @@ void InpPollJoysticks() {
         InpPollSpecialJoysticks();
         return;
     }
-    const u8 sources[8] = {Joystick1Using, Joystick2Using, Joystick1bUsing, Joystick1cUsing,
+    const u8 sources[8] = {Joystick1Using,  Joystick2Using,  Joystick1bUsing, Joystick1cUsing,
                            Joystick1dUsing, Joystick2bUsing, Joystick2cUsing, Joystick2dUsing};
-    for (u8 source : sources) PollJoystick(InpSourceJoystick(source));
+    for (u8 source : sources) PollJoystick(source);
 }
 
 void InpSetCooperativeLevel(bool foreground) {
-    if (keyboard) {
-        keyboard->Unacquire();
-        keyboard->SetCooperativeLevel(MainWindow(), DISCL_NONEXCLUSIVE | (foreground ? DISCL_FOREGROUND : DISCL_BACKGROUND));
-        keyboard->Acquire();
+    if (InpKeyboard) {
+        InpKeyboard->Unacquire();
+        InpKeyboard->SetCooperativeLevel(MainWindow(), DISCL_NONEXCLUSIVE | (foreground ? DISCL_FOREGROUND : DISCL_BACKGROUND));
+        InpKeyboard->Acquire();
     }
-    const u8 sources[10] = {Joystick1Using,  Joystick2Using,  Joystick1bUsing, Joystick1cUsing,  Joystick1dUsing,
+    const u8 sources[10] = {Joystick1Using,  Joystick2Using,  Joystick1bUsing, Joystick1cUsing, Joystick1dUsing,
                             Joystick2bUsing, Joystick2cUsing, Joystick2dUsing, Joystick1MSUsing, Joystick2MSUsing};
     for (u8 source : sources) {
         int j = InpSourceJoystick(source);
-        if (j < 0 || !joysticks[j]) continue;
-        joysticks[j]->Unacquire();
-        joysticks[j]->SetCooperativeLevel(MainWindow(), DISCL_EXCLUSIVE | (foreground ? DISCL_FOREGROUND : DISCL_BACKGROUND));
+        if (j < 0 || !InpJoysticks[j]) continue;
+        InpJoysticks[j]->Unacquire();
+        InpJoysticks[j]->SetCooperativeLevel(MainWindow(), DISCL_EXCLUSIVE | (foreground ? DISCL_FOREGROUND : DISCL_BACKGROUND));
     }
 }
 
 void InpReacquireKeyboard() {
-    if (keyboard) keyboard->Acquire();
+    if (InpKeyboard) InpKeyboard->Acquire();
     memset(InpKeyState, 0, sizeof InpKeyState);
 }

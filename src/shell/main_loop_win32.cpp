@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include "shell/config.h"
+#include "shell/input_devices.h"
+#include "shell/pad_map.h"
 #include "shell/machine.h"
 #include "shell/pacing.h"
 #include "shell/sys.h"
@@ -17,9 +19,12 @@ static u64 ReadCounter() {
 
 static void SleepMs(u32 ms) { Sleep(ms); }
 
-// Keyboard, mouse and joysticks are bound when the input devices land; the pads then
-// stay released.
-static void PollInputs() {}
+static void PollInputs() {
+    InpPollKeyboard();
+    InpPollMouse();
+    InpPollJoysticks();
+    InpMapPads();
+}
 
 static void Present() { VidPresentFrame(); }
 

@@ -6,6 +6,7 @@
 
 #include "mcd/mcd.h"
 #include "shell/config.h"
+#include "shell/input_devices.h"
 #include "shell/machine.h"
 #include "shell/pacing.h"
 #include "shell/sound_ring.h"
@@ -91,9 +92,6 @@ void WinShowCursorForDisplay() {
     }
 }
 
-// Calls whose subsystems are not bound yet, each at its place in the order.
-static int PendingInputInit() { return 1; }
-static void PendingInputShutdown() {}
 
 static void Shutdown() {
     if (WinCmdLineFullScreen || WinFullScreenTemporary) FullScreen = WinStartFullScreen;
@@ -102,7 +100,7 @@ static void Shutdown() {
     CdIoctlShutdown();
     AspiShutdown();
     SndRelease();
-    PendingInputShutdown();
+    InpShutdown();
     if (D3dActive)
         D3dShutdown();
     else
@@ -205,7 +203,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     WinAccelMain = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(D3dActive ? 111 : 110));
 
     // 20. Input devices.
-    if (!PendingInputInit()) {
+    if (!InpInit()) {
         Shutdown();
         return 1;
     }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "shell/config.h"
+#include "shell/input_devices.h"
 #include "shell/machine.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"
@@ -43,7 +44,23 @@ static const char kRegionJapan[] = "\xD0\xE5\xE3\xE8\xEE\xED - \xDF\xEF\xEE\xED\
 // "Регион - Е^ропа"
 static const char kRegionEurope[] = "\xD0\xE5\xE3\xE8\xEE\xED - \xC5^\xF0\xEE\xEF\xE0";
 
+// "Мышь Отпущена - F12 Для Зах^ата"
+static const char kMouseReleased[] = "\xCC\xFB\xF8\xFC \xCE\xF2\xEF\xF3\xF9\xE5\xED\xE0 - F12 \xC4\xEB\xFF \xC7\xE0\xF5^\xE0\xF2\xE0";
+// "Мышь Зах^ачена. F12 - Отпустить"
+static const char kMouseCaptured[] = "\xCC\xFB\xF8\xFC \xC7\xE0\xF5^\xE0\xF7\xE5\xED\xE0. F12 - \xCE\xF2\xEF\xF3\xF1\xF2\xE8\xF2\xFC";
+
 u8 WinInPaint = 0;
+
+static void ToggleMouseCapture() {
+    if (InpMouseCaptured) {
+        InpToggleMouseCapture();
+        if (!InpMouseCaptured) OsdMessage("%s", kMouseReleased);
+    } else {
+        InpToggleMouseCapture();
+        if (InpMouseCaptured && (Joystick1Using == 1 || Joystick2Using == 1 || PicoPresence == 3))
+            OsdMessage("%s", kMouseCaptured);
+    }
+}
 
 static void SwitchRegion(u8 country, const char* message) {
     SysSelectMachine(SysMachine, country, CurrentWaveFormat, 0);
@@ -136,6 +153,7 @@ static void Command(HWND hwnd, u32 id) {
         break;
     case 40091: ToggleAlternateTiming(); break;
     case 40047: ToggleFullScreen(); break;
+    case 40183: ToggleMouseCapture(); break;
     default: break;
     }
 }
@@ -150,10 +168,12 @@ LRESULT CALLBACK WinWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (wParam == SIZE_MINIMIZED) {
             WinBlocked = 1;
             SndSilence();
+            if (InpMouseCaptured) InpToggleMouseCapture();
         } else if (wParam == SIZE_RESTORED || wParam == SIZE_MAXIMIZED) {
             WinBlocked = 0;
             VidRecreateDisplay();
             SndRestoreLost();
+            InpReacquireKeyboard();
         }
         return 0;
     case WM_ACTIVATEAPP:
@@ -161,6 +181,7 @@ LRESULT CALLBACK WinWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!wParam && FullScreen && DdrawExclusiveModeLost()) {
             WinBlocked = 1;
             SndSilence();
+            if (InpMouseCaptured) InpToggleMouseCapture();
             ShowWindow(hwnd, SW_MINIMIZE);
         }
         return 0;
