@@ -320,3 +320,64 @@ TEST(Ym2612Synth, PhaseModulationWobblesThePitch) {
   EXPECT_LE(intervals(0), 1);  // steady: periods differ by the sampling only
   EXPECT_GE(intervals(7), 3);
 }
+
+// The logger sees every accepted data-port write, before the register files change, and
+// no address write.
+TEST(Ym2612Synth, WriteLatchAndLogger) {
+  SoundTestSetupMd(44100, 60, true);
+  static u8 seenBefore;
+  u32 calls = VgmTestYm2612Calls;
+  VgmFile = stderr;
+  Ym2612WritePort(2, 0x34);
+  EXPECT_EQ(VgmTestYm2612Calls, calls);
+  EXPECT_EQ(Ym2612WriteLatch.port, 2u);
+  EXPECT_EQ(Ym2612WriteLatch.data, 0x34);
+  seenBefore = Ym2612State.regsPart2[0x34];
+  Ym2612WritePort(3, 0x71);
+  EXPECT_EQ(VgmTestYm2612Calls, calls + 1);
+  EXPECT_EQ(Ym2612WriteLatch.port, 3u);
+  EXPECT_EQ(Ym2612WriteLatch.data, 0x71);
+  EXPECT_EQ(Ym2612State.regsPart2[0x34], 0x71);
+  // Held in reset: nothing is accepted, nothing logged.
+  MdZ80BusState.reset = 0;
+  Ym2612WritePort(3, 0x72);
+  MdZ80BusState.reset = 1;
+  VgmFile = nullptr;
+  EXPECT_EQ(VgmTestYm2612Calls, calls + 1);
+  EXPECT_EQ(Ym2612State.regsPart2[0x34], 0x71);
+  EXPECT_EQ(seenBefore, 0);
+  // The state loader's path applies the latch without the gate and the logger.
+  MdZ80BusState.reset = 0;
+  Ym2612WriteLatch = {0, 0x30};
+  Ym2612WriteLatched();
+  Ym2612WriteLatch = {1, 0x05};
+  Ym2612WriteLatched();
+  MdZ80BusState.reset = 1;
+  EXPECT_EQ(Ym2612State.regsPart1[0x30], 0x05);
+  EXPECT_EQ(Ym2612State.channels[0].ops[0].multiple, 10);
+}
+
+TEST(Ym2612Synth, ResetAndReloadTimers) {
+  SoundTestSetupMd(44100, 60, true);
+  SoundTestYm(0, 0x24, 0x80);
+  SoundTestYm(0, 0x25, 0x02);
+  SoundTestYm(0, 0x26, 0x40);
+  Ym2612State.timerAExpiry = 1234;
+  Ym2612ReloadTimers();
+  EXPECT_EQ(Ym2612State.timerAValue, 0x202u);
+  EXPECT_EQ(Ym2612State.timerAPeriod, 144 * (1024 - 0x202));
+  EXPECT_EQ(Ym2612State.timerBPeriod, 2304 * (256 - 0x40));
+  EXPECT_EQ(Ym2612State.timerAExpiry, 0);
+  Ym2612Reset();
+  EXPECT_EQ(Ym2612State.regsPart1[0xB4], 0xC0);
+  EXPECT_EQ(Ym2612State.regsPart2[0xB6], 0xC0);
+  EXPECT_EQ(Ym2612State.regsPart1[0x24], 0);
+  EXPECT_EQ(Ym2612State.timerAPeriod, 144);
+  EXPECT_EQ(Ym2612State.timerBPeriod, 2304);
+  EXPECT_EQ(Ym2612State.timerAValue, 0x202u);  // kept
+  for (u32 c = 0; c < 6; c++) {
+    EXPECT_EQ(Ym2612State.channels[c].leftOn, 1);
+    EXPECT_EQ(Ym2612State.channels[c].ops[2].envOut, 0x3FF);
+    EXPECT_EQ(Ym2612State.channels[c].connect4, &Ym2612State.slotOut);
+  }
+}
