@@ -35,8 +35,9 @@ inline s32 op_output(u32 phase, s32 e, s32 m) {
 // The same with the modulation already divided by 65,536 (floor) and the attenuation
 // times 8: (phase & 0xFFFF0000) + m, shifted down, equals (phase >> 16) + (m >> 16).
 inline s32 op_fast(u32 phase, s32 e8, s32 d) {
-  u32 k = ((phase >> 16) + (u32)d) & 0x3FF;
-  return Ym2612LevelTable[(u32)e8 + (u32)Ym2612SineTable[k]];
+  size_t k = ((phase >> 16) + (u32)d) & 0x3FF;
+  // e8 is never negative; indexing in size_t spares the zero extensions.
+  return Ym2612LevelTable[(size_t)(u32)e8 + Ym2612SineTable[k]];
 }
 
 struct FreqSet {
