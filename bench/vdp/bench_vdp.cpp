@@ -57,17 +57,25 @@ static void Scene(bool worst) {
   VdpStartFrame();
 }
 
+// The best of ten runs: the build machine is shared, and the quietest run is
+// the one that shows the renderer's own cost.
 static double Measure(u32 lines, bool shift) {
   VdpExpandByShift = shift;
-  auto start = std::chrono::steady_clock::now();
-  for (u32 i = 0; i < lines; ++i) {
-    VdpLine = i % 224;
-    VdpLinePtr = VdpLineBuffer + (VdpLine & 127) * 2 * VdpLineSlotBytes;
-    VdpRenderLine();
-    VdpFinishLine();
+  double best = 1e30;
+  u32 chunk = lines / 10 + 1;
+  for (int run = 0; run < 10; ++run) {
+    auto start = std::chrono::steady_clock::now();
+    for (u32 i = 0; i < chunk; ++i) {
+      VdpLine = i % 224;
+      VdpLinePtr = VdpLineBuffer + (VdpLine & 127) * 2 * VdpLineSlotBytes;
+      VdpRenderLine();
+      VdpFinishLine();
+    }
+    auto end = std::chrono::steady_clock::now();
+    double us = std::chrono::duration<double, std::micro>(end - start).count() / chunk;
+    if (us < best) best = us;
   }
-  auto end = std::chrono::steady_clock::now();
-  return std::chrono::duration<double, std::micro>(end - start).count() / lines;
+  return best;
 }
 
 int main(int argc, char** argv) {

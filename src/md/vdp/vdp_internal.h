@@ -46,6 +46,9 @@ static inline u32* VdpLineColorsEnd() {
   return &VdpLineColors[0][0] + (VdpState.visibleLines == 240 ? 240 : 232) * VdpLineColorWords;
 }
 
+// out[x] = plane merge of a[x] over b[x] for x < count (the renderer's merge).
+void VdpMergePlanes(u8* out, const u8* a, const u8* b, u32 count);
+
 // DMA steps started by the control port.
 void VdpStartDma();
 void VdpFill(u16 value);

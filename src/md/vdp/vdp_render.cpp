@@ -2,13 +2,16 @@
 // merge, up to 80 sprites with shadow and highlight, interlace double
 // resolution, and the end-of-line blanking of display-off runs.
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/endian.h"
 #include "md/vdp/vdp_internal.h"
 
-// Shift and mask is the faster expansion in the 32-bit build; natively the
-// two are within a few per cent.
-bool VdpExpandByShift = true;
+// The table's byte pairs beat shift and mask once only the 2 KB they need is
+// read; shift and mask stays for the comparison.
+bool VdpExpandByShift = false;
 
 namespace {
 
@@ -24,6 +27,14 @@ alignas(16) u8 layer_a[kLayerBytes];
 alignas(16) u8 layer_b[kLayerBytes];
 // 0 free, 1 a sprite pixel, 2 the blanked left column (no sprite, no collision)
 alignas(16) u8 taken[kTakenBytes];
+// The part of `taken` written since it was last cleared: most lines have few
+// sprites, so clearing only that range saves a 416-byte fill per line.
+int taken_first = 0, taken_end = kTakenBytes;
+
+inline void mark_taken(int first, int end) {
+  if (first < taken_first) taken_first = first;
+  if (end > taken_end) taken_end = end;
+}
 
 struct SpriteLimits {
   u32 sprites;   // sprites still allowed on the line
@@ -36,12 +47,49 @@ inline u32 load32(const u8* p) {
   memcpy(&v, p, 4);
   return v;
 }
+inline u32 load16(const u8* p) {
+  u16 v;
+  memcpy(&v, p, 2);
+  return v;
+}
 inline void store32(u8* p, u32 v) { memcpy(p, &v, 4); }
 
-// Eight pixels of one pattern row (4 bytes at src) into dst, with the name
-// word's palette and priority (attr) and an optional horizontal flip.
+inline void store64(u8* p, u64 v) { memcpy(p, &v, 8); }
+
+// Per attribute index n (name word >> 13): n << 4 in every byte, the bits
+// ORed onto four or eight bare pixels.
+constexpr u64 attr_bits64(u32 n) { return (u64)(n << 4) * 0x0101010101010101ull; }
+constexpr u64 kAttrBits64[8] = {attr_bits64(0), attr_bits64(1), attr_bits64(2), attr_bits64(3),
+                                attr_bits64(4), attr_bits64(5), attr_bits64(6), attr_bits64(7)};
+
+// Eight pixels of one pattern row (4 bytes at src) into dst, with palette and
+// priority from the attribute index n and a horizontal flip (0 or 1). The
+// flip is applied by mask, not by branch: neighbouring cells often alternate.
 template <bool Shift>
-inline void expand_row(u8* dst, const u8* src, u32 attr, bool hflip) {
+inline void expand_row(u8* dst, const u8* src, u32 n, u32 hflip) {
+#if defined(__x86_64__)
+  u64 x;
+  if (Shift) {
+    // Spread the eight nibbles into eight bytes: byte k gets the k-th nibble
+    // from the bottom, which is pixel 7 - k, the flipped row.
+    x = ReadBe32(src);
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+    x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;
+    u64 keep = 0 - (u64)hflip;
+    x = (x & keep) | (__builtin_bswap64(x) & ~keep);
+  } else {
+    // Four pixels per look-up by both pattern bytes; a flipped row is the
+    // eight bytes reversed.
+    u32 row = load32(src);  // first byte lowest (x86 hosts)
+    x = (u64)load32(VdpPatternTable[row & 0xFFFF]) | ((u64)load32(VdpPatternTable[row >> 16]) << 32);
+    u64 flip = 0 - (u64)hflip;
+    x = (x & ~flip) | (__builtin_bswap64(x) & flip);
+    x &= 0x0F0F0F0F0F0F0F0Full;
+  }
+  store64(dst, x | kAttrBits64[n]);
+#else
+  u32 attr = VdpAttrMasks[n];
   u32 lo, hi;
   if (Shift) {
     u32 row = ReadBe32(src);
@@ -55,29 +103,29 @@ inline void expand_row(u8* dst, const u8* src, u32 attr, bool hflip) {
     lo |= 0xF0F0F0F0;
     hi |= 0xF0F0F0F0;
   } else {
-    u32 i1 = src[0] | ((u32)src[1] << 8);
-    u32 i2 = src[2] | ((u32)src[3] << 8);
-    if (!hflip) {
-      lo = load32(VdpPatternTable[i1]);
-      hi = load32(VdpPatternTable[i2]);
-    } else {
-      lo = load32(VdpPatternTable[i2] + 4);
-      hi = load32(VdpPatternTable[i1] + 4);
-    }
+    // Only the table's first 256 entries (second byte 0) are read: each gives
+    // the two pixels of one byte, in screen order at bytes 0-1 and flipped at
+    // bytes 6-7, so the pairs stay in 2 KB of cache. A flipped row takes its
+    // bytes in reverse order.
+    u32 row = load32(src);  // first byte lowest (x86 hosts)
+    u32 flip = 0u - hflip;
+    row = (row & ~flip) | (__builtin_bswap32(row) & flip);
+    const u8* t = VdpPatternTable[0] + (flip & 6);
+    lo = load16(t + 8 * (row & 0xFF)) | (load16(t + 8 * ((row >> 8) & 0xFF)) << 16);
+    hi = load16(t + 8 * ((row >> 16) & 0xFF)) | (load16(t + 8 * (row >> 24)) << 16);
   }
   store32(dst, lo & attr);
   store32(dst + 4, hi & attr);
+#endif
 }
 
-// One plane or window cell. fine: byte offset of the row within the cell.
+// One plane or window cell. fine: byte offset of the row within the cell; a
+// vertical flip mirrors it (28 - fine is fine ^ 28 for multiples of 4).
 template <bool Shift, bool Interlace>
-inline void draw_cell(u8* dst, u32 name, u32 fine) {
-  u32 address;
-  if (Interlace)
-    address = ((name & 0x3FF) << 6) + ((name & 0x1000) ? 60 - fine : fine);
-  else
-    address = ((name & 0x7FF) << 5) + ((name & 0x1000) ? 28 - fine : fine);
-  expand_row<Shift>(dst, VdpVram + address, VdpAttrMasks[name >> 13], (name & 0x800) != 0);
+inline void draw_cell(u8* dst, const u8* vram, u32 name, u32 fine) {
+  u32 vflip = (0u - ((name >> 12) & 1)) & (Interlace ? 60 : 28);
+  u32 address = Interlace ? ((name & 0x3FF) << 6) : ((name & 0x7FF) << 5);
+  expand_row<Shift>(dst, vram + address + (fine ^ vflip), name >> 13, (name >> 11) & 1);
 }
 
 inline u32 name_at(u32 offset) { return ReadBe16(VdpVram + (offset & 0xFFFF)); }
@@ -97,13 +145,16 @@ void draw_plane(u8* layer, u32 table, u32 vscroll, u32 hscroll, u32 field) {
     row = table + ((v & VdpState.planeRowMask) << VdpState.planeRowShift);
     fine = (v & 7) * 4;
   }
-  u32 mask = VdpState.planeColumnMask;
+  const u8* vram = VdpVram;
+  const u32 mask = VdpState.planeColumnMask;
+  const u32 count = VdpState.widthCells + 1;
   u32 column = (0u - 2u * ((hscroll >> 3) + 1)) & mask;
   u8* dst = layer + kLayerPad + (int)(hscroll & 7) - 8;
-  for (u32 i = 0; i <= VdpState.widthCells; ++i) {
-    draw_cell<Shift, Interlace>(dst, name_at(row + column), fine);
-    dst += 8;
+  for (u32 i = 0; i < count; ++i) {
+    u32 name = ReadBe16(vram + ((row + column) & 0xFFFF));
     column = (column + 2) & mask;
+    draw_cell<Shift, Interlace>(dst, vram, name, fine);
+    dst += 8;
   }
 }
 
@@ -121,7 +172,7 @@ void draw_plane_columns(u8* layer, u32 table, u32 wordBase, u32 hscroll) {
     u32 row = table + ((v & VdpState.planeRowMask) << VdpState.planeRowShift);
     u32 fine = (v & 7) * 4;
     for (u32 c = 0; c < 2; ++c) {
-      draw_cell<Shift, false>(dst, name_at(row + column), fine);
+      draw_cell<Shift, false>(dst, VdpVram, name_at(row + column), fine);
       dst += 8;
       column = (column + 2) & mask;
     }
@@ -135,11 +186,12 @@ void draw_window(u8* layer, u32 first, u32 end, u32 field) {
   u32 row = VdpState.windowTable + ((line & ~7u) << VdpState.windowRowShift);
   u32 fine = Interlace ? ((2 * line + field) & 15) * 4 : (line & 7) * 4;
   for (u32 c = first; c < end; ++c)
-    draw_cell<Shift, Interlace>(layer + kLayerPad + 8 * c, name_at(row + 2 * c), fine);
+    draw_cell<Shift, Interlace>(layer + kLayerPad + 8 * c, VdpVram, name_at(row + 2 * c), fine);
 }
 
 // Sprite pixels (8 x cells, left to right on screen) at x onto the line.
 inline void put_sprite(u8* out, const u8* pixels, u32 count, s32 x, u32 width, const u8* mix) {
+  mark_taken(x + kTakenPad, x + kTakenPad + (int)count);
   for (u32 i = 0; i < count; ++i) {
     u8 s = pixels[i];
     if (!(s & 15)) continue;
@@ -191,8 +243,8 @@ void draw_sprites(u8* out, u32 field, SpriteLimits& limits) {
           u32 name = ReadBe16(VdpVram + ((now + 4) & 0xFFFF));
           u32 r = position - y;
           if (name & 0x1000) r = cellRows * hcells - 1 - r;
-          u32 attr = VdpAttrMasks[name >> 13];
-          bool hflip = (name & 0x800) != 0;
+          u32 attr = name >> 13;
+          u32 hflip = (name >> 11) & 1;
           u32 pattern = Interlace ? (name & 0x3FF) : (name & 0x7FF);
           u32 cellRow = Interlace ? r >> 4 : r >> 3;
           u32 fine = Interlace ? (r & 15) * 4 : (r & 7) * 4;
@@ -267,20 +319,15 @@ void render(u8* slot, u32 field) {
   }
 
   u8* out = slot + VdpLinePixels;
-  const u8* a = layer_a + kLayerPad;
-  const u8* b = layer_b + kLayerPad;
-  const u8* plane = VdpMixTables.plane;
-  for (u32 x = 0; x < width; x += 4) {
-    out[x] = plane[(a[x] << 8) | b[x]];
-    out[x + 1] = plane[(a[x + 1] << 8) | b[x + 1]];
-    out[x + 2] = plane[(a[x + 2] << 8) | b[x + 2]];
-    out[x + 3] = plane[(a[x + 3] << 8) | b[x + 3]];
-  }
+  VdpMergePlanes(out, layer_a + kLayerPad, layer_b + kLayerPad, width);
 
-  memset(taken, 0, sizeof taken);
+  if (taken_end > taken_first) memset(taken + taken_first, 0, (size_t)(taken_end - taken_first));
+  taken_first = kTakenBytes;
+  taken_end = 0;
   if (VdpRegs[0] & 0x20) {
     memset(out, 0, 8);
     memset(taken + kTakenPad, 2, 8);
+    mark_taken(kTakenPad, kTakenPad + 8);
   }
 
   SpriteLimits limits;
@@ -304,6 +351,44 @@ void render_field(u8* slot, u32 field) {
 }
 
 }  // namespace
+
+// The plane merge table's rule, sixteen pixels at a time: A wins where it is
+// opaque, except that a low A over a high B shows only through a transparent
+// B; bit 7 marks a high visible pixel, bit 6 a hidden high one.
+void VdpMergePlanes(u8* out, const u8* a, const u8* b, u32 count) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i ones = _mm_cmpeq_epi8(zero, zero);
+  const __m128i c0f = _mm_set1_epi8(0x0F);
+  const __m128i c3f = _mm_set1_epi8(0x3F);
+  const __m128i c40 = _mm_set1_epi8(0x40);
+  const __m128i c80 = _mm_set1_epi8((char)0x80);
+  u32 x = 0;
+  for (; x + 16 <= count; x += 16) {
+    __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+    __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+    __m128i clearA = _mm_cmpeq_epi8(_mm_and_si128(va, c0f), zero);
+    __m128i clearB = _mm_cmpeq_epi8(_mm_and_si128(vb, c0f), zero);
+    __m128i highA = _mm_cmpeq_epi8(_mm_and_si128(va, c40), c40);
+    __m128i highB = _mm_cmpeq_epi8(_mm_and_si128(vb, c40), c40);
+    __m128i lowOverHigh = _mm_andnot_si128(highA, highB);
+    // takeA: low A over high B wants a clear B, otherwise an opaque A
+    __m128i takeA = _mm_or_si128(_mm_and_si128(lowOverHigh, clearB),
+                                 _mm_andnot_si128(_mm_or_si128(lowOverHigh, clearA), ones));
+    __m128i pixel = _mm_or_si128(_mm_and_si128(takeA, va), _mm_andnot_si128(takeA, vb));
+    __m128i clear = _mm_or_si128(_mm_and_si128(takeA, clearA), _mm_andnot_si128(takeA, clearB));
+    __m128i high = _mm_or_si128(_mm_and_si128(takeA, highA), _mm_andnot_si128(takeA, highB));
+    __m128i anyHigh = _mm_or_si128(highA, highB);
+    __m128i flags = _mm_or_si128(_mm_and_si128(high, c80), _mm_and_si128(_mm_andnot_si128(high, anyHigh), c40));
+    __m128i colour = _mm_andnot_si128(clear, _mm_and_si128(pixel, c3f));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(colour, flags));
+  }
+  for (; x < count; ++x) out[x] = VdpMixTables.plane[(a[x] << 8) | b[x]];
+#else
+  const u8* plane = VdpMixTables.plane;
+  for (u32 x = 0; x < count; ++x) out[x] = plane[(a[x] << 8) | b[x]];
+#endif
+}
 
 void VdpSampleScrollA(u32 vertical, u32 horizontal) {
   u32 hmask = (VdpState.planeColumnMask << 2) | 7, vmask = VdpState.planeRowMask | 7;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "md/vdp/vdp_internal.h"
 
 namespace {
@@ -91,6 +93,27 @@ TEST(VdpTables, MergeCases) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.table[(c.upper << 8) | c.lower], c.result) << std::hex << int(c.upper) << " over " << int(c.lower);
+}
+
+// The renderer merges whole rows without the table: every pair of pixels,
+// in runs whose length also leaves a tail shorter than sixteen.
+TEST(VdpTables, RowMergeMatchesThePlaneTable) {
+  EnsureTables();
+  u8 a[256], b[256], out[256];
+  const u32 counts[] = {256, 253};
+  for (u32 count : counts) {
+    for (u32 upper = 0; upper < 256; ++upper) {
+      for (u32 i = 0; i < 256; ++i) {
+        a[i] = (u8)upper;
+        b[i] = (u8)i;
+      }
+      memset(out, 0xEE, sizeof out);
+      VdpMergePlanes(out, a, b, count);
+      for (u32 i = 0; i < count; ++i)
+        ASSERT_EQ(out[i], VdpMixTables.plane[(upper << 8) | i]) << std::hex << upper << " over " << i;
+      if (count < 256) EXPECT_EQ(out[count], 0xEE);
+    }
+  }
 }
 
 }  // namespace
