@@ -331,9 +331,10 @@ int D3dDisplayInitWindowed() {
     D3dDisplayWidth = (u16)W;
     D3dDisplayHeight = (u16)H;
     OsdClearMessages();
-    WinSizeForClient(W, H);
+    // Style and menu first: the client size is worked out with the menu bar in place.
     SetWindowLongA(hwnd, GWL_STYLE, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
     SetMenu(hwnd, (HMENU)WinMenu);
+    WinSizeForClient(W, H);
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);
 
@@ -530,9 +531,9 @@ int D3dDisplayInitFullscreen() {
     built_fullscreen = true;
     D3dDisplayWidth = (u16)W;
     D3dDisplayHeight = (u16)H;
-    WinSetFullscreenWindow(W, H);
     SetWindowLongA(hwnd, GWL_STYLE, WS_POPUP);
     SetMenu(hwnd, nullptr);
+    WinSetFullscreenWindow(W, H);
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);
 
