@@ -103,10 +103,8 @@ TEST_F(SramFixture, RoundTripAndNothingWrittenLeavesNoFile) {
 
     for (u32 i = 0; i <= 0x1FFF; i++) CartBackupWriteByte(i, (u8)(i * 3));
     EXPECT_EQ(SramUsedEnd, 0x1FFFu);
-    SysPowerOff();  // saving at power-off is the shell's wiring; save here as it will
+    SysPowerOff();  // saves, then no kind: a second save does nothing
     EXPECT_EQ(SramKind, 0);
-    SramKind = 1;
-    EXPECT_TRUE(SramSave());
     RomBytes file;
     ASSERT_TRUE(ReadFileBytes(Srm(), &file));
     ASSERT_EQ(file.size(), 0x2000u);
