@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The Direct3D display under wine (16-bit X server, Direct3D 7 through wine's OpenGL path):
+#   default   the default start presents through Direct3D: noise in a 640 x 480 client area,
+#             DebugFlags show a made device and textures, ForceCompatibleGFX stays 0
+#   bad_size  a hand-edited DWindowSize is replaced by 640 x 480 and Direct3D still runs
+#   game      a game's picture through Direct3D (point sampling, no NTSC crop) matches the
+#             DirectDraw Double picture of the same frame within one colour step
+#   fallback  with wine's 3D renderer off, the DirectDraw display takes over silently and
+#             the fallback is saved as ForceCompatibleGFX=1
+# Usage: d3d_display.sh DRAVIK_EXE WORK_DIR [CARTRIDGE]
+set -u
+exe=$1 work=$2 cart=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
+dir="$work/d3d_display"
+rm -rf "$dir"
+mkdir -p "$dir/home" "$dir/shots" "$dir/run"
+chmod 700 "$dir/run"
+[ -f "$exe" ] || { echo "FAIL: no program at $exe"; exit 1; }
+export WINEPREFIX="$dir/prefix" HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run" WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+xvfb_pid="" wine_pid="" step=-
+cleanup() {
+  [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null
+  timeout 20 wineserver -k >/dev/null 2>&1
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL [d3d_display $step]: $*"
+  timeout 30 import -window root "$dir/shots/failure.png" 2>/dev/null
+  echo "screenshot: $dir/shots/failure.png"
+  exit 1
+}
+shot() { timeout 30 import -window root -depth 8 "rgb:$dir/shots/$1.rgb" 2>/dev/null; }
+
+: > "$dir/display"
+Xvfb -displayfd 3 -screen 0 1024x768x16 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+[ -s "$dir/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -1 "$dir/display")"
+timeout 300 wineboot -i >"$dir/wineboot.log" 2>&1 || fail "wine prefix could not be created"
+timeout 120 wineserver -w >/dev/null 2>&1
+
+# Every visible top-level window must be the main window: a message box fails the case.
+check_no_surprise() {
+  local w name
+  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    name=$(xdotool getwindowname "$w" 2>/dev/null)
+    [ "$name" = "Dravik" ] || fail "unexpected window \"$name\""
+  done
+}
+
+# Runs the program in a fresh folder with the settings given (CRLF lines), takes shot NAME,
+# closes the window and leaves the saved settings in $prog/Dravik.ini. Sets `region` to the
+# client area below the menu bar: "X Y W H".
+run_and_shoot() { # name settings [cartridge]
+  local name=$1 settings=$2 game=${3:-} main=""
+  prog="$dir/prog-$name"
+  mkdir -p "$prog"
+  cp "$exe" "$prog/Dravik.exe"
+  # The window pinned, so that every run shows the picture at the same place.
+  printf 'AlternateTiming=1\r\nFPSEnabled=0\r\nDWindowXPos=16,0,0,0\r\nDWindowYPos=16,0,0,0\r\n%b' "$settings" \
+    > "$prog/Dravik.ini"
+  [ -n "$game" ] && cp "$game" "$prog/game.bin"
+  (cd "$prog" && exec timeout 300 wine ./Dravik.exe ${game:+game.bin}) >"$dir/wine-$name.log" 2>&1 &
+  wine_pid=$!
+  for _ in $(seq 240); do
+    main=$(xdotool search --onlyvisible --name '^Dravik$' 2>/dev/null | head -1)
+    [ -n "$main" ] && break
+    kill -0 "$wine_pid" 2>/dev/null || break
+    sleep 0.5
+  done
+  [ -n "$main" ] || fail "no main window"
+  sleep 3
+  check_no_surprise
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  region="$X $((Y + HEIGHT - 480)) 640 480"
+  client_height=$HEIGHT
+  shot "$name"
+  xdotool key --window "$main" alt+F4 2>/dev/null
+  for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
+  kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end when its window closed"
+  wine_pid=""
+  [ -f "$prog/Dravik.ini" ] || fail "no Dravik.ini written"
+}
+value() { tr -d '\r' < "$prog/Dravik.ini" | grep "^$1=" | cut -d= -f2; }
+stats() { python3 "$here/screen_image.py" stats "$dir/shots/$1.rgb" $region; }
+
+step=default
+run_and_shoot default ''
+read -r _ colours _ grey _ black <<<"$(stats default)"
+echo "default: DebugFlags=$(value DebugFlags) ForceCompatibleGFX=$(value ForceCompatibleGFX), $colours colours"
+flags=$(value DebugFlags)
+[ "${flags%%,*}" = 0 ] || fail "Direct3D set-up failed (DebugFlags=$flags)"
+[ "$(echo "$flags" | cut -d, -f3)" != 0 ] || fail "no main texture recorded (DebugFlags=$flags)"
+[ "$(value ForceCompatibleGFX)" = 0 ] || fail "the compatible display was chosen"
+[ "$colours" -gt 8 ] && [ "$grey" = 1 ] || fail "the noise screen is not shown"
+
+step=bad_size
+run_and_shoot bad_size 'DWindowSize=7,0,9,0\r\n'
+flags=$(value DebugFlags)
+echo "bad_size: DWindowSize=$(value DWindowSize) DebugFlags=$flags"
+[ "${flags%%,*}" = 0 ] && [ "$(value ForceCompatibleGFX)" = 0 ] || fail "Direct3D did not run (DebugFlags=$flags)"
+[ "$(value DWindowSize)" = "224,1,128,2" ] || fail "DWindowSize=$(value DWindowSize), not 640 x 480"
+
+if [ -n "$cart" ]; then
+  step=game
+  run_and_shoot game_d3d 'DFiltered=0\r\nDNTSCAspect=0\r\nCurrentRenderMode=1\r\n' "$cart"
+  d3d_region=$region
+  run_and_shoot game_ddraw 'ForceCompatibleGFX=1\r\nCurrentRenderMode=1\r\n' "$cart"
+  [ "$region" = "$d3d_region" ] || fail "the two windows differ: $d3d_region and $region"
+  read -r _ colours _ <<<"$(stats game_d3d)"
+  [ "$colours" -gt 8 ] || fail "the game's picture has $colours colours"
+  # The neutral vertex colour 0x80 x 2 may round a channel up by one step.
+  read -r _ beyond _ worst <<<"$(python3 "$here/d3d_compare.py" "$dir/shots/game_d3d.rgb" \
+    "$dir/shots/game_ddraw.rgb" $region 9)"
+  echo "game: $colours colours, $beyond pixels beyond one colour step, worst difference $worst"
+  [ "$beyond" = 0 ] || fail "the Direct3D picture differs from the DirectDraw one in $beyond pixels"
+fi
+
+step=fallback
+timeout 60 wine reg add 'HKCU\Software\Wine\Direct3D' /v renderer /t REG_SZ /d no3d /f >/dev/null 2>&1 ||
+  fail "could not switch wine's 3D renderer off"
+timeout 60 wineserver -w >/dev/null 2>&1
+run_and_shoot fallback ''
+flags=$(value DebugFlags)
+read -r _ colours _ grey _ <<<"$(stats fallback)"
+echo "fallback: DebugFlags=$flags ForceCompatibleGFX=$(value ForceCompatibleGFX), $colours colours"
+[ "${flags%%,*}" != 0 ] || fail "Direct3D did not fail (DebugFlags=$flags)"
+[ "$(value ForceCompatibleGFX)" = 1 ] || fail "the fallback was not saved in ForceCompatibleGFX"
+[ "$colours" -gt 8 ] && [ "$grey" = 1 ] || fail "the DirectDraw display shows no noise"
+echo "PASS [d3d_display]"
+exit 0
