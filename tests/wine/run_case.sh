@@ -5,8 +5,12 @@
 #                    window closes the program, Dravik.ini holds every key in order
 #   static_disabled  StaticDisabled=1: a black picture
 #   no_sound         no audio driver: the program runs and saves timer pacing and muted sound
+#   game             a Mega Drive cartridge from the command line runs in colour, and the
+#                    keyboard's Start (Enter) reaches it (the test cartridge then switches its
+#                    sprite palette)
+# Usage for game: run_case.sh game DRAVIK_EXE WORK_DIR GOLDEN_INI CARTRIDGE
 set -u
-case_name=$1 exe=$2 work=$3 golden=$4
+case_name=$1 exe=$2 work=$3 golden=$4 cart=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 dir="$work/$case_name"
 rm -rf "$dir"
@@ -63,6 +67,10 @@ case $case_name in
     printf 'AlternateTiming=0\r\nSoundDisabled=0\r\n' > "$dir/prog/Dravik.ini" ;;
   static_disabled)
     printf 'StaticDisabled=1\r\n' > "$dir/prog/Dravik.ini" ;;
+  game)
+    [ -f "$cart" ] || { echo "FAIL [$case_name]: no cartridge at $cart"; exit 1; }
+    cp "$cart" "$dir/prog/game.md"
+    printf 'CurrentRenderMode=1\r\nFPSEnabled=0\r\n' > "$dir/prog/Dravik.ini" ;;
   first_run)
     # A null sink plays at real time, so the ring's play cursor paces the program.
     if command -v pulseaudio >/dev/null; then
@@ -103,7 +111,9 @@ client_region() { # window: the middle of the window, clear of frame and menu ba
 }
 keys_of() { tr -d '\r' < "$1" | grep -v '^;' | grep '=' | cut -d= -f1; }
 
-(cd "$dir/prog" && exec timeout 300 wine ./Dravik.exe) >"$dir/wine.log" 2>&1 &
+args=()
+[ "$case_name" = game ] && args=(game.md)
+(cd "$dir/prog" && exec timeout 300 wine ./Dravik.exe "${args[@]}") >"$dir/wine.log" 2>&1 &
 wine_pid=$!
 
 if [ "$case_name" = first_run ]; then
@@ -128,6 +138,21 @@ changed=$(python3 "$here/screen_image.py" differ "$dir/shots/a.rgb" "$dir/shots/
 echo "picture: $colours colours, grey $grey, black $black, $changed pixels changed"
 if [ "$case_name" = static_disabled ]; then
   [ "$black" = 1 ] || fail "the picture is not black"
+elif [ "$case_name" = game ]; then
+  [ "$colours" -gt 8 ] || fail "the game's picture is one colour"
+  [ "$grey" = 0 ] || fail "the game's picture is grey: no game runs"
+  [ "$changed" -gt 1000 ] || fail "the game's picture does not move"
+  # Start switches the sprite palette: the colours of a few shots before and after differ.
+  colour_set() { local f; for f in "$@"; do python3 "$here/screen_image.py" colours "$f" $region; done | sort -u; }
+  for i in 1 2 3; do shot "before$i"; sleep 0.3; done
+  xdotool windowfocus "$main" 2>/dev/null
+  sleep 0.3
+  xdotool keydown Return; sleep 0.3; xdotool keyup Return
+  sleep 0.5
+  for i in 1 2 3; do shot "after$i"; sleep 0.3; done
+  before=$(colour_set "$dir"/shots/before?.rgb)
+  after=$(colour_set "$dir"/shots/after?.rgb)
+  [ "$before" != "$after" ] || fail "the Start key did not reach the game"
 else
   [ "$colours" -gt 8 ] || fail "the picture is one colour, not noise"
   [ "$grey" = 1 ] || fail "the noise is not grey"

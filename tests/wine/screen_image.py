@@ -2,7 +2,8 @@
 """Answers the wine cases' questions about a region of raw 8-bit RGB screen dumps
 (import -window root -depth 8 rgb:FILE) of a 1024-pixel-wide screen:
    stats FILE X Y W H         -> "colours N grey 0|1 black 0|1"
-   differ FILE1 FILE2 X Y W H -> the number of pixels that differ"""
+   differ FILE1 FILE2 X Y W H -> the number of pixels that differ
+   colours FILE X Y W H       -> the region's colours, one "rrggbb" a line"""
 import sys
 
 WIDTH = 1024
@@ -28,6 +29,10 @@ def main():
         grey = bool(colours) and all(max(c) - min(c) <= 12 for c in colours)
         black = colours == {(0, 0, 0)}
         print("colours %d grey %d black %d" % (len(colours), int(grey), int(black)))
+    elif sys.argv[1] == "colours":
+        x, y, w, h = (int(v) for v in sys.argv[3:7])
+        for c in sorted(set(pixels(sys.argv[2], x, y, w, h))):
+            print("%02x%02x%02x" % c)
     elif sys.argv[1] == "differ":
         x, y, w, h = (int(v) for v in sys.argv[4:8])
         a = pixels(sys.argv[2], x, y, w, h)
