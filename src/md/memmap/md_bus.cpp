@@ -230,7 +230,7 @@ u32 pc_difference;
 
 }  // namespace
 
-u8 MdBusReadByte(u32 address) {
+__attribute__((noinline)) static u8 read_byte_rest(u32 address) {
   u32 a = address & 0xFFFFFF;
   if (a < 0x400000) {
     if ((a & 0xFF0000) == 0x200000) return CartBackupReadByte(a & 0xFFFF);
@@ -250,7 +250,7 @@ u8 MdBusReadByte(u32 address) {
   return 0xFF;
 }
 
-u16 MdBusReadWord(u32 address) {
+__attribute__((noinline)) static u16 read_word_rest(u32 address) {
   u32 a = address & 0xFFFFFF;
   if (a < 0x400000) {
     if ((a & 0xFF0000) == 0x200000)
@@ -271,7 +271,7 @@ u16 MdBusReadWord(u32 address) {
   return 0xFFFF;
 }
 
-void MdBusWriteByte(u32 address, u8 value) {
+__attribute__((noinline)) static void write_byte_rest(u32 address, u8 value) {
   u32 a = address & 0xFFFFFF;
   if (a < 0x400000) {
     if ((a & 0xFF0000) == 0x200000) {
@@ -309,7 +309,7 @@ void MdBusWriteByte(u32 address, u8 value) {
   if (vdp_port(a)) VdpWritePort(a & 0x1E, (u16)((value << 8) | value));
 }
 
-void MdBusWriteWord(u32 address, u16 value) {
+__attribute__((noinline)) static void write_word_rest(u32 address, u16 value) {
   u32 a = address & 0xFFFFFF;
   if (a < 0x400000) {
     if ((a & 0xFF0000) == 0x200000) {
@@ -350,6 +350,39 @@ void MdBusWriteWord(u32 address, u16 value) {
     return;
   }
   if (vdp_port(a)) VdpWritePort(a & 0x1E, value);
+}
+
+// Work RAM first: the fast path needs no stack frame, and the 68000's
+// polling loops read it more than anything else. The rest keeps the decode
+// order above (the ranges do not overlap).
+u8 MdBusReadByte(u32 address) {
+  u32 a = address & 0xFFFFFF;
+  if (a >= 0xE00000) return MdWorkRam[a & 0xFFFF];
+  return read_byte_rest(a);
+}
+
+u16 MdBusReadWord(u32 address) {
+  u32 a = address & 0xFFFFFF;
+  if (a >= 0xE00000) return ReadBe16(MdWorkRam + (a & 0xFFFF));
+  return read_word_rest(a);
+}
+
+void MdBusWriteByte(u32 address, u8 value) {
+  u32 a = address & 0xFFFFFF;
+  if (a >= 0xE00000) {
+    MdWorkRam[a & 0xFFFF] = value;
+    return;
+  }
+  write_byte_rest(a, value);
+}
+
+void MdBusWriteWord(u32 address, u16 value) {
+  u32 a = address & 0xFFFFFF;
+  if (a >= 0xE00000) {
+    WriteBe16(MdWorkRam + (a & 0xFFFF), value);
+    return;
+  }
+  write_word_rest(a, value);
 }
 
 const u8* MdBusPcToHost(u32 address, u32* size) {

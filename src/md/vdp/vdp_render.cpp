@@ -9,8 +9,8 @@
 #include "common/endian.h"
 #include "md/vdp/vdp_internal.h"
 
-// The table's byte pairs beat shift and mask once only the 2 KB they need is
-// read; shift and mask stays for the comparison.
+// The table wins on the shared test cartridge; shift and mask, which needs no
+// cache, wins on lines of random patterns. Both stay for the benchmark.
 bool VdpExpandByShift = false;
 
 namespace {
@@ -47,11 +47,6 @@ inline u32 load32(const u8* p) {
   memcpy(&v, p, 4);
   return v;
 }
-inline u32 load16(const u8* p) {
-  u16 v;
-  memcpy(&v, p, 2);
-  return v;
-}
 inline void store32(u8* p, u32 v) { memcpy(p, &v, 4); }
 
 inline void store64(u8* p, u64 v) { memcpy(p, &v, 8); }
@@ -64,58 +59,46 @@ constexpr u64 kAttrBits64[8] = {attr_bits64(0), attr_bits64(1), attr_bits64(2), 
 
 // Eight pixels of one pattern row (4 bytes at src) into dst, with palette and
 // priority from the attribute index n and a horizontal flip (0 or 1). The
-// flip is applied by mask, not by branch: neighbouring cells often alternate.
+// flip is applied by arithmetic, not by branch: neighbouring cells often
+// alternate.
 template <bool Shift>
 inline void expand_row(u8* dst, const u8* src, u32 n, u32 hflip) {
-#if defined(__x86_64__)
-  u64 x;
-  if (Shift) {
-    // Spread the eight nibbles into eight bytes: byte k gets the k-th nibble
-    // from the bottom, which is pixel 7 - k, the flipped row.
-    x = ReadBe32(src);
-    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
-    x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
-    x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;
-    u64 keep = 0 - (u64)hflip;
-    x = (x & keep) | (__builtin_bswap64(x) & ~keep);
-  } else {
-    // Four pixels per look-up by both pattern bytes; a flipped row is the
-    // eight bytes reversed.
+  if (!Shift) {
+    // Four pixels per look-up by both pattern bytes. A flipped row takes the
+    // table's reversed four (bytes 4-7) of the other half: the row rotated by
+    // 16 swaps the halves.
     u32 row = load32(src);  // first byte lowest (x86 hosts)
-    x = (u64)load32(VdpPatternTable[row & 0xFFFF]) | ((u64)load32(VdpPatternTable[row >> 16]) << 32);
-    u64 flip = 0 - (u64)hflip;
-    x = (x & ~flip) | (__builtin_bswap64(x) & flip);
-    x &= 0x0F0F0F0F0F0F0F0Full;
+    u32 turn = hflip << 4;
+    row = (row << turn) | (row >> ((32 - turn) & 31));
+    const u8* t = VdpPatternTable[0] + (hflip << 2);
+    u32 attr = VdpAttrMasks[n];
+    store32(dst, load32(t + 8 * (row & 0xFFFF)) & attr);
+    store32(dst + 4, load32(t + 8 * (row >> 16)) & attr);
+    return;
   }
+#if defined(__x86_64__)
+  // Spread the eight nibbles into eight bytes: byte k gets the k-th nibble
+  // from the bottom, which is pixel 7 - k, the flipped row.
+  u64 x = ReadBe32(src);
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+  x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+  x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;
+  u64 keep = 0 - (u64)hflip;
+  x = (x & keep) | (__builtin_bswap64(x) & ~keep);
   store64(dst, x | kAttrBits64[n]);
 #else
-  u32 attr = VdpAttrMasks[n];
+  u32 row = ReadBe32(src);
   u32 lo, hi;
-  if (Shift) {
-    u32 row = ReadBe32(src);
-    if (!hflip) {
-      lo = ((row >> 28) & 0xF) | ((row >> 16) & 0xF00) | ((row >> 4) & 0xF0000) | ((row << 8) & 0xF000000);
-      hi = ((row >> 12) & 0xF) | (row & 0xF00) | ((row << 12) & 0xF0000) | ((row << 24) & 0xF000000);
-    } else {
-      lo = (row & 0xF) | ((row << 4) & 0xF00) | ((row << 8) & 0xF0000) | ((row << 12) & 0xF000000);
-      hi = ((row >> 16) & 0xF) | ((row >> 12) & 0xF00) | ((row >> 8) & 0xF0000) | ((row >> 4) & 0xF000000);
-    }
-    lo |= 0xF0F0F0F0;
-    hi |= 0xF0F0F0F0;
+  if (!hflip) {
+    lo = ((row >> 28) & 0xF) | ((row >> 16) & 0xF00) | ((row >> 4) & 0xF0000) | ((row << 8) & 0xF000000);
+    hi = ((row >> 12) & 0xF) | (row & 0xF00) | ((row << 12) & 0xF0000) | ((row << 24) & 0xF000000);
   } else {
-    // Only the table's first 256 entries (second byte 0) are read: each gives
-    // the two pixels of one byte, in screen order at bytes 0-1 and flipped at
-    // bytes 6-7, so the pairs stay in 2 KB of cache. A flipped row takes its
-    // bytes in reverse order.
-    u32 row = load32(src);  // first byte lowest (x86 hosts)
-    u32 flip = 0u - hflip;
-    row = (row & ~flip) | (__builtin_bswap32(row) & flip);
-    const u8* t = VdpPatternTable[0] + (flip & 6);
-    lo = load16(t + 8 * (row & 0xFF)) | (load16(t + 8 * ((row >> 8) & 0xFF)) << 16);
-    hi = load16(t + 8 * ((row >> 16) & 0xFF)) | (load16(t + 8 * (row >> 24)) << 16);
+    lo = (row & 0xF) | ((row << 4) & 0xF00) | ((row << 8) & 0xF0000) | ((row << 12) & 0xF000000);
+    hi = ((row >> 16) & 0xF) | ((row >> 12) & 0xF00) | ((row >> 8) & 0xF0000) | ((row >> 4) & 0xF000000);
   }
-  store32(dst, lo & attr);
-  store32(dst + 4, hi & attr);
+  u32 attr = VdpAttrMasks[n];
+  store32(dst, (lo | 0xF0F0F0F0) & attr);
+  store32(dst + 4, (hi | 0xF0F0F0F0) & attr);
 #endif
 }
 
@@ -358,30 +341,26 @@ void render_field(u8* slot, u32 field) {
 void VdpMergePlanes(u8* out, const u8* a, const u8* b, u32 count) {
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
-  const __m128i ones = _mm_cmpeq_epi8(zero, zero);
   const __m128i c0f = _mm_set1_epi8(0x0F);
   const __m128i c3f = _mm_set1_epi8(0x3F);
   const __m128i c40 = _mm_set1_epi8(0x40);
-  const __m128i c80 = _mm_set1_epi8((char)0x80);
   u32 x = 0;
   for (; x + 16 <= count; x += 16) {
     __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
     __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
     __m128i clearA = _mm_cmpeq_epi8(_mm_and_si128(va, c0f), zero);
     __m128i clearB = _mm_cmpeq_epi8(_mm_and_si128(vb, c0f), zero);
-    __m128i highA = _mm_cmpeq_epi8(_mm_and_si128(va, c40), c40);
-    __m128i highB = _mm_cmpeq_epi8(_mm_and_si128(vb, c40), c40);
-    __m128i lowOverHigh = _mm_andnot_si128(highA, highB);
-    // takeA: low A over high B wants a clear B, otherwise an opaque A
-    __m128i takeA = _mm_or_si128(_mm_and_si128(lowOverHigh, clearB),
-                                 _mm_andnot_si128(_mm_or_si128(lowOverHigh, clearA), ones));
-    __m128i pixel = _mm_or_si128(_mm_and_si128(takeA, va), _mm_andnot_si128(takeA, vb));
-    __m128i clear = _mm_or_si128(_mm_and_si128(takeA, clearA), _mm_andnot_si128(takeA, clearB));
-    __m128i high = _mm_or_si128(_mm_and_si128(takeA, highA), _mm_andnot_si128(takeA, highB));
-    __m128i anyHigh = _mm_or_si128(highA, highB);
-    __m128i flags = _mm_or_si128(_mm_and_si128(high, c80), _mm_and_si128(_mm_andnot_si128(high, anyHigh), c40));
+    // low A over high B: A shows only through a clear B
+    __m128i lowOverHigh = _mm_cmpeq_epi8(_mm_and_si128(_mm_andnot_si128(va, vb), c40), c40);
+    __m128i takeB = _mm_or_si128(_mm_andnot_si128(clearB, lowOverHigh), _mm_andnot_si128(lowOverHigh, clearA));
+    __m128i pixel = _mm_or_si128(_mm_and_si128(takeB, vb), _mm_andnot_si128(takeB, va));
+    // bit 7: the visible pixel is high; bit 6: only the hidden one is
+    __m128i high = _mm_and_si128(pixel, c40);
+    __m128i hidden = _mm_and_si128(_mm_andnot_si128(pixel, _mm_or_si128(va, vb)), c40);
+    __m128i clear = _mm_cmpeq_epi8(_mm_and_si128(pixel, c0f), zero);
     __m128i colour = _mm_andnot_si128(clear, _mm_and_si128(pixel, c3f));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(colour, flags));
+    __m128i result = _mm_or_si128(_mm_or_si128(colour, hidden), _mm_add_epi8(high, high));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), result);
   }
   for (; x < count; ++x) out[x] = VdpMixTables.plane[(a[x] << 8) | b[x]];
 #else
