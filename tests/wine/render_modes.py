@@ -6,8 +6,9 @@
       -> "X Y W H EVEN ODD" (its rectangle, the mean brightness of its even and odd lines)
   render_modes.py frame A.rgb X Y W H
       a game's picture in that rectangle:
-      -> "COLOURED ODDBLACK PAIRS" (some line holds non-grey colour; every odd line is
-         black; every pair of lines 2k, 2k + 1 is identical)"""
+      -> "COLOURED ODDBLACK PAIRS COLUMNS" (some line holds non-grey colour; every odd
+         line is black; every pair of lines 2k, 2k + 1 is identical; every pair of
+         columns 2x, 2x + 1 is identical above the message lines)"""
 import sys
 
 WIDTH = 1024
@@ -50,7 +51,9 @@ def frame(a, x, y, w, h):
     coloured = any(max(l[i:i + 3]) - min(l[i:i + 3]) > 24 for l in lines for i in range(0, len(l), 3))
     odd_black = all(not any(lines[k]) for k in range(1, h, 2))
     pairs = all(lines[k] == lines[k + 1] for k in range(0, h - 1, 2))
-    return "%d %d %d" % (coloured, odd_black, pairs)
+    # Messages are drawn one to one from line 338 on, so only the lines above count.
+    columns = all(l[6 * i:6 * i + 3] == l[6 * i + 3:6 * i + 6] for l in lines[:min(h, 338)] for i in range(w // 2))
+    return "%d %d %d %d" % (coloured, odd_black, pairs, columns)
 
 
 def main():

@@ -88,12 +88,16 @@ for mode in 0 1 2 3; do
   [ -n "$cart" ] || continue
   cp "$cart" "$prog/game.bin"
   run_and_shoot game$mode game.bin
-  read -r coloured oddblack pairs <<<"$(python3 "$here/render_modes.py" frame "$dir/shots/game$mode-a.rgb" $x $y $w $h)"
-  echo "mode $mode: game picture coloured $coloured, odd lines black $oddblack, line pairs equal $pairs"
+  read -r coloured oddblack pairs columns <<<"$(python3 "$here/render_modes.py" frame "$dir/shots/game$mode-a.rgb" $x $y $w $h)"
+  echo "mode $mode: game picture coloured $coloured, odd lines black $oddblack, line pairs equal $pairs, column pairs equal $columns"
   [ "$coloured" = 1 ] || fail "the game's picture shows no colour"
   case $mode in
-    1) [ "$pairs" = 1 ] || fail "Double mode does not repeat every line" ;;
-    2|3) [ "$oddblack" = 1 ] || fail "odd lines are not black" ;;
+    1) [ "$pairs" = 1 ] || fail "Double mode does not repeat every line"
+       [ "$columns" = 1 ] || fail "Double mode does not repeat every pixel" ;;
+    2) [ "$oddblack" = 1 ] || fail "odd lines are not black"
+       [ "$columns" = 1 ] || fail "Scanlines mode does not repeat every pixel" ;;
+    3) [ "$oddblack" = 1 ] || fail "odd lines are not black"
+       [ "$columns" = 0 ] || fail "TV mode shows no blur" ;;
   esac
 done
 echo "PASS [render_modes]"
