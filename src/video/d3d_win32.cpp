@@ -436,7 +436,6 @@ int D3dDisplayInitWindowed() {
 }
 
 int D3dSetFullscreenMode(s32 W, s32 H) {
-    HWND hwnd = (HWND)WinMainWindow;
     if (DdrawPrimary) {
         WaitPrimaryIdle();
         Release(D3dDevice);
@@ -516,7 +515,9 @@ int D3dSetFullscreenMode(s32 W, s32 H) {
         VidErrorBox("Unable to Set Viewport:", "Direct3D Init Error: #7", hr);
         return 0;
     }
-    (void)hwnd;
+    // A resolution change from the menu comes here directly: the display size follows.
+    D3dDisplayWidth = (u16)W;
+    D3dDisplayHeight = (u16)H;
     return 1;
 }
 
