@@ -28,70 +28,87 @@ void Ym2413FillEnvelope(Ym2413Operator& op, const Ym2413VoiceOp& v, u32 channel,
 
   u32 c = op.egCounter;
   u8 state = op.egState;
+  // Runs of samples in one state; a state that ends within a sample hands the same sample
+  // on to the next state (at most damp, attack, decay, sustain in one sample).
   u32 i = 0;
-  for (; i < n; i++) {
-    s32 e = Ym2413EnvSilent;
-    // A state that ends within the sample hands the same sample on to the next one; at
-    // most four hand-overs happen per sample.
-    for (u32 hop = 0; hop < 5; hop++) {
-      bool next = false;
-      switch (state) {
-        case Ym2413EgDamp:
+  while (i < n) {
+    switch (state) {
+      case Ym2413EgDamp:
+        for (; i < n; i++) {
           c += dampStep;
-          if (c < Ym2413CounterEnd) {
-            e = (s32)(c >> 22) + tlk;
-          } else {
-            state = Ym2413EgAttack;
-            c = 0;
-            op.phase = 0;
-            next = true;
-          }
+          if (c >= Ym2413CounterEnd) break;
+          env[i] = (s32)(c >> 22) + tlk;
+        }
+        if (i < n) {
+          state = Ym2413EgAttack;
+          c = 0;
+          op.phase = 0;
+          goto attack_same_sample;
+        }
+        break;
+      case Ym2413EgAttack:
+      attack_same_sample:
+        if (attackStep == 0) {
+          c = Ym2413CounterEnd;
+          for (; i < n; i++) env[i] = Ym2413EnvSilent;
           break;
-        case Ym2413EgAttack:
-          if (attackStep == 0) {
-            c = Ym2413CounterEnd;
+        }
+        for (; i < n; i++) {
+          c += attackStep;
+          if (c >= Ym2413CounterEnd) break;
+          env[i] = Ym2413AttackCurve[c >> 22] + tlk;
+        }
+        if (i < n) {
+          state = Ym2413EgDecay;
+          c = 0;
+          goto decay_same_sample;
+        }
+        break;
+      case Ym2413EgDecay:
+      decay_same_sample:
+        for (; i < n; i++) {
+          c += decayStep;
+          if (c >= threshold) break;
+          env[i] = (s32)(c >> 22) + tlk;
+        }
+        if (i < n) {
+          state = Ym2413EgSustain;
+          c = threshold;
+          goto sustain_same_sample;
+        }
+        break;
+      case Ym2413EgSustain:
+      sustain_same_sample:
+        for (; i < n; i++) {
+          if (c >= Ym2413CounterEnd) {
+            for (; i < n; i++) env[i] = Ym2413EnvSilent;
             break;
           }
-          c += attackStep;
-          if (c < Ym2413CounterEnd) {
-            e = Ym2413AttackCurve[c >> 22] + tlk;
-          } else {
-            state = Ym2413EgDecay;
-            c = 0;
-            next = true;
-          }
-          break;
-        case Ym2413EgDecay:
-          c += decayStep;
-          if (c < threshold) {
-            e = (s32)(c >> 22) + tlk;
-          } else {
-            state = Ym2413EgSustain;
-            c = threshold;
-            next = true;
-          }
-          break;
-        case Ym2413EgSustain:
-          if (c >= Ym2413CounterEnd) break;
           c += sustainStep;
-          if (c < Ym2413CounterEnd) e = (s32)(c >> 22) + tlk;
-          else c = Ym2413CounterEnd;
-          break;
-        case Ym2413EgRelease:
-          c += releaseStep;
           if (c < Ym2413CounterEnd) {
-            e = (s32)(c >> 22) + tlk;
+            env[i] = (s32)(c >> 22) + tlk;
           } else {
-            state = Ym2413EgOff;
             c = Ym2413CounterEnd;
+            env[i] = Ym2413EnvSilent;
           }
-          break;
-        default:
-          break;
-      }
-      if (!next) break;
+        }
+        break;
+      case Ym2413EgRelease:
+        for (; i < n; i++) {
+          c += releaseStep;
+          if (c >= Ym2413CounterEnd) break;
+          env[i] = (s32)(c >> 22) + tlk;
+        }
+        if (i < n) {
+          state = Ym2413EgOff;
+          c = Ym2413CounterEnd;
+          env[i++] = Ym2413EnvSilent;
+        }
+        break;
+      default:
+        for (; i < n; i++) env[i] = Ym2413EnvSilent;
+        break;
     }
-    env[i] = e;
   }
   op.egCounter = c;
   op.egState = state;

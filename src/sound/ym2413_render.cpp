@@ -15,8 +15,9 @@ inline s32 level_at(u32 halfWave, u32 k, s32 e) {
 enum ModKind { ModNone, ModFeedback, ModCarrier };
 
 // Renders one operator over the block into out; in is the modulator's output for a carrier.
-void render_operator(Ym2413Operator& op, const Ym2413VoiceOp& v, u32 channel, bool releases, ModKind kind,
-                     u32 feedback, s32* fbMem, const s32* in, s32* out, u32 n) {
+template <ModKind kind>
+void render_operator(Ym2413Operator& op, const Ym2413VoiceOp& v, u32 channel, bool releases, u32 feedback,
+                     s32* fbMem, const s32* in, s32* out, u32 n) {
   Ym2413Chip& s = Ym2413State;
   Ym2413FillEnvelope(op, v, channel, releases, env_buffer, n);
   u32 vibCounter = s.vibCounterSaved;
@@ -24,7 +25,7 @@ void render_operator(Ym2413Operator& op, const Ym2413VoiceOp& v, u32 channel, bo
   u32 phase = op.phase;
   u32 inc = op.phaseInc;
   s32 fb0 = fbMem[0], fb1 = fbMem[1];
-  if (kind == ModFeedback && feedback == 0) fb0 = fb1 = 0;
+  if (kind == ModFeedback && feedback == 0) fb0 = fb1 = 0;  // FB 0 clears the memory
   for (u32 i = 0; i < n; i++) {
     u32 before = vibCounter;
     vibCounter += Ym2413VibratoStep;
@@ -33,14 +34,16 @@ void render_operator(Ym2413Operator& op, const Ym2413VoiceOp& v, u32 channel, bo
       vibStep = (vibStep + 1) & 7;
     }
     s32 m = 0;
-    if (kind == ModCarrier) m = 2 * in[i];
-    else if (kind == ModFeedback && feedback) m = (fb0 + fb1) >> (8 - feedback);
+    if constexpr (kind == ModCarrier) m = 2 * in[i];
+    if constexpr (kind == ModFeedback) m = feedback ? (fb0 + fb1) >> (8 - feedback) : 0;
     u32 k = ((phase >> 16) + (u32)m) & 0x3FF;
     phase += inc;
     s32 o = level_at(v.halfWave, k, env_buffer[i]);
-    if (kind == ModFeedback && feedback) {
-      fb1 = fb0;
-      fb0 = o;
+    if constexpr (kind == ModFeedback) {
+      if (feedback) {
+        fb1 = fb0;
+        fb0 = o;
+      }
     }
     out[i] = o;
   }
@@ -55,9 +58,9 @@ void render_operator(Ym2413Operator& op, const Ym2413VoiceOp& v, u32 channel, bo
 void render_channel(u32 c, s32* buf, u32 n) {
   Ym2413Chip& s = Ym2413State;
   Ym2413Voice& v = s.voices[c];
-  render_operator(s.ops[c][0], v.mod, c, false, ModFeedback, v.feedback, s.feedback[c], nullptr, buf, n);
+  render_operator<ModFeedback>(s.ops[c][0], v.mod, c, false, v.feedback, s.feedback[c], nullptr, buf, n);
   s32 none[2] = {0, 0};
-  render_operator(s.ops[c][1], v.car, c, true, ModCarrier, 0, none, buf, buf, n);
+  render_operator<ModCarrier>(s.ops[c][1], v.car, c, true, 0, none, buf, buf, n);
 }
 
 void mix_voice(const s32* buf, u32 start, u32 n, s32 scale) {
@@ -126,7 +129,7 @@ void render_rhythm(u32 start, u32 n, s32 melody, s32 rhythm) {
 
   // Tom: channel 8's modulator as a plain operator.
   s32 none[2] = {0, 0};
-  render_operator(tom, v8.mod, 8, true, ModNone, 0, none, nullptr, buf, n);
+  render_operator<ModNone>(tom, v8.mod, 8, true, 0, none, nullptr, buf, n);
   mix_voice(buf, start, n, rhythm);
 
   // Cymbal: channel 8's carrier slot.

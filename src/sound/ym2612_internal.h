@@ -32,12 +32,27 @@ void Ym2612SetAlgorithm(Ym2612Channel* ch, u32 algorithm);
 void Ym2612RefreshChannel(u32 index);
 void Ym2612RefreshRates(Ym2612Operator* op, u32 keyCode);
 
+// Whether a step with a zero increment would leave the operator as it is: no phase
+// boundary reached and the heard level already derived from the generator's level.
+inline bool Ym2612EnvSettled(const Ym2612Operator& op) {
+  s32 level = op.envLevel;
+  u8 s = op.ssgState;
+  switch (op.egPhase) {
+    case Ym2612EgAttack: return level > 0 && op.envOut == ((s & 6) == 6 ? (level ^ 0x1FF) : level);
+    case Ym2612EgDecay:
+      return level < op.sustainLevel && op.envOut == ((s & 6) == 6 ? (level ^ 0x1FF) : level);
+    case Ym2612EgSustain: return !(s & 4) && op.envOut == ((s & 6) == 6 ? (level ^ 0x1FF) : level);
+    case Ym2612EgRelease: return level < 0x3FF && op.envOut == level;
+    default: return level == 0x3FF && op.envOut == 0x3FF;
+  }
+}
+
 // One envelope step of one operator at envelope counter value counter.
 inline void Ym2612EnvStep(Ym2612Operator& op, u32 counter) {
   u32 word;
   switch (op.egPhase) {
     case Ym2612EgOff:
-      op.envLevel = op.envOut = 0x3FF;
+      op.envLevel = op.envOut = 0x3FF;  // (an off operator stays there: callers may skip it)
       return;
     case Ym2612EgAttack: word = op.attackStep; break;
     case Ym2612EgDecay: word = op.decayStep; break;
@@ -49,6 +64,7 @@ inline void Ym2612EnvStep(Ym2612Operator& op, u32 counter) {
   s32 inc = Ym2612EgIncTable[(word & 0xFF) + ((counter >> shift) & 7)];
   s32 level = op.envLevel;
   u8 s = op.ssgState;
+  if (inc == 0 && Ym2612EnvSettled(op)) return;
   switch (op.egPhase) {
     case Ym2612EgAttack:
       level += ((-level - 1) * inc) >> 4;

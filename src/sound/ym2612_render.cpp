@@ -65,6 +65,30 @@ __attribute__((noinline)) void envelope_steps(Ym2612Operator* op, u32 i) {
   }
 }
 
+// Envelope counter values at which some operator of the channel may change are multiples
+// of 2^(the smallest counter shift of the operators' current phases); an operator that is
+// off and silent, or held by a rate of 0, never changes. Returns 2^shift - 1, all ones when nothing can change.
+u32 step_mask(const Ym2612Operator* op) {
+  u32 minShift = 32;
+  for (u32 r = 0; r < 4; r++) {
+    const Ym2612Operator& o = op[r];
+    u32 word;
+    switch (o.egPhase) {
+      case Ym2612EgOff:
+        if (o.envLevel == 0x3FF && o.envOut == 0x3FF) continue;
+        return 0;
+      case Ym2612EgAttack: word = o.attackStep; break;
+      case Ym2612EgDecay: word = o.decayStep; break;
+      case Ym2612EgSustain: word = o.sustainStep; break;
+      default: word = o.releaseStep; break;
+    }
+    if ((word & 0xFF) == Ym2612EgStepNever && Ym2612EnvSettled(o)) continue;  // rate 0: held
+    u32 shift = word >> 8;
+    if (shift < minShift) minShift = shift;
+  }
+  return minShift >= 32 ? 0xFFFFFFFFu : (1u << minShift) - 1;
+}
+
 template <int ALG, bool AM, bool PM>
 void render_channel(Ym2612Channel& ch, bool special, bool heard, u32 n) {
   constexpr Route R = kRoutes[ALG];
@@ -94,10 +118,12 @@ void render_channel(Ym2612Channel& ch, bool special, bool heard, u32 n) {
   const s32 amMask0 = op[0].amOn ? -1 : 0, amMask1 = op[1].amOn ? -1 : 0;
   const s32 amMask2 = op[2].amOn ? -1 : 0, amMask3 = op[3].amOn ? -1 : 0;
 
+  u32 stepMask = step_mask(op);
   for (u32 i = 0; i < n; i++) {
-    if (clock_.egSteps[i]) {
+    if (clock_.egSteps[i] && (clock_.egSteps[i] > 1 || !(clock_.egFirst[i] & stepMask))) {
       op[0].phase = ph0; op[1].phase = ph1; op[2].phase = ph2; op[3].phase = ph3;
       envelope_steps(op, i);
+      stepMask = step_mask(op);
       ph0 = op[0].phase; ph1 = op[1].phase; ph2 = op[2].phase; ph3 = op[3].phase;
       base0 = 8 * (op[0].envOut + op[0].totalLevel);
       base1 = 8 * (op[1].envOut + op[1].totalLevel);
