@@ -664,7 +664,13 @@ int D3dRenderFrame() {
     if (tv && DrawTvPasses(tvBottom)) picture = D3dTvTexture;
 
     D3dDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-    if (FAILED(D3dDevice->BeginScene())) return 0;
+    HRESULT hr = D3dDevice->BeginScene();
+    if (FAILED(hr)) {
+        // No present follows a refused scene, so the present's own recovery would never
+        // run: lost surfaces are restored (or the display re-created) from here.
+        if (hr == DDERR_SURFACELOST) VidRecreateDisplay();
+        return 0;
+    }
     D3dSetPictureTexCoords(VidSourceRect, texW, texH);
     D3dDevice->SetTexture(0, picture);
     SetStage(D3DTOP_MODULATE2X, false);
