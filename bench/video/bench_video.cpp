@@ -1,6 +1,6 @@
 // Frame conversion cost per render mode on a busy synthetic 320 x 240 frame (and its
 // 256-pixel and interlaced variants), in microseconds per frame.
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -10,6 +10,13 @@
 #include "video/video.h"
 
 namespace {
+
+// Processor time of this thread, so other work on the machine does not count.
+double NowUs() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
 
 void BuildFrame(u8 widthCode, u32 lines) {
     u32 seed = 12345;
@@ -39,10 +46,10 @@ double Measure(u8 mode, u8 interlace, u8 widthCode, u8 d3d) {
     D3dActive = d3d;
     BuildFrame(widthCode, interlace ? 480 : 240);
     for (int i = 0; i < 8; i++) VidConvertFrame();  // settle the clear
-    const int runs = 2000;
+    const int runs = 1000;
     double best = 1e9;
-    for (int round = 0; round < 5; round++) {
-        auto t0 = std::chrono::steady_clock::now();
+    for (int round = 0; round < 9; round++) {
+        const double t0 = NowUs();
         for (int i = 0; i < runs; i++) {
             // A few mid-frame colour changes every frame, as a game's raster effects leave.
             for (u32 y = 40; y < 240; y += 40) {
@@ -51,8 +58,7 @@ double Measure(u8 mode, u8 interlace, u8 widthCode, u8 d3d) {
             }
             VidConvertFrame();
         }
-        auto t1 = std::chrono::steady_clock::now();
-        const double us = std::chrono::duration<double, std::micro>(t1 - t0).count() / runs;
+        const double us = (NowUs() - t0) / runs;
         if (us < best) best = us;
     }
     return best;
@@ -88,9 +94,9 @@ int main() {
     for (int i = 0; i < runs; i++) {
         if ((OsdMessageTimer & 0x7F) < 2)
             for (int k = 0; k < 7; k++) OsdMessage("Message number %d of the benchmark", k);
-        auto t0 = std::chrono::steady_clock::now();
+        const double t0 = NowUs();
         OsdDrawFrame();
-        total += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        total += NowUs() - t0;
     }
     printf("%-22s %8.1f us/frame\n", "OSD Double", total / runs);
     return 0;
