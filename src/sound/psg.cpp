@@ -70,9 +70,11 @@ u8 channel_sides(u32 n) {
   return sides;
 }
 
-void add_sample(u32 i, s32 v, u8 sides) {
-  if (sides & 1) PsgAccum[i][0] += v;
-  if (sides & 2) PsgAccum[i][1] += v;
+inline void add_sample(u32 i, s32 v, u8 sides) {
+  // Masks instead of tests: both sides is the common case, and the branches would follow
+  // the data.
+  PsgAccum[i][0] += v & -(s32)(sides & 1);
+  PsgAccum[i][1] += v & -(s32)((sides >> 1) & 1);
 }
 
 }  // namespace

@@ -205,23 +205,29 @@ void Ym2612RenderTo(u32 target) {
 
   // Shared clocks of the block. Where more than three chip samples fall on one output
   // sample, every envelope step that is due is taken.
+  // Locals: the byte stores below could otherwise alias the chip record.
+  u32 lfoCounter = s.lfoCounter, egTimer = s.egTimer, egCounter = s.egCounter;
+  const u32 lfoStep = s.lfoStep, egTimerStep = s.egTimerStep;
   for (u32 i = 0; i < n; i++) {
-    s.lfoCounter += s.lfoStep;
-    u32 pos = (s.lfoCounter >> 24) & 0x7F;
+    lfoCounter += lfoStep;
+    u32 pos = (lfoCounter >> 24) & 0x7F;
     clock_.am[i] = (u8)(pos < 64 ? 2 * pos : 126 - 2 * (pos & 0x3F));
     clock_.pm[i] = (u8)(pos >> 2);
-    s.egTimer += s.egTimerStep;
-    clock_.egFirst[i] = s.egCounter;
+    egTimer += egTimerStep;
+    clock_.egFirst[i] = egCounter;
     u32 steps = 0;
-    while (s.egTimer >= 0x30000 && steps < 255) {
-      s.egTimer -= 0x30000;
-      s.egCounter++;
+    while (egTimer >= 0x30000 && steps < 255) {
+      egTimer -= 0x30000;
+      egCounter++;
       steps++;
     }
     clock_.egSteps[i] = (u8)steps;
     mix_left[i] = 0;
     mix_right[i] = 0;
   }
+  s.lfoCounter = lfoCounter;
+  s.egTimer = egTimer;
+  s.egCounter = egCounter;
   s.lfoAm = clock_.am[n - 1];
   s.lfoPmStep = clock_.pm[n - 1];
 
