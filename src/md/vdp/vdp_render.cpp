@@ -102,13 +102,55 @@ inline void expand_row(u8* dst, const u8* src, u32 n, u32 hflip) {
 #endif
 }
 
-// One plane or window cell. fine: byte offset of the row within the cell; a
-// vertical flip mirrors it (28 - fine is fine ^ 28 for multiples of 4).
+// What the top five bits of a name word (priority, palette, vertical and
+// horizontal flip) make of a cell on one row of it, by row: the attribute
+// mask, the row's byte offset with the vertical flip applied, and the rotate
+// and table half of the horizontal flip. Decoding a cell is then one look-up.
+struct CellForm {
+  u32 attr;     // VdpAttrMasks entry of palette and priority
+  u32 fine;     // byte offset of the row within the pattern
+  u32 turn;     // 16 for a flipped cell: rotating the row swaps its halves
+  u32 flipped;  // 4 for a flipped cell: the table's reversed four pixels
+};
+struct CellFormTables {
+  CellForm progressive[8][32];  // by row 0-7 of an 8 x 8 cell
+  CellForm interlace[16][32];   // by row 0-15 of an 8 x 16 cell
+};
+constexpr CellForm cell_form(u32 row, u32 last, u32 top) {
+  u32 hflip = top & 1, vflip = (top >> 1) & 1;
+  return {((top >> 2) << 4 | 0x0F) * 0x01010101u, (vflip ? last - row : row) * 4, hflip * 16, hflip * 4};
+}
+constexpr CellFormTables make_cell_forms() {
+  CellFormTables t{};
+  for (u32 top = 0; top < 32; ++top) {
+    for (u32 row = 0; row < 8; ++row) t.progressive[row][top] = cell_form(row, 7, top);
+    for (u32 row = 0; row < 16; ++row) t.interlace[row][top] = cell_form(row, 15, top);
+  }
+  return t;
+}
+constexpr CellFormTables kCellForms = make_cell_forms();
+
+// The forms of the row at byte offset fine (a multiple of 4) within a cell.
+template <bool Interlace>
+inline const CellForm* cell_forms(u32 fine) {
+  return Interlace ? kCellForms.interlace[(fine >> 2) & 15] : kCellForms.progressive[(fine >> 2) & 7];
+}
+
+// One plane or window cell of a row whose forms are given.
 template <bool Shift, bool Interlace>
-inline void draw_cell(u8* dst, const u8* vram, u32 name, u32 fine) {
-  u32 vflip = (0u - ((name >> 12) & 1)) & (Interlace ? 60 : 28);
-  u32 address = Interlace ? ((name & 0x3FF) << 6) : ((name & 0x7FF) << 5);
-  expand_row<Shift>(dst, vram + address + (fine ^ vflip), name >> 13, (name >> 11) & 1);
+inline void draw_cell(u8* dst, const u8* vram, u32 name, const CellForm* forms) {
+  const CellForm& f = forms[name >> 11];
+  u32 base = Interlace ? ((name << 6) & 0xFFC0) : ((name << 5) & 0xFFE0);
+  const u8* src = vram + base + f.fine;
+  if (Shift) {
+    expand_row<true>(dst, src, name >> 13, (name >> 11) & 1);
+    return;
+  }
+  u32 row = load32(src);  // first byte lowest (x86 hosts)
+  row = (row << f.turn) | (row >> ((32 - f.turn) & 31));
+  const u8* t = VdpPatternTable[0] + f.flipped;
+  store32(dst, load32(t + 8 * (row & 0xFFFF)) & f.attr);
+  store32(dst + 4, load32(t + 8 * (row >> 16)) & f.attr);
 }
 
 inline u32 name_at(u32 offset) { return ReadBe16(VdpVram + (offset & 0xFFFF)); }
@@ -133,10 +175,11 @@ void draw_plane(u8* layer, u32 table, u32 vscroll, u32 hscroll, u32 field) {
   const u32 count = VdpState.widthCells + 1;
   u32 column = (0u - 2u * ((hscroll >> 3) + 1)) & mask;
   u8* dst = layer + kLayerPad + (int)(hscroll & 7) - 8;
+  const CellForm* forms = cell_forms<Interlace>(fine);
   for (u32 i = 0; i < count; ++i) {
     u32 name = ReadBe16(vram + ((row + column) & 0xFFFF));
     column = (column + 2) & mask;
-    draw_cell<Shift, Interlace>(dst, vram, name, fine);
+    draw_cell<Shift, Interlace>(dst, vram, name, forms);
     dst += 8;
   }
 }
@@ -153,9 +196,9 @@ void draw_plane_columns(u8* layer, u32 table, u32 wordBase, u32 hscroll) {
     u32 screenColumn = k ? k - 1 : 0;
     u32 v = vsram_word(2 * screenColumn + wordBase) + VdpLine;
     u32 row = table + ((v & VdpState.planeRowMask) << VdpState.planeRowShift);
-    u32 fine = (v & 7) * 4;
+    const CellForm* forms = cell_forms<false>((v & 7) * 4);
     for (u32 c = 0; c < 2; ++c) {
-      draw_cell<Shift, false>(dst, VdpVram, name_at(row + column), fine);
+      draw_cell<Shift, false>(dst, VdpVram, name_at(row + column), forms);
       dst += 8;
       column = (column + 2) & mask;
     }
@@ -168,8 +211,9 @@ void draw_window(u8* layer, u32 first, u32 end, u32 field) {
   u32 line = VdpLine;
   u32 row = VdpState.windowTable + ((line & ~7u) << VdpState.windowRowShift);
   u32 fine = Interlace ? ((2 * line + field) & 15) * 4 : (line & 7) * 4;
+  const CellForm* forms = cell_forms<Interlace>(fine);
   for (u32 c = first; c < end; ++c)
-    draw_cell<Shift, Interlace>(layer + kLayerPad + 8 * c, VdpVram, name_at(row + 2 * c), fine);
+    draw_cell<Shift, Interlace>(layer + kLayerPad + 8 * c, VdpVram, name_at(row + 2 * c), forms);
 }
 
 // Sprite pixels (8 x cells, left to right on screen) at x onto the line.
