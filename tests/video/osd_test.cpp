@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -470,4 +471,21 @@ TEST_F(OsdTest, NarrowFontStandsInForMissingLetters) {
     std::vector<u8> b = narrow("I");
     for (s32 y = 0; y < 9; y++)
         for (s32 x = 0; x < 60; x++) EXPECT_EQ(b[static_cast<size_t>(y * 64 + x)], 0);
+}
+
+// The committed font data is what its generator draws.
+TEST(OsdFontData, MatchesItsGenerator) {
+    const std::string src = DRAVIK_SOURCE_DIR;
+    FILE* p = popen(("python3 '" + src + "/tools/mkfont/mkfont.py' 2>/dev/null").c_str(), "r");
+    if (!p) GTEST_SKIP() << "python3 not available";
+    std::string generated;
+    char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) generated.append(buf, n);
+    if (pclose(p) != 0 || generated.empty()) GTEST_SKIP() << "python3 not available";
+    FILE* f = fopen((src + "/src/video/osd_font.cpp").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::string committed;
+    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) committed.append(buf, n);
+    fclose(f);
+    EXPECT_EQ(generated, committed) << "run tools/mkfont/mkfont.py > src/video/osd_font.cpp";
 }
