@@ -25,9 +25,10 @@ void D3dSetFpsText(const char* text) {
     for (int k = 0; k < D3dFpsDigits; k++) {
         char c = ended ? 0 : text[k];
         if (c == 0) ended = true;
-        // A character not in the strip (also the end of a short text) shows the last cell.
+        // A character not in the strip shows the last cell; past the end of a short text
+        // (no rate measured yet) the cells stay blank.
         const char* hit = c ? std::strchr(digits, c) : nullptr;
-        D3dFpsDigitIndex[k] = (u8)(hit ? hit - digits : last);
+        D3dFpsDigitIndex[k] = (u8)(ended ? 0 : hit ? hit - digits : last);
     }
 }
 

@@ -87,12 +87,12 @@ TEST_F(D3dOsd, DigitsNeedAMachineAndMapTheText) {
     ExpectBox(D3dOsdQuads[4], {55.5f, 222.5f, 63.5f, 231.5f, 240, 152, 248, 161});
 }
 
-TEST_F(D3dOsd, FpsTextMapsUnknownAndMissingCharactersToTheLastCell) {
+TEST_F(D3dOsd, FpsTextMapsUnknownCharactersToTheLastCellAndLeavesTheRestBlank) {
     D3dSetFpsText("9x");
     EXPECT_EQ(D3dFpsDigitIndex[0], 10);
     EXPECT_EQ(D3dFpsDigitIndex[1], 11);
-    EXPECT_EQ(D3dFpsDigitIndex[2], 11);
-    EXPECT_EQ(D3dFpsDigitIndex[4], 11);
+    EXPECT_EQ(D3dFpsDigitIndex[2], 0);  // past the end: blank
+    EXPECT_EQ(D3dFpsDigitIndex[4], 0);
     D3dSetFpsText("999.0");
     const u8 want[5] = {10, 10, 10, 11, 1};
     for (int k = 0; k < 5; k++) EXPECT_EQ(D3dFpsDigitIndex[k], want[k]);
