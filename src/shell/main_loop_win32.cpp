@@ -8,6 +8,7 @@
 #include "shell/pacing.h"
 #include "shell/sys.h"
 #include "shell/winmain.h"
+#include "video/d3d.h"
 #include "video/display.h"
 #include "video/video.h"
 
@@ -26,12 +27,15 @@ static void PollInputs() {
     InpMapPads();
 }
 
-static void Present() { VidPresentFrame(); }
+static void Present() {
+    VidPresentFrame();
+    VidExpertModeTick();
+}
 
 static void SetFps(u32 v) { OsdSetFps(v); }
 
 static const PacingHooks kHooks = {
-    ReadCounter, SleepMs, DdrawWaitVblank, nullptr, PollInputs, SysRunFrame, Present, SetFps,
+    ReadCounter, SleepMs, DdrawWaitVblank, VidDwmUpdate, PollInputs, SysRunFrame, Present, SetFps,
     nullptr, // cheats
     nullptr, // WAV and AVI audio
     nullptr, // AVI recording running

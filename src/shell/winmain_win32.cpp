@@ -13,6 +13,7 @@
 #include "shell/startup.h"
 #include "shell/sys.h"
 #include "shell/winmain.h"
+#include "video/d3d.h"
 #include "video/display.h"
 #include "video/present.h"
 #include "video/video.h"
@@ -94,6 +95,7 @@ void WinShowCursorForDisplay() {
 
 
 static void Shutdown() {
+    VidDwmShutdown();
     if (WinCmdLineFullScreen || WinFullScreenTemporary) FullScreen = WinStartFullScreen;
     CfgSave();
     CdReadAheadShutdown();
@@ -161,6 +163,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
     // 9. Frame rate, composition, menus.
     SysFrameRate = 60;
+    VidDwmInit();
     WinMenu = LoadMenuA(instance, MAKEINTRESOURCEA(101));
     HMENU d3dMenu = LoadMenuA(instance, MAKEINTRESOURCEA(114));
     if (d3dMenu) d3dGraphicsMenu = GetSubMenu(d3dMenu, 0);
@@ -168,23 +171,28 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // 10. CD drive list (none yet): only the read-ahead setting is normalised.
     CfgCheckDefaultDrive(nullptr, 0);
 
-    // 11. The display. A Direct3D display that cannot be made is not remembered as a
-    // choice: the next start tries it again.
+    // 11. The display. When Direct3D cannot be set up the compatible display is used and
+    // remembered, so the next start goes straight to it.
     bool displayUp;
     if (ForceCompatibleGFX) {
+        D3dActive = 0;
         displayUp = DdrawInitWindowed() != 0;
     } else if (D3dInitWindowed()) {
         D3dActive = 1;
         displayUp = true;
+        VidEnumDisplayModes();
     } else {
+        D3dActive = 0;
         displayUp = DdrawInitWindowed() != 0;
+        if (displayUp) ForceCompatibleGFX = 1;
     }
     if (!displayUp) {
         Shutdown();
         return 1;
     }
 
-    // 12-13. Render plug-ins (none load yet).
+    // 12-13. Expert modes; render plug-ins (none load yet).
+    VidExpertModeInit();
     StartupCheckRenderPlugin(D3dActive != 0, 0, 0);
 
     // 14-17. Menus, title, back surface, context menu, display clear.
@@ -192,9 +200,19 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     WinSendMessengerStatus(0);
     WinClearScreen();
     WinPopupMenu = CreatePopupMenu();
-    VidClearMode = CurrentRenderMode ^ 1;
-    VidClearCount = 0;
-    if (CurrentRenderMode == 0) WinSizeForClient(320, 240);
+    if (D3dActive) {
+        // A stored full-screen resolution the display does not offer becomes 640 x 480.
+        u32 res = (u32)StartupReadS32(DResolution);
+        bool listed = false;
+        for (u32 i = 0; i < VidModeCount && !listed; i++)
+            listed = VidModeList[i].width == (res >> 16) && VidModeList[i].height == (res & 0xFFFF);
+        if (!listed) StartupWriteS32(DResolution, (s32)((640u << 16) | 480u));
+        WinSizeForClient(clientW, clientH);
+    } else {
+        VidClearMode = CurrentRenderMode ^ 1;
+        VidClearCount = 0;
+        if (CurrentRenderMode == 0) WinSizeForClient(320, 240);
+    }
     DrawMenuBar(hwnd);
 
     // 19. Accelerators.
@@ -244,6 +262,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     WinShowCursorForDisplay();
 
     // 24-25. The loop.
+    if (D3dActive && Brighten) D3dToggleBrighten();
     WinMainLoop();
     Shutdown();
     return 1;

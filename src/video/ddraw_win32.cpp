@@ -8,6 +8,7 @@
 #include "shell/config.h"
 #include "shell/sys.h"
 #include "shell/winmain.h"
+#include "video/d3d.h"
 #include "video/display.h"
 #include "video/present.h"
 #include "video/video.h"
@@ -16,7 +17,6 @@ LPDIRECTDRAW7 DdrawObject = nullptr;
 LPDIRECTDRAWSURFACE7 DdrawPrimary = nullptr;
 LPDIRECTDRAWSURFACE7 DdrawBack = nullptr;
 LPDIRECTDRAWCLIPPER DdrawClipper = nullptr;
-static u8 D3dFilterScale = 2;
 
 void VidWarningBox(const char* text, const char* caption) {
     MessageBoxA(nullptr, text, caption, MB_OK | MB_ICONEXCLAMATION);
@@ -319,6 +319,10 @@ void WinClearScreen() {
 }
 
 void VidPresentFrame() {
+    if (D3dActive) {
+        D3dDisplayPresentFrame();
+        return;
+    }
     if (!VidDisplayReady || !DdrawBack) return;
     if (VidFrameToConvert()) {
         DDSURFACEDESC2 sd = {};
@@ -332,14 +336,7 @@ void VidPresentFrame() {
     VidAdvancePause();
 }
 
-// The Direct3D display comes later; until then its set-ups fail quietly and the DirectDraw
-// display takes over (without marking the choice in the settings).
-int D3dInitWindowed() {
-    D3dActive = 0;
-    return 0;
-}
-int D3dInitFullscreen() {
-    D3dActive = 0;
-    return 0;
-}
-void D3dShutdown() {}
+// The Direct3D display, as the shell and the display commands call it.
+int D3dInitWindowed() { return D3dDisplayInitWindowed(); }
+int D3dInitFullscreen() { return D3dDisplayInitFullscreen(); }
+void D3dShutdown() { D3dDisplayShutdown(); }

@@ -14,7 +14,7 @@ long VidRecreateDisplay();
 bool DdrawExclusiveModeLost();
 // Fills the back surface with black.
 void WinClearScreen();
-// The Direct3D display is not built yet: its set-ups fail without a message.
+// The Direct3D display (1 on success; a failure shows its own box).
 int D3dInitWindowed();
 int D3dInitFullscreen();
 void D3dShutdown();
