@@ -149,9 +149,17 @@ namespace {
 
 u8 OsdIconFormat() { return D3dIconTex32 ? OsdPixelFormatArgb8888 : OsdPixelFormatArgb4444; }
 
+s32 OsdIconTexel() { return D3dIconTex32 ? 4 : 2; }
+
+// True when rows [0, rows) of 256 texels lie inside the locked region.
+bool OsdTexFits(s32 rows) {
+    if (!VidTargetBits || VidTargetPitch < 256 * OsdIconTexel()) return false;
+    return VidTargetHeight <= 0 || rows <= VidTargetHeight;
+}
+
 // Copies 256 columns of a bitmap row into a texture row: every texel written.
 void OsdTexRow(const u8* src, s32 textureRow) {
-    if (!VidTargetBits) return;
+    if (!OsdTexFits(textureRow + 1)) return;
     const u8 format = OsdIconFormat();
     u8* line = VidTargetBits + textureRow * VidTargetPitch;
     const u32 text = format == OsdPixelFormatArgb8888 ? 0xFFFFFFFFu : 0xFFFFu;
@@ -181,13 +189,13 @@ void OsdBlitMessageTexNarrow() { OsdTexRows(reinterpret_cast<u8*>(OsdMessageBitm
 
 void OsdBuildIconTexture() {
     const u8 format = OsdIconFormat();
-    const s32 texel = format == OsdPixelFormatArgb8888 ? 4 : 2;
+    const s32 texel = OsdIconTexel();
     OsdClearMessages();
     OsdDrawText8(" 0123456789.", reinterpret_cast<u8*>(OsdMessageBitmap), OsdMessageWidth, 63, 0);
     OsdBlitMessageTexNarrow();
     OsdClearMessages();
-    if (!VidTargetBits) return;
-    // Rows relative to texture row 152.
+    // Rows relative to texture row 152; the lowest picture ends at row 80.
+    if (!OsdTexFits(80)) return;
     OsdDrawCdTrayFmt(format, VidTargetBits + 17 * VidTargetPitch + 160 * texel, VidTargetPitch);
     for (u8 state = 0; state < 4; state++)
         OsdDrawMcdLedsFmt(format, VidTargetBits + 64 * VidTargetPitch + (192 + 16 * state) * texel, VidTargetPitch, state);

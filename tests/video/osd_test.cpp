@@ -489,3 +489,26 @@ TEST(OsdFontData, MatchesItsGenerator) {
     fclose(f);
     EXPECT_EQ(generated, committed) << "run tools/mkfont/mkfont.py > src/video/osd_font.cpp";
 }
+
+TEST_F(OsdTest, IconTextureRowsStayInTheLock) {
+    OsdMessage("HELLO");
+    D3dIconTex32 = 1;
+    // A lock of 10 rows of 256 ARGB8888 texels, with guards around it.
+    std::vector<u32> tex(256 * 30, 0x77777777u);
+    VidTargetBits = reinterpret_cast<u8*>(tex.data() + 256 * 10);
+    VidTargetPitch = 1024;
+    VidTargetHeight = 10;
+    OsdBlitMessageTex();
+    OsdBlitStatusTex();
+    OsdBuildIconTexture();
+    for (size_t i = 0; i < tex.size(); i++)
+        if (i < 256 * 10 || i >= 256 * 20) ASSERT_EQ(tex[i], 0x77777777u) << i;
+    EXPECT_EQ(tex[256 * 10], 0u);  // the rows inside were written
+    // A pitch too small for 256 texels writes nothing.
+    std::fill(tex.begin(), tex.end(), 0x77777777u);
+    VidTargetPitch = 512;
+    VidTargetHeight = 0;
+    OsdBlitMessageTex();
+    for (u32 v : tex) ASSERT_EQ(v, 0x77777777u);
+    D3dIconTex32 = 0;
+}
