@@ -24,8 +24,12 @@ struct BlockClock {
 };
 
 BlockClock clock_;
+// Channel sums by where they are heard: both sides, left only, right only, and a sink for
+// channels heard nowhere (their state still runs).
+s32 mix_both[SndMaxFrameSamples];
 s32 mix_left[SndMaxFrameSamples];
 s32 mix_right[SndMaxFrameSamples];
+s32 mix_nowhere[SndMaxFrameSamples];
 
 inline s32 op_output(u32 phase, s32 e, s32 m) {
   u32 k = (((phase & 0xFFFF0000u) + (u32)m) >> 16) & 0x3FF;
@@ -97,8 +101,8 @@ void render_channel(Ym2612Channel& ch, bool special, bool heard, u32 n) {
   const u32 amsShift = ch.amsShift;
   const u32 pmsIndex = ch.pmsIndex;
   const u32 fbShift = ch.feedbackShift;
-  const s32 left = heard && ch.leftOn ? -1 : 0;
-  const s32 right = heard && ch.rightOn ? -1 : 0;
+  const bool left = heard && ch.leftOn, right = heard && ch.rightOn;
+  s32* const mix = left ? (right ? mix_both : mix_left) : (right ? mix_right : mix_nowhere);
   FreqSet sets[4];
   for (u32 r = 0; r < 4; r++) sets[r] = {ch.fnum, ch.block};
   if (special) {
@@ -165,8 +169,7 @@ void render_channel(Ym2612Channel& ch, bool special, bool heard, u32 n) {
     ph0 += inc0; ph1 += inc1; ph2 += inc2; ph3 += inc3;
 
     s32 out = SndClamp(slot[OUT], -8191, 8191);
-    mix_left[i] += out & left;
-    mix_right[i] += out & right;
+    mix[i] += out;
   }
   op[0].phase = ph0; op[1].phase = ph1; op[2].phase = ph2; op[3].phase = ph3;
   ch.op1Out[0] = fb0;
@@ -222,8 +225,10 @@ void Ym2612RenderTo(u32 target) {
       steps++;
     }
     clock_.egSteps[i] = (u8)steps;
+    mix_both[i] = 0;
     mix_left[i] = 0;
     mix_right[i] = 0;
+    mix_nowhere[i] = 0;
   }
   s.lfoCounter = lfoCounter;
   s.egTimer = egTimer;
@@ -244,10 +249,10 @@ void Ym2612RenderTo(u32 target) {
   u32* out = &SndFrameSamples[s.samplesDone];
   // Overdrive doubles every channel's clipped output; the sum doubles with them.
   for (u32 i = 0; i < n; i++)
-    out[i] = SndPair(SndClamp(mix_left[i] << overdrive_shift, -32768, 32767),
-                     SndClamp(mix_right[i] << overdrive_shift, -32768, 32767));
-  s.outLeft = mix_left[n - 1];
-  s.outRight = mix_right[n - 1];
+    out[i] = SndPair(SndClamp((mix_both[i] + mix_left[i]) << overdrive_shift, -32768, 32767),
+                     SndClamp((mix_both[i] + mix_right[i]) << overdrive_shift, -32768, 32767));
+  s.outLeft = mix_both[n - 1] + mix_left[n - 1];
+  s.outRight = mix_both[n - 1] + mix_right[n - 1];
   s.samplesDone = target;
 }
 
