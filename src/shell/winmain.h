@@ -19,6 +19,10 @@ void WinSizeForClient(s32 width, s32 height);
 void WinSetFullscreenWindow(s32 width, s32 height);
 // Remembers the window's outer top-left corner in the settings.
 void WinStoreWindowPosition(s32 x, s32 y);
+// Shuts the display down and sets it up again in full screen or in a window: Direct3D,
+// falling back to its window and then to the DirectDraw window (remembered in
+// ForceCompatibleGFX); the compatible display falls back to its window. 0: no display.
+int WinSwitchDisplay(bool fullScreen);
 // Hides the mouse cursor in full screen and shows it in a window.
 void WinShowCursorForDisplay();
 // Opens a game file of the given kind (0: decided from the file); a failure shows its box.

@@ -94,6 +94,29 @@ void WinShowCursorForDisplay() {
 }
 
 
+int WinSwitchDisplay(bool fullScreen) {
+    if (D3dActive)
+        D3dShutdown();
+    else
+        DdrawShutdown();
+    bool up;
+    if (ForceCompatibleGFX) {
+        D3dActive = 0;
+        up = (fullScreen && DdrawInitFullscreen()) || DdrawInitWindowed();
+    } else if ((fullScreen && D3dInitFullscreen()) || D3dInitWindowed()) {
+        D3dActive = 1;
+        up = true;
+    } else {
+        D3dActive = 0;
+        up = DdrawInitWindowed() != 0;
+        if (up) ForceCompatibleGFX = 1;
+    }
+    VidClearMode = CurrentRenderMode ^ 1;
+    VidClearCount = 0;
+    WinShowCursorForDisplay();
+    return up ? 1 : 0;
+}
+
 static void Shutdown() {
     VidDwmShutdown();
     if (WinCmdLineFullScreen || WinFullScreenTemporary) FullScreen = WinStartFullScreen;
@@ -239,22 +262,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // 22-23. Check marks, the command line, a full-screen start.
     WinCheckMiscMenu();
     if (!WinParseCommandLine() && WinStartFullScreen) {
-        if (D3dActive)
-            D3dShutdown();
-        else
-            DdrawShutdown();
-        bool up;
-        if (ForceCompatibleGFX) {
-            up = DdrawInitFullscreen() || DdrawInitWindowed();
-            D3dActive = 0;
-        } else if (D3dInitFullscreen() || D3dInitWindowed()) {
-            D3dActive = 1;
-            up = true;
-        } else {
-            D3dActive = 0;
-            up = DdrawInitWindowed() != 0;
-        }
-        if (!up) {
+        if (!WinSwitchDisplay(true)) {
             Shutdown();
             return 1;
         }

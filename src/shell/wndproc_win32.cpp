@@ -82,21 +82,11 @@ static void ToggleAlternateTiming() {
     SndSilence();
 }
 
-// Full screen and back: the display of the same kind in the other form, falling back to
-// the DirectDraw window.
+// Full screen and back; without any display the program ends.
 static void ToggleFullScreen() {
     if (!VidDisplayReady) return;
     SndSilence();
-    bool toFull = !FullScreen;
-    DdrawShutdown();
-    int ok = toFull ? DdrawInitFullscreen() : 0;
-    if (!ok) {
-        D3dActive = 0;
-        if (!DdrawInitWindowed()) PostQuitMessage(0);
-    }
-    VidClearMode = CurrentRenderMode ^ 1;
-    VidClearCount = 0;
-    WinShowCursorForDisplay();
+    if (!WinSwitchDisplay(!FullScreen)) PostQuitMessage(0);
 }
 
 static void Command(HWND hwnd, u32 id) {
