@@ -201,8 +201,17 @@ void VidEnumDisplayModes();  // Windows program
 
 extern u8 VidDwmActive;      // the last DwmSetPresentParameters call succeeded
 extern s32 VidDwmLastRate;   // frame rate last given to the window manager, 0 none
-// Windows program: load dwmapi.dll, send the frame rate when it changed, forget the rate
-// (composition changed), unload at exit.
+extern bool VidDwmLoaded;    // dwmapi.dll is loaded with all three entry points
+// The window manager as the Windows program reaches it (null entries: not there).
+struct VidDwmHooks {
+    int (*open)();                      // load the library, DwmEnableMMCSS(TRUE); 1 when usable
+    void (*close)();                    // DwmEnableMMCSS(FALSE), unload
+    int (*compositionEnabled)(int* on); // DwmIsCompositionEnabled; 0 when the call fails
+    int (*setPresentRate)(u32 rate);    // DwmSetPresentParameters for the main window; 0 on failure
+};
+extern VidDwmHooks VidDwmApi;
+// At start-up (not with VistaAeroIgnore), once per main-loop pass (sends the frame rate when
+// it changed), when composition changed (forget the rate), at exit.
 void VidDwmInit();
 void VidDwmUpdate();
 void VidDwmResetRate();
