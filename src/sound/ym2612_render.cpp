@@ -168,7 +168,8 @@ void render_channel(Ym2612Channel& ch, bool special, bool heard, u32 n) {
     }
     ph0 += inc0; ph1 += inc1; ph2 += inc2; ph3 += inc3;
 
-    s32 out = SndClamp(slot[OUT], -8191, 8191);
+    // Algorithms 0-3 output S4 alone, which never exceeds 8168: only sums are clipped.
+    s32 out = ALG >= 4 ? SndClamp(slot[OUT], -8191, 8191) : slot[OUT];
     mix[i] += out;
   }
   op[0].phase = ph0; op[1].phase = ph1; op[2].phase = ph2; op[3].phase = ph3;
