@@ -5,7 +5,10 @@
 #include <cstring>
 
 #include "mcd/mcd.h"
+#include "md/md.h"
+#include "shell/cart_load.h"
 #include "shell/config.h"
+#include "shell/sram_files.h"
 #include "shell/input_devices.h"
 #include "shell/machine.h"
 #include "shell/pacing.h"
@@ -139,6 +142,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     WinInstance = instance;
     InitCommonControls();
     VidSourceRect = {0, 0, 640, 480};
+    memset(RomGameName, ' ', sizeof RomGameName);
+    RamCartSizeCode = 0xFF;
 
     // 3. Settings.
     char exePath[MAX_PATH];
@@ -237,6 +242,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         if (CurrentRenderMode == 0) WinSizeForClient(320, 240);
     }
     DrawMenuBar(hwnd);
+
+    // 18. No battery-RAM file yet.
+    SramKind = 0;
+    SramFileName[0] = 0;
+    RamCartPath[0] = 0;
+    SramBrmLoadRequest = 0;
 
     // 19. Accelerators.
     WinAccelEscOnly = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(130));
