@@ -216,6 +216,16 @@ void draw_window(u8* layer, u32 first, u32 end, u32 field) {
     draw_cell<Shift, Interlace>(layer + kLayerPad + 8 * c, VdpVram, name_at(row + 2 * c), forms);
 }
 
+// The link that followed the i-th entry visited on the last line. The next
+// entry is read at the predicted link while the current one is still being
+// read, instead of one read after the other; a wrong prediction is corrected
+// before anything depends on it.
+u8 sprite_next[80];
+
+// Hides a value from the optimiser, so that an entry predicted right is still
+// read at the prediction and not at the link just compared with it.
+inline void opaque(u32& v) { __asm__("" : "+r"(v)); }
+
 // Sprite pixels (8 x cells, left to right on screen) at x onto the line.
 inline void put_sprite(u8* out, const u8* pixels, u32 count, s32 x, u32 width, const u8* mix) {
   mark_taken(x + kTakenPad, x + kTakenPad + (int)count);
@@ -243,56 +253,72 @@ void draw_sprites(u8* out, u32 field, SpriteLimits& limits) {
   bool countedAny = false;
   bool previousCounted = false;
   alignas(8) u8 pixels[32];
+  const u8* vram = VdpVram;
+  const u32 frameTable = VdpState.spriteTableFrame;
+  u32 visited = 0;
   while (limits.entries > 0) {
     --limits.entries;
-    const u8* frame = VdpVram + ((VdpState.spriteTableFrame + entry * 8) & 0xFFFF);
-    u32 now = VdpState.spriteTable + entry * 8;
-    u32 y = ReadBe16(frame) & (Interlace ? 0x3FF : 0x1FF);
-    u32 size = frame[2];
-    u32 link = frame[3] & 0x7F;
+    // Y, size and link in one read; most entries are off the line.
+    u32 head = ReadBe32(vram + ((frameTable + entry * 8) & 0xFFFF));
+    u32 link = head & 0x7F;
+    u32 next = sprite_next[visited];
+    if (next != link) {
+      sprite_next[visited] = (u8)link;
+      next = link;
+    } else {
+      opaque(next);
+    }
+    ++visited;
+    u32 size = (head >> 8) & 0xFF;
+    u32 y = (head >> 16) & (Interlace ? 0x3FF : 0x1FF);
     u32 hcells = (size & 3) + 1;
+    if (position - y >= cellRows * hcells) {
+      previousCounted = false;
+      if (link == 0) break;
+      entry = next;
+      continue;
+    }
+    u32 now = VdpState.spriteTable + entry * 8;
     u32 wcells = ((size >> 2) & 3) + 1;
     bool counted = false;
-    if (y <= position && position < y + cellRows * hcells) {
-      if (limits.sprites == 0 || limits.cells <= 0) {
-        VdpStatus |= VdpStatusOverflow;
-        break;
-      }
-      u32 x = ReadBe16(VdpVram + ((now + 6) & 0xFFFF)) & 0x1FF;
-      if (x == 0) {
-        // A mask sprite: it ends the line's sprites once another one was
-        // counted; otherwise it is passed over (progressive) or counted
-        // without being drawn (interlace).
-        if (Interlace ? (entry == 0 || previousCounted) : countedAny) break;
-      }
-      if (x != 0 || Interlace) {
-        if (x > 96 && x < 448) {
-          u32 name = ReadBe16(VdpVram + ((now + 4) & 0xFFFF));
-          u32 r = position - y;
-          if (name & 0x1000) r = cellRows * hcells - 1 - r;
-          u32 attr = name >> 13;
-          u32 hflip = (name >> 11) & 1;
-          u32 pattern = Interlace ? (name & 0x3FF) : (name & 0x7FF);
-          u32 cellRow = Interlace ? r >> 4 : r >> 3;
-          u32 fine = Interlace ? (r & 15) * 4 : (r & 7) * 4;
-          for (u32 k = 0; k < wcells; ++k) {
-            u32 cell = pattern + k * hcells + cellRow;
-            u32 address = ((Interlace ? cell << 6 : cell << 5) + fine) & 0xFFFC;
-            u8* dst = pixels + 8 * (hflip ? wcells - 1 - k : k);
-            expand_row<Shift>(dst, VdpVram + address, attr, hflip);
-          }
-          u32 cells = wcells < (u32)limits.cells ? wcells : (u32)limits.cells;
-          put_sprite(out, pixels, cells * 8, (s32)x - 128, width, mix);
+    if (limits.sprites == 0 || limits.cells <= 0) {
+      VdpStatus |= VdpStatusOverflow;
+      break;
+    }
+    u32 x = ReadBe16(VdpVram + ((now + 6) & 0xFFFF)) & 0x1FF;
+    if (x == 0) {
+      // A mask sprite: it ends the line's sprites once another one was
+      // counted; otherwise it is passed over (progressive) or counted
+      // without being drawn (interlace).
+      if (Interlace ? (entry == 0 || previousCounted) : countedAny) break;
+    }
+    if (x != 0 || Interlace) {
+      if (x > 96 && x < 448) {
+        u32 name = ReadBe16(VdpVram + ((now + 4) & 0xFFFF));
+        u32 r = position - y;
+        if (name & 0x1000) r = cellRows * hcells - 1 - r;
+        u32 attr = name >> 13;
+        u32 hflip = (name >> 11) & 1;
+        u32 pattern = Interlace ? (name & 0x3FF) : (name & 0x7FF);
+        u32 cellRow = Interlace ? r >> 4 : r >> 3;
+        u32 fine = Interlace ? (r & 15) * 4 : (r & 7) * 4;
+        for (u32 k = 0; k < wcells; ++k) {
+          u32 cell = pattern + k * hcells + cellRow;
+          u32 address = ((Interlace ? cell << 6 : cell << 5) + fine) & 0xFFFC;
+          u8* dst = pixels + 8 * (hflip ? wcells - 1 - k : k);
+          expand_row<Shift>(dst, VdpVram + address, attr, hflip);
         }
-        --limits.sprites;
-        limits.cells -= (s32)wcells;
-        countedAny = true;
-        counted = true;
+        u32 cells = wcells < (u32)limits.cells ? wcells : (u32)limits.cells;
+        put_sprite(out, pixels, cells * 8, (s32)x - 128, width, mix);
       }
+      --limits.sprites;
+      limits.cells -= (s32)wcells;
+      countedAny = true;
+      counted = true;
     }
     previousCounted = counted;
     if (link == 0) break;
-    entry = link;
+    entry = next;
   }
 }
 

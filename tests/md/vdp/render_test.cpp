@@ -190,6 +190,26 @@ TEST_F(VdpRenderTest, SpriteMasking) {
   EXPECT_EQ(row[22], 0);
 }
 
+// Each line follows the links as they stand, whatever the lines before it
+// found: relinking the list changes which sprite is in front at once.
+TEST_F(VdpRenderTest, SpriteOrderFollowsTheLinksOfEachLine) {
+  struct Case { u8 links[4]; u8 front; };  // links of entries 0-3; colour seen at x 10
+  const Case cases[] = {
+      {{1, 2, 3, 0}, 5},  // 0 -> 1 -> 2 -> 3: entry 1 (colour 5) is the first on the line
+      {{3, 0, 1, 2}, 7},  // 0 -> 3 -> 2 -> 1: entry 3 first
+      {{2, 3, 0, 1}, 6},  // 0 -> 2 -> ...: entry 2 first
+      {{1, 2, 3, 0}, 5},  // back to the first order
+      {{0, 2, 3, 0}, 0},  // entry 0 ends the list: nothing drawn
+  };
+  for (const Case& c : cases) {
+    Sprite(0, 0, 0, c.links[0], 4, 138);  // off the line
+    Sprite(1, 128, 0, c.links[1], 5, 138);
+    Sprite(2, 128, 0, c.links[2], 6, 138);
+    Sprite(3, 128, 0, c.links[3], 7, 138);
+    for (int pass = 0; pass < 2; ++pass) EXPECT_EQ(Render(0)[10], c.front) << int(c.links[0]) << int(c.links[1]);
+  }
+}
+
 TEST_F(VdpRenderTest, SpriteLimits) {
   // 21 single-cell sprites on one H40 line.
   for (u32 i = 0; i < 21; ++i) Sprite(i, 128, 0, i + 1 < 21 ? i + 1 : 0, 7, 128 + 10 * i);
