@@ -2,6 +2,7 @@
 // Channels are rendered one after another over the whole block; the shared LFO and
 // envelope clock are computed for the block first, so every channel sees exactly the
 // per-sample values it would see when the channels were interleaved sample by sample.
+#include <cstring>
 #include "sound/mixer.h"
 #include "sound/ym2612_internal.h"
 
@@ -226,11 +227,11 @@ void Ym2612RenderTo(u32 target) {
       steps++;
     }
     clock_.egSteps[i] = (u8)steps;
-    mix_both[i] = 0;
-    mix_left[i] = 0;
-    mix_right[i] = 0;
-    mix_nowhere[i] = 0;
   }
+  memset(mix_both, 0, n * sizeof(s32));
+  memset(mix_left, 0, n * sizeof(s32));
+  memset(mix_right, 0, n * sizeof(s32));
+  memset(mix_nowhere, 0, n * sizeof(s32));
   s.lfoCounter = lfoCounter;
   s.egTimer = egTimer;
   s.egCounter = egCounter;
