@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "mars/mars.h"
 #include "mcd/mcd.h"
@@ -88,11 +89,15 @@ TEST_F(MachineFixture, MegaDrivePowerOffFreesEverything) {
     EXPECT_EQ(SysMachine, MachineMegaDrive);
     ASSERT_NE(MdRomImage, nullptr);
     ASSERT_NE(MdWorkRam, nullptr);
-    // Re-selecting the running machine keeps the loaded image (no power-off).
+    // Re-selecting the running machine keeps the loaded image and shows no power-off message.
     MdRomImage[0x100] = 0x5A;
+    OsdClearMessages();
+    std::vector<u8> before(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap);
     EXPECT_EQ(SysSelectMachine(MachineMegaDrive, 2, 1, 0), 1);
     EXPECT_EQ(MdRomImage[0x100], 0x5A);
     EXPECT_EQ(SysFrameRate, 50u);
+    EXPECT_EQ(SndSamplesPerFrame, 441u); // the ring follows the new frame rate
+    EXPECT_EQ(before, std::vector<u8>(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap));
 
     // A reset switches the 32X off and puts the add-ons back to the header's word.
     MarsState = 3;
@@ -110,7 +115,10 @@ TEST_F(MachineFixture, MegaDrivePowerOffFreesEverything) {
     WinPauseState = 3;
     WinStepFrame = 1;
     PicoPresence = 1;
+    OsdClearMessages();
     SysPowerOff();
+    // "PICO Выключен" was drawn.
+    EXPECT_NE(before, std::vector<u8>(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap));
     EXPECT_EQ(SysMachine, MachineNone);
     EXPECT_EQ(MdRomImage, nullptr);
     EXPECT_EQ(MdWorkRam, nullptr);
