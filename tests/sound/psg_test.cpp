@@ -173,3 +173,55 @@ TEST(Psg, WriteLatchAndLogger) {
   VgmFile = nullptr;
   EXPECT_EQ(VgmTestPsgCalls, calls + 1);
 }
+
+// With SoundSuperHQ every output sample is the sum of 32 sub-steps; the generators count
+// the sub-steps on each side of an edge instead of taking them one by one. Compared here
+// with the sub-steps taken one by one, for tones and both kinds of noise.
+TEST(Psg, OversampledEdgesEqualThirtyTwoSubSteps) {
+  struct Case {
+    u32 rate;
+    u32 period;   // tone 0, or tone 2 for noise mode 3
+    u8 noise;     // 0xFF: tone only; else noise control
+  };
+  const Case cases[] = {{44100, 9, 0xFF},   {44100, 10, 0xFF}, {44100, 254, 0xFF}, {11025, 12, 0xFF},
+                        {11025, 1023, 0xFF}, {44100, 1, 0x04}, {44100, 20, 0x07},  {11025, 3, 0x07},
+                        {22050, 100, 0x03}};
+  for (const Case& c : cases) {
+    SoundTestSetupMd(c.rate, 60, true);
+    if (c.noise == 0xFF) {
+      PsgWrite((u8)(0x80 | (c.period & 15)));
+      PsgWrite((u8)(c.period >> 4));
+      PsgWrite(0x90);
+    } else {
+      PsgWrite((u8)(0xC0 | (c.period & 15)));
+      PsgWrite((u8)(c.period >> 4));
+      PsgWrite((u8)(0xE0 | c.noise));
+      PsgWrite(0xF0);
+    }
+    PsgState.psgCounters[0] = 0x0ABCDEF1;  // an arbitrary phase
+    u32 counter = c.noise == 0xFF ? PsgState.psgCounters[0] : PsgState.psgCounters[3];
+    u32 r = PsgState.psgNoiseShift;
+    u32 period = c.noise == 0xFF ? c.period : ((c.noise & 3) == 3 ? c.period : 16u << (c.noise & 3));
+    u32 step = PsgStepTable[period];
+    s32 hi = 5631 * 2048;
+    MdLine = MdLinesPerFrame;
+    PsgUpdate();
+    for (u32 i = 0; i < SndSamplesPerFrame; i++) {
+      s32 sum = 0;
+      for (u32 k = 0; k < 32; k++) {
+        counter += step;
+        if (c.noise == 0xFF) {
+          sum += (counter & 0x10000000) ? -hi : hi;
+        } else {
+          if (counter & 0x20000000) {
+            counter &= 0x1FFFFFFF;
+            u32 feedback = (r & 1) ^ ((c.noise & 4) ? (r >> 3) & 1 : 0);
+            r = (r | feedback << 16) >> 1;
+          }
+          if (r & 1) sum += hi;
+        }
+      }
+      ASSERT_EQ(PsgAccum[i][0], sum) << c.period << " noise " << (int)c.noise << " sample " << i;
+    }
+  }
+}
