@@ -1,0 +1,384 @@
+// The commands that need no window of their own. Every command that changes a setting
+// refreshes the check marks of its group and confirms the change on screen.
+#include "shell/commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "mars/mars.h"
+#include "media/vgm.h"
+#include "shell/config.h"
+#include "shell/history.h"
+#include "shell/input_devices.h"
+#include "shell/machine.h"
+#include "shell/missing_subsystems.h"
+#include "shell/sound_ring.h"
+#include "shell/sys.h"
+#include "shell/title.h"
+#include "video/video.h"
+
+const char* CmdLastMessage = nullptr;
+
+void CmdMessage(const char* text) {
+    CmdLastMessage = text;
+    OsdMessage("%s", text);
+}
+
+int CmdRangeIndex(u32 id, u32 first, u32 count) {
+    if (id < first || id - first >= count) return -1;
+    return (int)(id - first);
+}
+
+bool CmdDdrawModeNeedsRecreate(u8 currentMode, u8 newMode) { return (currentMode == 0) != (newMode == 0); }
+
+void CmdSaveAndClearCheats() {
+    if (SysMachine == MachineMegaDrive || SysMachine == MachineMasterSystem) {
+        CheatSavePatFile();
+        CheatClear();
+    }
+}
+
+void CmdPowerCycleMegaCd() {
+    SysPowerOff();
+    SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1);
+    CmdMessage(CurrentCountry == 0 ? CmdTextStartSegaCd : CmdTextStartMegaCd);
+}
+
+void CmdAnnounceSlot() {
+    WinCheckSlotMenu();
+    char text[64];
+    snprintf(text, sizeof text, StateSlotUsed(StateSlot) ? CmdTextSlotUsed : CmdTextSlot, StateSlot);
+    OsdMessage("%s", text);
+    CmdLastMessage = StateSlotUsed(StateSlot) ? CmdTextSlotUsed : CmdTextSlot;
+}
+
+// ---- Toggles: one setting, two messages, the check marks of the group
+
+static void AfterPriority() { WinApplyPriority(); }
+static void AfterMessenger() { WinSendMessengerStatus(WinMessengerKind); }
+static void AfterRegion() { WinCheckRegionMenu(); }
+static void AfterSound() { WinCheckSoundMenu(); }
+
+struct Toggle {
+    u16 id;
+    u8* variable;
+    bool bit0;  // only bit 0 toggles (the others keep their meaning)
+    const char* on;
+    const char* off;
+    void (*after)();
+};
+
+static const Toggle kToggles[] = {
+    {CmdAutoRegion, &CountryAutoDetect, false, CmdTextAutoRegionOn, CmdTextAutoRegionOff, AfterRegion},
+    {CmdPerfectSync, &PerfectSync, true, CmdTextPerfectSyncOn, CmdTextPerfectSyncOff, nullptr},
+    {CmdShowFps, &FPSEnabled, false, CmdTextFpsOn, CmdTextFpsOff, nullptr},
+    {CmdShowLeds, &LEDEnabled, false, CmdTextLedOn, CmdTextLedOff, nullptr},
+    {CmdSleep, &AllowSleeping, true, CmdTextSleepOn, CmdTextSleepOff, nullptr},
+    {CmdPriority, &ThreadPriority, true, CmdTextPriorityHigh, CmdTextPriorityNormal, AfterPriority},
+    {CmdMessenger, &MSNStatusEnabled, true, CmdTextMsnOn, CmdTextMsnOff, AfterMessenger},
+    {CmdFastForward, &WinFastForward, true, CmdTextFastForwardOn, CmdTextFastForwardOff, nullptr},
+    {CmdNoFrameSkip, &WinNoFrameSkip, true, CmdTextNoSkipOn, CmdTextNoSkipOff, nullptr},
+    {CmdDisableShortcuts, &DisableShortcuts, false, CmdTextShortcutsOff, CmdTextShortcutsOn, nullptr},
+    {CmdLowPassFilter, &SoundFilter, false, CmdTextFilterOn, CmdTextFilterOff, AfterSound},
+};
+
+static bool RunToggle(u32 id) {
+    for (const Toggle& t : kToggles) {
+        if (t.id != id) continue;
+        bool on;
+        if (t.bit0) {
+            *t.variable ^= 1;
+            on = *t.variable & 1;
+        } else {
+            *t.variable = *t.variable ? 0 : 1;
+            on = *t.variable != 0;
+        }
+        CmdMessage(on ? t.on : t.off);
+        if (t.after) t.after();
+        WinCheckMiscMenu();
+        return true;
+    }
+    return false;
+}
+
+// ---- Sound output
+
+// The sound ring made again; without one, timer pacing and muted sound are forced.
+static bool RemakeRing() {
+    SndSilence();
+    SndRelease();
+    if (!SoundDisabled) SndInit();
+    if (SndRingPresent()) return true;
+    AlternateTiming = (u8)((AlternateTiming & 2) + 1);
+    SoundDisabled = 1;
+    return false;
+}
+
+static void ToggleAlternateTiming() {
+    AlternateTiming ^= 1;
+    if (RemakeRing()) AlternateTiming = (u8)((AlternateTiming & 1) * 3);
+    CmdMessage((AlternateTiming & 1) ? CmdTextTimerOn : CmdTextTimerOff);
+    WinCheckMiscMenu();
+    WinCheckSoundMenu();
+    SndSilence();
+}
+
+static void ToggleMute() {
+    SoundDisabled = SoundDisabled ? 0 : 1;
+    // Sound back: the user's own timing choice (bit 1) applies again.
+    if (!SoundDisabled) AlternateTiming = (u8)((AlternateTiming & ~1) | ((AlternateTiming >> 1) & 1));
+    bool ring = RemakeRing();
+    CmdMessage(!ring || SoundDisabled ? CmdTextSoundOff : CmdTextSoundOn);
+    WinCheckSoundMenu();
+    WinCheckMiscMenu();
+    SndSilence();
+}
+
+static bool Recording() { return WavFile || AviFile; }
+
+static void SelectRate(u8 index, const char* text) {
+    // A recording's files carry one rate.
+    if (Recording()) return;
+    SoundSuperHQ = 0;
+    SysSelectMachine(SysMachine, CurrentCountry, index, 0);
+    WinCheckSoundMenu();
+    CmdMessage(text);
+}
+
+static void ToggleHighQuality() {
+    if (Recording()) return;
+    SoundSuperHQ = SoundSuperHQ ? 0 : 1;
+    SysSelectMachine(SysMachine, CurrentCountry, 2, 0);
+    WinCheckSoundMenu();
+    CmdMessage(SoundSuperHQ ? CmdTextHqOn : CmdTextHqOff);
+}
+
+static void ToggleBoost() {
+    SoundOverdrive = SoundOverdrive ? 0 : 1;
+    if (MarsState) PwmSetup();
+    WinCheckSoundMenu();
+    CmdMessage(SoundOverdrive ? CmdTextBoostOn : CmdTextBoostOff);
+}
+
+// ---- Recording
+
+static void WavCommand() {
+    if (WavFile) {
+        WavStop();
+        WavFile = nullptr;
+        CmdMessage(CmdTextWavStopped);
+        return;
+    }
+    if (!WinBeginModal()) return;
+    bool started = WavStart() != 0;
+    WinEndModal();
+    if (started) CmdMessage(CmdTextWavStarted);
+}
+
+static void VgmCommand() {
+    if (VgmFile) {
+        VgmStop();
+        CmdMessage(CmdTextVgmStopped);
+        return;
+    }
+    if (!WinBeginModal()) return;
+    bool started = VgmStart() != 0;
+    WinEndModal();
+    if (started) CmdMessage(CmdTextVgmStarted);
+}
+
+static void AviCommand() {
+    if (AviFile) {
+        AviClose();
+        AviFile = nullptr;
+        CmdMessage(CmdTextAviStopped);
+        WinNoFrameSkip &= (u8)~2;
+        return;
+    }
+    if (!WinBeginModal()) return;
+    bool started = AviStart() != 0;
+    WinEndModal();
+    if (started) {
+        CmdMessage(CmdTextAviStarted);
+        WinNoFrameSkip |= 2;
+    }
+}
+
+// ---- Game and session
+
+static void Region(u8 country, const char* text) {
+    SysSelectMachine(SysMachine, country, CurrentWaveFormat, 0);
+    WinCheckRegionMenu();
+    CmdMessage(text);
+}
+
+static void State(bool save, u8 slot) {
+    switch (SysMachine) {
+    case MachineMegaDrive:
+    case MachineMegaCd: save ? StateSaveGenesis(slot) : StateLoadGenesis(slot); break;
+    case MachineMasterSystem: save ? StateSaveSms(slot) : StateLoadSms(slot); break;
+    default: break;
+    }
+}
+
+static void StateAs(bool save) {
+    if (!WinBeginModal()) return;
+    State(save, 255);
+    WinEndModal();
+}
+
+static void Reset(bool hard) {
+    if (SysMachine == MachineMegaCd) CmdPowerCycleMegaCd();
+    else if (hard) SysHardReset();
+    else SysSoftReset();
+}
+
+static void CloseSession() {
+    if (!NetActive) return;
+    if (NetIsClient) NetClientClose();
+    if (NetIsServer) NetServerClose();
+}
+
+static void NetDialog(int (*show)()) {
+    if (SysMachine == MachineNone) {
+        CmdMessage(CmdTextStartGame);
+        return;
+    }
+    if (!WinBeginModal()) return;
+    show();
+    WinEndModal();
+}
+
+static void Cheats() {
+    if (!WinBeginModal()) return;
+    if (SysMachine == MachineMegaDrive || SysMachine == MachineMasterSystem) CheatShowDialog();
+    else WinMessageBox(CmdTextCheatNeedsGame, "Game Genie");
+    WinEndModal();
+}
+
+static void RamCart(int (*action)()) {
+    if (!WinBeginModal()) return;
+    if (SysMachine == MachineMegaCd) action();
+    else WinMessageBox(CmdTextRamCartNeedsMcd, CmdTextRamCartCaption);
+    WinEndModal();
+}
+
+static void Screenshot() {
+    if (ShotRequest) return;
+    if (ScreenshotMode == 0) {
+        ShotRequest = 4;
+    } else {
+        ShotRequest = 1;
+        // A paused game presents one more frame so the shot is taken.
+        if (WinPauseState >= 3) WinStepFrame = 1;
+    }
+}
+
+static void MouseCapture() {
+    if (InpMouseCaptured) {
+        InpToggleMouseCapture();
+        if (!InpMouseCaptured) CmdMessage(CmdTextMouseReleased);
+    } else {
+        InpToggleMouseCapture();
+        if (InpMouseCaptured && (Joystick1Using == 1 || Joystick2Using == 1 || PicoPresence == 3))
+            CmdMessage(CmdTextMouseCaptured);
+    }
+}
+
+static void CdFromDrive() {
+    CmdSaveAndClearCheats();
+    CdSource = CdSourceDrive;
+    SysPowerOff();
+    CdCloseImage();
+    SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1);
+    CmdMessage(CurrentCountry == 0 ? CmdTextStartSegaCd : CmdTextStartMegaCd);
+}
+
+static void PowerOff() {
+    CmdSaveAndClearCheats();
+    SysSelectMachine(MachineNone, CurrentCountry, CurrentWaveFormat, 0);
+    WinClearAndPresent();
+}
+
+bool CmdRun(u32 id) {
+    if (RunToggle(id)) return true;
+    int i;
+    if ((i = CmdRangeIndex(id, CmdSlotFirst, CmdSlotCount)) >= 0) {
+        StateSlot = (u8)i;
+        CmdAnnounceSlot();
+        return true;
+    }
+    if ((i = CmdRangeIndex(id, CmdCountryOrderFirst, CmdCountryOrderCount)) >= 0) {
+        CountryOrder = (u8)i;
+        WinCheckRegionMenu();
+        return true;
+    }
+    if ((i = CmdRangeIndex(id, CmdDriveFirst, CmdDriveCount)) >= 0) {
+        // Only entries of the drive list exist; the placeholders beyond it name nothing.
+        if (i < CdDriveCount) {
+            memcpy(DefaultDrive, CdDriveList[i], sizeof DefaultDrive);
+            DefaultDrive[sizeof DefaultDrive - 1] = 0;
+            WinCheckDriveMenu();
+        }
+        return true;
+    }
+    switch (id) {
+    case CmdRegionUsa: Region(0, CmdTextRegionUsa); return true;
+    case CmdRegionJapan: Region(1, CmdTextRegionJapan); return true;
+    case CmdRegionEurope: Region(2, CmdTextRegionEurope); return true;
+    case CmdNextSlot:
+        StateSlot = (u8)(StateSlot >= 9 ? 0 : StateSlot + 1);
+        CmdAnnounceSlot();
+        return true;
+    case CmdPreviousSlot:
+        StateSlot = (u8)(StateSlot == 0 || StateSlot > 9 ? 9 : StateSlot - 1);
+        CmdAnnounceSlot();
+        return true;
+    case CmdSaveState: State(true, StateSlot); return true;
+    case CmdLoadState: State(false, StateSlot); return true;
+    case CmdSaveStateAs: StateAs(true); return true;
+    case CmdLoadStateFrom: StateAs(false); return true;
+    case CmdHardReset: Reset(true); return true;
+    case CmdSoftReset: Reset(false); return true;
+    case CmdPowerOff: PowerOff(); return true;
+    case CmdCdFromDrive: CdFromDrive(); return true;
+    case CmdPause:
+        if (SysMachine != MachineNone && !NetActive) {
+            WinPauseState = WinPauseState ? 0 : 1;
+            CmdMessage(WinPauseState ? CmdTextPaused : CmdTextResumed);
+            WinCheckMiscMenu();
+        }
+        return true;
+    case CmdNextFrame:
+        if (SysMachine != MachineNone && WinPauseState) WinStepFrame = 1;
+        return true;
+    case CmdAlternateTiming: ToggleAlternateTiming(); return true;
+    case CmdMute: ToggleMute(); return true;
+    case CmdRate22050: SelectRate(1, CmdTextRate22050); return true;
+    case CmdRate44100: SelectRate(2, CmdTextRate44100); return true;
+    case CmdHighQuality: ToggleHighQuality(); return true;
+    case CmdSoundBoost: ToggleBoost(); return true;
+    case CmdWavRecord: WavCommand(); return true;
+    case CmdVgmRecord: VgmCommand(); return true;
+    case CmdAviRecord: AviCommand(); return true;
+    case CmdScreenshot: Screenshot(); return true;
+    case CmdMouseCapture: MouseCapture(); return true;
+    case CmdCheats: Cheats(); return true;
+    case CmdRamCartLoad: RamCart(RamCartLoad); return true;
+    case CmdRamCartCreate: RamCart(RamCartCreate); return true;
+    case CmdNetCreate: NetDialog(NetCreateShow); return true;
+    case CmdNetJoin: NetDialog(NetJoinShow); return true;
+    case CmdNetClose: CloseSession(); return true;
+    case CmdSettings:
+        if (WinBeginModal()) {
+            DlgShowSettings();
+            WinEndModal();
+        }
+        return true;
+    case CmdHistoryClear:
+        HistoryClear();
+        WinRebuildHistoryMenu();
+        return true;
+    default: return false;
+    }
+}

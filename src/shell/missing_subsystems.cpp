@@ -1,0 +1,50 @@
+// Stand-ins for the subsystems not built yet (see missing_subsystems.h): each answers as
+// the real operation does when it saves, starts or shows nothing.
+#include "shell/missing_subsystems.h"
+
+#include <cstring>
+
+u8 StateSlot = 0;
+int StateSaveGenesis(u8) { return 0; }
+int StateLoadGenesis(u8) { return 0; }
+int StateSaveSms(u8) { return 0; }
+int StateLoadSms(u8) { return 0; }
+bool StateSlotUsed(u8) { return false; }
+
+void CheatSavePatFile() {}
+void CheatClear() {}
+void CheatLoadPatFile() {}
+int CheatShowDialog() { return 0; }
+
+void* WavFile = nullptr;
+void* AviFile = nullptr;
+int WavStart() { return 0; }
+void WavStop() { WavFile = nullptr; }
+int AviStart() { return 0; }
+void AviClose() { AviFile = nullptr; }
+int VgmStart() { return 0; }
+void VgmStop() {}
+
+void NetClientClose() {}
+void NetServerClose() {}
+int NetCreateShow() { return 0; }
+int NetJoinShow() { return 0; }
+void NetChatKey(u32) {}
+
+u8 CdSource = CdSourceTrackList;
+void CdCloseImage() {}
+// Only the no-drive entry until the drive layer enumerates drives.
+char CdDriveList[CdDriveListMax][CdDriveNameSize] = {"X:X:X None"};
+u8 CdDriveCount = 1;
+void AspiSelectDrive() {}
+int RamCartLoad() { return 0; }
+int RamCartCreate() { return 0; }
+
+int DlgShowSettings() { return 0; }
+
+u64 PluginLoadedMask = 0;
+const char* PluginName(int) { return nullptr; }
+
+void SmsLoadGgArt() {}
+// Mode 4 until the Master System VDP reports its own mode.
+u8 SmsVdpMode() { return 4; }

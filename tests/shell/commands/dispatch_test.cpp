@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "shell/commands.h"
+#include "shell/config.h"
+#include "shell/menu_checks.h"
+#include "shell/missing_subsystems.h"
+#include "shell/machine.h"
+#include "shell/sound_ring.h"
+#include "shell/sound_ring_internal.h"
+#include "shell/sys.h"
+#include "shell/window_geometry.h"
+#include "video/d3d.h"
+#include "video/video.h"
+
+extern int WinNativeModalAllowed;
+extern const char* WinNativeLastBox;
+
+namespace {
+
+struct CommandFixture : ::testing::Test {
+    void SetUp() override {
+        SndFakeAvailable = true;
+        SoundDisabled = 0;
+        AlternateTiming = 0;
+        CurrentWaveFormat = 1;
+        CurrentCountry = 0;
+        SysPowerOff();
+        SysSelectMachine(MachineNone, 0, 1, 1);
+        CmdLastMessage = nullptr;
+        WinNativeLastBox = nullptr;
+        WinNativeModalAllowed = 1;
+        StateSlot = 0;
+    }
+    void TearDown() override {
+        SysPowerOff();
+        SndRelease();
+        SndFakeAvailable = false;
+        NetActive = 0;
+        WinPauseState = WinStepFrame = 0;
+        WinFastForward = WinNoFrameSkip = 0;
+        WavFile = AviFile = nullptr;
+    }
+};
+
+TEST_F(CommandFixture, TogglesFlipTheirSettingAndConfirm) {
+    struct Case {
+        u16 id;
+        u8* variable;
+        u8 start, after;
+        const char* message;
+        u16 checkId;  // the misc check mark that shows it, 0 none
+    };
+    const Case cases[] = {
+        {CmdShowFps, &FPSEnabled, 0, 1, CmdTextFpsOn, CmdShowFps},
+        {CmdShowFps, &FPSEnabled, 1, 0, CmdTextFpsOff, CmdShowFps},
+        {CmdShowLeds, &LEDEnabled, 1, 0, CmdTextLedOff, CmdShowLeds},
+        {CmdPerfectSync, &PerfectSync, 2, 3, CmdTextPerfectSyncOn, CmdPerfectSync},
+        {CmdSleep, &AllowSleeping, 1, 0, CmdTextSleepOff, CmdSleep},
+        {CmdPriority, &ThreadPriority, 0, 1, CmdTextPriorityHigh, CmdPriority},
+        {CmdMessenger, &MSNStatusEnabled, 1, 0, CmdTextMsnOff, CmdMessenger},
+        {CmdFastForward, &WinFastForward, 0, 1, CmdTextFastForwardOn, CmdFastForward},
+        {CmdNoFrameSkip, &WinNoFrameSkip, 2, 3, CmdTextNoSkipOn, CmdNoFrameSkip},
+        {CmdDisableShortcuts, &DisableShortcuts, 0, 1, CmdTextShortcutsOff, CmdDisableShortcuts},
+        {CmdDisableShortcuts, &DisableShortcuts, 1, 0, CmdTextShortcutsOn, CmdDisableShortcuts},
+        {CmdAutoRegion, &CountryAutoDetect, 1, 0, CmdTextAutoRegionOff, 0},
+        {CmdLowPassFilter, &SoundFilter, 0, 1, CmdTextFilterOn, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        *c.variable = c.start;
+        CmdLastMessage = nullptr;
+        ASSERT_TRUE(CmdRun(c.id));
+        EXPECT_EQ(*c.variable, c.after);
+        EXPECT_EQ(CmdLastMessage, c.message);
+        if (c.checkId) {
+            MenuMark marks[MenuMarksMax];
+            int n = MenuMarksMisc(marks);
+            EXPECT_EQ(MenuMarkFinal(marks, n, c.checkId), c.after & 1);
+        }
+        *c.variable = 0;
+    }
+}
+
+TEST_F(CommandFixture, SlotsWrapAndAreChecked) {
+    struct Case {
+        u8 start;
+        u16 id;
+        u8 slot;
+    };
+    const Case cases[] = {
+        {9, CmdNextSlot, 0}, {0, CmdPreviousSlot, 9}, {4, CmdNextSlot, 5},
+        {4, CmdPreviousSlot, 3}, {0, CmdSlotFirst + 7, 7}, {200, CmdPreviousSlot, 9},
+    };
+    for (const Case& c : cases) {
+        StateSlot = c.start;
+        ASSERT_TRUE(CmdRun(c.id));
+        EXPECT_EQ(StateSlot, c.slot);
+        EXPECT_EQ(CmdLastMessage, CmdTextSlot);
+        MenuMark marks[MenuMarksMax];
+        int n = MenuMarksSlot(marks);
+        for (int i = 0; i < 10; i++) EXPECT_EQ(MenuMarkFinal(marks, n, CmdSlotFirst + i), i == c.slot);
+    }
+}
+
+TEST_F(CommandFixture, IndexedCommandsAreCheckedAgainstTheirCounts) {
+    EXPECT_EQ(CmdRangeIndex(40110, CmdWindowSizeFirst, 3), 0);
+    EXPECT_EQ(CmdRangeIndex(40112, CmdWindowSizeFirst, 3), 2);
+    EXPECT_EQ(CmdRangeIndex(40113, CmdWindowSizeFirst, 3), -1);
+    EXPECT_EQ(CmdRangeIndex(40109, CmdWindowSizeFirst, 3), -1);
+    EXPECT_EQ(CmdRangeIndex(40281, CmdResolutionFirst, 0), -1);
+    // A drive placeholder beyond the drive list changes nothing.
+    strcpy(DefaultDrive, "X:X:X None");
+    ASSERT_TRUE(CmdRun(CmdDriveFirst + 5));
+    EXPECT_STREQ(DefaultDrive, "X:X:X None");
+    ASSERT_TRUE(CmdRun(CmdDriveFirst));
+    EXPECT_STREQ(DefaultDrive, CdDriveList[0]);
+    MenuMark marks[MenuMarksMax];
+    int n = MenuMarksDrive(marks, CdDriveList, CdDriveCount);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdDriveFirst), 1);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdDriveFirst + 1), 0);
+    // Unknown identifiers are not commands.
+    EXPECT_FALSE(CmdRun(40000));
+    EXPECT_FALSE(CmdRun(40383));
+    EXPECT_FALSE(CmdRun(0xFFFF));
+}
+
+TEST_F(CommandFixture, PreconditionsAndRefusedBrackets) {
+    // No machine: pause and step do nothing, the netplay dialogs ask for a game, the cheat
+    // and RAM-cartridge commands explain themselves in a box.
+    ASSERT_TRUE(CmdRun(CmdPause));
+    EXPECT_EQ(WinPauseState, 0);
+    ASSERT_TRUE(CmdRun(CmdNextFrame));
+    EXPECT_EQ(WinStepFrame, 0);
+    ASSERT_TRUE(CmdRun(CmdNetCreate));
+    EXPECT_EQ(CmdLastMessage, CmdTextStartGame);
+    ASSERT_TRUE(CmdRun(CmdCheats));
+    EXPECT_EQ(WinNativeLastBox, CmdTextCheatNeedsGame);
+    ASSERT_TRUE(CmdRun(CmdRamCartCreate));
+    EXPECT_EQ(WinNativeLastBox, CmdTextRamCartNeedsMcd);
+    // A refused bracket (small full-screen mode) shows nothing at all.
+    WinNativeLastBox = nullptr;
+    WinNativeModalAllowed = 0;
+    ASSERT_TRUE(CmdRun(CmdCheats));
+    ASSERT_TRUE(CmdRun(CmdRamCartLoad));
+    EXPECT_EQ(WinNativeLastBox, nullptr);
+    // A session in progress: pause is not offered.
+    SysMachine = MachineMegaDrive;
+    NetActive = 1;
+    ASSERT_TRUE(CmdRun(CmdPause));
+    EXPECT_EQ(WinPauseState, 0);
+    NetActive = 0;
+    ASSERT_TRUE(CmdRun(CmdPause));
+    EXPECT_EQ(WinPauseState, 1);
+    EXPECT_EQ(CmdLastMessage, CmdTextPaused);
+    ASSERT_TRUE(CmdRun(CmdNextFrame));
+    EXPECT_EQ(WinStepFrame, 1);
+    ASSERT_TRUE(CmdRun(CmdPause));
+    EXPECT_EQ(WinPauseState, 0);
+    EXPECT_EQ(CmdLastMessage, CmdTextResumed);
+    SysMachine = MachineNone;
+}
+
+TEST_F(CommandFixture, ScreenshotRequests) {
+    struct Case {
+        u8 mode, pending, pause;
+        u8 request, step;
+    };
+    const Case cases[] = {{0, 0, 0, 4, 0}, {1, 0, 0, 1, 0}, {1, 0, 3, 1, 1}, {0, 0, 3, 4, 0}, {1, 2, 3, 2, 0}};
+    for (const Case& c : cases) {
+        ScreenshotMode = c.mode;
+        ShotRequest = c.pending;
+        WinPauseState = c.pause;
+        WinStepFrame = 0;
+        ASSERT_TRUE(CmdRun(CmdScreenshot));
+        EXPECT_EQ(ShotRequest, c.request);
+        EXPECT_EQ(WinStepFrame, c.step);
+    }
+    ShotRequest = 0;
+    ScreenshotMode = 0;
+}
+
+TEST_F(CommandFixture, RegionReinitialisesTheNoiseScreen) {
+    ASSERT_TRUE(CmdRun(CmdRegionEurope));
+    EXPECT_EQ(CurrentCountry, 2);
+    EXPECT_EQ(SysFrameRate, 50u);
+    EXPECT_EQ(CmdLastMessage, CmdTextRegionEurope);
+    MenuMark marks[MenuMarksMax];
+    int n = MenuMarksRegion(marks);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdRegionEurope), 1);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdRegionUsa), 0);
+    ASSERT_TRUE(CmdRun(CmdRegionUsa));
+    EXPECT_EQ(SysFrameRate, 60u);
+    // A region outside 0..2 leaves the three items alone.
+    CurrentCountry = 7;
+    n = MenuMarksRegion(marks);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdRegionUsa), -1);
+    CountryOrder = 3;
+    ASSERT_TRUE(CmdRun(CmdCountryOrderFirst + 5));
+    EXPECT_EQ(CountryOrder, 5);
+    CountryOrder = 0;
+    CurrentCountry = 0;
+}
+
+TEST_F(CommandFixture, SoundRateQualityAndMute) {
+    SoundSuperHQ = 1;
+    ASSERT_TRUE(CmdRun(CmdRate22050));
+    EXPECT_EQ(SoundSuperHQ, 0);
+    EXPECT_EQ(CurrentWaveFormat, 1);
+    ASSERT_TRUE(CmdRun(CmdHighQuality));
+    EXPECT_EQ(SoundSuperHQ, 1);
+    EXPECT_EQ(CurrentWaveFormat, 2);
+    EXPECT_EQ(CmdLastMessage, CmdTextHqOn);
+    // A recording keeps its rate.
+    WavFile = &WavFile;
+    CmdLastMessage = nullptr;
+    ASSERT_TRUE(CmdRun(CmdRate22050));
+    EXPECT_EQ(CurrentWaveFormat, 2);
+    EXPECT_EQ(CmdLastMessage, nullptr);
+    WavFile = nullptr;
+    // Muting releases the ring and forces timer pacing, keeping the user's choice in bit 1.
+    AlternateTiming = 0;
+    ASSERT_TRUE(CmdRun(CmdMute));
+    EXPECT_EQ(SoundDisabled, 1);
+    EXPECT_FALSE(SndRingPresent());
+    EXPECT_EQ(AlternateTiming, 1);
+    EXPECT_EQ(CmdLastMessage, CmdTextSoundOff);
+    ASSERT_TRUE(CmdRun(CmdMute));
+    EXPECT_EQ(SoundDisabled, 0);
+    EXPECT_TRUE(SndRingPresent());
+    EXPECT_EQ(AlternateTiming, 0);
+    EXPECT_EQ(CmdLastMessage, CmdTextSoundOn);
+    // No sound device: muted whatever was asked.
+    SndFakeAvailable = false;
+    ASSERT_TRUE(CmdRun(CmdAlternateTiming));
+    EXPECT_EQ(SoundDisabled, 1);
+    EXPECT_EQ(AlternateTiming & 1, 1);
+    SndFakeAvailable = true;
+    SoundDisabled = 0;
+    AlternateTiming = 0;
+    SoundSuperHQ = 0;
+    CurrentWaveFormat = 1;
+}
+
+TEST(MenuMarks, SoundReplacesTheUnofferedRate) {
+    CurrentWaveFormat = 0;
+    MenuMark marks[MenuMarksMax];
+    int n = MenuMarksSound(marks);
+    EXPECT_EQ(CurrentWaveFormat, 1);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdRate22050), 1);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdRate44100), 0);
+}
+
+TEST(MenuMarks, DisplayMenusOfBothBackEnds) {
+    MenuMark marks[MenuMarksMax];
+    PluginLoadedMask = 0x5;  // slots 0 and 2
+    // DirectDraw: one picture mode checked, a plug-in mode checks its plug-in.
+    D3dActive = 0;
+    CurrentRenderMode = 2;
+    FullScreen = 1;
+    VSyncEnabled = 0;
+    int n = MenuMarksDisplay(marks);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdDdrawScanlines), 1);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdDdrawNormal), 0);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdFullScreen), 1);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdDdrawVsync), 0);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdPluginFirst), 0);
+    CurrentRenderMode = 4;
+    CurrentRenderPlugin = 3;
+    n = MenuMarksDisplay(marks);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdPluginFirst + 2), 1);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdDdrawScanlines), 0);
+    // Plug-in mode without a plug-in: the last resolution item is not touched.
+    CurrentRenderPlugin = 0;
+    n = MenuMarksDisplay(marks);
+    EXPECT_EQ(MenuMarkFinal(marks, n, 40328), -1);
+
+    // Direct3D: modes, scanlines, resolutions, sizes and the greyed automatic switching.
+    D3dActive = 1;
+    DRenderMode = 1;
+    DScanlines = 4;
+    FullScreen = 0;
+    UseAutoSwitching = 0;
+    UseExpertModes = 0;
+    VidModeListClear();
+    VidModeListAdd(640, 480, 16, true);
+    VidModeListAdd(800, 600, 16, true);
+    WinWriteSize(DResolution, 800, 600);
+    WinBuildSizeList(1024, 768);
+    WinWriteSize(DWindowSize, 960, 720);
+    n = MenuMarksDisplay(marks);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdD3dTvRf), 1);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdD3dNormal), 0);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdD3dScan0), 1);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdD3dScan100), 0);
+    int found = -1;
+    for (int k = 0; k < VidModeCount; k++)
+        if (VidModeList[k].width == 800) found = k;
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdResolutionFirst + found), 1);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdResolutionFirst + VidModeCount), -1);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdWindowSizeFirst + 2), 1);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdWindowSizeFirst + 1), 0);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdWindowSizeFirst + 3), -1);
+    bool grayed = false;
+    for (int i = 0; i < n; i++)
+        if (marks[i].id == CmdAutoSwitching) grayed = marks[i].grayed == 1;
+    EXPECT_TRUE(grayed);
+    // Automatic switching on: no resolution is checked.
+    UseAutoSwitching = 1;
+    n = MenuMarksDisplay(marks);
+    EXPECT_EQ(MenuMarkFinal(marks, n, CmdResolutionFirst + found), 0);
+
+    D3dActive = 0;
+    DRenderMode = 0;
+    DScanlines = 0;
+    UseAutoSwitching = 0;
+    CurrentRenderMode = 1;
+    FullScreen = 0;
+    PluginLoadedMask = 0;
+    VidModeListClear();
+}
+
+TEST(DdrawModes, RecreatedOnlyAcrossTheSmallTarget) {
+    struct Case {
+        u8 from, to;
+        bool recreate;
+    };
+    const Case cases[] = {{1, 2, false}, {2, 3, false}, {3, 1, false}, {0, 1, true},
+                          {2, 0, true},  {0, 4, true},  {0, 0, false}, {4, 1, false}};
+    for (const Case& c : cases) EXPECT_EQ(CmdDdrawModeNeedsRecreate(c.from, c.to), c.recreate);
+}
+
+}  // namespace
