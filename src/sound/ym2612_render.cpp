@@ -213,11 +213,19 @@ void Ym2612RenderTo(u32 target) {
   // Locals: the byte stores below could otherwise alias the chip record.
   u32 lfoCounter = s.lfoCounter, egTimer = s.egTimer, egCounter = s.egCounter;
   const u32 lfoStep = s.lfoStep, egTimerStep = s.egTimerStep;
-  for (u32 i = 0; i < n; i++) {
-    lfoCounter += lfoStep;
+  if (lfoStep == 0) {  // the LFO rests: one position for the whole block
     u32 pos = (lfoCounter >> 24) & 0x7F;
-    clock_.am[i] = (u8)(pos < 64 ? 2 * pos : 126 - 2 * (pos & 0x3F));
-    clock_.pm[i] = (u8)(pos >> 2);
+    memset(clock_.am, (u8)(pos < 64 ? 2 * pos : 126 - 2 * (pos & 0x3F)), n);
+    memset(clock_.pm, (u8)(pos >> 2), n);
+  } else {
+    for (u32 i = 0; i < n; i++) {
+      lfoCounter += lfoStep;
+      u32 pos = (lfoCounter >> 24) & 0x7F;
+      clock_.am[i] = (u8)(pos < 64 ? 2 * pos : 126 - 2 * (pos & 0x3F));
+      clock_.pm[i] = (u8)(pos >> 2);
+    }
+  }
+  for (u32 i = 0; i < n; i++) {
     egTimer += egTimerStep;
     clock_.egFirst[i] = egCounter;
     u32 steps = 0;
