@@ -51,6 +51,10 @@ inline void store32(u8* p, u32 v) { memcpy(p, &v, 4); }
 
 inline void store64(u8* p, u64 v) { memcpy(p, &v, 8); }
 
+// Hides a value from the optimiser: it then stays in one register as it is.
+template <typename T>
+inline void opaque(T& v) { __asm__("" : "+r"(v)); }
+
 // Per attribute index n (name word >> 13): n << 4 in every byte, the bits
 // ORed onto four or eight bare pixels.
 constexpr u64 attr_bits64(u32 n) { return (u64)(n << 4) * 0x0101010101010101ull; }
@@ -106,11 +110,12 @@ inline void expand_row(u8* dst, const u8* src, u32 n, u32 hflip) {
 // horizontal flip) make of a cell on one row of it, by row: the attribute
 // mask, the row's byte offset with the vertical flip applied, and the rotate
 // and table half of the horizontal flip. Decoding a cell is then one look-up.
-struct CellForm {
-  u32 attr;     // VdpAttrMasks entry of palette and priority
-  u32 fine;     // byte offset of the row within the pattern
-  u32 turn;     // 16 for a flipped cell: rotating the row swaps its halves
-  u32 flipped;  // 4 for a flipped cell: the table's reversed four pixels
+struct CellForm {  // 8 bytes, so that a look-up is one scaled index
+  u32 attr;    // VdpAttrMasks entry of palette and priority
+  u8 fine;     // byte offset of the row within the pattern
+  u8 turn;     // 16 for a flipped cell: rotating the row swaps its halves
+  u8 flipped;  // 4 for a flipped cell: the table's reversed four pixels
+  u8 unused;
 };
 struct CellFormTables {
   CellForm progressive[8][32];  // by row 0-7 of an 8 x 8 cell
@@ -118,7 +123,8 @@ struct CellFormTables {
 };
 constexpr CellForm cell_form(u32 row, u32 last, u32 top) {
   u32 hflip = top & 1, vflip = (top >> 1) & 1;
-  return {((top >> 2) << 4 | 0x0F) * 0x01010101u, (vflip ? last - row : row) * 4, hflip * 16, hflip * 4};
+  return {((top >> 2) << 4 | 0x0F) * 0x01010101u, (u8)((vflip ? last - row : row) * 4), (u8)(hflip * 16),
+          (u8)(hflip * 4), 0};
 }
 constexpr CellFormTables make_cell_forms() {
   CellFormTables t{};
@@ -149,8 +155,8 @@ inline void draw_cell(u8* dst, const u8* vram, u32 name, const CellForm* forms) 
   u32 row = load32(src);  // first byte lowest (x86 hosts)
   row = (row << f.turn) | (row >> ((32 - f.turn) & 31));
   const u8* t = VdpPatternTable[0] + f.flipped;
-  store32(dst, load32(t + 8 * (row & 0xFFFF)) & f.attr);
-  store32(dst + 4, load32(t + 8 * (row >> 16)) & f.attr);
+  store32(dst, load32(t + (size_t)(row & 0xFFFF) * 8) & f.attr);
+  store32(dst + 4, load32(t + (size_t)(row >> 16) * 8) & f.attr);
 }
 
 inline u32 name_at(u32 offset) { return ReadBe16(VdpVram + (offset & 0xFFFF)); }
@@ -176,6 +182,8 @@ void draw_plane(u8* layer, u32 table, u32 vscroll, u32 hscroll, u32 field) {
   u32 column = (0u - 2u * ((hscroll >> 3) + 1)) & mask;
   u8* dst = layer + kLayerPad + (int)(hscroll & 7) - 8;
   const CellForm* forms = cell_forms<Interlace>(fine);
+  opaque(forms);  // one register, not a table base plus an offset
+#pragma GCC unroll 2
   for (u32 i = 0; i < count; ++i) {
     u32 name = ReadBe16(vram + ((row + column) & 0xFFFF));
     column = (column + 2) & mask;
@@ -222,10 +230,6 @@ void draw_window(u8* layer, u32 first, u32 end, u32 field) {
 // before anything depends on it.
 u8 sprite_next[80];
 
-// Hides a value from the optimiser, so that an entry predicted right is still
-// read at the prediction and not at the link just compared with it.
-inline void opaque(u32& v) { __asm__("" : "+r"(v)); }
-
 // Sprite pixels (8 x cells, left to right on screen) at x onto the line.
 inline void put_sprite(u8* out, const u8* pixels, u32 count, s32 x, u32 width, const u8* mix) {
   mark_taken(x + kTakenPad, x + kTakenPad + (int)count);
@@ -266,7 +270,7 @@ void draw_sprites(u8* out, u32 field, SpriteLimits& limits) {
       sprite_next[visited] = (u8)link;
       next = link;
     } else {
-      opaque(next);
+      opaque(next);  // read at the prediction, not at the link just compared
     }
     ++visited;
     u32 size = (head >> 8) & 0xFF;
