@@ -132,6 +132,17 @@ struct D3dPresentHooks {
     void (*checkDisplayMenu)();  // WinCheckDisplayMenu
 };
 extern D3dPresentHooks D3dPresentHook;
+// The textures the present locks, and the Direct3D steps it drives (the Windows program
+// binds them; tests bind fakes).
+enum D3dTextureId : u8 { D3dTextureMain = 0, D3dTextureFilter = 1, D3dTextureIcon = 2 };
+struct D3dPresentBackend {
+    u8* (*lock)(u8 texture, s32 left, s32 top, s32 right, s32 bottom, s32* pitch); // null: refused
+    void (*unlock)(u8 texture, s32 left, s32 top, s32 right, s32 bottom);
+    void (*createFilterTexture)(u8 scale);  // leaves the scale obtained in D3dFilterScale
+    int (*renderFrame)();                   // 1 when a scene was drawn
+    long (*present)();                      // shows the back surface
+};
+extern D3dPresentBackend D3dBackend;
 // Lines cut at the top and at the bottom of a 60 Hz picture with DNTSCAspect (0: none);
 // never while expert auto-switching runs in full screen.
 s32 D3dNtscCrop(bool pluginFrame);
@@ -222,7 +233,7 @@ void VidDwmShutdown();
 int D3dDisplayInitWindowed();
 int D3dDisplayInitFullscreen();
 void D3dDisplayShutdown();
-// The Direct3D path of VidPresentFrame.
+// The Direct3D path of VidPresentFrame: fill the textures, draw the scene, present.
 void D3dDisplayPresentFrame();
 int D3dSetFullscreenMode(s32 width, s32 height);
 int D3dCreateTextures();

@@ -697,116 +697,23 @@ int D3dRenderFrame() {
     return 1;
 }
 
-// ---- The Direct3D path of the frame presentation
+// ---- The textures and steps the present drives
 
-void D3dDisplayPresentFrame() {
-    if (!VidDisplayReady) return;
-    const bool convert = VidFrameToConvert();
-    const bool plugin = DRenderMode >= D3dRenderModePlugin && VdpInterlace == 0 && SysMachine != MachineNone;
-    if (plugin && (!D3dPresentHook.pluginScale || !D3dPresentHook.pluginOutput)) {
-        // No plug-in host: the plug-in mode cannot be served.
-        DRenderMode = D3dRenderModeNormal;
-        if (D3dPresentHook.checkDisplayMenu) D3dPresentHook.checkDisplayMenu();
-        return;
-    }
-    if (plugin) {
-        D3dPluginFrame = 1;
-        u8 wanted = D3dPresentHook.pluginScale();
-        if (D3dFilterScale != wanted) D3dCreateFilterTexture(wanted);
-        if (D3dFilterScale != wanted) {
-            DRenderMode = D3dRenderModeNormal;
-            if (D3dPresentHook.checkDisplayMenu) D3dPresentHook.checkDisplayMenu();
-            return;
-        }
-        const s32 s = D3dFilterScale;
-        VidTargetBits = (u8*)VidScratchFrame;
-        VidTargetPitch = VidScratchFramePitch;
-        VidTargetHeight = 240;
-        const u8 d3d = D3dActive, mode = CurrentRenderMode;
-        D3dActive = 0;
-        CurrentRenderMode = 0;
-        if (convert) {
-            VidConvertFrame();
-            if (VdpFrameWidth == 0x20) {
-                VidSourceRect.left = 32 * s;
-                VidSourceRect.right = 288 * s;
-            } else {
-                VidSourceRect.left = 0;
-                VidSourceRect.right = 320 * s;
-            }
-        }
-        VidSourceRect.top = 0;
-        VidSourceRect.bottom = 240 * s;
-        D3dActive = d3d;
-        CurrentRenderMode = mode;
-        if (convert) {
-            s32 pitch = 0;
-            u8* bits = LockRect(D3dFilterTexture, 0, 0, 320 * s, 240 * s, &pitch);
-            if (bits) {
-                VidTargetBits = bits;
-                VidTargetPitch = pitch;
-                VidTargetHeight = 240 * s;
-                D3dPresentHook.pluginOutput();
-                Unlock(D3dFilterTexture, 0, 0, 320 * s, 240 * s);
-            }
-        }
-    } else {
-        D3dPluginFrame = 0;
-        if (convert) {
-            s32 lines = VdpInterlace ? 480 : 240;
-            s32 pitch = 0;
-            u8* bits = LockRect(D3dMainTexture, 0, 0, 320, lines, &pitch);
-            if (bits) {
-                VidTargetBits = bits;
-                VidTargetPitch = pitch;
-                VidTargetHeight = lines;
-                if (SysMachine != MachineNone)
-                    VidConvertFrame();
-                else
-                    VidDrawStatic();
-                Unlock(D3dMainTexture, 0, 0, 320, lines);
-            }
-        }
-    }
-    // On-screen display: the message rows are refreshed only when the bitmap changed.
-    if (OsdMessageTimer & 0x80) {
-        s32 pitch = 0;
-        u8* bits = LockRect(D3dIconTexture, 0, 24, 256, 152, &pitch);
-        if (bits) {
-            VidTargetBits = bits;
-            VidTargetPitch = pitch;
-            VidTargetHeight = 128;
-            OsdDrawFrame();
-            Unlock(D3dIconTexture, 0, 24, 256, 152);
-        }
-    } else {
-        VidTargetBits = nullptr;
-        OsdDrawFrame();
-    }
-    if (NetChatOpen) {
-        s32 pitch = 0;
-        u8* bits = LockRect(D3dIconTexture, 0, 0, 256, 18, &pitch);
-        if (bits) {
-            VidTargetBits = bits;
-            VidTargetPitch = pitch;
-            VidTargetHeight = 18;
-            if (D3dDisplayWidth < 640)
-                OsdBlitStatusTexNarrow();
-            else
-                OsdBlitStatusTex();
-            Unlock(D3dIconTexture, 0, 0, 256, 18);
-        }
-    }
-    const s32 crop = D3dNtscCrop(plugin);
-    VidSourceRect.top += crop;
-    VidSourceRect.bottom -= crop;
-    if (D3dRenderFrame()) {
-        if (D3dPresentHook.shotTake) D3dPresentHook.shotTake();
-        DdrawPresent();
-    }
-    if (!plugin) {
-        VidSourceRect.top -= crop;
-        VidSourceRect.bottom += crop;
-    }
-    VidAdvancePause();
+namespace {
+
+LPDIRECTDRAWSURFACE7 TextureOf(u8 id) {
+    return id == D3dTextureMain ? D3dMainTexture : id == D3dTextureFilter ? D3dFilterTexture : D3dIconTexture;
 }
+u8* BackendLock(u8 id, s32 left, s32 top, s32 right, s32 bottom, s32* pitch) {
+    return LockRect(TextureOf(id), left, top, right, bottom, pitch);
+}
+void BackendUnlock(u8 id, s32 left, s32 top, s32 right, s32 bottom) {
+    if (LPDIRECTDRAWSURFACE7 t = TextureOf(id)) Unlock(t, left, top, right, bottom);
+}
+
+// Bound before WinMain runs; the record itself is constant-initialised.
+const bool backend_bound =
+    (D3dBackend = D3dPresentBackend{BackendLock, BackendUnlock, D3dCreateFilterTexture, D3dRenderFrame, DdrawPresent},
+     true);
+
+}  // namespace

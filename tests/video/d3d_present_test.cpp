@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "md/vdp/vdp.h"
+#include "shell/config.h"
+#include "shell/sys.h"
+#include "video/d3d.h"
+#include "video/video.h"
+
+namespace {
+
+// A Direct3D back end that records what the present asks of it.
+struct Lock {
+    u8 texture;
+    s32 left, top, right, bottom;
+};
+struct FakeBackend {
+    std::vector<u16> texels = std::vector<u16>(2048 * 2048);
+    std::vector<Lock> locks, unlocks;
+    bool refuseIcon = false, refuseMain = false, drawn = true;
+    int renders = 0, presents = 0, shots = 0, menus = 0;
+    u8 filterScaleMade = 0;  // what the filter texture set-up obtains
+    u8 pluginScale = 2;
+    int pluginRuns = 0;
+    VidRect sourceAtRender = {};
+} fake;
+
+u8* FakeLock(u8 texture, s32 l, s32 t, s32 r, s32 b, s32* pitch) {
+    if ((texture == D3dTextureIcon && fake.refuseIcon) || (texture == D3dTextureMain && fake.refuseMain)) return nullptr;
+    fake.locks.push_back({texture, l, t, r, b});
+    *pitch = 4096;
+    return reinterpret_cast<u8*>(fake.texels.data());
+}
+void FakeUnlock(u8 texture, s32 l, s32 t, s32 r, s32 b) { fake.unlocks.push_back({texture, l, t, r, b}); }
+void FakeCreateFilter(u8) { D3dFilterScale = fake.filterScaleMade; }
+int FakeRender() {
+    fake.renders++;
+    fake.sourceAtRender = VidSourceRect;
+    return fake.drawn;
+}
+long FakePresent() {
+    fake.presents++;
+    return 0;
+}
+void FakeShot() { fake.shots++; }
+void FakeMenu() { fake.menus++; }
+u8 FakePluginScale() { return fake.pluginScale; }
+void FakePluginOutput() { fake.pluginRuns++; }
+
+bool Has(const std::vector<Lock>& v, u8 texture, s32 l, s32 t, s32 r, s32 b) {
+    for (const Lock& k : v)
+        if (k.texture == texture && k.left == l && k.top == t && k.right == r && k.bottom == b) return true;
+    return false;
+}
+
+class D3dPresent : public testing::Test {
+protected:
+    void SetUp() override {
+        fake = FakeBackend();
+        D3dBackend = {FakeLock, FakeUnlock, FakeCreateFilter, FakeRender, FakePresent};
+        D3dPresentHook = {nullptr, nullptr, FakeShot, FakeMenu};
+        VidDisplayReady = 1;
+        D3dActive = 1;
+        D3dDisplayWidth = 640;
+        D3dDisplayHeight = 480;
+        D3dFilterScale = 2;
+        SysMachine = MachineNone;
+        SysFrameRate = 60;
+        DNTSCAspect = 0;
+        DRenderMode = 0;
+        CurrentRenderMode = 1;
+        VdpInterlace = 0;
+        VdpFrameWidth = 0x28;
+        WinPauseState = 0;
+        WinStepFrame = 0;
+        OsdMessageTimer = 0;
+        NetChatOpen = 0;
+        UseExpertModes = UseAutoSwitching = 0;
+        FullScreen = 0;
+    }
+    void TearDown() override {
+        D3dBackend = {nullptr, nullptr, nullptr, nullptr, nullptr};
+        D3dPresentHook = {nullptr, nullptr, nullptr, nullptr};
+        VidDisplayReady = 0;
+        D3dActive = 0;
+        SysMachine = MachineNone;
+        DRenderMode = 0;
+        VdpInterlace = 0;
+        WinPauseState = 0;
+        OsdMessageTimer = 0;
+        NetChatOpen = 0;
+        DNTSCAspect = 0;
+        VidTargetBits = nullptr;
+    }
+};
+
+TEST_F(D3dPresent, MainPathLocksTheFrameRowsAndShowsTheScene) {
+    struct Case {
+        u8 interlace;
+        s32 lines;
+    };
+    const Case cases[] = {{0, 240}, {1, 480}};
+    for (const Case& c : cases) {
+        fake.locks.clear();
+        VdpInterlace = c.interlace;
+        D3dDisplayPresentFrame();
+        EXPECT_TRUE(Has(fake.locks, D3dTextureMain, 0, 0, 320, c.lines));
+        EXPECT_TRUE(Has(fake.unlocks, D3dTextureMain, 0, 0, 320, c.lines));
+        EXPECT_EQ(D3dPluginFrame, 0);
+    }
+    EXPECT_EQ(fake.renders, 2);
+    EXPECT_EQ(fake.shots, 2);
+    EXPECT_EQ(fake.presents, 2);
+}
+
+TEST_F(D3dPresent, NtscCropIsAppliedForTheSceneAndUndoneAfter) {
+    struct Case {
+        u8 interlace;
+        s32 crop;
+    };
+    const Case cases[] = {{0, 8}, {1, 16}};
+    SysMachine = MachineMegaDrive;
+    DNTSCAspect = 1;
+    for (const Case& c : cases) {
+        VdpInterlace = c.interlace;
+        D3dDisplayPresentFrame();
+        VidRect full = VidSourceRect;
+        EXPECT_EQ(fake.sourceAtRender.top, full.top + c.crop);
+        EXPECT_EQ(fake.sourceAtRender.bottom, full.bottom - c.crop);
+    }
+    // Not at 50 Hz.
+    SysFrameRate = 50;
+    D3dDisplayPresentFrame();
+    EXPECT_EQ(fake.sourceAtRender.top, VidSourceRect.top);
+}
+
+TEST_F(D3dPresent, PauseLetsTwoFramesConvertAndStillDrawsTheScene) {
+    WinPauseState = 1;
+    int mainLocks[4];
+    for (int i = 0; i < 4; i++) {
+        size_t before = fake.locks.size();
+        D3dDisplayPresentFrame();
+        mainLocks[i] = (int)(fake.locks.size() - before);
+    }
+    EXPECT_EQ(WinPauseState, 3);
+    EXPECT_EQ(mainLocks[0], 1);
+    EXPECT_EQ(mainLocks[1], 1);
+    EXPECT_EQ(mainLocks[2], 0);
+    EXPECT_EQ(mainLocks[3], 0);
+    EXPECT_EQ(fake.renders, 4);
+    // A step converts once.
+    WinStepFrame = 1;
+    D3dDisplayPresentFrame();
+    EXPECT_TRUE(Has(fake.locks, D3dTextureMain, 0, 0, 320, 240));
+    EXPECT_EQ(fake.locks.size(), 3u);
+    WinStepFrame = 0;
+}
+
+TEST_F(D3dPresent, MessagesExpireWhilePausedAndRefreshOnlyWhenChanged) {
+    WinPauseState = 3;
+    OsdMessage("HELLO");
+    ASSERT_TRUE(OsdMessageTimer & 0x80);
+    D3dDisplayPresentFrame();
+    EXPECT_TRUE(Has(fake.locks, D3dTextureIcon, 0, 24, 256, 152));
+    u8 after = OsdMessageTimer;
+    EXPECT_FALSE(after & 0x80);
+    D3dDisplayPresentFrame();
+    EXPECT_EQ(OsdMessageTimer, after - 1);  // counted down with nothing locked
+    EXPECT_EQ(fake.locks.size(), 1u);
+    for (int i = 0; i < 200 && OsdMessageTimer & 0x7F; i++) D3dDisplayPresentFrame();
+    EXPECT_EQ(OsdMessageTimer & 0x7F, 0);
+}
+
+TEST_F(D3dPresent, ARefusedIconLockKeepsTheMessageForTheNextFrame) {
+    OsdMessage("HELLO");
+    u8 timer = OsdMessageTimer;
+    fake.refuseIcon = true;
+    D3dDisplayPresentFrame();
+    EXPECT_EQ(OsdMessageTimer, timer);
+    EXPECT_EQ(fake.presents, 1);  // the frame is still shown
+    fake.refuseIcon = false;
+    D3dDisplayPresentFrame();
+    EXPECT_EQ(OsdMessageTimer, (timer & 0x7F) - 1);
+}
+
+TEST_F(D3dPresent, StatusLineRowsWhileTheChatIsOpen) {
+    NetChatOpen = 1;
+    D3dDisplayPresentFrame();
+    EXPECT_TRUE(Has(fake.locks, D3dTextureIcon, 0, 0, 256, 18));
+}
+
+TEST_F(D3dPresent, PluginPathUsesTheFilterTextureAtItsScale) {
+    D3dPresentHook.pluginScale = FakePluginScale;
+    D3dPresentHook.pluginOutput = FakePluginOutput;
+    SysMachine = MachineMegaDrive;
+    DRenderMode = D3dRenderModePlugin;
+    DNTSCAspect = 1;
+    fake.pluginScale = 3;
+    fake.filterScaleMade = 3;
+    VdpFrameWidth = 0x20;
+    D3dDisplayPresentFrame();
+    EXPECT_EQ(D3dPluginFrame, 1);
+    EXPECT_EQ(fake.pluginRuns, 1);
+    EXPECT_TRUE(Has(fake.locks, D3dTextureFilter, 0, 0, 960, 720));
+    // 256-pixel frame at scale 3, cropped by 8 x 3 at 60 Hz; the crop stays (set afresh each frame).
+    EXPECT_EQ(VidSourceRect.left, 96);
+    EXPECT_EQ(VidSourceRect.right, 864);
+    EXPECT_EQ(fake.sourceAtRender.top, 24);
+    EXPECT_EQ(fake.sourceAtRender.bottom, 696);
+    EXPECT_EQ(CurrentRenderMode, 1);
+    EXPECT_EQ(D3dActive, 1);
+    // An interlaced frame never goes through the plug-in.
+    VdpInterlace = 1;
+    D3dDisplayPresentFrame();
+    EXPECT_EQ(D3dPluginFrame, 0);
+    EXPECT_EQ(fake.pluginRuns, 1);
+}
+
+TEST_F(D3dPresent, PluginScaleNotObtainedFallsBackWithoutShowingTheFrame) {
+    D3dPresentHook.pluginScale = FakePluginScale;
+    D3dPresentHook.pluginOutput = FakePluginOutput;
+    SysMachine = MachineMegaDrive;
+    DRenderMode = D3dRenderModePlugin;
+    WinPauseState = 1;
+    fake.pluginScale = 4;
+    fake.filterScaleMade = 3;
+    D3dDisplayPresentFrame();
+    EXPECT_EQ(DRenderMode, D3dRenderModeNormal);
+    EXPECT_EQ(fake.menus, 1);
+    EXPECT_EQ(fake.renders, 0);
+    EXPECT_EQ(WinPauseState, 1);  // not advanced
+    EXPECT_EQ(fake.pluginRuns, 0);
+}
+
+TEST_F(D3dPresent, NoPluginHostOrNoMachineMeansTheMainPath) {
+    DRenderMode = D3dRenderModePlugin;
+    D3dDisplayPresentFrame();  // no machine: the noise through the main path
+    EXPECT_EQ(D3dPluginFrame, 0);
+    EXPECT_EQ(DRenderMode, D3dRenderModePlugin);
+    EXPECT_EQ(fake.renders, 1);
+    SysMachine = MachineMegaDrive;
+    D3dDisplayPresentFrame();  // a machine but no plug-in host
+    EXPECT_EQ(DRenderMode, D3dRenderModeNormal);
+    EXPECT_EQ(fake.menus, 1);
+}
+
+TEST_F(D3dPresent, NothingIsShownWhenTheSceneIsNotDrawn) {
+    fake.drawn = false;
+    D3dDisplayPresentFrame();
+    EXPECT_EQ(fake.renders, 1);
+    EXPECT_EQ(fake.presents, 0);
+    EXPECT_EQ(fake.shots, 0);
+    VidDisplayReady = 0;
+    D3dDisplayPresentFrame();
+    EXPECT_EQ(fake.renders, 1);
+}
+
+}  // namespace
