@@ -230,7 +230,12 @@ void draw_window(u8* layer, u32 first, u32 end, u32 field) {
 // before anything depends on it.
 u8 sprite_next[80];
 
-// Sprite pixels (8 x cells, left to right on screen) at x onto the line.
+// The normal sprite merge table's rule for an opaque sprite pixel s over the
+// line pixel l: a low sprite stays behind an opaque priority background pixel.
+inline u8 sprite_over(u8 s, u8 l) { return ((l & 0x80) && (l & 15) && !(s & 0xC0)) ? l : s; }
+
+// Sprite pixels (8 x cells, left to right on screen) at x onto the line;
+// mix is the shadow-and-highlight table, or null for the normal rule.
 inline void put_sprite(u8* out, const u8* pixels, u32 count, s32 x, u32 width, const u8* mix) {
   mark_taken(x + kTakenPad, x + kTakenPad + (int)count);
   for (u32 i = 0; i < count; ++i) {
@@ -243,13 +248,13 @@ inline void put_sprite(u8* out, const u8* pixels, u32 count, s32 x, u32 width, c
       continue;
     }
     t = 1;
-    if ((u32)pos < width) out[pos] = mix[(s << 8) | out[pos]];
+    if ((u32)pos < width) out[pos] = mix ? mix[(s << 8) | out[pos]] : sprite_over(s, out[pos]);
   }
 }
 
 template <bool Shift, bool Interlace>
 void draw_sprites(u8* out, u32 field, SpriteLimits& limits) {
-  const u8* mix = (VdpRegs[12] & 0x08) ? VdpMixTables.spriteShadow : VdpMixTables.spriteNormal;
+  const u8* mix = (VdpRegs[12] & 0x08) ? VdpMixTables.spriteShadow : nullptr;
   u32 width = VdpState.widthCells * 8;
   u32 position = Interlace ? 2 * VdpLine + field + 256 : VdpLine + 128;
   u32 cellRows = Interlace ? 16 : 8;
