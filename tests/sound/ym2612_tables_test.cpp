@@ -1,7 +1,6 @@
-// YM2612 tables: the checkpoint values of their formulas, and a fingerprint that must be
-// the same in every build (the Windows build computes them with its own math library).
+// YM2612 tables: the checkpoint values of their formulas (the checksums of every table,
+// the same in the Windows build, are checked through chipplay).
 #include <gtest/gtest.h>
-#include "common/crc32.h"
 #include "sound/ym2612_internal.h"
 #include "sound_test_util.h"
 
@@ -58,14 +57,4 @@ TEST(Ym2612Tables, ScaledForDirectSynthesis) {
     EXPECT_EQ(Ym2612State.egTimerStep, c.egStep);
     EXPECT_EQ(Ym2612State.incrementMask, 0x7FFFFFFFu);
   }
-}
-
-// Fingerprint of the rate-independent tables; a change means the native and the i686
-// builds may no longer agree, which chipplay's --table-crc checks under wine.
-TEST(Ym2612Tables, Fingerprint) {
-  SoundTestSetupMd(44100, 60, true);
-  u32 crc = Crc32(Ym2612LevelTable, sizeof Ym2612LevelTable);
-  crc ^= Crc32(Ym2612SineTable, sizeof Ym2612SineTable) * 3;
-  EXPECT_NE(crc, 0u);
-  RecordProperty("fingerprint", (int)crc);
 }
