@@ -26,7 +26,11 @@ inline bool run_slice(s32 n, s32 after) {
   M68kContext& c = M68kMainContext;
   c.cycles += n;
   c.lineCyclesAfterSlice = after;
-  VdpRunDma();
+  // Nearly every slice has no transfer and no busy time: skip the call.
+  if (VdpState.dmaRemaining | (u32)VdpState.dmaBusy)
+    VdpRunDma();
+  else
+    VdpState.dmaLostCycles = 0;
   M68kRun(&c);
   if (MarsState & 3) {
     c.cycles = -1;

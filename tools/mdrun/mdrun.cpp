@@ -36,8 +36,12 @@ static bool write_ram(const char* path) {
 // the colour tables the next frame starts from. Without it a palette written
 // during the active display would stay in the records of one frame for ever.
 static void consume_line_colors() {
+  for (u32 i = 0; i < VdpLineColorRecords; i++) {
+    if (!(VdpLineColors[i][0] & 0x03000000)) continue;  // a record without changes
+    VdpLineColorPtr = VdpLineColors[i];
+    VidApplyLineColors();
+  }
   VdpLineColorPtr = VdpLineColors[0];
-  for (u32 i = 0; i < VdpLineColorRecords; i++) VidApplyLineColors();
 }
 
 static bool write_png(const char* path) {

@@ -183,13 +183,18 @@ void draw_plane(u8* layer, u32 table, u32 vscroll, u32 hscroll, u32 field) {
   u8* dst = layer + kLayerPad + (int)(hscroll & 7) - 8;
   const CellForm* forms = cell_forms<Interlace>(fine);
   opaque(forms);  // one register, not a table base plus an offset
-#pragma GCC unroll 2
-  for (u32 i = 0; i < count; ++i) {
-    u32 name = ReadBe16(vram + ((row + column) & 0xFFFF));
-    column = (column + 2) & mask;
-    draw_cell<Shift, Interlace>(dst, vram, name, forms);
-    dst += 8;
+  // Two names per read where the pair does not wrap at the row's end.
+  u32 i = 0;
+  for (; i + 2 <= count; i += 2) {
+    u32 pair = ReadBe32(vram + ((row + column) & 0xFFFF));
+    u32 second = pair & 0xFFFF;
+    if (column == mask) second = ReadBe16(vram + (row & 0xFFFF));
+    column = (column + 4) & mask;
+    draw_cell<Shift, Interlace>(dst, vram, pair >> 16, forms);
+    draw_cell<Shift, Interlace>(dst + 8, vram, second, forms);
+    dst += 16;
   }
+  if (i < count) draw_cell<Shift, Interlace>(dst, vram, ReadBe16(vram + ((row + column) & 0xFFFF)), forms);
 }
 
 // A plane line with a vertical scroll value per 2-cell column. The pair cut
