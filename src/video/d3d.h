@@ -45,6 +45,7 @@ extern u16 D3dMainTexWidth;   // 320 or 512
 extern u16 D3dFilterTexWidth; // 0 (none), 320, 512, 640, 960, 1024, 1280 or 2048
 extern u8 D3dFilterScale;     // scale the filter texture was made for, 1..4, 0 none
 extern u8 D3dScanlineTex32;   // the scanline mask is ARGB8888 (else ARGB4444)
+extern u8 D3dMainTexFormat;   // format of the main texture; the TV and filter textures follow it
 
 // The texture height that goes with a width (0 for a width that is not made).
 s32 D3dMainTexHeight(s32 width);
@@ -134,13 +135,23 @@ struct D3dPresentHooks {
 extern D3dPresentHooks D3dPresentHook;
 // The textures the present locks, and the Direct3D steps it drives (the Windows program
 // binds them; tests bind fakes).
-enum D3dTextureId : u8 { D3dTextureMain = 0, D3dTextureFilter = 1, D3dTextureIcon = 2 };
+enum D3dTextureId : u8 {
+    D3dTextureMain = 0,
+    D3dTextureFilter = 1,
+    D3dTextureIcon = 2,
+    D3dTextureTv = 3,
+    D3dTextureScanline = 4,
+};
 struct D3dPresentBackend {
     u8* (*lock)(u8 texture, s32 left, s32 top, s32 right, s32 bottom, s32* pitch); // null: refused
     void (*unlock)(u8 texture, s32 left, s32 top, s32 right, s32 bottom);
-    void (*createFilterTexture)(u8 scale);  // leaves the scale obtained in D3dFilterScale
-    int (*renderFrame)();                   // 1 when a scene was drawn
-    long (*present)();                      // shows the back surface
+    // Makes a texture filled black (a managed one, or a render target); format 255 tries
+    // RGB565, RGB555, ARGB1555 and leaves the one made in VidPixelFormat. 1 on success.
+    int (*create)(u8 texture, s32 width, s32 height, u8 format, bool managed);
+    void (*release)(u8 texture);
+    int (*renderFrame)();  // 1 when a scene was drawn
+    long (*present)();     // shows the back surface
+    void (*failStep)(u8 code);  // a silent set-up failure's code, ORed into DebugFlags[0]
 };
 extern D3dPresentBackend D3dBackend;
 // Lines cut at the top and at the bottom of a 60 Hz picture with DNTSCAspect (0: none);
@@ -236,8 +247,14 @@ void D3dDisplayShutdown();
 // The Direct3D path of VidPresentFrame: fill the textures, draw the scene, present.
 void D3dDisplayPresentFrame();
 int D3dSetFullscreenMode(s32 width, s32 height);
+int D3dRenderFrame();
+
+// ---- Textures (through D3dBackend)
+
+// The five textures afresh and the icon texture built; 0 with the step code on failure.
 int D3dCreateTextures();
+// The filter texture for a scale, or the largest smaller one that can be made.
 void D3dCreateFilterTexture(u8 scale);
+// Places the picture and rebuilds the scanline overlay and its mask.
 void D3dSetPictureGeometry(s32 width, s32 height);
 void D3dBuildScanlineOverlay(s32 width, s32 height);
-int D3dRenderFrame();

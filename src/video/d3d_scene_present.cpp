@@ -9,7 +9,7 @@
 #include "video/noise.h"
 #include "video/video.h"
 
-D3dPresentBackend D3dBackend = {nullptr, nullptr, nullptr, nullptr, nullptr};
+D3dPresentBackend D3dBackend = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 namespace {
 
@@ -38,7 +38,7 @@ void LeavePluginMode() {
 bool FillPluginFrame(bool convert) {
     D3dPluginFrame = 1;
     u8 wanted = D3dPresentHook.pluginScale();
-    if (D3dFilterScale != wanted && D3dBackend.createFilterTexture) D3dBackend.createFilterTexture(wanted);
+    if (D3dFilterScale != wanted) D3dCreateFilterTexture(wanted);
     if (D3dFilterScale != wanted || wanted == 0) {
         LeavePluginMode();
         return false;

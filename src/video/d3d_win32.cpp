@@ -33,8 +33,6 @@ LPDIRECTDRAWSURFACE7 D3dIconTexture = nullptr;
 
 namespace {
 
-// The format the main texture was made in; the TV and filter textures follow it.
-u8 main_format = D3dTexFormatRgb565;
 // How the display now up was built: a windowed back surface is ours to release, a flip
 // chain's back buffer goes with the primary.
 bool built_fullscreen = false;
@@ -145,25 +143,17 @@ void FillBlack(LPDIRECTDRAWSURFACE7 s) {
     s->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx);
 }
 
-// Writes the scanline mask rows into the mask texture.
-void FillScanlineMask() {
-    s32 pitch = 0;
-    u8* bits = LockRect(D3dScanlineTexture, 0, 0, 64, 64, &pitch);
-    if (!bits) return;
-    for (s32 row = 0; row < 64; row++) {
-        u8* line = bits + row * pitch;
-        u32 texel = D3dScanlineRows[row];
-        if (D3dScanlineTex32) {
-            for (s32 x = 0; x < 64; x++) std::memcpy(line + 4 * x, &texel, 4);
-        } else {
-            u16 t = (u16)texel;
-            for (s32 x = 0; x < 64; x++) std::memcpy(line + 2 * x, &t, 2);
-        }
-    }
-    Unlock(D3dScanlineTexture, 0, 0, 64, 64);
-}
-
 void SetDebugStep(u8 code) { DebugFlags[0] |= code; }
+
+LPDIRECTDRAWSURFACE7* SlotOf(u8 id) {
+    switch (id) {
+        case D3dTextureMain: return &D3dMainTexture;
+        case D3dTextureFilter: return &D3dFilterTexture;
+        case D3dTextureIcon: return &D3dIconTexture;
+        case D3dTextureTv: return &D3dTvTexture;
+        default: return &D3dScanlineTexture;
+    }
+}
 
 }  // namespace
 
@@ -195,108 +185,8 @@ int D3dCreateSurface(s32 width, s32 height, u8 format, bool managed, LPDIRECTDRA
     return 1;
 }
 
-void D3dCreateFilterTexture(u8 scale) {
-    Release(D3dFilterTexture);
-    D3dFilterTexWidth = 0;
-    D3dFilterScale = 0;
-    D3dFilterCandidate tries[8];
-    int n = D3dFilterCandidates(scale, D3dMainTexWidth == 320, tries);
-    for (int i = 0; i < n; i++) {
-        if (D3dCreateSurface(tries[i].width, tries[i].height, main_format, true, &D3dFilterTexture)) {
-            D3dFilterTexWidth = (u16)tries[i].width;
-            D3dFilterScale = tries[i].scale;
-            return;
-        }
-    }
-}
-
-int D3dCreateTextures() {
-    ReleaseTextures();
-    D3dFilterScale = 0;
-    D3dFilterTexWidth = 0;
-    // Main texture: 320 x 480 saves upload work; 512 x 512 suits every device.
-    bool made = false;
-    if (EnhancedGFXOpt == 1) {
-        made = D3dCreateSurface(320, 480, D3dTexFormatAny16, true, &D3dMainTexture) != 0;
-        if (made) D3dMainTexWidth = 320;
-        else EnhancedGFXOpt = 0;
-    }
-    if (!made) {
-        made = D3dCreateSurface(512, 512, D3dTexFormatAny16, true, &D3dMainTexture) != 0;
-        if (made) D3dMainTexWidth = 512;
-    }
-    if (!made) {
-        SetDebugStep(4);
-        return 0;
-    }
-    main_format = VidPixelFormat;
-    s32 mainH = D3dMainTexHeight(D3dMainTexWidth);
-    if (!D3dCreateSurface(D3dMainTexWidth, mainH, main_format, false, &D3dTvTexture)) {
-        SetDebugStep(D3dMainTexWidth == 320 ? 5 : 6);
-        return 0;
-    }
-    VidPixelFormat = main_format;
-    bool filter = D3dMainTexWidth == 320 && D3dCreateSurface(640, 480, main_format, true, &D3dFilterTexture);
-    if (filter) {
-        D3dFilterTexWidth = 640;
-    } else if (D3dCreateSurface(1024, 1024, main_format, true, &D3dFilterTexture)) {
-        D3dFilterTexWidth = 1024;
-    } else {
-        SetDebugStep(7);
-        return 0;
-    }
-    VidPixelFormat = main_format;
-    D3dFilterScale = 2;
-    D3dScanlineTex32 = 0;
-    if (!D3dCreateSurface(64, 64, D3dTexFormatArgb4444, true, &D3dScanlineTexture)) {
-        D3dScanlineTex32 = 1;
-        if (!D3dCreateSurface(64, 64, D3dTexFormatArgb8888, true, &D3dScanlineTexture)) {
-            SetDebugStep(8);
-            return 0;
-        }
-    }
-    D3dIconTex32 = 0;
-    if (!D3dCreateSurface(256, 256, D3dTexFormatArgb4444, true, &D3dIconTexture)) {
-        D3dIconTex32 = 1;
-        if (!D3dCreateSurface(256, 256, D3dTexFormatArgb8888, true, &D3dIconTexture)) {
-            SetDebugStep(9);
-            return 0;
-        }
-    }
-    FillScanlineMask();
-    // The pictures are needed only while the icon texture is built; freed afterwards with
-    // their pointers cleared, so that power-off does not free them a second time.
-    OsdFreePictures();
-    bool pictures = OsdLoadTrayPicture() && OsdLoadCursorPicture();
-    s32 pitch = 0;
-    u8* bits = pictures ? LockRect(D3dIconTexture, 0, 152, 256, 256, &pitch) : nullptr;
-    if (bits) {
-        VidTargetBits = bits;
-        VidTargetPitch = pitch;
-        VidTargetHeight = 104;
-        OsdBuildIconTexture();
-        Unlock(D3dIconTexture, 0, 152, 256, 256);
-    }
-    OsdFreePictures();
-    if (!bits) {
-        SetDebugStep(9);
-        return 0;
-    }
-    return 1;
-}
-
-void D3dBuildScanlineOverlay(s32 width, s32 height) {
-    D3dComputeScanlineOverlay(width, height);
-    FillScanlineMask();
-}
-
-void D3dSetPictureGeometry(s32 width, s32 height) {
-    D3dBuildScanlineOverlay(width, height);
-    D3dPlacePicture(width, height);
-}
-
 static void InitSucceeded(bool fullScreen) {
-    VidSurfaceFormat = main_format;
+    VidSurfaceFormat = D3dMainTexFormat;
     D3dRecordDebugStatus();
     D3dActive = 1;
     D3dFilterScale = 2;
@@ -701,19 +591,23 @@ int D3dRenderFrame() {
 
 namespace {
 
-LPDIRECTDRAWSURFACE7 TextureOf(u8 id) {
-    return id == D3dTextureMain ? D3dMainTexture : id == D3dTextureFilter ? D3dFilterTexture : D3dIconTexture;
-}
 u8* BackendLock(u8 id, s32 left, s32 top, s32 right, s32 bottom, s32* pitch) {
-    return LockRect(TextureOf(id), left, top, right, bottom, pitch);
+    return LockRect(*SlotOf(id), left, top, right, bottom, pitch);
 }
 void BackendUnlock(u8 id, s32 left, s32 top, s32 right, s32 bottom) {
-    if (LPDIRECTDRAWSURFACE7 t = TextureOf(id)) Unlock(t, left, top, right, bottom);
+    if (LPDIRECTDRAWSURFACE7 t = *SlotOf(id)) Unlock(t, left, top, right, bottom);
 }
+int BackendCreate(u8 id, s32 width, s32 height, u8 format, bool managed) {
+    LPDIRECTDRAWSURFACE7* slot = SlotOf(id);
+    Release(*slot);
+    return D3dCreateSurface(width, height, format, managed, slot);
+}
+void BackendRelease(u8 id) { Release(*SlotOf(id)); }
 
 // Bound before WinMain runs; the record itself is constant-initialised.
 const bool backend_bound =
-    (D3dBackend = D3dPresentBackend{BackendLock, BackendUnlock, D3dCreateFilterTexture, D3dRenderFrame, DdrawPresent},
+    (D3dBackend = D3dPresentBackend{BackendLock, BackendUnlock, BackendCreate, BackendRelease, D3dRenderFrame,
+                                    DdrawPresent, SetDebugStep},
      true);
 
 }  // namespace

@@ -20,7 +20,7 @@ struct FakeBackend {
     std::vector<Lock> locks, unlocks;
     bool refuseIcon = false, refuseMain = false, drawn = true;
     int renders = 0, presents = 0, shots = 0, menus = 0;
-    u8 filterScaleMade = 0;  // what the filter texture set-up obtains
+    s32 maxFilterWidth = 0;  // the largest filter texture the fake device makes
     u8 pluginScale = 2;
     int pluginRuns = 0;
     VidRect sourceAtRender = {};
@@ -33,7 +33,8 @@ u8* FakeLock(u8 texture, s32 l, s32 t, s32 r, s32 b, s32* pitch) {
     return reinterpret_cast<u8*>(fake.texels.data());
 }
 void FakeUnlock(u8 texture, s32 l, s32 t, s32 r, s32 b) { fake.unlocks.push_back({texture, l, t, r, b}); }
-void FakeCreateFilter(u8) { D3dFilterScale = fake.filterScaleMade; }
+int FakeCreate(u8 texture, s32 w, s32, u8, bool) { return texture != D3dTextureFilter || w <= fake.maxFilterWidth; }
+void FakeRelease(u8) {}
 int FakeRender() {
     fake.renders++;
     fake.sourceAtRender = VidSourceRect;
@@ -58,7 +59,8 @@ class D3dPresent : public testing::Test {
 protected:
     void SetUp() override {
         fake = FakeBackend();
-        D3dBackend = {FakeLock, FakeUnlock, FakeCreateFilter, FakeRender, FakePresent};
+        D3dBackend = {FakeLock, FakeUnlock, FakeCreate, FakeRelease, FakeRender, FakePresent, nullptr};
+        D3dMainTexWidth = 320;
         D3dPresentHook = {nullptr, nullptr, FakeShot, FakeMenu};
         VidDisplayReady = 1;
         D3dActive = 1;
@@ -80,7 +82,7 @@ protected:
         FullScreen = 0;
     }
     void TearDown() override {
-        D3dBackend = {nullptr, nullptr, nullptr, nullptr, nullptr};
+        D3dBackend = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
         D3dPresentHook = {nullptr, nullptr, nullptr, nullptr};
         VidDisplayReady = 0;
         D3dActive = 0;
@@ -197,7 +199,7 @@ TEST_F(D3dPresent, PluginPathUsesTheFilterTextureAtItsScale) {
     DRenderMode = D3dRenderModePlugin;
     DNTSCAspect = 1;
     fake.pluginScale = 3;
-    fake.filterScaleMade = 3;
+    fake.maxFilterWidth = 960;
     VdpFrameWidth = 0x20;
     D3dDisplayPresentFrame();
     EXPECT_EQ(D3dPluginFrame, 1);
@@ -224,7 +226,7 @@ TEST_F(D3dPresent, PluginScaleNotObtainedFallsBackWithoutShowingTheFrame) {
     DRenderMode = D3dRenderModePlugin;
     WinPauseState = 1;
     fake.pluginScale = 4;
-    fake.filterScaleMade = 3;
+    fake.maxFilterWidth = 960;  // 1280 x 960 and 2048 x 2048 refused: scale 3 at most
     D3dDisplayPresentFrame();
     EXPECT_EQ(DRenderMode, D3dRenderModeNormal);
     EXPECT_EQ(fake.menus, 1);
