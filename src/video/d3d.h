@@ -113,8 +113,6 @@ void D3dSetFpsText(const char* text);
 // Places the OSD quads due this frame for a W x H display from the OSD, machine and
 // settings state, in drawing order; returns the number of quads.
 int D3dPrepareOsdQuads(s32 W, s32 H);
-// Whether the mouse is acquired exclusively (the shell's InpMouseCaptured); null: never.
-extern u32 (*D3dMouseCapturedHook)();
 // Whether the light-gun cursor is drawn now, and its rectangle (left, top, width, height).
 bool D3dCursorDue();
 void D3dCursorRect(s32 W, s32 H, float* x, float* y, float* width, float* height);

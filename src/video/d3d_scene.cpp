@@ -8,12 +8,12 @@
 #include "md/vdp/vdp.h"
 #include "shell/config.h"
 #include "shell/input.h"
+#include "shell/input_devices.h"
 #include "shell/sys.h"
 #include "video/video.h"
 
 D3dQuad D3dOsdQuads[D3dMaxOsdQuads];
 u8 D3dFpsDigitIndex[D3dFpsDigits] = {0, 0, 0, 0, 0};
-u32 (*D3dMouseCapturedHook)() = nullptr;
 D3dPresentHooks D3dPresentHook = {nullptr, nullptr, nullptr, nullptr};
 
 static const float kTex = 1.0f / 256.0f;
@@ -37,7 +37,7 @@ bool D3dCursorDue() {
     if (SysMachine == MachineMasterSystem)
         return SmsModel != 1 && (Joystick1MSType == 3 || Joystick2MSType == 3) && LightgunCursor;
     // The Pico pen shows while the mouse is held, whatever the cursor setting says.
-    if (PicoPresence == 3 && D3dMouseCapturedHook && D3dMouseCapturedHook()) return true;
+    if (PicoPresence == 3 && InpMouseCaptured) return true;
     bool gun = Joystick1Type == 4 || Joystick1Type == 5 || Joystick2Type == 4 || Joystick2Type == 5;
     return gun && LightgunCursor;
 }

@@ -5,6 +5,7 @@
 #include "md/vdp/vdp.h"
 #include "shell/config.h"
 #include "shell/input.h"
+#include "shell/input_devices.h"
 #include "shell/sys.h"
 #include "video/d3d.h"
 #include "video/video.h"
@@ -51,7 +52,7 @@ protected:
         OsdMcdLedByte = nullptr;
         DFixedAspect = DFixedZoom = DNearestMultiple = 0;
         UseExpertModes = 0;
-        D3dMouseCapturedHook = nullptr;
+        InpMouseCaptured = 0;
     }
 };
 
@@ -116,8 +117,6 @@ TEST_F(D3dOsd, MegaCdLedsAndTray) {
     EXPECT_EQ(D3dPrepareOsdQuads(640, 480), 0);
 }
 
-u32 Captured() { return 1; }
-
 TEST_F(D3dOsd, CursorIsDueByMachineAndDevice) {
     struct Case {
         u8 machine, smsModel, j1, j2, ms1, ms2, pico, cursorSetting;
@@ -143,7 +142,7 @@ TEST_F(D3dOsd, CursorIsDueByMachineAndDevice) {
         Joystick2MSType = c.ms2;
         PicoPresence = c.pico;
         LightgunCursor = c.cursorSetting;
-        D3dMouseCapturedHook = c.captured ? Captured : nullptr;
+        InpMouseCaptured = c.captured;
         EXPECT_EQ(D3dCursorDue(), c.want) << int(c.machine) << " " << int(c.j1) << " " << int(c.ms1);
     }
 }
