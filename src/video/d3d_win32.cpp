@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "md/vdp/vdp.h"
+#include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/sys.h"
 #include "shell/winmain.h"
@@ -608,6 +609,6 @@ void BackendRelease(u8 id) { Release(*SlotOf(id)); }
 const bool backend_bound =
     (D3dBackend = D3dPresentBackend{BackendLock, BackendUnlock, BackendCreate, BackendRelease, D3dRenderFrame,
                                     DdrawPresent, SetDebugStep},
-     true);
+     D3dPresentHook.checkDisplayMenu = WinCheckDisplayMenu, true);
 
 }  // namespace
