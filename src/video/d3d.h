@@ -152,6 +152,8 @@ struct D3dPresentBackend {
     void (*failStep)(u8 code);  // a silent set-up failure's code, ORed into DebugFlags[0]
 };
 extern D3dPresentBackend D3dBackend;
+// The Direct3D path of VidPresentFrame: fill the textures, draw the scene, present.
+void D3dDisplayPresentFrame();
 // Lines cut at the top and at the bottom of a 60 Hz picture with DNTSCAspect (0: none);
 // never while expert auto-switching runs in full screen.
 s32 D3dNtscCrop(bool pluginFrame);
@@ -242,8 +244,6 @@ void VidDwmShutdown();
 int D3dDisplayInitWindowed();
 int D3dDisplayInitFullscreen();
 void D3dDisplayShutdown();
-// The Direct3D path of VidPresentFrame: fill the textures, draw the scene, present.
-void D3dDisplayPresentFrame();
 int D3dSetFullscreenMode(s32 width, s32 height);
 int D3dRenderFrame();
 
