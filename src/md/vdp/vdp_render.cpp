@@ -493,29 +493,34 @@ void VdpRenderLine() {
     render<false, false>(VdpLinePtr, 0);
 }
 
+// Blanks the runs of the line at VdpLinePtr during which the display was off.
+__attribute__((noinline)) static void blank_display_off_runs(bool interlace) {
+  u8* first = VdpLinePtr + VdpLinePixels;
+  u8* second = first + VdpLineSlotBytes;
+  const u8* runs = VdpState.displayRuns;
+  u32 p = 0;
+  u32 off = runs[0];
+  for (u32 i = 1; i < 64 && p < 320; ++i) {
+    u32 e = runs[i];
+    u32 end = e == 0xFF ? 320 : 2 * e;
+    if (end > 320) end = 320;
+    if (end < p) end = p;  // an entry behind the walk is an empty run
+    if (off & 1) {
+      memset(first + p, 0, end - p);
+      if (interlace) memset(second + p, 0, end - p);
+    }
+    p = end;
+    off ^= 1;
+    if (e == 0xFF) break;
+  }
+}
+
 void VdpFinishLine() {
   bool interlace = VdpInterlace & 1;
   u32 slots = interlace ? 2 : 1;
-  if (slots_inside(VdpLinePtr, slots)) {
-    u8* first = VdpLinePtr + VdpLinePixels;
-    u8* second = first + VdpLineSlotBytes;
-    const u8* runs = VdpState.displayRuns;
-    u32 p = 0;
-    u32 off = runs[0];
-    for (u32 i = 1; i < 64 && p < 320; ++i) {
-      u32 e = runs[i];
-      u32 end = e == 0xFF ? 320 : 2 * e;
-      if (end > 320) end = 320;
-      if (end < p) end = p;  // an entry behind the walk is an empty run
-      if (off & 1) {
-        memset(first + p, 0, end - p);
-        if (interlace) memset(second + p, 0, end - p);
-      }
-      p = end;
-      off ^= 1;
-      if (e == 0xFF) break;
-    }
-  }
+  const u8* runs = VdpState.displayRuns;
+  bool allOn = runs[0] == 0 && runs[1] == 0xFF;  // the common line: nothing to blank
+  if (!allOn && slots_inside(VdpLinePtr, slots)) blank_display_off_runs(interlace);
   // Never step past the frame's slots, nor the colour records past their end.
   u8* next = VdpLinePtr + slots * VdpLineSlotBytes;
   u8* limit = VdpLineBuffer + 480 * VdpLineSlotBytes;
