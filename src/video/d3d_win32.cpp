@@ -508,6 +508,9 @@ static bool DrawTvPasses(s32 bottom) {
     s32 texW = D3dMainTexWidth, texH = D3dMainTexHeight(D3dMainTexWidth);
     int passes = D3dPlaceTvPasses(DRenderMode, bottom, texW, texH);
     if (passes == 0 || bottom <= 0) return false;
+    // The render target lives in video memory and goes with a mode change; it is drawn
+    // afresh every frame, so getting the memory back is enough.
+    if (D3dTvTexture->IsLost() == DDERR_SURFACELOST && FAILED(D3dTvTexture->Restore())) return false;
     if (FAILED(D3dDevice->SetRenderTarget(D3dTvTexture, 0))) return false;
     D3DVIEWPORT7 tv = {0, 0, 320, (DWORD)bottom, 0.0f, 1.0f};
     D3dDevice->SetViewport(&tv);
