@@ -68,7 +68,7 @@ void WinStoreWindowPosition(s32 x, s32 y) {
 // ---- Window-side refreshes asked for by the machine operations ----
 
 void WinUpdateTitle() {
-    if (WinMainWindow) SetWindowTextA((HWND)WinMainWindow, kTitle);
+    if (WinMainWindow && IsWindow((HWND)WinMainWindow)) SetWindowTextA((HWND)WinMainWindow, kTitle);
 }
 void WinCheckMiscMenu() {
     HMENU menu = (HMENU)WinMenu;
