@@ -1,0 +1,151 @@
+// Drives the running program from outside: reads its menus back through the menu API and
+// posts menu commands to its window, answering any box or dialog a command opens.
+// Built with the Windows cross compiler by commands_menus.sh.
+//   commands_probe menu [PROGRAM]       the main menu's items, one "id<TAB>text" a line (UTF-8)
+//   commands_probe post FIRST LAST      every identifier from FIRST to LAST (40005 last of all)
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+static HWND FindMain() {
+    for (int i = 0; i < 100; i++) {
+        HWND w = FindWindowA("QuorClass", nullptr);
+        if (w) return w;
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+static void PrintUtf8(const wchar_t* text) {
+    char out[1024];
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, out, sizeof out, nullptr, nullptr);
+    if (n <= 0) out[0] = 0;
+    fputs(out, stdout);
+}
+
+static void Walk(HMENU menu, int depth) {
+    int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count && i < 128; i++) {
+        wchar_t text[256];
+        MENUITEMINFOW info = {};
+        info.cbSize = sizeof info;
+        info.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_FTYPE | MIIM_STRING;
+        info.dwTypeData = text;
+        info.cch = 255;
+        text[0] = 0;
+        if (!GetMenuItemInfoW(menu, i, TRUE, &info)) continue;
+        if (info.fType & MFT_SEPARATOR) continue;
+        printf("%d\t%u\t", depth, info.hSubMenu ? 0u : info.wID);
+        PrintUtf8(text);
+        putchar('\n');
+        if (info.hSubMenu && depth < 4) Walk(info.hSubMenu, depth + 1);
+    }
+}
+
+struct Boxes {
+    DWORD pid;
+    HWND main;
+    int closed;
+    wchar_t title[128];
+};
+
+static BOOL CALLBACK CloseBox(HWND w, LPARAM param) {
+    Boxes* b = (Boxes*)param;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != b->pid || w == b->main || !IsWindowVisible(w)) return TRUE;
+    GetWindowTextW(w, b->title, 128);
+    // The about box answers its OK button (1077); boxes and file dialogs IDOK or IDCANCEL.
+    PostMessageA(w, WM_COMMAND, 1077, 0);
+    PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+    PostMessageA(w, WM_COMMAND, IDOK, 0);
+    b->closed++;
+    return TRUE;
+}
+
+// Waits until the window procedure is free again, answering whatever it opened.
+static int Settle(HWND main, DWORD pid, wchar_t* title, size_t titleSize) {
+    int closed = 0;
+    title[0] = 0;
+    title[titleSize - 1] = 0;
+    for (int tries = 0; tries < 20; tries++) {
+        DWORD_PTR r;
+        if (SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &r)) {
+            // Nested boxes answer WM_NULL from their own loop: look for them anyway.
+            Boxes b = {pid, main, 0, {0}};
+            EnumWindows(CloseBox, (LPARAM)&b);
+            if (!b.closed) return closed;
+            closed += b.closed;
+            wcsncpy(title, b.title, titleSize - 1);
+            Sleep(200);
+            continue;
+        }
+        Boxes b = {pid, main, 0, {0}};
+        EnumWindows(CloseBox, (LPARAM)&b);
+        closed += b.closed;
+        if (b.closed) wcsncpy(title, b.title, titleSize - 1);
+        Sleep(200);
+    }
+    return -1;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    HWND main = FindMain();
+    if (!main) {
+        puts("no window of class QuorClass");
+        return 1;
+    }
+    if (!strcmp(argv[1], "menu")) {
+        // Wine keeps a menu inside its process: when the window's menu cannot be read from
+        // here, the same menu is loaded from the program file and read through the same calls.
+        HMENU menu = GetMenu(main);
+        if (!menu || GetMenuItemCount(menu) <= 0) {
+            HMODULE program = argc >= 3 ? LoadLibraryExA(argv[2], nullptr, LOAD_LIBRARY_AS_DATAFILE) : nullptr;
+            menu = program ? LoadMenuW(program, MAKEINTRESOURCEW(101)) : nullptr;
+            fprintf(stderr, "menu read from %s\n", menu ? "the program file" : "nowhere");
+        }
+        if (!menu) {
+            puts("no menu");
+            return 1;
+        }
+        Walk(menu, 0);
+        return 0;
+    }
+    if (!strcmp(argv[1], "post") && argc >= 4) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(main, &pid);
+        unsigned first = (unsigned)atoi(argv[2]), last = (unsigned)atoi(argv[3]);
+        for (unsigned id = first; id <= last; id++) {
+            if (id == 40005) continue;
+            // Sent, so the command has run (or opened its box) before the probe looks.
+            DWORD_PTR r;
+            SendMessageTimeoutA(main, WM_COMMAND, id, 0, SMTO_NORMAL, 1000, &r);
+            wchar_t title[128];
+            int closed = Settle(main, pid, title, 128);
+            if (!IsWindow(main)) {
+                printf("%u\tthe window is gone\n", id);
+                return 1;
+            }
+            if (closed < 0) {
+                printf("%u\tthe window procedure does not answer\n", id);
+                return 1;
+            }
+            printf("%u\tok", id);
+            if (closed) {
+                fputs("\tbox: ", stdout);
+                PrintUtf8(title);
+            }
+            putchar('\n');
+            fflush(stdout);
+        }
+        return 0;
+    }
+    if (!strcmp(argv[1], "exit")) {
+        PostMessageA(main, WM_COMMAND, 40005, 0);
+        return 0;
+    }
+    return 2;
+}
