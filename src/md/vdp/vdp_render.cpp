@@ -276,7 +276,7 @@ void draw_sprites(u8* out, u32 field, SpriteLimits& limits) {
     u32 head = ReadBe32(vram + ((frameTable + entry * 8) & 0xFFFF));
     u32 link = head & 0x7F;
     u32 next = sprite_next[visited];
-    if (next != link) {
+    if (__builtin_expect(next != link, 0)) {
       sprite_next[visited] = (u8)link;
       next = link;
     } else {
