@@ -192,6 +192,11 @@ static void ToggleFullScreen(HWND hwnd) {
             }
         }
     }
+    // Every way failed: the DirectDraw window is the last one left, rather than no display.
+    if (!VidDisplayReady) {
+        D3dActive = 0;
+        DdrawInitWindowed();
+    }
     AfterDisplaySwitch();
 }
 

@@ -201,8 +201,9 @@ void WinClearAndPresent() {
     DdrawPresent();
 }
 
+// OK ends the box; so do ESC and the close box, which would otherwise leave it unclosable.
 INT_PTR CALLBACK WinAboutDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
-    if (msg == WM_COMMAND && LOWORD(wParam) == 1077) {
+    if (msg == WM_COMMAND && (LOWORD(wParam) == 1077 || LOWORD(wParam) == IDCANCEL)) {
         EndDialog(dialog, 0);
         return 1;
     }
