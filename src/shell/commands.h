@@ -137,6 +137,12 @@ void WinEndModal();
 void WinMessageBox(const char* text, const char* caption);
 // The power-off command's last step: the back surface cleared and shown.
 void WinClearAndPresent();
+// Start-up: the menus completed for the display (the Direct3D graphics menu from resource
+// 114's popup, window sizes for the desktop, resolutions, plug-ins, history), the
+// full-screen context menu, and every group of check marks.
+void WinCompleteMenus(void* d3dGraphicsMenu, s32 desktopWidth, s32 desktopHeight);
+void WinBuildPopupMenu();
+void WinCheckAllMenus();
 
 // ---- Texts (commands_texts.cpp)
 extern const char CmdTextSlot[];
