@@ -364,6 +364,38 @@ TEST_F(VdpRenderTest, InterlaceDrawsBothFields) {
   EXPECT_EQ(VdpLinePtr, VdpLineBuffer + 2 * VdpLineSlotBytes);
 }
 
+// 8 x 16 plane cells with their flips: a vertical flip mirrors the 16 rows,
+// a horizontal one the 8 pixels, in both fields.
+TEST_F(VdpRenderTest, InterlaceCellFlips) {
+  Reg(12, 0x87);
+  // Cell 2: row r has colour r + 1 in its left half and 14 in its right half.
+  for (u32 r = 0; r < 16; ++r) {
+    memset(vram + 2 * 64 + r * 4, (int)((r % 15 + 1) * 0x11), 2);
+    memset(vram + 2 * 64 + r * 4 + 2, 0xEE, 2);
+  }
+  struct Case { u16 name; u8 evenLeft, evenRight, oddLeft, oddRight; };
+  const Case cases[] = {
+      {2, 5, 14, 6, 14},                // field lines 4 and 5
+      {2 | 0x1000, 12, 14, 11, 14},     // rows 11 and 10
+      {2 | 0x0800, 14, 5, 14, 6},
+      {2 | 0x1800, 14, 12, 14, 11},
+      {2 | 0x6000, 0x35, 0x3E, 0x36, 0x3E},  // palette 3
+  };
+  for (const Case& c : cases) {
+    FillPlane(kPlaneB, c.name);
+    VdpStartFrame();
+    VdpLine = 2;
+    VdpLinePtr = VdpLineBuffer;
+    VdpRenderLine();
+    const u8* even = VdpLineBuffer + VdpLinePixels;
+    const u8* odd = even + VdpLineSlotBytes;
+    EXPECT_EQ(even[0], c.evenLeft) << std::hex << c.name;
+    EXPECT_EQ(even[7], c.evenRight) << std::hex << c.name;
+    EXPECT_EQ(odd[0], c.oddLeft) << std::hex << c.name;
+    EXPECT_EQ(odd[7], c.oddRight) << std::hex << c.name;
+  }
+}
+
 TEST_F(VdpRenderTest, SpriteReadsWrapWithinVram) {
   Reg(12, 0x00);  // H32: sprite table at 0xFE00, entry 64 lies at 0x10000 = 0
   Reg(5, 0x7F);
