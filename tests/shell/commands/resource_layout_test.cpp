@@ -1,0 +1,190 @@
+// The menus and accelerator tables of the resource script: the positions the program
+// reaches by index and the keys of the tables.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Item {
+    std::string text;  // UTF-8, as in the script (a tab is still written "\\t")
+    int id = 0;        // 0: separator or popup
+    bool separator = false;
+    std::vector<std::unique_ptr<Item>> children;  // a popup's items
+    bool popup = false;
+};
+
+std::string ReadScript() {
+    std::ifstream in(std::string(DRAVIK_SOURCE_DIR) + "/src/shell/resources/dravik.rc");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Trim(const std::string& s) {
+    size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+std::string Quoted(const std::string& line) {
+    size_t a = line.find('"'), b = line.rfind('"');
+    return a == std::string::npos || b <= a ? "" : line.substr(a + 1, b - a - 1);
+}
+
+// The items of the menu resource `name` (its top level).
+std::unique_ptr<Item> ParseMenu(const std::string& script, const std::string& name) {
+    std::istringstream in(script);
+    std::string line;
+    auto root = std::make_unique<Item>();
+    root->popup = true;
+    std::vector<Item*> stack;
+    bool inside = false;
+    Item* pending = nullptr;
+    while (std::getline(in, line)) {
+        std::string t = Trim(line);
+        if (!inside) {
+            if (t == name + " MENU") inside = true;
+            continue;
+        }
+        if (t == "BEGIN") {
+            stack.push_back(pending ? pending : root.get());
+            pending = nullptr;
+        } else if (t == "END") {
+            stack.pop_back();
+            if (stack.empty()) break;
+        } else if (t.rfind("POPUP", 0) == 0) {
+            auto item = std::make_unique<Item>();
+            item->popup = true;
+            item->text = Quoted(t);
+            pending = item.get();
+            stack.back()->children.push_back(std::move(item));
+        } else if (t == "MENUITEM SEPARATOR") {
+            auto item = std::make_unique<Item>();
+            item->separator = true;
+            stack.back()->children.push_back(std::move(item));
+        } else if (t.rfind("MENUITEM", 0) == 0) {
+            auto item = std::make_unique<Item>();
+            item->text = Quoted(t);
+            item->id = std::stoi(t.substr(t.rfind(',') + 1));
+            stack.back()->children.push_back(std::move(item));
+        }
+    }
+    return root;
+}
+
+std::vector<int> Ids(const Item& popup) {
+    std::vector<int> ids;
+    for (auto& c : popup.children) ids.push_back(c->separator ? -1 : c->popup ? 0 : c->id);
+    return ids;
+}
+
+TEST(MenuResource, MainMenuLayout) {
+    auto menu = ParseMenu(ReadScript(), "101");
+    ASSERT_EQ(menu->children.size(), 5u);
+    const char* tops[] = {"Файл", "Графика", "Звук", "Опции", "Помощь"};
+    for (int i = 0; i < 5; i++) EXPECT_EQ(menu->children[i]->text, tops[i]);
+    const Item& file = *menu->children[0];
+    const std::vector<int> fileIds = {40004, 40049, 40089, 40088, -1, 40009, -1, 40092, 40039, 40010, -1, 40065, -1,
+                                      0,     -1,    40002, 40003, -1, 40050, 40051, 0, -1, 40238, -1, 40035, 40036, -1,
+                                      0,     40257, -1,    40005};
+    EXPECT_EQ(Ids(file), fileIds);
+    // The history submenu is reached by position.
+    const Item& history = *file.children[27];
+    EXPECT_EQ(history.text, "История\\tCTRL+ALT+L");
+    ASSERT_EQ(history.children.size(), 16u);
+    for (int i = 0; i < 16; i++) EXPECT_EQ(history.children[i]->id, 40241 + i);
+    const Item& slots = *file.children[20];
+    ASSERT_EQ(slots.children.size(), 10u);
+    for (int i = 0; i < 10; i++) EXPECT_EQ(slots.children[i]->text, std::to_string(i));
+    const Item& graphics = *menu->children[1];
+    EXPECT_EQ(Ids(graphics), (std::vector<int>{40013, 40011, 40012, 40062, 0, 40047, 40048, -1, 40278}));
+    EXPECT_EQ(graphics.children[4]->children.size(), 48u);
+    EXPECT_EQ(Ids(*menu->children[2]),
+              (std::vector<int>{40182, -1, 40001, 40015, -1, 40046, -1, 40265, 40038, -1, 40067, 40095}));
+    const Item& options = *menu->children[3];
+    const Item& drives = *options.children[3];
+    ASSERT_EQ(drives.children.size(), 16u);
+    EXPECT_EQ(drives.children[0]->text, "Нет");
+    EXPECT_EQ(drives.children[15]->id, 40031);
+    EXPECT_EQ(file.children[0]->text, "Открыть ROM Genesis/32X\\tCTRL+G");
+}
+
+TEST(MenuResource, Direct3dGraphicsMenuLayout) {
+    auto menu = ParseMenu(ReadScript(), "114");
+    ASSERT_EQ(menu->children.size(), 1u);
+    const Item& g = *menu->children[0];
+    const std::vector<int> ids = {0,  0,     -1,    40047, 40179, -1,    40177, 40098, 40099, 40100,
+                                  40223, -1, 40176, 40178, 40237, 0,     -1,    40181, 40236, 40277,
+                                  40102, 40261, 40273, -1, 40278, -1,    40239};
+    EXPECT_EQ(Ids(g), ids);
+    EXPECT_EQ(g.children[0]->children.size(), 16u);
+    EXPECT_EQ(g.children[1]->children.size(), 48u);
+    EXPECT_EQ(g.children[15]->children.size(), 48u);
+    EXPECT_EQ(g.children[15]->children[47]->id, 40376);
+}
+
+// key -> command of one accelerator table ("VK_F5", "SHIFT+VK_F5", "CONTROL+ALT+L").
+std::map<std::string, int> Accelerators(const std::string& script, const std::string& name) {
+    std::map<std::string, int> keys;
+    std::istringstream in(script);
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line)) {
+        std::string t = Trim(line);
+        if (!inside) {
+            inside = t == name + " ACCELERATORS";
+            continue;
+        }
+        if (t == "BEGIN") continue;
+        if (t == "END") break;
+        std::vector<std::string> f;
+        std::stringstream ss(t);
+        std::string part;
+        while (std::getline(ss, part, ',')) f.push_back(Trim(part));
+        std::string key = f[0];
+        if (key.front() == '"') key = key.substr(1, key.size() - 2);
+        std::string mods;
+        for (size_t i = 3; i < f.size(); i++) mods += f[i] + "+";
+        EXPECT_EQ(keys.count(mods + key), 0u) << "twice: " << mods + key;
+        keys[mods + key] = std::stoi(f[1]);
+    }
+    return keys;
+}
+
+TEST(AcceleratorResource, TablesHoldTheirKeys) {
+    std::string script = ReadScript();
+    auto dd = Accelerators(script, "110"), d3d = Accelerators(script, "111");
+    struct Case {
+        const char* key;
+        int both;
+    };
+    const Case common[] = {
+        {"VK_F1", 40006},         {"VK_F4", 40034},       {"VK_F5", 40051},          {"SHIFT+VK_F5", 40003},
+        {"VK_F6", 40085},         {"VK_F7", 40086},       {"SHIFT+VK_F8", 40002},    {"VK_F12", 40183},
+        {"SHIFT+VK_F12", 40238},  {"CONTROL+VK_F12", 40038}, {"SHIFT+VK_TAB", 40039}, {"CONTROL+VK_TAB", 40010},
+        {"VK_ESCAPE", 40047},     {"ALT+VK_RETURN", 40047}, {"ALT+G", 40065},        {"CONTROL+ALT+L", 40241},
+        {"CONTROL+W", 40067},     {"VK_BACK", 40233},     {"VK_PAUSE", 40267},       {"VK_INSERT", 40271},
+    };
+    for (const Case& c : common) {
+        EXPECT_EQ(dd[c.key], c.both) << c.key;
+        EXPECT_EQ(d3d[c.key], c.both) << c.key;
+    }
+    EXPECT_EQ(dd["ALT+1"], 40013);
+    EXPECT_EQ(d3d["ALT+1"], 40177);
+    EXPECT_EQ(dd["SHIFT+VK_ESCAPE"], 40048);
+    EXPECT_EQ(d3d["SHIFT+VK_ESCAPE"], 40179);
+    EXPECT_EQ(dd.count("CONTROL+VK_F11"), 0u);
+    EXPECT_EQ(d3d["CONTROL+VK_F11"], 40265);
+    EXPECT_EQ(dd.size(), 44u);
+    EXPECT_EQ(d3d.size(), 55u);
+    auto esc = Accelerators(script, "130"), net = Accelerators(script, "131");
+    EXPECT_EQ(esc, (std::map<std::string, int>{{"VK_ESCAPE", 40047}}));
+    EXPECT_EQ(net, (std::map<std::string, int>{{"VK_ESCAPE", 40047}, {"VK_F5", 40051}, {"VK_F6", 40085}, {"VK_F7", 40086}}));
+}
+
+}  // namespace
