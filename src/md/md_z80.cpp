@@ -36,8 +36,9 @@ static u8 vdp_read_byte(u16 a) {
   return (a & 1) ? (u8)w : (u8)(w >> 8);
 }
 
-u8 MdZ80ReadByte(u16 a) {
-  if (a < 0x4000) return MdZ80Ram[a & 0x1FFF];
+// Everything but the Z80's own RAM, kept out of line so that the RAM read
+// needs no stack frame.
+__attribute__((noinline)) static u8 read_byte_outside_ram(u16 a) {
   if (a < 0x6000) {
     MdZ80SyncFmTime();
     return Ym2612ReadStatus();
@@ -53,6 +54,11 @@ u8 MdZ80ReadByte(u16 a) {
   Z80Cycles -= 3 + MdZ80BusState.windowWait;
   MdZ80BusState.windowWait ^= 1;
   return v;
+}
+
+u8 MdZ80ReadByte(u16 a) {
+  if (a < 0x4000) return MdZ80Ram[a & 0x1FFF];
+  return read_byte_outside_ram(a);
 }
 
 void MdZ80WriteByte(u16 a, u8 value) {
