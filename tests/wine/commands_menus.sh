@@ -3,6 +3,7 @@
 # the menu API hold their Cyrillic texts, and every menu command identifier posted to the
 # window reaches its effect or its refusal without ending or hanging the program; a box
 # or dialog a command opens is answered by the probe, and every step has a time limit.
+# The end of the Windows session saves the settings while the program still runs.
 # Usage: commands_menus.sh DRAVIK_EXE WORK_DIR
 set -u
 exe=$1 work=$2
@@ -67,6 +68,10 @@ expect_item 40040 'США -> Европа -> Япония'
 expect_item 40382 'Статус меседжера MSN'
 expect_item 40037 'О программе...'
 echo "menus: $(wc -l < "$dir/menu.utf8") items read back"
+
+# The end of the Windows session saves the settings at once, as the shutdown would.
+probe 30 endsession || fail "the session-end message was not answered"
+tr -d '\r' < "$dir/prog/Dravik.ini" | grep -q '^FileHistory0=' || fail "the session end did not save the settings"
 
 probe 900 post 40001 40382 > "$dir/post.txt" 2>>"$dir/probe.log"
 result=$?

@@ -2,7 +2,9 @@
 // posts menu commands to its window, answering any box or dialog a command opens.
 // Built with the Windows cross compiler by commands_menus.sh.
 //   commands_probe menu [PROGRAM]       the main menu's items, one "id<TAB>text" a line (UTF-8)
-//   commands_probe post FIRST LAST      every identifier from FIRST to LAST (40005 last of all)
+//   commands_probe post FIRST LAST      every identifier from FIRST to LAST but 40005
+//   commands_probe endsession           the session-end messages
+//   commands_probe exit                 the exit command
 #include <windows.h>
 
 #include <cstdio>
@@ -142,6 +144,12 @@ int main(int argc, char** argv) {
             fflush(stdout);
         }
         return 0;
+    }
+    if (!strcmp(argv[1], "endsession")) {
+        // As Windows tells a program that the session ends (logging off or shutting down).
+        DWORD_PTR r;
+        SendMessageTimeoutA(main, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 5000, &r);
+        return SendMessageTimeoutA(main, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 10000, &r) ? 0 : 1;
     }
     if (!strcmp(argv[1], "exit")) {
         PostMessageA(main, WM_COMMAND, 40005, 0);
