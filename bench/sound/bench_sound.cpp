@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <cstdio>
+#include <cstring>
+#include "common/crc32.h"
 #include "md/md.h"
 #include "media/vgm.h"
 #include "shell/config.h"
@@ -163,9 +165,46 @@ double time_frames(void (*frame)(), u32 frames) {
   return best;
 }
 
+// Checksums of the frames each kernel produces, so that a change to the chips can be
+// shown to leave the output as it was.
+int print_output_crcs() {
+  for (int lfo = 0; lfo < 2; lfo++) {
+    lfo_on = lfo != 0;
+    for (u8 hq = 0; hq < 2; hq++) {
+      for (u8 filter = 0; filter < 2; filter++) {
+        SoundSuperHQ = hq;
+        SoundFilter = filter;
+        setup_md(44100);
+        u32 crc = 0;
+        for (u32 i = 0; i < 240; i++) {
+          md_frame();
+          crc = Crc32Update(crc, SndFrameSamples, SndSamplesPerFrame * 4);
+        }
+        printf("md lfo %d hq %u filter %u: %08X\n", lfo, hq, filter, crc);
+      }
+    }
+  }
+  for (u8 hq = 0; hq < 2; hq++) {
+    for (u8 filter = 0; filter < 2; filter++) {
+      SoundSuperHQ = hq;
+      SoundFilter = filter;
+      setup_sms(44100);
+      u32 crc = 0;
+      for (u32 i = 0; i < 240; i++) {
+        sms_frame();
+        crc = Crc32Update(crc, SndFrameSamples, SndSamplesPerFrame * 4);
+      }
+      printf("sms hq %u filter %u: %08X\n", hq, filter, crc);
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
+// bench-sound [FRAMES]   timings;   bench-sound --crc   checksums of the kernels' output
 int main(int argc, char** argv) {
+  if (argc > 1 && !strcmp(argv[1], "--crc")) return print_output_crcs();
   u32 frames = argc > 1 ? (u32)atoi(argv[1]) : 3000;
   printf("sound cost per 60 Hz frame at 44,100 Hz, six FM channels keyed with the PSG\n");
   for (int lfo = 0; lfo < 2; lfo++) {

@@ -20,8 +20,16 @@ constexpr Route kRoutes[8] = {
 struct BlockClock {
   u8 am[SndMaxFrameSamples];        // LFO amplitude value 0..126
   u8 pm[SndMaxFrameSamples];        // LFO phase-modulation step 0..31
-  u8 egSteps[SndMaxFrameSamples];   // envelope steps due before this sample
-  u32 egFirst[SndMaxFrameSamples];  // envelope counter of the first of them
+  // Samples before which envelope steps are due, with the counter of the first step and
+  // the number of steps; evPos[evCount] = the block's length closes the list.
+  u32 evPos[SndMaxFrameSamples + 1];
+  u32 evFirst[SndMaxFrameSamples];
+  u8 evSteps[SndMaxFrameSamples];
+  u32 evCount;
+  // Samples at which the LFO's phase-modulation step differs from the sample before;
+  // pmPos[pmCount] = the block's length.
+  u32 pmPos[SndMaxFrameSamples + 1];
+  u32 pmCount;
 };
 
 BlockClock clock_;
@@ -31,19 +39,6 @@ s32 mix_both[SndMaxFrameSamples];
 s32 mix_left[SndMaxFrameSamples];
 s32 mix_right[SndMaxFrameSamples];
 s32 mix_nowhere[SndMaxFrameSamples];
-
-inline s32 op_output(u32 phase, s32 e, s32 m) {
-  u32 k = (((phase & 0xFFFF0000u) + (u32)m) >> 16) & 0x3FF;
-  return Ym2612LevelTable[(u32)(8 * e) + (u32)Ym2612SineTable[k]];
-}
-
-// The same with the modulation already divided by 65,536 (floor) and the attenuation
-// times 8: (phase & 0xFFFF0000) + m, shifted down, equals (phase >> 16) + (m >> 16).
-inline s32 op_fast(u32 phase, s32 e8, s32 d) {
-  size_t k = ((phase >> 16) + (u32)d) & 0x3FF;
-  // e8 is never negative; indexing in size_t spares the zero extensions.
-  return Ym2612LevelTable[(size_t)(u32)e8 + Ym2612SineTable[k]];
-}
 
 struct FreqSet {
   u32 fnum, block;
@@ -57,25 +52,14 @@ inline u32 pm_increment(const Ym2612Operator& op, FreqSet f, u32 pmsIndex, u32 s
   return ((base + (u32)op.detuneIncrement) & mask) * op.multiple >> 1;
 }
 
-// ALG the algorithm; AM whether any operator takes the LFO's amplitude modulation; PM
-// whether the channel's phase is modulated.
-// Every third sample or so; kept out of line so that the operator loop keeps its registers.
-__attribute__((noinline)) void envelope_steps(Ym2612Operator* op, u32 i) {
-  for (u32 k = 0; k < clock_.egSteps[i]; k++) {
-    u32 counter = clock_.egFirst[i] + k;
-    Ym2612EnvStep(op[0], counter);
-    Ym2612EnvStep(op[1], counter);
-    Ym2612EnvStep(op[2], counter);
-    Ym2612EnvStep(op[3], counter);
-  }
-}
-
-// Envelope counter values at which some operator of the channel may change are multiples
-// of 2^(the smallest counter shift of the operators' current phases); an operator that is
-// off and silent, or held by a rate of 0, never changes. Returns 2^shift - 1, all ones when nothing can change.
-u32 step_mask(const Ym2612Operator* op) {
+// Envelope counter values at which one of the operators [first, last) may change are
+// multiples of 2^(the smallest counter shift of their current phases); an operator that is
+// off and silent, or held by a rate of 0, never changes. Returns 2^shift - 1, all ones when
+// nothing can change. Operators step independently of each other, so each may be stepped
+// at its own clocks.
+u32 step_mask(const Ym2612Operator* op, u32 first, u32 last) {
   u32 minShift = 32;
-  for (u32 r = 0; r < 4; r++) {
+  for (u32 r = first; r < last; r++) {
     const Ym2612Operator& o = op[r];
     u32 word;
     switch (o.egPhase) {
@@ -94,92 +78,275 @@ u32 step_mask(const Ym2612Operator* op) {
   return minShift >= 32 ? 0xFFFFFFFFu : (1u << minShift) - 1;
 }
 
-template <int ALG, bool AM, bool PM>
-void render_channel(Ym2612Channel& ch, bool special, bool heard, u32 n) {
-  constexpr Route R = kRoutes[ALG];
-  Ym2612Operator* op = ch.ops;
-  const u32 mask = Ym2612State.incrementMask;
-  const u32 amsShift = ch.amsShift;
-  const u32 pmsIndex = ch.pmsIndex;
-  const u32 fbShift = ch.feedbackShift;
-  const bool left = heard && ch.leftOn, right = heard && ch.rightOn;
-  s32* const mix = left ? (right ? mix_both : mix_left) : (right ? mix_right : mix_nowhere);
-  FreqSet sets[4];
+// The next envelope clock from list entry k on at which an operator may change.
+inline u32 next_event(u32 k, u32 stepMask) {
+  const u32 count = clock_.evCount;
+  while (k < count && clock_.evSteps[k] == 1 && (clock_.evFirst[k] & stepMask)) k++;
+  return k;
+}
+
+inline const s16* level_at(const Ym2612Operator& o) { return Ym2612LevelTable + 8 * (o.envOut + o.totalLevel); }
+
+inline bool channel_am(const Ym2612Channel& ch) {
+  return ch.amsShift < 8 && (ch.ops[0].amOn | ch.ops[1].amOn | ch.ops[2].amOn | ch.ops[3].amOn);
+}
+
+// The operators' frequency sets: channel 3 in special mode gives each its own.
+void freq_sets(const Ym2612Channel& ch, bool special, FreqSet* sets) {
   for (u32 r = 0; r < 4; r++) sets[r] = {ch.fnum, ch.block};
   if (special) {
     sets[0] = {ch.extraFnum[1], ch.extraBlock[1]};
     sets[1] = {ch.extraFnum[0], ch.extraBlock[0]};
     sets[2] = {ch.extraFnum[2], ch.extraBlock[2]};
   }
-  u32 ph0 = op[0].phase, ph1 = op[1].phase, ph2 = op[2].phase, ph3 = op[3].phase;
-  u32 inc0 = op[0].phaseIncrement, inc1 = op[1].phaseIncrement;
-  u32 inc2 = op[2].phaseIncrement, inc3 = op[3].phaseIncrement;
-  u32 pmStep = 0xFFFFFFFFu;
-  s32 fb0 = ch.op1Out[0], fb1 = ch.op1Out[1];
-  s32 memValue = ch.memValue;
-  s32 base0 = 8 * (op[0].envOut + op[0].totalLevel), base1 = 8 * (op[1].envOut + op[1].totalLevel);
-  s32 base2 = 8 * (op[2].envOut + op[2].totalLevel), base3 = 8 * (op[3].envOut + op[3].totalLevel);
-  const u32 fbDown = fbShift ? 16 - fbShift : 0;
-  const s32 amMask0 = op[0].amOn ? -1 : 0, amMask1 = op[1].amOn ? -1 : 0;
-  const s32 amMask2 = op[2].amOn ? -1 : 0, amMask3 = op[3].amOn ? -1 : 0;
+}
 
-  u32 stepMask = step_mask(op);
-  for (u32 i = 0; i < n; i++) {
-    if (clock_.egSteps[i] && (clock_.egSteps[i] > 1 || !(clock_.egFirst[i] & stepMask))) {
-      op[0].phase = ph0; op[1].phase = ph1; op[2].phase = ph2; op[3].phase = ph3;
-      envelope_steps(op, i);
-      stepMask = step_mask(op);
-      ph0 = op[0].phase; ph1 = op[1].phase; ph2 = op[2].phase; ph3 = op[3].phase;
-      base0 = 8 * (op[0].envOut + op[0].totalLevel);
-      base1 = 8 * (op[1].envOut + op[1].totalLevel);
-      base2 = 8 * (op[2].envOut + op[2].totalLevel);
-      base3 = 8 * (op[3].envOut + op[3].totalLevel);
+// Operator 1 of each channel feeds itself back: its outputs form a chain in which every
+// sample waits for the one before. They are computed first, for up to three channels at a
+// time so that their chains overlap, into one buffer per channel; the rest of each
+// channel's network then reads them without waiting.
+constexpr u32 kLanes = 3;
+s16 s1_out[kLanes][SndMaxFrameSamples];
+
+struct S1Lane {
+  Ym2612Channel* ch;
+  FreqSet set;
+  u32 ph, inc;
+  const s16* lv;
+  s32 fb0, fb1;
+  s32 fbMul;   // 2^(FB + 6), or 0 without feedback
+  s32 amMask;
+  u32 amsShift;
+  u32 stepMask, ev;
+  bool pm;
+};
+
+template <bool AM>
+void s1_run(S1Lane* lane, u32 i, u32 end) {
+  const u16* __restrict sine = Ym2612SineTable;
+  const u8* __restrict amv = clock_.am;
+  u32 ph0 = lane[0].ph, ph1 = lane[1].ph, ph2 = lane[2].ph;
+  const u32 inc0 = lane[0].inc, inc1 = lane[1].inc, inc2 = lane[2].inc;
+  const s16* __restrict lv0 = lane[0].lv;
+  const s16* __restrict lv1 = lane[1].lv;
+  const s16* __restrict lv2 = lane[2].lv;
+  s32 a0 = lane[0].fb0, b0 = lane[0].fb1, a1 = lane[1].fb0, b1 = lane[1].fb1, a2 = lane[2].fb0, b2 = lane[2].fb1;
+  const s32 mul0 = lane[0].fbMul, mul1 = lane[1].fbMul, mul2 = lane[2].fbMul;
+  s16* __restrict o0 = s1_out[0];
+  s16* __restrict o1 = s1_out[1];
+  s16* __restrict o2 = s1_out[2];
+  for (; i < end; i++) {
+    o0[i] = (s16)a0;
+    o1[i] = (s16)a1;
+    o2[i] = (s16)a2;
+    // (phase & 0xFFFF0000) + (sum << FB + 6), shifted down: the sum's share is
+    // floor(sum x 2^(FB + 6) / 65,536).
+    u32 k0 = ((ph0 >> 16) + (u32)(((a0 + b0) * mul0) >> 16)) & 0x3FF;
+    u32 k1 = ((ph1 >> 16) + (u32)(((a1 + b1) * mul1) >> 16)) & 0x3FF;
+    u32 k2 = ((ph2 >> 16) + (u32)(((a2 + b2) * mul2) >> 16)) & 0x3FF;
+    b0 = a0;
+    b1 = a1;
+    b2 = a2;
+    if (AM) {
+      a0 = lv0[(size_t)(u32)((s32)(amv[i] >> lane[0].amsShift) * 8 & lane[0].amMask) + sine[k0]];
+      a1 = lv1[(size_t)(u32)((s32)(amv[i] >> lane[1].amsShift) * 8 & lane[1].amMask) + sine[k1]];
+      a2 = lv2[(size_t)(u32)((s32)(amv[i] >> lane[2].amsShift) * 8 & lane[2].amMask) + sine[k2]];
+    } else {
+      a0 = lv0[sine[k0]];
+      a1 = lv1[sine[k1]];
+      a2 = lv2[sine[k2]];
     }
-    const s32 am = AM ? (s32)(clock_.am[i] >> amsShift) * 8 : 0;
+    ph0 += inc0;
+    ph1 += inc1;
+    ph2 += inc2;
+  }
+  lane[0].ph = ph0; lane[1].ph = ph1; lane[2].ph = ph2;
+  lane[0].fb0 = a0; lane[0].fb1 = b0;
+  lane[1].fb0 = a1; lane[1].fb1 = b1;
+  lane[2].fb0 = a2; lane[2].fb1 = b2;
+}
+
+// Operator 1 of up to three channels over the block; unused lanes run on a silent dummy.
+void render_s1(Ym2612Channel** chans, const bool* special, u32 count, u32 n) {
+  S1Lane lane[kLanes];
+  bool am = false;
+  for (u32 l = 0; l < kLanes; l++) {
+    S1Lane& L = lane[l];
+    if (l >= count) {
+      L = {nullptr, {0, 0}, 0, 0, Ym2612LevelTable + Ym2612LevelEntries, 0, 0, 0, 0, 8, 0xFFFFFFFFu, clock_.evCount,
+           false};
+      continue;
+    }
+    Ym2612Channel& ch = *chans[l];
+    Ym2612Operator& o = ch.ops[0];
+    FreqSet sets[4];
+    freq_sets(ch, special[l], sets);
+    L.ch = &ch;
+    L.set = sets[0];
+    L.ph = o.phase;
+    L.inc = o.phaseIncrement;
+    L.lv = level_at(o);
+    L.fb0 = ch.op1Out[0];
+    L.fb1 = ch.op1Out[1];
+    L.fbMul = ch.feedbackShift ? 1 << ch.feedbackShift : 0;
+    L.amMask = ch.amsShift < 8 && o.amOn ? -1 : 0;
+    L.amsShift = ch.amsShift;
+    L.pm = ch.pmsIndex != 0;
+    L.stepMask = step_mask(ch.ops, 0, 1);
+    L.ev = next_event(0, L.stepMask);
+    am = am || L.amMask != 0;
+  }
+  u32 pmk = 0;
+  u32 i = 0;
+  while (i < n) {
+    u32 end = n;
+    for (u32 l = 0; l < count; l++) {
+      S1Lane& L = lane[l];
+      if (L.ev < clock_.evCount && clock_.evPos[L.ev] == i) {
+        Ym2612Operator& o = L.ch->ops[0];
+        o.phase = L.ph;
+        for (u32 k = 0; k < clock_.evSteps[L.ev]; k++) Ym2612EnvStep(o, clock_.evFirst[L.ev] + k);
+        L.stepMask = step_mask(L.ch->ops, 0, 1);
+        L.ev = next_event(L.ev + 1, L.stepMask);
+        L.ph = o.phase;
+        L.lv = level_at(o);
+      }
+      if (clock_.evPos[L.ev] < end) end = clock_.evPos[L.ev];
+    }
+    if (clock_.pmPos[pmk] == i) {
+      u32 pmStep = clock_.pm[i];
+      for (u32 l = 0; l < count; l++) {
+        S1Lane& L = lane[l];
+        if (L.pm) L.inc = pm_increment(L.ch->ops[0], L.set, L.ch->pmsIndex, pmStep, Ym2612State.incrementMask);
+      }
+      pmk++;
+    }
+    if (clock_.pmPos[pmk] < end) end = clock_.pmPos[pmk];
+    if (am) s1_run<true>(lane, i, end);
+    else s1_run<false>(lane, i, end);
+    i = end;
+  }
+  for (u32 l = 0; l < count; l++) {
+    S1Lane& L = lane[l];
+    L.ch->ops[0].phase = L.ph;
+    L.ch->op1Out[0] = L.fb0;
+    L.ch->op1Out[1] = L.fb1;
+  }
+}
+
+// Operators 2-4 of one channel state held in locals across a run of samples. lv points
+// into the level table at the operator's attenuation, so the output is lv[sine entry].
+struct OpRun {
+  u32 ph[4];
+  u32 inc[4];
+  const s16* lv[4];
+};
+
+// ALG the algorithm; AM whether any operator takes the LFO's amplitude modulation. Renders
+// samples [i, end) during which neither the envelopes nor the increments change; x holds
+// operator 1's outputs as they enter the network.
+template <int ALG, bool AM>
+inline void render_run(OpRun& r, s32& memr, const s16* __restrict x, s32* __restrict mix, u32 i, u32 end,
+                       u32 amsShift, const s32* amMask) {
+  constexpr Route R = kRoutes[ALG];
+  const u16* __restrict sine = Ym2612SineTable;
+  const u8* __restrict amv = clock_.am;
+  u32 ph1 = r.ph[1], ph2 = r.ph[2], ph3 = r.ph[3];
+  const u32 inc1 = r.inc[1], inc2 = r.inc[2], inc3 = r.inc[3];
+  const s16* __restrict lv1 = r.lv[1];
+  const s16* __restrict lv2 = r.lv[2];
+  const s16* __restrict lv3 = r.lv[3];
+  s32 memValue = memr;
+  const s32 amMask1 = AM ? amMask[1] : 0;
+  const s32 amMask2 = AM ? amMask[2] : 0, amMask3 = AM ? amMask[3] : 0;
+  for (; i < end; i++) {
+    const s32 am = AM ? (s32)(amv[i] >> amsShift) * 8 : 0;
     s32 slot[5] = {0, 0, 0, 0, 0};
     slot[R.mem] = memValue;
-
-    // S1 with self-feedback; its output reaches the network one sample late.
-    s32 x = fb0;
-    s32 fbSum = fb0 + fb1;
-    fb1 = x;
     if constexpr (R.s1 == ALL) {
-      slot[C1] = slot[C2] = slot[MEM] = x;
+      slot[C1] = slot[C2] = slot[MEM] = x[i];
     } else {
-      slot[R.s1] += x;
+      slot[R.s1] += x[i];
     }
-    s32 e = AM ? base0 + (am & amMask0) : base0;
-    fb0 = op_fast(ph0, e, fbShift ? fbSum >> fbDown : 0);
-    // S3, S2, S4, modulated by slot << 15, that is slot / 2 in sine steps.
-    e = AM ? base1 + (am & amMask1) : base1;
-    slot[R.s3] += op_fast(ph1, e, slot[M2] >> 1);
-    e = AM ? base2 + (am & amMask2) : base2;
-    slot[R.s2] += op_fast(ph2, e, slot[C1] >> 1);
-    e = AM ? base3 + (am & amMask3) : base3;
-    slot[OUT] += op_fast(ph3, e, slot[C2] >> 1);
+    // S3, S2, S4, modulated by slot << 15, that is slot / 2 in sine steps: (phase &
+    // 0xFFFF0000) + m, shifted down, equals (phase >> 16) + (m >> 16).
+    u32 k1 = ((ph1 >> 16) + (u32)(slot[M2] >> 1)) & 0x3FF;
+    slot[R.s3] += AM ? lv1[(size_t)(u32)(am & amMask1) + sine[k1]] : lv1[sine[k1]];
+    u32 k2 = ((ph2 >> 16) + (u32)(slot[C1] >> 1)) & 0x3FF;
+    slot[R.s2] += AM ? lv2[(size_t)(u32)(am & amMask2) + sine[k2]] : lv2[sine[k2]];
+    u32 k3 = ((ph3 >> 16) + (u32)(slot[C2] >> 1)) & 0x3FF;
+    slot[OUT] += AM ? lv3[(size_t)(u32)(am & amMask3) + sine[k3]] : lv3[sine[k3]];
     memValue = slot[MEM];
-
-    if (PM && clock_.pm[i] != pmStep) {
-      // The LFO step changes every hundred samples or so: increments follow it then.
-      pmStep = clock_.pm[i];
-      inc0 = pm_increment(op[0], sets[0], pmsIndex, pmStep, mask);
-      inc1 = pm_increment(op[1], sets[1], pmsIndex, pmStep, mask);
-      inc2 = pm_increment(op[2], sets[2], pmsIndex, pmStep, mask);
-      inc3 = pm_increment(op[3], sets[3], pmsIndex, pmStep, mask);
-    }
-    ph0 += inc0; ph1 += inc1; ph2 += inc2; ph3 += inc3;
+    ph1 += inc1; ph2 += inc2; ph3 += inc3;
 
     // Algorithms 0-3 output S4 alone, which never exceeds 8168: only sums are clipped.
-    s32 out = ALG >= 4 ? SndClamp(slot[OUT], -8191, 8191) : slot[OUT];
-    mix[i] += out;
+    mix[i] += ALG >= 4 ? SndClamp(slot[OUT], -8191, 8191) : slot[OUT];
   }
-  op[0].phase = ph0; op[1].phase = ph1; op[2].phase = ph2; op[3].phase = ph3;
-  ch.op1Out[0] = fb0;
-  ch.op1Out[1] = fb1;
+  r.ph[1] = ph1; r.ph[2] = ph2; r.ph[3] = ph3;
+  memr = memValue;
+}
+
+// Operators 2-4 and the network of one channel, after render_s1 filled x. PM whether the
+// channel's phase is modulated. The block is cut where an envelope clock may change an
+// operator and, with PM, where the LFO's step changes; each run between the cuts keeps
+// everything in locals.
+template <int ALG, bool AM, bool PM>
+void render_channel(Ym2612Channel& ch, bool special, bool heard, const s16* x, u32 n) {
+  Ym2612Operator* op = ch.ops;
+  const u32 mask = Ym2612State.incrementMask;
+  const u32 amsShift = ch.amsShift;
+  const u32 pmsIndex = ch.pmsIndex;
+  const bool left = heard && ch.leftOn, right = heard && ch.rightOn;
+  s32* const mix = left ? (right ? mix_both : mix_left) : (right ? mix_right : mix_nowhere);
+  FreqSet sets[4];
+  freq_sets(ch, special, sets);
+  OpRun run;
+  for (u32 r = 1; r < 4; r++) {
+    run.ph[r] = op[r].phase;
+    run.inc[r] = op[r].phaseIncrement;
+    run.lv[r] = level_at(op[r]);
+  }
+  const s32 amMask[4] = {0, op[1].amOn ? -1 : 0, op[2].amOn ? -1 : 0, op[3].amOn ? -1 : 0};
+  s32 memValue = ch.memValue;
+
+  u32 stepMask = step_mask(op, 1, 4);
+  u32 ev = next_event(0, stepMask);
+  u32 pmk = 0;
+  u32 i = 0;
+  while (i < n) {
+    if (ev < clock_.evCount && clock_.evPos[ev] == i) {
+      for (u32 r = 1; r < 4; r++) op[r].phase = run.ph[r];
+      for (u32 k = 0; k < clock_.evSteps[ev]; k++) {
+        u32 counter = clock_.evFirst[ev] + k;
+        Ym2612EnvStep(op[1], counter);
+        Ym2612EnvStep(op[2], counter);
+        Ym2612EnvStep(op[3], counter);
+      }
+      stepMask = step_mask(op, 1, 4);
+      ev = next_event(ev + 1, stepMask);
+      for (u32 r = 1; r < 4; r++) {
+        run.ph[r] = op[r].phase;
+        run.lv[r] = level_at(op[r]);
+      }
+    }
+    u32 end = clock_.evPos[ev];
+    if (PM) {
+      if (clock_.pmPos[pmk] == i) {
+        // The LFO step changes every hundred samples or so: increments follow it then.
+        u32 pmStep = clock_.pm[i];
+        for (u32 r = 1; r < 4; r++) run.inc[r] = pm_increment(op[r], sets[r], pmsIndex, pmStep, mask);
+        pmk++;
+      }
+      if (clock_.pmPos[pmk] < end) end = clock_.pmPos[pmk];
+    }
+    render_run<ALG, AM>(run, memValue, x, mix, i, end, amsShift, amMask);
+    i = end;
+  }
+  for (u32 r = 1; r < 4; r++) op[r].phase = run.ph[r];
   ch.memValue = memValue;
 }
 
-typedef void (*RenderFn)(Ym2612Channel&, bool, bool, u32);
+typedef void (*RenderFn)(Ym2612Channel&, bool, bool, const s16*, u32);
 #define DRAVIK_YM_RENDERERS(a) \
   {render_channel<a, false, false>, render_channel<a, false, true>, render_channel<a, true, false>, \
    render_channel<a, true, true>}
@@ -225,17 +392,30 @@ void Ym2612RenderTo(u32 target) {
       clock_.pm[i] = (u8)(pos >> 2);
     }
   }
+  u32 events = 0;
   for (u32 i = 0; i < n; i++) {
     egTimer += egTimerStep;
-    clock_.egFirst[i] = egCounter;
+    if (egTimer < 0x30000) continue;
     u32 steps = 0;
+    clock_.evPos[events] = i;
+    clock_.evFirst[events] = egCounter;
     while (egTimer >= 0x30000 && steps < 255) {
       egTimer -= 0x30000;
       egCounter++;
       steps++;
     }
-    clock_.egSteps[i] = (u8)steps;
+    clock_.evSteps[events++] = (u8)steps;
   }
+  clock_.evPos[events] = n;
+  clock_.evCount = events;
+  // A channel under phase modulation takes its increments from the first sample's step.
+  u32 changes = 0;
+  clock_.pmPos[changes++] = 0;
+  if (lfoStep != 0)
+    for (u32 i = 1; i < n; i++)
+      if (clock_.pm[i] != clock_.pm[i - 1]) clock_.pmPos[changes++] = i;
+  clock_.pmPos[changes] = n;
+  clock_.pmCount = changes;
   memset(mix_both, 0, n * sizeof(s32));
   memset(mix_left, 0, n * sizeof(s32));
   memset(mix_right, 0, n * sizeof(s32));
@@ -249,12 +429,25 @@ void Ym2612RenderTo(u32 target) {
   const bool dac = (s.regsPart1[0x2B] & 0x80) != 0;
   const bool special = (s.regsPart1[0x27] & 0xC0) != 0;
   const s32 overdrive_shift = SndOverdrive() ? 1 : 0;
-  for (u32 c = 0; c < 6; c++) {
-    Ym2612Channel& ch = s.channels[c];
-    if (channel_idle(ch)) continue;
-    // With the DAC on, channel 6 is not heard but its envelopes run on.
-    bool am = ch.amsShift < 8 && (ch.ops[0].amOn | ch.ops[1].amOn | ch.ops[2].amOn | ch.ops[3].amOn);
-    kRenderers[ch.algorithm & 7][(am ? 2 : 0) + (ch.pmsIndex ? 1 : 0)](ch, c == 2 && special, !(c == 5 && dac), n);
+  u32 active[6], count = 0;
+  for (u32 c = 0; c < 6; c++)
+    if (!channel_idle(s.channels[c])) active[count++] = c;
+  for (u32 g = 0; g < count; g += kLanes) {
+    u32 lanes = count - g < kLanes ? count - g : kLanes;
+    Ym2612Channel* chans[kLanes];
+    bool specials[kLanes];
+    for (u32 l = 0; l < lanes; l++) {
+      chans[l] = &s.channels[active[g + l]];
+      specials[l] = active[g + l] == 2 && special;
+    }
+    render_s1(chans, specials, lanes, n);
+    for (u32 l = 0; l < lanes; l++) {
+      u32 c = active[g + l];
+      Ym2612Channel& ch = *chans[l];
+      // With the DAC on, channel 6 is not heard but its envelopes run on.
+      kRenderers[ch.algorithm & 7][(channel_am(ch) ? 2 : 0) + (ch.pmsIndex ? 1 : 0)](ch, specials[l],
+                                                                                      !(c == 5 && dac), s1_out[l], n);
+    }
   }
   u32* out = &SndFrameSamples[s.samplesDone];
   // Overdrive doubles every channel's clipped output; the sum doubles with them.
