@@ -222,6 +222,15 @@ static int StorePlain(const u8* data, u32 size) {
     return 1;
 }
 
+// A whole file read into memory: an SMD image (a 512-byte header before 16 KB blocks) is
+// deinterleaved, anything else stored as it is.
+static int StoreGenesisBlock(const u8* block, u32 size) {
+    if (size % SmdBlock != SmdHeader) return StorePlain(block, size);
+    int ok = RomDeinterleaveSmd(block, size);
+    if (!ok) RomLoadError = size <= SmdHeader ? RomLoadErrorEmpty : RomLoadErrorNoMemory;
+    return ok;
+}
+
 // Reads the whole file, at most maxSize bytes, into a new block.
 static u8* ReadWholeFile(FILE* f, u32 maxSize, u32* size) {
     *size = 0;
@@ -270,13 +279,7 @@ static int LoadGenesisBytes() {
         u8* block = ReadWholeFile(f, GenesisMaxFile, &size);
         fclose(f);
         if (!block) return 0;
-        int ok;
-        if (size % SmdBlock == SmdHeader) {
-            ok = RomDeinterleaveSmd(block, size);
-            if (!ok) RomLoadError = size <= SmdHeader ? RomLoadErrorEmpty : RomLoadErrorNoMemory;
-        } else {
-            ok = StorePlain(block, size);
-        }
+        int ok = StoreGenesisBlock(block, size);
         free(block);
         return ok;
     }
@@ -299,13 +302,7 @@ static int LoadGenesisBytes() {
             ZipFree(block);
             return Fail(RomLoadErrorZipExtract);
         }
-        int ok;
-        if (size % SmdBlock == SmdHeader) {
-            ok = RomDeinterleaveSmd(block, size);
-            if (!ok) RomLoadError = size <= SmdHeader ? RomLoadErrorEmpty : RomLoadErrorNoMemory;
-        } else {
-            ok = StorePlain(block, size);
-        }
+        int ok = StoreGenesisBlock(block, size);
         ZipFree(block);
         return ok;
     }
