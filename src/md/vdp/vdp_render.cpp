@@ -453,23 +453,17 @@ void VdpMergePlanes(u8* out, const u8* a, const u8* b, u32 count) {
 #endif
 }
 
-void VdpSampleScrollA(u32 vertical, u32 horizontal) {
+static void sample_scroll(u32 plane, u32 vertical, u32 horizontal) {
   u32 hmask = (VdpState.planeColumnMask << 2) | 7, vmask = VdpState.planeRowMask | 7;
-  u32* r = VdpScrollBands[0][(VdpLine >> 6) & 3];
+  u32* r = VdpScrollBands[plane][(VdpLine >> 6) & 3];
   r[0] = horizontal & hmask;
   r[1] = vertical & vmask;
   r[2] = hmask;
   r[3] = vmask;
 }
 
-void VdpSampleScrollB(u32 vertical, u32 horizontal) {
-  u32 hmask = (VdpState.planeColumnMask << 2) | 7, vmask = VdpState.planeRowMask | 7;
-  u32* r = VdpScrollBands[1][(VdpLine >> 6) & 3];
-  r[0] = horizontal & hmask;
-  r[1] = vertical & vmask;
-  r[2] = hmask;
-  r[3] = vmask;
-}
+void VdpSampleScrollA(u32 vertical, u32 horizontal) { sample_scroll(0, vertical, horizontal); }
+void VdpSampleScrollB(u32 vertical, u32 horizontal) { sample_scroll(1, vertical, horizontal); }
 
 void VdpRenderLineInterlace(u32 field) {
   if (!slots_inside(VdpLinePtr, 1)) return;
