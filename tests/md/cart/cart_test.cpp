@@ -72,13 +72,18 @@ struct Eeprom {
   }
 };
 
-TEST_F(CartFixture, EepromSevenBitWriteThenRead) {
+// A 128-byte part with 7-bit addressing and 4-byte pages on the first wiring.
+void UseSevenBitEeprom() {
   CartEepromEnabled = 1;
   CartEepromLines = 0;
   CartEepromAddressing = 0;
   CartEepromPageSize = 4;
   CartEepromMask = 127;
   CartEepromReset();
+}
+
+TEST_F(CartFixture, EepromSevenBitWriteThenRead) {
+  UseSevenBitEeprom();
   Eeprom e;
   e.start();
   e.byte(5 << 1);
@@ -94,12 +99,7 @@ TEST_F(CartFixture, EepromSevenBitWriteThenRead) {
 }
 
 TEST_F(CartFixture, EepromPageWrapAndDeviceAddressing) {
-  CartEepromEnabled = 1;
-  CartEepromLines = 0;
-  CartEepromAddressing = 0;
-  CartEepromPageSize = 4;
-  CartEepromMask = 127;
-  CartEepromReset();
+  UseSevenBitEeprom();
   Eeprom e;
   e.start();
   e.byte(6 << 1);
