@@ -77,6 +77,16 @@ inline void add_sample(u32 i, s32 v, u8 sides) {
   PsgAccum[i][1] += v & -(s32)((sides >> 1) & 1);
 }
 
+// The same value over a run of samples: square waves hold their level between edges.
+inline void add_run(u32 start, u32 count, s32 v, u8 sides) {
+  const s32 l = v & -(s32)(sides & 1), r = v & -(s32)((sides >> 1) & 1);
+  s32(*__restrict acc)[2] = PsgAccum + start;
+  for (u32 i = 0; i < count; i++) {
+    acc[i][0] += l;
+    acc[i][1] += r;
+  }
+}
+
 }  // namespace
 
 // Tone generator: a square wave of 2^24 counts per cycle, or 32 sub-steps per sample of
@@ -89,29 +99,49 @@ static void PsgGenerateSamples(u32 start, u32 n, u32 step, u32& counter, u32 att
     counter += (hq ? 32 : 1) * step * n;
     return;
   }
-  if (!hq) {
+  if (!hq && step == 0) {
+    add_run(start, n, v * 65536, sides);
+  } else if (!hq && step < 0x800000) {
+    // Runs of samples between two flips of bit 23 hold one level.
+    s32 hi = v * 65536;
+    for (u32 i = 0; i < n;) {
+      u32 c = counter + step;  // the run's first sample
+      u32 room = 0x800000 - (c & 0x7FFFFF);
+      u32 run = (room + step - 1) / step;
+      if (run > n - i) run = n - i;
+      add_run(start + i, run, (c & 0x800000) ? -hi : hi, sides);
+      counter = c + (run - 1) * step;
+      i += run;
+    }
+  } else if (!hq) {
     s32 hi = v * 65536;
     for (u32 i = 0; i < n; i++) {
       counter += step;
       add_sample(start + i, (counter & 0x800000) ? -hi : hi, sides);
     }
   } else if (step == 0) {
-    for (u32 i = 0; i < n; i++) add_sample(start + i, 32 * v * 2048, sides);
+    add_run(start, n, 32 * v * 2048, sides);
   } else if (step < (1u << 28) / 32) {
-    // Bit 28 flips at most once within a sample's 32 sub-steps: count the sub-steps on
-    // each side of the flip instead of taking them one by one.
+    // Bit 28 flips at most once within a sample's 32 sub-steps: the samples before the
+    // flip hold one level, and the sub-steps of the sample with the flip are counted on
+    // each side of it instead of taken one by one.
     s32 hi = v * 2048;
     const u32 span = 32 * step;
-    for (u32 i = 0; i < n; i++) {
+    for (u32 i = 0; i < n;) {
       u32 toFlip = (1u << 28) - (counter & ((1u << 28) - 1));  // counts until bit 28 flips
       s32 first = (counter & 0x10000000) ? -hi : hi;
-      s32 sum = 32 * first;
-      if (toFlip <= span) {
-        u32 before = (toFlip + step - 1) / step - 1;  // sub-steps ahead of the flip
-        sum = first * (s32)before - first * (s32)(32 - before);
+      u32 run = (toFlip - 1) / span;  // whole samples ahead of the flip
+      if (run > n - i) run = n - i;
+      if (run) {
+        add_run(start + i, run, 32 * first, sides);
+        counter += run * span;
+        i += run;
+        continue;
       }
-      add_sample(start + i, sum, sides);
+      u32 before = (toFlip + step - 1) / step - 1;  // sub-steps ahead of the flip
+      add_sample(start + i, first * (s32)before - first * (s32)(32 - before), sides);
       counter += span;
+      i++;
     }
   } else {
     s32 hi = v * 2048;
@@ -137,7 +167,24 @@ static void PsgGenerateNoise(u32 start, u32 n, u32 step, u32& counter, u32& r, u
                              u8 sides, bool hq) {
   s32 v = PsgVolumeTable[attenuation & 15];
   if (v == 0) return;
-  if (!hq) {
+  if (!hq && step != 0 && step < 0x1000000 && counter < 0x1000000) {
+    // Runs of samples between two shifts hold one level.
+    s32 hi = v * 65536;
+    for (u32 i = 0; i < n;) {
+      u32 run = (0xFFFFFF - counter) / step;  // samples before the next shift
+      if (run > n - i) run = n - i;
+      if (run) {
+        if ((r & 1) && sides) add_run(start + i, run, hi, sides);
+        counter += run * step;
+        i += run;
+        continue;
+      }
+      counter = (counter + step) & 0xFFFFFF;
+      noise_shift(r, white);
+      if ((r & 1) && sides) add_sample(start + i, hi, sides);
+      i++;
+    }
+  } else if (!hq) {
     s32 hi = v * 65536;
     for (u32 i = 0; i < n; i++) {
       counter += step;
@@ -151,12 +198,21 @@ static void PsgGenerateNoise(u32 start, u32 n, u32 step, u32& counter, u32& r, u
     // At most one shift within a sample's 32 sub-steps: the sub-steps before it see the
     // old bit 0, the one that shifts and those after it the new one.
     s32 hi = v * 2048;
+    const u32 span = 32 * step;
     for (u32 i = 0; i < n; i++) {
       u32 toShift = (1u << 29) - counter;
-      u32 before = toShift > 32 * step ? 32 : (toShift + step - 1) / step - 1;
+      u32 run = (toShift - 1) / span;  // whole samples ahead of the shift
+      if (run) {
+        if (run > n - i) run = n - i;
+        if ((r & 1) && sides) add_run(start + i, run, 32 * hi, sides);
+        counter += run * span;
+        i += run - 1;
+        continue;
+      }
+      u32 before = toShift > span ? 32 : (toShift + step - 1) / step - 1;
       s32 sum;
       if (before >= 32) {
-        counter += 32 * step;
+        counter += span;
         sum = (r & 1) ? 32 * hi : 0;
       } else {
         s32 old = (r & 1) ? hi : 0;
