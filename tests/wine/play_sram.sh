@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# A cartridge with battery RAM under wine: its save is written when the program ends (and
+# not before), next to the program as the cartridge's name with ".srm", and the next start
+# hands it back to the game. The counter cartridge adds one to its saved byte at every
+# start and shows the count: red for the first start, green for the second, blue after.
+# Usage: play_sram.sh DRAVIK_EXE WORK_DIR CARTRIDGE
+case_name=play_sram exe=$1 work=$2 cart=$3
+source "$(dirname "$0")/play_lib.sh"
+[ -f "$cart" ] || fail "no cartridge at $cart"
+
+prog="$dir/prog"
+make_program_folder "$prog" ''
+cp "$cart" "$prog/counter.bin"
+srm="$prog/counter.srm"
+
+# The picture's commonest colour, away from the messages at the bottom.
+backdrop() { # shot
+  read -r colour share <<<"$(python3 "$here/play_compare.py" colour "$dir/shots/$1.rgb" $picture)"
+  echo "$1: backdrop $colour over $share/1000 of the picture"
+  [ "$share" -ge 700 ] || fail "the picture of $1 is not one backdrop colour"
+}
+# The colour's strongest channel: r, g or b.
+channel() {
+  local r=$((16#${1:0:2})) g=$((16#${1:2:2})) b=$((16#${1:4:2}))
+  if [ $r -gt 128 ] && [ $g -lt 64 ] && [ $b -lt 64 ]; then echo r
+  elif [ $g -gt 128 ] && [ $r -lt 64 ] && [ $b -lt 64 ]; then echo g
+  elif [ $b -gt 128 ] && [ $r -lt 64 ] && [ $g -lt 64 ]; then echo b
+  else echo -; fi
+}
+saved_count() { od -An -tu1 -j1 -N1 "$srm" | tr -d ' '; }
+
+runs=("1 r 0" "2 g 1" "3 b 2")
+for run in "${runs[@]}"; do
+  read -r n want count <<<"$run"
+  step=run$n
+  start_program "$prog" counter.bin
+  sleep 4
+  check_no_surprise
+  shot "start$n"
+  backdrop "start$n"
+  [ "$(channel "$colour")" = "$want" ] ||
+    fail "backdrop $colour: the game did not get the count of the previous start"
+  if [ "$n" = 1 ]; then
+    [ -e "$srm" ] && fail "counter.srm was written before the program ended"
+  fi
+  close_program
+  [ -f "$srm" ] || fail "no counter.srm after the program ended"
+  # The counter writes byte 1 only: the file holds bytes 0 and 1, byte 0 still blank.
+  size=$(stat -c %s "$srm")
+  [ "$size" = 2 ] || fail "counter.srm holds $size bytes, not 2"
+  [ "$(od -An -tu1 -N1 "$srm" | tr -d ' ')" = 255 ] || fail "counter.srm byte 0 changed"
+  [ "$(saved_count)" = "$count" ] || fail "counter.srm holds count $(saved_count), not $count"
+  echo "run $n: counter.srm holds count $count"
+done
+echo "PASS [$case_name]"
+exit 0
