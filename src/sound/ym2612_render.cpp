@@ -20,6 +20,9 @@ constexpr Route kRoutes[8] = {
 struct BlockClock {
   u8 am[SndMaxFrameSamples];        // LFO amplitude value 0..126
   u8 pm[SndMaxFrameSamples];        // LFO phase-modulation step 0..31
+  // The attenuation an operator adds, in level-table steps (8 per envelope unit), by AMS
+  // shift 0, 1, 3 and for operators without amplitude modulation (always 0).
+  u32 amRow[4][SndMaxFrameSamples];
   // Samples before which envelope steps are due, with the counter of the first step and
   // the number of steps; evPos[evCount] = the block's length closes the list.
   u32 evPos[SndMaxFrameSamples + 1];
@@ -87,6 +90,12 @@ inline u32 next_event(u32 k, u32 stepMask) {
 
 inline const s16* level_at(const Ym2612Operator& o) { return Ym2612LevelTable + 8 * (o.envOut + o.totalLevel); }
 
+// The row of amRow an operator of the channel reads.
+inline const u32* am_row(const Ym2612Channel& ch, const Ym2612Operator& o) {
+  if (!o.amOn || ch.amsShift >= 8) return clock_.amRow[3];
+  return clock_.amRow[ch.amsShift == 0 ? 0 : ch.amsShift == 1 ? 1 : 2];
+}
+
 inline bool channel_am(const Ym2612Channel& ch) {
   return ch.amsShift < 8 && (ch.ops[0].amOn | ch.ops[1].amOn | ch.ops[2].amOn | ch.ops[3].amOn);
 }
@@ -102,10 +111,10 @@ void freq_sets(const Ym2612Channel& ch, bool special, FreqSet* sets) {
 }
 
 // Operator 1 of each channel feeds itself back: its outputs form a chain in which every
-// sample waits for the one before. They are computed first, for up to three channels at a
+// sample waits for the one before. They are computed first, for all six channels at a
 // time so that their chains overlap, into one buffer per channel; the rest of each
 // channel's network then reads them without waiting.
-constexpr u32 kLanes = 3;
+constexpr u32 kLanes = 6;
 s16 s1_out[kLanes][SndMaxFrameSamples];
 
 struct S1Lane {
@@ -115,66 +124,58 @@ struct S1Lane {
   const s16* lv;
   s32 fb0, fb1;
   s32 fbMul;   // 2^(FB + 6), or 0 without feedback
-  s32 amMask;
-  u32 amsShift;
+  const u32* am;
   u32 stepMask, ev;
   bool pm;
 };
 
-template <bool AM>
+template <bool AM, u32 K>
 void s1_run(S1Lane* lane, u32 i, u32 end) {
   const u16* __restrict sine = Ym2612SineTable;
-  const u8* __restrict amv = clock_.am;
-  u32 ph0 = lane[0].ph, ph1 = lane[1].ph, ph2 = lane[2].ph;
-  const u32 inc0 = lane[0].inc, inc1 = lane[1].inc, inc2 = lane[2].inc;
-  const s16* __restrict lv0 = lane[0].lv;
-  const s16* __restrict lv1 = lane[1].lv;
-  const s16* __restrict lv2 = lane[2].lv;
-  s32 a0 = lane[0].fb0, b0 = lane[0].fb1, a1 = lane[1].fb0, b1 = lane[1].fb1, a2 = lane[2].fb0, b2 = lane[2].fb1;
-  const s32 mul0 = lane[0].fbMul, mul1 = lane[1].fbMul, mul2 = lane[2].fbMul;
-  s16* __restrict o0 = s1_out[0];
-  s16* __restrict o1 = s1_out[1];
-  s16* __restrict o2 = s1_out[2];
-  for (; i < end; i++) {
-    o0[i] = (s16)a0;
-    o1[i] = (s16)a1;
-    o2[i] = (s16)a2;
-    // (phase & 0xFFFF0000) + (sum << FB + 6), shifted down: the sum's share is
-    // floor(sum x 2^(FB + 6) / 65,536).
-    u32 k0 = ((ph0 >> 16) + (u32)(((a0 + b0) * mul0) >> 16)) & 0x3FF;
-    u32 k1 = ((ph1 >> 16) + (u32)(((a1 + b1) * mul1) >> 16)) & 0x3FF;
-    u32 k2 = ((ph2 >> 16) + (u32)(((a2 + b2) * mul2) >> 16)) & 0x3FF;
-    b0 = a0;
-    b1 = a1;
-    b2 = a2;
-    if (AM) {
-      a0 = lv0[(size_t)(u32)((s32)(amv[i] >> lane[0].amsShift) * 8 & lane[0].amMask) + sine[k0]];
-      a1 = lv1[(size_t)(u32)((s32)(amv[i] >> lane[1].amsShift) * 8 & lane[1].amMask) + sine[k1]];
-      a2 = lv2[(size_t)(u32)((s32)(amv[i] >> lane[2].amsShift) * 8 & lane[2].amMask) + sine[k2]];
-    } else {
-      a0 = lv0[sine[k0]];
-      a1 = lv1[sine[k1]];
-      a2 = lv2[sine[k2]];
-    }
-    ph0 += inc0;
-    ph1 += inc1;
-    ph2 += inc2;
+  u32 ph[K], inc[K];
+  const s16* lv[K];
+  const u32* am[K];
+  s32 a[K], b[K], mul[K];
+#pragma GCC unroll 8
+  for (u32 l = 0; l < K; l++) {
+    ph[l] = lane[l].ph;
+    inc[l] = lane[l].inc;
+    lv[l] = lane[l].lv;
+    am[l] = lane[l].am;
+    a[l] = lane[l].fb0;
+    b[l] = lane[l].fb1;
+    mul[l] = lane[l].fbMul;
   }
-  lane[0].ph = ph0; lane[1].ph = ph1; lane[2].ph = ph2;
-  lane[0].fb0 = a0; lane[0].fb1 = b0;
-  lane[1].fb0 = a1; lane[1].fb1 = b1;
-  lane[2].fb0 = a2; lane[2].fb1 = b2;
+  for (; i < end; i++) {
+#pragma GCC unroll 8
+    for (u32 l = 0; l < K; l++) {
+      s1_out[l][i] = (s16)a[l];
+      // (phase & 0xFFFF0000) + (sum << FB + 6), shifted down: the sum's share is
+      // floor(sum x 2^(FB + 6) / 65,536).
+      u32 k = ((ph[l] >> 16) + (u32)(((a[l] + b[l]) * mul[l]) >> 16)) & 0x3FF;
+      b[l] = a[l];
+      a[l] = AM ? lv[l][(size_t)am[l][i] + sine[k]] : lv[l][sine[k]];
+      ph[l] += inc[l];
+    }
+  }
+#pragma GCC unroll 8
+  for (u32 l = 0; l < K; l++) {
+    lane[l].ph = ph[l];
+    lane[l].fb0 = a[l];
+    lane[l].fb1 = b[l];
+  }
 }
 
-// Operator 1 of up to three channels over the block; unused lanes run on a silent dummy.
+// Operator 1 of up to six channels over the block (three lanes when three will do); unused
+// lanes run on a silent dummy.
 void render_s1(Ym2612Channel** chans, const bool* special, u32 count, u32 n) {
   S1Lane lane[kLanes];
   bool am = false;
   for (u32 l = 0; l < kLanes; l++) {
     S1Lane& L = lane[l];
     if (l >= count) {
-      L = {nullptr, {0, 0}, 0, 0, Ym2612LevelTable + Ym2612LevelEntries, 0, 0, 0, 0, 8, 0xFFFFFFFFu, clock_.evCount,
-           false};
+      L = {nullptr, {0, 0}, 0, 0, Ym2612LevelTable + Ym2612LevelEntries, 0, 0, 0, clock_.amRow[3], 0xFFFFFFFFu,
+           clock_.evCount, false};
       continue;
     }
     Ym2612Channel& ch = *chans[l];
@@ -189,12 +190,11 @@ void render_s1(Ym2612Channel** chans, const bool* special, u32 count, u32 n) {
     L.fb0 = ch.op1Out[0];
     L.fb1 = ch.op1Out[1];
     L.fbMul = ch.feedbackShift ? 1 << ch.feedbackShift : 0;
-    L.amMask = ch.amsShift < 8 && o.amOn ? -1 : 0;
-    L.amsShift = ch.amsShift;
+    L.am = am_row(ch, o);
     L.pm = ch.pmsIndex != 0;
     L.stepMask = step_mask(ch.ops, 0, 1);
     L.ev = next_event(0, L.stepMask);
-    am = am || L.amMask != 0;
+    am = am || L.am != clock_.amRow[3];
   }
   u32 pmk = 0;
   u32 i = 0;
@@ -222,8 +222,13 @@ void render_s1(Ym2612Channel** chans, const bool* special, u32 count, u32 n) {
       pmk++;
     }
     if (clock_.pmPos[pmk] < end) end = clock_.pmPos[pmk];
-    if (am) s1_run<true>(lane, i, end);
-    else s1_run<false>(lane, i, end);
+    if (count > kLanes / 2) {
+      if (am) s1_run<true, kLanes>(lane, i, end);
+      else s1_run<false, kLanes>(lane, i, end);
+    } else {
+      if (am) s1_run<true, kLanes / 2>(lane, i, end);
+      else s1_run<false, kLanes / 2>(lane, i, end);
+    }
     i = end;
   }
   for (u32 l = 0; l < count; l++) {
@@ -247,20 +252,19 @@ struct OpRun {
 // operator 1's outputs as they enter the network.
 template <int ALG, bool AM>
 inline void render_run(OpRun& r, s32& memr, const s16* __restrict x, s32* __restrict mix, u32 i, u32 end,
-                       u32 amsShift, const s32* amMask) {
+                       const u32* const* amRows) {
   constexpr Route R = kRoutes[ALG];
   const u16* __restrict sine = Ym2612SineTable;
-  const u8* __restrict amv = clock_.am;
+  const u32* __restrict am1 = amRows[1];
+  const u32* __restrict am2 = amRows[2];
+  const u32* __restrict am3 = amRows[3];
   u32 ph1 = r.ph[1], ph2 = r.ph[2], ph3 = r.ph[3];
   const u32 inc1 = r.inc[1], inc2 = r.inc[2], inc3 = r.inc[3];
   const s16* __restrict lv1 = r.lv[1];
   const s16* __restrict lv2 = r.lv[2];
   const s16* __restrict lv3 = r.lv[3];
   s32 memValue = memr;
-  const s32 amMask1 = AM ? amMask[1] : 0;
-  const s32 amMask2 = AM ? amMask[2] : 0, amMask3 = AM ? amMask[3] : 0;
   for (; i < end; i++) {
-    const s32 am = AM ? (s32)(amv[i] >> amsShift) * 8 : 0;
     s32 slot[5] = {0, 0, 0, 0, 0};
     slot[R.mem] = memValue;
     if constexpr (R.s1 == ALL) {
@@ -271,11 +275,11 @@ inline void render_run(OpRun& r, s32& memr, const s16* __restrict x, s32* __rest
     // S3, S2, S4, modulated by slot << 15, that is slot / 2 in sine steps: (phase &
     // 0xFFFF0000) + m, shifted down, equals (phase >> 16) + (m >> 16).
     u32 k1 = ((ph1 >> 16) + (u32)(slot[M2] >> 1)) & 0x3FF;
-    slot[R.s3] += AM ? lv1[(size_t)(u32)(am & amMask1) + sine[k1]] : lv1[sine[k1]];
+    slot[R.s3] += AM ? lv1[(size_t)am1[i] + sine[k1]] : lv1[sine[k1]];
     u32 k2 = ((ph2 >> 16) + (u32)(slot[C1] >> 1)) & 0x3FF;
-    slot[R.s2] += AM ? lv2[(size_t)(u32)(am & amMask2) + sine[k2]] : lv2[sine[k2]];
+    slot[R.s2] += AM ? lv2[(size_t)am2[i] + sine[k2]] : lv2[sine[k2]];
     u32 k3 = ((ph3 >> 16) + (u32)(slot[C2] >> 1)) & 0x3FF;
-    slot[OUT] += AM ? lv3[(size_t)(u32)(am & amMask3) + sine[k3]] : lv3[sine[k3]];
+    slot[OUT] += AM ? lv3[(size_t)am3[i] + sine[k3]] : lv3[sine[k3]];
     memValue = slot[MEM];
     ph1 += inc1; ph2 += inc2; ph3 += inc3;
 
@@ -294,7 +298,6 @@ template <int ALG, bool AM, bool PM>
 void render_channel(Ym2612Channel& ch, bool special, bool heard, const s16* x, u32 n) {
   Ym2612Operator* op = ch.ops;
   const u32 mask = Ym2612State.incrementMask;
-  const u32 amsShift = ch.amsShift;
   const u32 pmsIndex = ch.pmsIndex;
   const bool left = heard && ch.leftOn, right = heard && ch.rightOn;
   s32* const mix = left ? (right ? mix_both : mix_left) : (right ? mix_right : mix_nowhere);
@@ -306,7 +309,7 @@ void render_channel(Ym2612Channel& ch, bool special, bool heard, const s16* x, u
     run.inc[r] = op[r].phaseIncrement;
     run.lv[r] = level_at(op[r]);
   }
-  const s32 amMask[4] = {0, op[1].amOn ? -1 : 0, op[2].amOn ? -1 : 0, op[3].amOn ? -1 : 0};
+  const u32* const amRows[4] = {nullptr, am_row(ch, op[1]), am_row(ch, op[2]), am_row(ch, op[3])};
   s32 memValue = ch.memValue;
 
   u32 stepMask = step_mask(op, 1, 4);
@@ -339,7 +342,7 @@ void render_channel(Ym2612Channel& ch, bool special, bool heard, const s16* x, u
       }
       if (clock_.pmPos[pmk] < end) end = clock_.pmPos[pmk];
     }
-    render_run<ALG, AM>(run, memValue, x, mix, i, end, amsShift, amMask);
+    render_run<ALG, AM>(run, memValue, x, mix, i, end, amRows);
     i = end;
   }
   for (u32 r = 1; r < 4; r++) op[r].phase = run.ph[r];
@@ -416,6 +419,17 @@ void Ym2612RenderTo(u32 target) {
       if (clock_.pm[i] != clock_.pm[i - 1]) clock_.pmPos[changes++] = i;
   clock_.pmPos[changes] = n;
   clock_.pmCount = changes;
+  bool anyAm = false;
+  for (u32 c = 0; c < 6; c++) anyAm = anyAm || channel_am(s.channels[c]);
+  if (anyAm) {
+    for (u32 i = 0; i < n; i++) {
+      u32 am = clock_.am[i];
+      clock_.amRow[0][i] = am * 8;
+      clock_.amRow[1][i] = (am >> 1) * 8;
+      clock_.amRow[2][i] = (am >> 3) * 8;
+    }
+    memset(clock_.amRow[3], 0, n * sizeof(u32));
+  }
   memset(mix_both, 0, n * sizeof(s32));
   memset(mix_left, 0, n * sizeof(s32));
   memset(mix_right, 0, n * sizeof(s32));
