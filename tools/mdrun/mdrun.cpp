@@ -5,14 +5,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 #include "common/crc32.h"
+#include "common/strfmt.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
 #include "mdrun_files.h"
+#include "shell/cart_load.h"
 #include "shell/config.h"
 #include "shell/input.h"
+#include "shell/sram_files.h"
 #include "shell/sys.h"
 #include "sound/mixer.h"
 #include "video/present.h"
@@ -22,6 +26,39 @@ static void usage() {
   fprintf(stderr,
           "usage: mdrun ROM [--frames N] [--region usa|jap|eur] [--input SCRIPT] [--png FILE]\n"
           "             [--wav FILE] [--frame-hashes] [--skip-render] [--dump-ram FILE]\n");
+}
+
+static const char* load_error_text(u8 error) {
+  switch (error) {
+    case RomLoadErrorCannotOpen: return "cannot be read";
+    case RomLoadErrorEmpty: return "holds no cartridge";
+    case RomLoadErrorTooLarge: return "is too large";
+    case RomLoadErrorZipNoMember: return "holds no Mega Drive image";
+    case RomLoadErrorZipExtract: return "member cannot be extracted";
+    case RomLoadErrorNoMemory: return "does not fit in memory";
+    default: return "cannot be loaded";
+  }
+}
+
+// The cartridge through the program's own loader. Battery RAM is looked up in an empty
+// folder of our own, so that no run reads or leaves a save beside the image.
+static bool load_cartridge(const char* rom) {
+  if (!StrCopy(RomFilePath, sizeof RomFilePath, rom)) {
+    fprintf(stderr, "mdrun: path too long: %s\n", rom);
+    return false;
+  }
+  const char* tmp = getenv("TMPDIR");
+  char folder[CfgPathSize];
+  if (!StrFormat(folder, sizeof folder, "%s/mdrun-XXXXXX", tmp && *tmp ? tmp : "/tmp") || !mkdtemp(folder)) {
+    fprintf(stderr, "mdrun: cannot make a battery-RAM folder\n");
+    return false;
+  }
+  StrCopy(SRMFiles, sizeof SRMFiles, folder);
+  int ok = RomLoadGenesis();
+  SramFileName[0] = 0;
+  rmdir(folder);
+  if (!ok) fprintf(stderr, "mdrun: %s %s\n", rom, load_error_text(RomLoadError));
+  return ok != 0;
 }
 
 static bool write_ram(const char* path) {
@@ -68,6 +105,7 @@ int main(int argc, char** argv) {
   const char* ramPath = nullptr;
   long frames = 60;
   u8 region = 0;
+  bool regionGiven = false;
   bool hashes = false;
   bool skipRender = false;
   for (int i = 1; i < argc; i++) {
@@ -77,6 +115,7 @@ int main(int argc, char** argv) {
       frames = strtol(argv[++i], nullptr, 10);
     } else if (!strcmp(a, "--region") && more) {
       const char* r = argv[++i];
+      regionGiven = true;
       if (!strcmp(r, "usa")) region = 0;
       else if (!strcmp(r, "jap")) region = 1;
       else if (!strcmp(r, "eur")) region = 2;
@@ -115,15 +154,16 @@ int main(int argc, char** argv) {
   VidPixelFormat = VidPixelFormatRgb555;
   SysMachine = MachineMegaDrive;
   MdDeterministicReset = 1;
-  if (!MdPowerOn(region, 2, 0)) {
+  // A given region wins over the header's; the WAV writer's rate is format 2.
+  CurrentCountry = region;
+  if (regionGiven) CountryAutoDetect = 0;
+  CurrentWaveFormat = 2;
+  if (!MdPowerOn(region, CurrentWaveFormat, 0)) {
     fprintf(stderr, "mdrun: out of memory\n");
     return 1;
   }
+  if (!load_cartridge(rom)) return 1;
   char error[512];
-  if (!MdRunLoadCartridge(rom, error, sizeof(error))) {
-    fprintf(stderr, "mdrun: %s\n", error);
-    return 1;
-  }
   std::vector<MdRunPadEvent> events;
   if (script && !MdRunLoadScript(script, &events, error, sizeof(error))) {
     fprintf(stderr, "mdrun: %s\n", error);

@@ -6,68 +6,6 @@
 #include "common/crc32.h"
 #include "common/endian.h"
 #include "common/strfmt.h"
-#include "md/md.h"
-
-// ---- Cartridge images
-
-static bool looks_interleaved(const char* path, const u8* data, size_t size) {
-  if (size < 512 + 16384 || (size - 512) % 16384 != 0) return false;
-  if (data[8] == 0xAA && data[9] == 0xBB) return true;
-  size_t n = strlen(path);
-  return n >= 4 && StrCaseCompare(path + n - 4, ".smd") == 0;
-}
-
-bool MdRunLoadCartridge(const char* path, char* error, size_t errorSize) {
-  FILE* f = fopen(path, "rb");
-  if (!f) {
-    StrFormat(error, errorSize, "cannot open %s", path);
-    return false;
-  }
-  std::vector<u8> file;
-  u8 chunk[65536];
-  size_t got;
-  while ((got = fread(chunk, 1, sizeof(chunk), f)) > 0) {
-    file.insert(file.end(), chunk, chunk + got);
-    if (file.size() > 64u * 1024 * 1024) break;
-  }
-  fclose(f);
-  if (file.empty() || file.size() > 64u * 1024 * 1024) {
-    StrFormat(error, errorSize, "%s: empty or larger than 64 MB", path);
-    return false;
-  }
-  std::vector<u8> image;
-  if (looks_interleaved(path, file.data(), file.size())) {
-    // Each 16 KB block holds the odd bytes first, then the even bytes.
-    size_t blocks = (file.size() - 512) / 16384;
-    image.resize(blocks * 16384);
-    for (size_t b = 0; b < blocks; b++) {
-      const u8* in = file.data() + 512 + b * 16384;
-      u8* out = image.data() + b * 16384;
-      for (size_t i = 0; i < 8192; i++) {
-        out[2 * i + 1] = in[i];
-        out[2 * i] = in[8192 + i];
-      }
-    }
-  } else {
-    image.swap(file);
-  }
-  memset(MdRomImage, 0, MdRomImageSize);
-  free(CartFullRom);
-  CartFullRom = nullptr;
-  if (image.size() > MdRomImageSize) {
-    CartFullRom = (u8*)malloc(image.size());
-    if (!CartFullRom) {
-      StrFormat(error, errorSize, "out of memory");
-      return false;
-    }
-    memcpy(CartFullRom, image.data(), image.size());
-    memcpy(MdRomImage, image.data(), MdRomImageSize);
-  } else {
-    memcpy(MdRomImage, image.data(), image.size());
-  }
-  RomSize = (u32)image.size();
-  return true;
-}
 
 // ---- Pad scripts
 

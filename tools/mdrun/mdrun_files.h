@@ -1,13 +1,9 @@
-// The files of the headless runner: cartridge images, pad scripts, PNG and WAV.
+// The files of the headless runner: pad scripts, PNG and WAV.
 #pragma once
 #include <cstdio>
 #include <vector>
 
 #include "common/types.h"
-
-// Reads a plain or interleaved (.smd) image into MdRomImage, or CartFullRom
-// for images above 4 MB. Returns false with a message in `error`.
-bool MdRunLoadCartridge(const char* path, char* error, size_t errorSize);
 
 // "FRAME SLOT:BUTTONS ..." lines; a slot's buttons hold until its next entry.
 // Buttons: U D L R B C A S (start) X Y Z M (mode), "-" for none.
