@@ -50,6 +50,10 @@ void WinCheckSoundMenu() {
     MenuMark m[MenuMarksMax];
     ApplyMarks(m, MenuMarksSound(m));
 }
+void WinCheckMiscMenu() {
+    MenuMark m[MenuMarksMax];
+    ApplyMarks(m, MenuMarksMisc(m));
+}
 void WinCheckDisplayMenu() {
     MenuMark m[MenuMarksMax];
     ApplyMarks(m, MenuMarksDisplay(m));

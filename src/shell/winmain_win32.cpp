@@ -6,8 +6,11 @@
 
 #include "mcd/mcd.h"
 #include "md/md.h"
+#include "media/vgm.h"
 #include "shell/cart_load.h"
+#include "shell/commands.h"
 #include "shell/config.h"
+#include "shell/missing_subsystems.h"
 #include "shell/sram_files.h"
 #include "shell/input_devices.h"
 #include "shell/machine.h"
@@ -15,6 +18,8 @@
 #include "shell/sound_ring.h"
 #include "shell/startup.h"
 #include "shell/sys.h"
+#include "shell/title.h"
+#include "shell/window_geometry.h"
 #include "shell/winmain.h"
 #include "video/d3d.h"
 #include "video/display.h"
@@ -65,28 +70,6 @@ void WinStoreWindowPosition(s32 x, s32 y) {
     StartupWriteS32(DWindowYPos, y);
 }
 
-// ---- Window-side refreshes asked for by the machine operations ----
-
-void WinUpdateTitle() {
-    if (WinMainWindow && IsWindow((HWND)WinMainWindow)) SetWindowTextA((HWND)WinMainWindow, kTitle);
-}
-void WinCheckMiscMenu() {
-    HMENU menu = (HMENU)WinMenu;
-    if (!menu) return;
-    CheckMenuItem(menu, 40267, WinPauseState ? MF_CHECKED : MF_UNCHECKED);
-    CheckMenuItem(menu, 40233, (WinFastForward & 1) ? MF_CHECKED : MF_UNCHECKED);
-    CheckMenuItem(menu, 40280, (WinNoFrameSkip & 1) ? MF_CHECKED : MF_UNCHECKED);
-    CheckMenuItem(menu, 40063, FPSEnabled ? MF_CHECKED : MF_UNCHECKED);
-    CheckMenuItem(menu, 40225, (AllowSleeping & 1) ? MF_CHECKED : MF_UNCHECKED);
-    CheckMenuItem(menu, 40091, (AlternateTiming & 1) ? MF_CHECKED : MF_UNCHECKED);
-}
-// The messenger status comes with the title code; nothing to clear yet.
-void WinSendMessengerStatus(int) {}
-
-static void ApplyPriority() {
-    SetPriorityClass(GetCurrentProcess(), ThreadPriority ? HIGH_PRIORITY_CLASS : NORMAL_PRIORITY_CLASS);
-}
-
 void WinShowCursorForDisplay() {
     // Bounded: the display counter moves by one per call.
     if (FullScreen) {
@@ -124,6 +107,11 @@ static void Shutdown() {
     VidDwmShutdown();
     if (WinCmdLineFullScreen || WinFullScreenTemporary) FullScreen = WinStartFullScreen;
     CfgSave();
+    if (WavFile) WavStop();
+    WavFile = nullptr;
+    if (VgmFile) VgmStop();
+    if (AviFile) AviClose();
+    AviFile = nullptr;
     CdReadAheadShutdown();
     CdIoctlShutdown();
     AspiShutdown();
@@ -151,7 +139,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (n > 0 && n < sizeof exePath) CfgSetExecutablePath(exePath);
     CfgSetDefaults();
     if (!CfgLoad()) MessageBoxA(nullptr, CfgFirstRunText, CfgFirstRunCaption, MB_OK);
-    ApplyPriority();
+    WinApplyPriority();
     WinStartFullScreen = FullScreen;
 
     // 4-5. CD drive access and the read-ahead worker.
@@ -223,11 +211,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     VidExpertModeInit();
     StartupCheckRenderPlugin(D3dActive != 0, 0, 0);
 
-    // 14-17. Menus, title, back surface, context menu, display clear.
+    // 14-17. Menus, title, messenger status (one an earlier run left is cleared), back
+    // surface, context menu, display clear.
+    WinCompleteMenus(d3dGraphicsMenu, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     WinUpdateTitle();
+    WinMessengerShown = 1;
     WinSendMessengerStatus(0);
     WinClearScreen();
-    WinPopupMenu = CreatePopupMenu();
+    WinBuildPopupMenu();
     if (D3dActive) {
         // A stored full-screen resolution the display does not offer becomes 640 x 480.
         u32 res = (u32)StartupReadS32(DResolution);
@@ -235,6 +226,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         for (u32 i = 0; i < VidModeCount && !listed; i++)
             listed = VidModeList[i].width == (res >> 16) && VidModeList[i].height == (res & 0xFFFF);
         if (!listed) StartupWriteS32(DResolution, (s32)((640u << 16) | 480u));
+        // So does a window size the size list does not hold.
+        bool sized = false;
+        for (int k = 0; k < WinSizeCount && !sized; k++)
+            sized = WinSizeEquals(DWindowSize, WinSizeList[k].width, WinSizeList[k].height);
+        if (!sized) {
+            WinWriteSize(DWindowSize, 640, 480);
+            clientW = 640;
+            clientH = 480;
+        }
         WinSizeForClient(clientW, clientH);
     } else {
         VidClearMode = CurrentRenderMode ^ 1;
@@ -271,7 +271,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
 
     // 22-23. Check marks, the command line, a full-screen start.
-    WinCheckMiscMenu();
+    WinCheckAllMenus();
     if (!WinParseCommandLine() && WinStartFullScreen) {
         if (!WinSwitchDisplay(true)) {
             Shutdown();

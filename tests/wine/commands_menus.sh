@@ -50,6 +50,8 @@ for _ in $(seq 240); do
   sleep 0.5
 done
 sleep 2
+title=$(xdotool getwindowname "$(xdotool search --onlyvisible --name '^Dravik' | head -1)")
+[ "$title" = "Dravik 1.00 Rus" ] || fail "title \"$title\" without a game"
 probe() { (cd "$dir" && timeout "$1" wine ./probe.exe "${@:2}"); }
 
 probe 60 menu "prog\\Dravik.exe" > "$dir/menu.txt" 2>"$dir/probe.log" || fail "menu not read: $(head -3 "$dir/menu.txt")"

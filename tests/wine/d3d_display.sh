@@ -49,7 +49,7 @@ check_no_surprise() {
   local w name
   for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
     name=$(xdotool getwindowname "$w" 2>/dev/null)
-    [ "$name" = "Dravik" ] || fail "unexpected window \"$name\""
+    [[ "$name" == "Dravik" || "$name" == "Dravik 1.00 "* ]] || fail "unexpected window \"$name\""
   done
 }
 
@@ -68,7 +68,7 @@ run_and_shoot() { # name settings [cartridge]
   (cd "$prog" && exec timeout 300 wine ./Dravik.exe ${game:+game.bin}) >"$dir/wine-$name.log" 2>&1 &
   wine_pid=$!
   for _ in $(seq 240); do
-    main=$(xdotool search --onlyvisible --name '^Dravik$' 2>/dev/null | head -1)
+    main=$(xdotool search --onlyvisible --name '^Dravik( 1\.00 .*)?$' 2>/dev/null | head -1)
     [ -n "$main" ] && break
     kill -0 "$wine_pid" 2>/dev/null || break
     sleep 0.5

@@ -90,7 +90,7 @@ check_no_surprise() { # [expected name]
   local w name
   for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
     name=$(xdotool getwindowname "$w" 2>/dev/null) || continue
-    [ "$name" = "Dravik" ] && continue
+    [[ "$name" == "Dravik" || "$name" == "Dravik 1.00 "* ]] && continue  # the main window's title
     [ -n "${1:-}" ] && [[ "$name" == *"$1"* ]] && continue
     fail "unexpected window \"$name\""
   done
@@ -126,7 +126,7 @@ if [ "$case_name" = first_run ]; then
   [ -z "$(visible 'Quor Dravik')" ] || fail "the first-run box did not close"
 fi
 
-main=$(wait_window '^Dravik$' 120) || fail "no main window"
+main=$(wait_window '^Dravik( 1\.00 .*)?$' 120) || fail "no main window"
 sleep 3
 check_no_surprise
 region=$(client_region "$main")
