@@ -75,13 +75,7 @@ void md_frame() {
     PsgWrite((u8)(0x90 | (line & 3)));
   }
   MdLine = MdLinesPerFrame;
-  Ym2612RebaseTimers();
-  Ym2612Update();
-  Ym2612MixDac();
-  MixResampleFm();
-  PsgUpdate();
-  PsgMixOutput();
-  MixFilterMerge();
+  MixEndFrameMd();
 }
 
 void setup_sms(u32 rate) {
@@ -124,13 +118,7 @@ void md_frame_whole() {
   Ym2612DacPos = 0;
   PsgSamplesDone = 0;
   MdLine = MdLinesPerFrame;
-  Ym2612RebaseTimers();
-  Ym2612Update();
-  Ym2612MixDac();
-  MixResampleFm();
-  PsgUpdate();
-  PsgMixOutput();
-  MixFilterMerge();
+  MixEndFrameMd();
 }
 
 void fm_only_frame() {

@@ -2,7 +2,9 @@
 // and the merge into the frame's sample buffer.
 #include <cstring>
 #include "sound/mixer.h"
+#include "sound/psg.h"
 #include "sound/sound_internal.h"
+#include "sound/ym2612.h"
 
 u32 SndFrameSamples[2112];
 u32 SndSamplesPerFrame;
@@ -62,6 +64,16 @@ void SndSetFilterCoefficients(u8 pair, float f1, float f2) {
   }
   if (pair == 0) SndFmFilterCoefficients = k;
   else SndOutputFilterCoefficients = k;
+}
+
+void MixEndFrameMd() {
+  Ym2612RebaseTimers();
+  Ym2612Update();
+  Ym2612MixDac();
+  MixResampleFm();
+  PsgUpdate();
+  PsgMixOutput();
+  MixFilterMerge();
 }
 
 void MixResampleFm() {

@@ -20,6 +20,11 @@ extern u32 MixFmBuffer[2112];
 // Pair 0 for selector 0, pair 1 for any other; the filters' history is kept.
 void SndSetFilterCoefficients(u8 pair, float f1, float f2);
 
+// The Mega Drive frame end in the frame routine's order: timer rebase, the rest of the
+// YM2612's frame, DAC mix, resampling, the PSG's rest and mix, filter and merge. Called
+// with MdLine equal to the frame's line count.
+void MixEndFrameMd();
+
 void MixResampleFm();
 void MixFilterMerge();
 void MixFilterOutput();

@@ -36,13 +36,7 @@ inline void SoundTestSetupMd(u32 rate, u32 fps, bool superHq, bool filter = fals
 // One Mega Drive frame end, in the frame routine's order.
 inline void SoundTestMdFrame() {
   MdLine = MdLinesPerFrame;
-  Ym2612RebaseTimers();
-  Ym2612Update();
-  Ym2612MixDac();
-  MixResampleFm();
-  PsgUpdate();
-  PsgMixOutput();
-  MixFilterMerge();
+  MixEndFrameMd();
   MdLine = 0;
   Ym2612SamplesDone = 0;
   Ym2612DacPos = 0;

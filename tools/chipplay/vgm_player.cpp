@@ -60,13 +60,7 @@ void end_frame(Player& p) {
   MdLine = p.linesPerFrame;
   Ym2612LinePos = 486;
   if (p.md) {
-    Ym2612RebaseTimers();
-    Ym2612Update();
-    Ym2612MixDac();
-    MixResampleFm();
-    PsgUpdate();
-    PsgMixOutput();
-    MixFilterMerge();
+    MixEndFrameMd();
     Ym2612SamplesDone = 0;
     Ym2612DacPos = 0;
   } else {
