@@ -1,12 +1,9 @@
 // Around the displays: the display-mode list from DirectDraw, the desktop window manager
 // loaded at run time, and the clock and window the expert modes use.
-#include <windows.h>
-#include <ddraw.h>
+#include "video/ddraw_win32.h"
 
 #include "shell/sys.h"
 #include "video/d3d.h"
-
-extern LPDIRECTDRAW7 DdrawObject;
 
 // ---- Display modes
 

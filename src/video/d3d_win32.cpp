@@ -1,8 +1,8 @@
 // The Direct3D 7 display: set-up and shutdown in a window or full screen, the five
 // textures, the per-frame present and the scene. Geometry, overlay rows and OSD quads come
 // ready-made from the portable code (d3d_geometry.cpp, d3d_scene.cpp).
-#include <windows.h>
-#include <ddraw.h>
+#include "video/ddraw_win32.h"
+
 #include <d3d.h>
 
 #include <cstring>
@@ -18,12 +18,6 @@
 #include "video/present.h"
 #include "video/video.h"
 
-// Shared with the DirectDraw display: only one display exists at a time.
-extern LPDIRECTDRAW7 DdrawObject;
-extern LPDIRECTDRAWSURFACE7 DdrawPrimary;
-extern LPDIRECTDRAWSURFACE7 DdrawBack;
-extern LPDIRECTDRAWCLIPPER DdrawClipper;
-
 LPDIRECT3D7 D3dObject = nullptr;
 LPDIRECT3DDEVICE7 D3dDevice = nullptr;
 LPDIRECTDRAWSURFACE7 D3dMainTexture = nullptr;
@@ -37,6 +31,12 @@ namespace {
 // How the display now up was built: a windowed back surface is ours to release, a flip
 // chain's back buffer goes with the primary.
 bool built_fullscreen = false;
+
+const DdrawCaptions kCaptions = {
+    "Direct3D Init Error #0:",  "Direct3D Init Error: #1", "Direct3D Init Error: #2",
+    "Direct3D Init Error: #3",  "Direct3D Init Error: #4", "Direct3D Init Error: #5",
+    "Direct3d Init Error: #6",  "Direct3D Init Error: #7",
+};
 
 const DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 static_assert(sizeof(D3dVertex) == 28, "the vertex layout of XYZRHW | DIFFUSE | TEX1");
@@ -212,7 +212,6 @@ static int FailWindowed() {
 }
 
 int D3dDisplayInitWindowed() {
-    HWND hwnd = (HWND)WinMainWindow;
     s32 W, H;
     D3dCheckWindowSize(&W, &H);
     D3dActive = 0;
@@ -222,82 +221,25 @@ int D3dDisplayInitWindowed() {
     D3dDisplayWidth = (u16)W;
     D3dDisplayHeight = (u16)H;
     OsdClearMessages();
-    // Style and menu first: the client size is worked out with the menu bar in place.
-    SetWindowLongA(hwnd, GWL_STYLE, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
-    SetMenu(hwnd, (HMENU)WinMenu);
-    WinSizeForClient(W, H);
-    ShowWindow(hwnd, SW_SHOW);
-    UpdateWindow(hwnd);
+    DdrawShowWindow(false, W, H);
 
-    HRESULT hr = DirectDrawCreateEx(nullptr, (void**)&DdrawObject, IID_IDirectDraw7, nullptr);
-    if (FAILED(hr)) {
-        DdrawObject = nullptr;
-        VidWarningBox("DirectX 7.0 or higher required.", "Direct3D Init Error #0:");
-        return 0;
-    }
-    if (FAILED(DdrawObject->SetCooperativeLevel(hwnd, DDSCL_NORMAL | DDSCL_NOWINDOWCHANGES | DDSCL_MULTITHREADED))) {
-        VidWarningBox("Unable to set DirectDraw Cooperative Level.", "Direct3D Init Error: #1");
-        return FailWindowed();
-    }
-    DDSURFACEDESC2 sd = {};
-    sd.dwSize = sizeof sd;
-    sd.dwFlags = DDSD_CAPS;
-    sd.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-    hr = DdrawObject->CreateSurface(&sd, &DdrawPrimary, nullptr);
-    if (FAILED(hr)) {
-        DdrawPrimary = nullptr;
-        VidErrorBox("Unable to create Primary Surface:", "Direct3D Init Error: #2", hr);
-        return FailWindowed();
-    }
-    DDPIXELFORMAT pf = {};
-    pf.dwSize = sizeof pf;
-    hr = DdrawPrimary->GetPixelFormat(&pf);
-    if (FAILED(hr)) {
-        VidErrorBox("Unable to get Primary Surface Pixel Format:", "Direct3D Init Error: #3", hr);
-        return FailWindowed();
-    }
-    u8 format = VidPixelFormatUnsupported;
-    if (pf.dwFlags & DDPF_RGB) {
-        if (pf.dwRGBBitCount == 16 && pf.dwRBitMask == 0xF800 && pf.dwGBitMask == 0x07E0 && pf.dwBBitMask == 0x001F)
-            format = VidPixelFormatRgb565;
-        else if (pf.dwRGBBitCount == 16 && pf.dwRBitMask == 0x7C00 && pf.dwGBitMask == 0x03E0 &&
-                 pf.dwBBitMask == 0x001F)
-            format = VidPixelFormatRgb555;
-        else if (pf.dwRGBBitCount == 32)
-            format = VidPixelFormatRgb32;
-    }
-    VidPixelFormat = format;
-    if (format == VidPixelFormatUnsupported) {
+    if (!DdrawOpen(false, kCaptions) || !DdrawCreateWindowedPrimary(kCaptions)) return FailWindowed();
+    if (VidPixelFormat == VidPixelFormatUnsupported) {
         VidWarningBox("Your Desktop must be set to either\nHICOLOR (16-BIT) or TRUECOLOR (32-BIT)\nfor this program to run.",
                       "Quor System Requirement");
         return FailWindowed();
     }
-    hr = DdrawObject->CreateClipper(0, &DdrawClipper, nullptr);
-    if (FAILED(hr)) {
-        DdrawClipper = nullptr;
-        VidErrorBox("Unable to create clipper:", "Direct3D Init Error: #4", hr);
-        return FailWindowed();
-    }
-    hr = DdrawClipper->SetHWnd(0, hwnd);
-    if (FAILED(hr)) {
-        VidErrorBox("Unable to set clipper hwnd:", "Direct3D Init Error: #5", hr);
-        return FailWindowed();
-    }
-    hr = DdrawPrimary->SetClipper(DdrawClipper);
-    if (FAILED(hr)) {
-        VidErrorBox("Unable to associate clipper:", "Direct3d Init Error: #6", hr);
-        return FailWindowed();
-    }
+    if (!DdrawAttachClipper(kCaptions)) return FailWindowed();
     DDSURFACEDESC2 bd = {};
     bd.dwSize = sizeof bd;
     bd.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
     bd.dwWidth = (DWORD)W;
     bd.dwHeight = (DWORD)H;
     bd.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE;
-    hr = DdrawObject->CreateSurface(&bd, &DdrawBack, nullptr);
+    HRESULT hr = DdrawObject->CreateSurface(&bd, &DdrawBack, nullptr);
     if (FAILED(hr)) {
         DdrawBack = nullptr;
-        VidErrorBox("Unable to create Back Surface :o(", "Direct3D Init Error: #7", hr);
+        VidErrorBox("Unable to create Back Surface :o(", kCaptions[7], hr);
         return FailWindowed();
     }
     // From here on failures are silent: the shell falls back to the DirectDraw display.
@@ -337,11 +279,7 @@ int D3dSetFullscreenMode(s32 W, s32 H) {
     OsdClearMessages();
     if (!DdrawObject) return 0;
     DWORD bpp = ForceFullScreen32 ? 32 : 16;
-    HRESULT hr = DDERR_GENERIC;
-    if (VSyncEnabled)
-        hr = DdrawObject->SetDisplayMode((DWORD)W, (DWORD)H, bpp, CurrentCountry == 2 ? RefreshRate50Hz : RefreshRate60Hz,
-                                         0);
-    if (FAILED(hr)) hr = DdrawObject->SetDisplayMode((DWORD)W, (DWORD)H, bpp, 0, 0);
+    HRESULT hr = DdrawSetMode(W, H, bpp);
     if (FAILED(hr)) {
         hr = DdrawObject->SetDisplayMode(640, 480, bpp, 0, 0);
         if (FAILED(hr)) hr = DdrawObject->SetDisplayMode(640, 480, 16, 0, 0);
@@ -358,18 +296,8 @@ int D3dSetFullscreenMode(s32 W, s32 H) {
         D3dDisplayHeight = (u16)H;
         WinSetFullscreenWindow(W, H);
     }
-    DDSURFACEDESC2 sd = {};
-    sd.dwSize = sizeof sd;
-    sd.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    sd.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE;
-    sd.dwBackBufferCount = 2;
-    hr = DdrawObject->CreateSurface(&sd, &DdrawPrimary, nullptr);
+    hr = DdrawCreateFlipChain(DDSCAPS_3DDEVICE);
     if (FAILED(hr)) {
-        sd.dwBackBufferCount = 1;
-        hr = DdrawObject->CreateSurface(&sd, &DdrawPrimary, nullptr);
-    }
-    if (FAILED(hr)) {
-        DdrawPrimary = nullptr;
         SetNormalLevel();
         VidErrorBox("Unable to create Primary Surface:", "Direct3D Init Error: #3", hr);
         return 0;
@@ -413,7 +341,6 @@ int D3dSetFullscreenMode(s32 W, s32 H) {
 }
 
 int D3dDisplayInitFullscreen() {
-    HWND hwnd = (HWND)WinMainWindow;
     VidExpertModeApply();
     s32 H = (s32)((u32)DResolution[0] | ((u32)DResolution[1] << 8));
     s32 W = (s32)((u32)DResolution[2] | ((u32)DResolution[3] << 8));
@@ -423,26 +350,9 @@ int D3dDisplayInitFullscreen() {
     built_fullscreen = true;
     D3dDisplayWidth = (u16)W;
     D3dDisplayHeight = (u16)H;
-    SetWindowLongA(hwnd, GWL_STYLE, WS_POPUP);
-    SetMenu(hwnd, nullptr);
-    WinSetFullscreenWindow(W, H);
-    ShowWindow(hwnd, SW_SHOW);
-    UpdateWindow(hwnd);
+    DdrawShowWindow(true, W, H);
 
-    HRESULT hr = DirectDrawCreateEx(nullptr, (void**)&DdrawObject, IID_IDirectDraw7, nullptr);
-    if (FAILED(hr)) {
-        DdrawObject = nullptr;
-        VidWarningBox("DirectX 7.0 or higher required.", "Direct3D Init Error #0:");
-        D3dDisplayShutdown();
-        VidExpertModeRestore();
-        return 0;
-    }
-    bool ok = true;
-    if (FAILED(DdrawObject->SetCooperativeLevel(
-            hwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN | DDSCL_NOWINDOWCHANGES | DDSCL_MULTITHREADED))) {
-        VidWarningBox("Unable to set DirectDraw Cooperative Level.", "Direct3D Init Error: #1");
-        ok = false;
-    }
+    bool ok = DdrawOpen(true, kCaptions) != 0;
     if (ok) ok = D3dSetFullscreenMode(W, H) != 0;
     if (ok && !D3dCreateTextures()) {
         SetNormalLevel();

@@ -1,7 +1,6 @@
 // The DirectDraw display: a 16-bit back surface blitted into the window or flipped in full
 // screen, the vertical-blank wait, lost-surface recovery and the desktop depth switch.
-#include <windows.h>
-#include <ddraw.h>
+#include "video/ddraw_win32.h"
 
 #include <cstdio>
 
@@ -39,15 +38,112 @@ static void ReleaseAll(bool fullScreen) {
     DdrawObject = nullptr;
 }
 
-// Only the two 16-bit layouts the colour converters produce are accepted.
 static u8 FormatOf(const DDPIXELFORMAT& pf) {
-    if (!(pf.dwFlags & DDPF_RGB)) return VidPixelFormatUnsupported;
-    if (pf.dwRGBBitCount == 16 && pf.dwRBitMask == 0xF800 && pf.dwGBitMask == 0x07E0 && pf.dwBBitMask == 0x001F)
-        return VidPixelFormatRgb565;
-    if (pf.dwRGBBitCount == 16 && pf.dwRBitMask == 0x7C00 && pf.dwGBitMask == 0x03E0 && pf.dwBBitMask == 0x001F)
-        return VidPixelFormatRgb555;
-    if (pf.dwRGBBitCount == 32) return VidPixelFormatRgb32;
-    return VidPixelFormatUnsupported;
+    return VidPixelFormatOf((pf.dwFlags & DDPF_RGB) != 0, pf.dwRGBBitCount, pf.dwRBitMask, pf.dwGBitMask,
+                            pf.dwBBitMask);
+}
+
+static const DdrawCaptions kCaptions = {
+    "DirectDraw Init Error #0:",  "DirectDraw Init Error: #1", "DirectDraw Init Error: #2",
+    "DirectDraw Init Error: #3",  "DirectDraw Init Error: #4", "DirectDraw Init Error: #5",
+    "DirectDraw Init Error: #6",  "DirectDraw Init Error: #7",
+};
+
+void DdrawShowWindow(bool fullScreen, s32 width, s32 height) {
+    HWND hwnd = (HWND)WinMainWindow;
+    // Style and menu first: the client size is worked out with the menu bar in place.
+    if (fullScreen) {
+        SetWindowLongA(hwnd, GWL_STYLE, WS_POPUP);
+        SetMenu(hwnd, nullptr);
+        WinSetFullscreenWindow(width, height);
+    } else {
+        SetWindowLongA(hwnd, GWL_STYLE, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+        SetMenu(hwnd, (HMENU)WinMenu);
+        WinSizeForClient(width, height);
+    }
+    ShowWindow(hwnd, SW_SHOW);
+    UpdateWindow(hwnd);
+}
+
+int DdrawOpen(bool fullScreen, const DdrawCaptions captions) {
+    if (FAILED(DirectDrawCreateEx(nullptr, (void**)&DdrawObject, IID_IDirectDraw7, nullptr))) {
+        DdrawObject = nullptr;
+        VidWarningBox("DirectX 7.0 or higher required.", captions[0]);
+        return 0;
+    }
+    DWORD level = fullScreen ? DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN : DDSCL_NORMAL;
+    if (FAILED(DdrawObject->SetCooperativeLevel((HWND)WinMainWindow,
+                                                level | DDSCL_NOWINDOWCHANGES | DDSCL_MULTITHREADED))) {
+        VidWarningBox("Unable to set DirectDraw Cooperative Level.", captions[1]);
+        return 0;
+    }
+    return 1;
+}
+
+int DdrawCreateWindowedPrimary(const DdrawCaptions captions) {
+    DDSURFACEDESC2 sd = {};
+    sd.dwSize = sizeof sd;
+    sd.dwFlags = DDSD_CAPS;
+    sd.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    HRESULT hr = DdrawObject->CreateSurface(&sd, &DdrawPrimary, nullptr);
+    if (FAILED(hr)) {
+        DdrawPrimary = nullptr;
+        VidErrorBox("Unable to create Primary Surface:", captions[2], hr);
+        return 0;
+    }
+    DDPIXELFORMAT pf = {};
+    pf.dwSize = sizeof pf;
+    hr = DdrawPrimary->GetPixelFormat(&pf);
+    if (FAILED(hr)) {
+        VidErrorBox("Unable to get Primary Surface Pixel Format:", captions[3], hr);
+        return 0;
+    }
+    VidPixelFormat = FormatOf(pf);
+    return 1;
+}
+
+int DdrawAttachClipper(const DdrawCaptions captions) {
+    HRESULT hr = DdrawObject->CreateClipper(0, &DdrawClipper, nullptr);
+    if (FAILED(hr)) {
+        DdrawClipper = nullptr;
+        VidErrorBox("Unable to create clipper:", captions[4], hr);
+        return 0;
+    }
+    hr = DdrawClipper->SetHWnd(0, (HWND)WinMainWindow);
+    if (FAILED(hr)) {
+        VidErrorBox("Unable to set clipper hwnd:", captions[5], hr);
+        return 0;
+    }
+    hr = DdrawPrimary->SetClipper(DdrawClipper);
+    if (FAILED(hr)) {
+        VidErrorBox("Unable to associate clipper:", captions[6], hr);
+        return 0;
+    }
+    return 1;
+}
+
+HRESULT DdrawSetMode(s32 width, s32 height, DWORD bitsPerPixel) {
+    HRESULT hr = DDERR_GENERIC;
+    if (VSyncEnabled)
+        hr = DdrawObject->SetDisplayMode((DWORD)width, (DWORD)height, bitsPerPixel,
+                                         CurrentCountry == 2 ? RefreshRate50Hz : RefreshRate60Hz, 0);
+    if (FAILED(hr)) hr = DdrawObject->SetDisplayMode((DWORD)width, (DWORD)height, bitsPerPixel, 0, 0);
+    return hr;
+}
+
+HRESULT DdrawCreateFlipChain(DWORD extraCaps) {
+    DDSURFACEDESC2 sd = {};
+    sd.dwSize = sizeof sd;
+    sd.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    sd.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | extraCaps;
+    sd.dwBackBufferCount = 2;
+    HRESULT hr = DdrawObject->CreateSurface(&sd, &DdrawPrimary, nullptr);
+    if (FAILED(hr)) {
+        sd.dwBackBufferCount = 1;
+        hr = DdrawObject->CreateSurface(&sd, &DdrawPrimary, nullptr);
+    }
+    if (FAILED(hr)) DdrawPrimary = nullptr;
+    return hr;
 }
 
 void DdrawSetDesktop16() {
@@ -65,50 +161,18 @@ void DdrawRestoreDesktop() {
 }
 
 int DdrawInitWindowed() {
-    HWND hwnd = (HWND)WinMainWindow;
     DdrawObject = nullptr;
     DdrawPrimary = DdrawBack = nullptr;
     DdrawClipper = nullptr;
     OsdClearMessages();
     DdrawSetDesktop16();
-    SetWindowLongA(hwnd, GWL_STYLE, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
-    SetMenu(hwnd, (HMENU)WinMenu);
     s32 w = CurrentRenderMode == 0 ? 320 : 640, h = CurrentRenderMode == 0 ? 240 : 480;
-    WinSizeForClient(w, h);
-    ShowWindow(hwnd, SW_SHOW);
-    UpdateWindow(hwnd);
+    DdrawShowWindow(false, w, h);
 
-    HRESULT hr = DirectDrawCreateEx(nullptr, (void**)&DdrawObject, IID_IDirectDraw7, nullptr);
-    if (FAILED(hr)) {
-        DdrawObject = nullptr;
-        VidWarningBox("DirectX 7.0 or higher required.", "DirectDraw Init Error #0:");
-        return 0;
-    }
-    if (FAILED(DdrawObject->SetCooperativeLevel(hwnd, DDSCL_NORMAL | DDSCL_NOWINDOWCHANGES | DDSCL_MULTITHREADED))) {
-        VidWarningBox("Unable to set DirectDraw Cooperative Level.", "DirectDraw Init Error: #1");
+    if (!DdrawOpen(false, kCaptions) || !DdrawCreateWindowedPrimary(kCaptions)) {
         ReleaseAll(false);
         return 0;
     }
-    DDSURFACEDESC2 sd = {};
-    sd.dwSize = sizeof sd;
-    sd.dwFlags = DDSD_CAPS;
-    sd.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
-    hr = DdrawObject->CreateSurface(&sd, &DdrawPrimary, nullptr);
-    if (FAILED(hr)) {
-        DdrawPrimary = nullptr;
-        VidErrorBox("Unable to create Primary Surface:", "DirectDraw Init Error: #2", hr);
-        ReleaseAll(false);
-        return 0;
-    }
-    DDPIXELFORMAT pf = {};
-    pf.dwSize = sizeof pf;
-    hr = DdrawPrimary->GetPixelFormat(&pf);
-    if (FAILED(hr)) {
-        VidErrorBox("Unable to get Primary Surface Pixel Format:", "DirectDraw Init Error: #3", hr);
-        ReleaseAll(false);
-        return 0;
-    }
-    VidPixelFormat = FormatOf(pf);
     if (VidPixelFormat > VidPixelFormatRgb555) {
         VidWarningBox("Your Desktop must be set to HICOLOR (16-BIT)\nfor Dravik to run in Compatible Windowed mode.",
                       "Quor System Requirement");
@@ -116,22 +180,7 @@ int DdrawInitWindowed() {
         ReleaseAll(false);
         return 0;
     }
-    hr = DdrawObject->CreateClipper(0, &DdrawClipper, nullptr);
-    if (FAILED(hr)) {
-        DdrawClipper = nullptr;
-        VidErrorBox("Unable to create clipper:", "DirectDraw Init Error: #4", hr);
-        ReleaseAll(false);
-        return 0;
-    }
-    hr = DdrawClipper->SetHWnd(0, hwnd);
-    if (FAILED(hr)) {
-        VidErrorBox("Unable to set clipper hwnd:", "DirectDraw Init Error: #5", hr);
-        ReleaseAll(false);
-        return 0;
-    }
-    hr = DdrawPrimary->SetClipper(DdrawClipper);
-    if (FAILED(hr)) {
-        VidErrorBox("Unable to associate clipper:", "DirectDraw Init Error: #6", hr);
+    if (!DdrawAttachClipper(kCaptions)) {
         ReleaseAll(false);
         return 0;
     }
@@ -141,14 +190,14 @@ int DdrawInitWindowed() {
     bd.dwWidth = (DWORD)w;
     bd.dwHeight = (DWORD)h;
     bd.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | (CompatibleGFXOpt ? DDSCAPS_SYSTEMMEMORY : DDSCAPS_VIDEOMEMORY);
-    hr = DdrawObject->CreateSurface(&bd, &DdrawBack, nullptr);
+    HRESULT hr = DdrawObject->CreateSurface(&bd, &DdrawBack, nullptr);
     if (FAILED(hr)) {
         bd.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
         hr = DdrawObject->CreateSurface(&bd, &DdrawBack, nullptr);
     }
     if (FAILED(hr)) {
         DdrawBack = nullptr;
-        VidErrorBox("Unable to create Back Surface :o(", "DirectDraw Init Error: #7", hr);
+        VidErrorBox("Unable to create Back Surface :o(", kCaptions[7], hr);
         ReleaseAll(false);
         return 0;
     }
@@ -165,47 +214,22 @@ int DdrawInitFullscreen() {
     DdrawPrimary = DdrawBack = nullptr;
     DdrawClipper = nullptr;
     OsdClearMessages();
-    SetWindowLongA(hwnd, GWL_STYLE, WS_POPUP);
-    SetMenu(hwnd, nullptr);
     s32 w = CurrentRenderMode == 0 ? 320 : 640, h = CurrentRenderMode == 0 ? 240 : 480;
-    WinSetFullscreenWindow(w, h);
-    ShowWindow(hwnd, SW_SHOW);
-    UpdateWindow(hwnd);
+    DdrawShowWindow(true, w, h);
 
-    HRESULT hr = DirectDrawCreateEx(nullptr, (void**)&DdrawObject, IID_IDirectDraw7, nullptr);
-    if (FAILED(hr)) {
-        DdrawObject = nullptr;
-        VidWarningBox("DirectX 7.0 or higher required.", "DirectDraw Init Error #0:");
-        return 0;
-    }
-    if (FAILED(DdrawObject->SetCooperativeLevel(
-            hwnd, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN | DDSCL_NOWINDOWCHANGES | DDSCL_MULTITHREADED))) {
-        VidWarningBox("Unable to set DirectDraw Cooperative Level.", "DirectDraw Init Error: #1");
+    if (!DdrawOpen(true, kCaptions)) {
         ReleaseAll(true);
         return 0;
     }
-    hr = DDERR_GENERIC;
-    if (VSyncEnabled)
-        hr = DdrawObject->SetDisplayMode((DWORD)w, (DWORD)h, 16, CurrentCountry == 2 ? RefreshRate50Hz : RefreshRate60Hz, 0);
-    if (FAILED(hr)) hr = DdrawObject->SetDisplayMode((DWORD)w, (DWORD)h, 16, 0, 0);
+    HRESULT hr = DdrawSetMode(w, h, 16);
     if (FAILED(hr)) {
         DdrawObject->SetCooperativeLevel(hwnd, DDSCL_NORMAL);
         VidWarningBox("Unable to set Display Mode.", "DirectDraw Init Error: #2");
         ReleaseAll(true);
         return 0;
     }
-    DDSURFACEDESC2 sd = {};
-    sd.dwSize = sizeof sd;
-    sd.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    sd.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
-    sd.dwBackBufferCount = 2;
-    hr = DdrawObject->CreateSurface(&sd, &DdrawPrimary, nullptr);
+    hr = DdrawCreateFlipChain(0);
     if (FAILED(hr)) {
-        sd.dwBackBufferCount = 1;
-        hr = DdrawObject->CreateSurface(&sd, &DdrawPrimary, nullptr);
-    }
-    if (FAILED(hr)) {
-        DdrawPrimary = nullptr;
         DdrawObject->SetCooperativeLevel(hwnd, DDSCL_NORMAL);
         VidErrorBox("Unable to create Primary Surface:", "DirectDraw Init Error: #3", hr);
         ReleaseAll(true);

@@ -19,3 +19,12 @@ bool VidFrameToConvert() { return WinPauseState < 3 || WinStepFrame != 0; }
 void VidAdvancePause() {
     if (WinPauseState == 1 || WinPauseState == 2) WinPauseState++;
 }
+
+u8 VidPixelFormatOf(bool rgb, u32 bitsPerPixel, u32 redMask, u32 greenMask, u32 blueMask) {
+    if (!rgb) return VidPixelFormatUnsupported;
+    if (bitsPerPixel == 32) return VidPixelFormatRgb32;
+    if (bitsPerPixel != 16 || blueMask != 0x001F) return VidPixelFormatUnsupported;
+    if (redMask == 0xF800 && greenMask == 0x07E0) return VidPixelFormatRgb565;
+    if (redMask == 0x7C00 && greenMask == 0x03E0) return VidPixelFormatRgb555;
+    return VidPixelFormatUnsupported;
+}

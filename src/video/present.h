@@ -28,6 +28,10 @@ extern VidRect VidSourceRect; // the part of the target that holds the picture
 enum { VidScratchFrameWidth = 320, VidScratchFrameLines = 480, VidScratchFramePitch = 640 };
 extern u16 VidScratchFrame[VidScratchFrameLines * VidScratchFrameWidth];
 
+// The layout of a display surface's pixels: the two 16-bit layouts the colour converters
+// produce, 32 bits, or unsupported (also for a format that is not RGB).
+u8 VidPixelFormatOf(bool rgb, u32 bitsPerPixel, u32 redMask, u32 greenMask, u32 blueMask);
+
 // True when this present converts a new picture (not paused, or a single step).
 bool VidFrameToConvert();
 // Steps a pause request on after a presented frame: 1 -> 2 -> 3.

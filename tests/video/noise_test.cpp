@@ -153,3 +153,20 @@ TEST(DdrawErrorText, TableAndFallbacks) {
     for (u32 code = 0x88760230u; code <= 0x88760246u; code++)
         EXPECT_STRNE(DdrawErrorText(code), "Unrecognized error value.") << std::hex << code;
 }
+
+TEST(VidPixelFormatOf, SurfaceLayouts) {
+    struct Case { bool rgb; u32 bits, r, g, b; u8 want; };
+    const Case cases[] = {
+        {true, 16, 0xF800, 0x07E0, 0x001F, VidPixelFormatRgb565},
+        {true, 16, 0x7C00, 0x03E0, 0x001F, VidPixelFormatRgb555},
+        {true, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, VidPixelFormatRgb32},
+        {true, 32, 0, 0, 0, VidPixelFormatRgb32},                      // any 32-bit layout
+        {true, 16, 0x001F, 0x07E0, 0xF800, VidPixelFormatUnsupported},  // BGR565
+        {true, 16, 0x0F00, 0x00F0, 0x000F, VidPixelFormatUnsupported},  // 4444
+        {true, 24, 0xFF0000, 0x00FF00, 0x0000FF, VidPixelFormatUnsupported},
+        {true, 8, 0, 0, 0, VidPixelFormatUnsupported},
+        {false, 16, 0xF800, 0x07E0, 0x001F, VidPixelFormatUnsupported},  // not RGB (e.g. palette)
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VidPixelFormatOf(c.rgb, c.bits, c.r, c.g, c.b), c.want) << c.bits << " " << std::hex << c.r;
+}

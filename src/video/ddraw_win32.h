@@ -1,0 +1,31 @@
+// The DirectDraw objects and set-up steps the DirectDraw and Direct3D displays share
+// (Windows program only). Only one display exists at a time.
+#pragma once
+#include <windows.h>
+#include <ddraw.h>
+
+#include "common/types.h"
+
+extern LPDIRECTDRAW7 DdrawObject;
+extern LPDIRECTDRAWSURFACE7 DdrawPrimary;
+extern LPDIRECTDRAWSURFACE7 DdrawBack;
+extern LPDIRECTDRAWCLIPPER DdrawClipper;
+
+// The box captions of a display's windowed set-up, by step (0: the DirectDraw object,
+// 1: the cooperative level, ...). Each function below shows the box of its failing step
+// and returns 0; the caller releases what was made.
+typedef const char* const DdrawCaptions[8];
+
+// Window style, menu and size for the display, then shows the window.
+void DdrawShowWindow(bool fullScreen, s32 width, s32 height);
+// The DirectDraw object and its cooperative level, normal or exclusive (steps 0 and 1).
+int DdrawOpen(bool fullScreen, const DdrawCaptions captions);
+// The windowed primary surface; its layout goes to VidPixelFormat (steps 2 and 3).
+int DdrawCreateWindowedPrimary(const DdrawCaptions captions);
+// A clipper on the main window, attached to the primary surface (steps 4 to 6).
+int DdrawAttachClipper(const DdrawCaptions captions);
+// The full-screen display mode: the configured refresh rate when vertical sync is on,
+// else (or when refused) the driver's default rate.
+HRESULT DdrawSetMode(s32 width, s32 height, DWORD bitsPerPixel);
+// A full-screen flip chain of two back buffers, or one when two are refused.
+HRESULT DdrawCreateFlipChain(DWORD extraCaps);
