@@ -59,13 +59,7 @@ void ReleaseAll() {
     ReleaseTextures();
     Release(D3dDevice);
     Release(D3dObject);
-    if (built_fullscreen)
-        DdrawBack = nullptr;
-    else
-        Release(DdrawBack);
-    Release(DdrawClipper);
-    Release(DdrawPrimary);
-    Release(DdrawObject);
+    DdrawReleaseAll(built_fullscreen);
 }
 
 void WaitPrimaryIdle() {

@@ -27,8 +27,8 @@ void VidErrorBox(const char* text, const char* caption, long result) {
     VidWarningBox(buffer, caption);
 }
 
-static void ReleaseAll(bool fullScreen) {
-    if (DdrawBack && !fullScreen) DdrawBack->Release();
+void DdrawReleaseAll(bool flipChain) {
+    if (DdrawBack && !flipChain) DdrawBack->Release();
     DdrawBack = nullptr;
     if (DdrawClipper) DdrawClipper->Release();
     DdrawClipper = nullptr;
@@ -170,18 +170,18 @@ int DdrawInitWindowed() {
     DdrawShowWindow(false, w, h);
 
     if (!DdrawOpen(false, kCaptions) || !DdrawCreateWindowedPrimary(kCaptions)) {
-        ReleaseAll(false);
+        DdrawReleaseAll(false);
         return 0;
     }
     if (VidPixelFormat > VidPixelFormatRgb555) {
         VidWarningBox("Your Desktop must be set to HICOLOR (16-BIT)\nfor Dravik to run in Compatible Windowed mode.",
                       "Quor System Requirement");
         WinFullScreenTemporary = 1;
-        ReleaseAll(false);
+        DdrawReleaseAll(false);
         return 0;
     }
     if (!DdrawAttachClipper(kCaptions)) {
-        ReleaseAll(false);
+        DdrawReleaseAll(false);
         return 0;
     }
     DDSURFACEDESC2 bd = {};
@@ -198,7 +198,7 @@ int DdrawInitWindowed() {
     if (FAILED(hr)) {
         DdrawBack = nullptr;
         VidErrorBox("Unable to create Back Surface :o(", kCaptions[7], hr);
-        ReleaseAll(false);
+        DdrawReleaseAll(false);
         return 0;
     }
     VidSurfaceFormat = VidPixelFormat;
@@ -218,21 +218,21 @@ int DdrawInitFullscreen() {
     DdrawShowWindow(true, w, h);
 
     if (!DdrawOpen(true, kCaptions)) {
-        ReleaseAll(true);
+        DdrawReleaseAll(true);
         return 0;
     }
     HRESULT hr = DdrawSetMode(w, h, 16);
     if (FAILED(hr)) {
         DdrawObject->SetCooperativeLevel(hwnd, DDSCL_NORMAL);
         VidWarningBox("Unable to set Display Mode.", "DirectDraw Init Error: #2");
-        ReleaseAll(true);
+        DdrawReleaseAll(true);
         return 0;
     }
     hr = DdrawCreateFlipChain(0);
     if (FAILED(hr)) {
         DdrawObject->SetCooperativeLevel(hwnd, DDSCL_NORMAL);
         VidErrorBox("Unable to create Primary Surface:", "DirectDraw Init Error: #3", hr);
-        ReleaseAll(true);
+        DdrawReleaseAll(true);
         return 0;
     }
     DDPIXELFORMAT pf = {};
@@ -241,7 +241,7 @@ int DdrawInitFullscreen() {
     if (FAILED(hr)) {
         DdrawObject->SetCooperativeLevel(hwnd, DDSCL_NORMAL);
         VidErrorBox("Unable to get Primary Surface Pixel Format.", "DirectDraw Init Error: #4", hr);
-        ReleaseAll(true);
+        DdrawReleaseAll(true);
         return 0;
     }
     u8 format = FormatOf(pf);
@@ -253,7 +253,7 @@ int DdrawInitFullscreen() {
         DdrawBack = nullptr;
         DdrawObject->SetCooperativeLevel(hwnd, DDSCL_NORMAL);
         VidErrorBox("Unable to get Attached Surface.", "DirectDraw Init Error: #5", hr);
-        ReleaseAll(true);
+        DdrawReleaseAll(true);
         return 0;
     }
     VidSurfaceFormat = VidPixelFormat;
@@ -277,7 +277,7 @@ void DdrawShutdown() {
         }
         DdrawObject->SetCooperativeLevel((HWND)WinMainWindow, DDSCL_NORMAL);
     }
-    ReleaseAll(FullScreen != 0);
+    DdrawReleaseAll(FullScreen != 0);
 }
 
 void DdrawWaitVblank() {

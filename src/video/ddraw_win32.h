@@ -11,6 +11,9 @@ extern LPDIRECTDRAWSURFACE7 DdrawPrimary;
 extern LPDIRECTDRAWSURFACE7 DdrawBack;
 extern LPDIRECTDRAWCLIPPER DdrawClipper;
 
+// Releases the DirectDraw objects; a flip chain's back buffer goes with its primary.
+void DdrawReleaseAll(bool flipChain);
+
 // The box captions of a display's windowed set-up, by step (0: the DirectDraw object,
 // 1: the cooperative level, ...). Each function below shows the box of its failing step
 // and returns 0; the caller releases what was made.
