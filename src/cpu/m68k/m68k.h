@@ -85,6 +85,12 @@ struct M68kBus {
 };
 
 extern M68kBus M68kMaps[M68kMapCount];
+// The core reuses a map's last PC translation while the PC stays in its block, across
+// slices and jumps. Whoever changes what a map's pcToHost answers (a host block moved or
+// freed, an overlay or bank window switched by pointer) calls this between slices or from
+// the memory handler that made the change; installing a map and M68kReset call it too.
+// Changing the bytes of a block in place (bank pages copied into a ROM image) needs no call.
+void M68kMapChanged(u8 map);
 // Installs a map (copied). Until installed, map 0 and 3 read all ones; maps 1 and 2 are
 // the Mega-CD stand-ins. Not to be called while a context on that map is running.
 void M68kInstallMap(u8 map, const M68kBus* bus);

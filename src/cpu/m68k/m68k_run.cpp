@@ -35,24 +35,50 @@ M68kBus M68kMaps[M68kMapCount] = {
     kNoneBus,
 };
 
-// Map whose copy M68kActiveBus holds (0xFF: none), so a run on the same map skips the copy.
-static u8 activeMap = 0xFF;
+// Map whose copy M68kActiveBus holds (0xFF: none, after an install), so a run on the
+// same map as the last one skips the copy; and the map whose translations the handlers
+// use, always a valid index (an install during a run leaves it alone).
+static u8 selectedMap = 0xFF;
+static u8 translationMap = 0;
+
+// Last translation of each map, reused while the PC stays inside its block: a slice
+// mostly starts in the block the previous one left, and a jump mostly lands in the block
+// it came from. Valid until the map's owner reports a change (M68kMapChanged).
+struct Translation {
+    u32 address;  // 68000 address of `start`
+    u32 span;     // limit - start + 1; 0 while nothing is cached
+    const u8* start;
+    const u8* limit;
+    u32 difference;
+};
+static Translation lastTranslation[M68kMapCount];
+
+void M68kMapChanged(u8 map) {
+    if (map < M68kMapCount) lastTranslation[map].span = 0;
+}
 
 void M68kInstallMap(u8 map, const M68kBus* bus) {
     if (map >= M68kMapCount) return;
     M68kMaps[map] = bus ? *bus : kNoneBus;
-    activeMap = 0xFF;
+    selectedMap = 0xFF;
+    M68kMapChanged(map);
 }
 
 static inline u8 MapOf(const M68kContext* c) { return c->map < M68kMapCount ? c->map : 0; }
 static inline const M68kBus& BusOf(const M68kContext* c) { return M68kMaps[MapOf(c)]; }
 
-static inline void SelectBus(const M68kContext* c) {
+// Out of line: the run only comes here when the map differs from the last run's (and the
+// first time, which also builds the opcode table).
+static void SelectBusSlow(const M68kContext* c) {
+    if (!M68kTableBuilt) M68kBuildOpcodeTable();
     u8 map = MapOf(c);
-    if (map != activeMap) {
-        M68kActiveBus = M68kMaps[map];
-        activeMap = map;
-    }
+    M68kActiveBus = M68kMaps[map];
+    selectedMap = map;
+    translationMap = map;
+}
+
+static inline void SelectBus(const M68kContext* c) {
+    if (c->map != selectedMap) SelectBusSlow(c);
 }
 
 void M68kSelectContext(M68kContext* context) {
@@ -68,17 +94,40 @@ static u8 scratchCode[16];
 
 static void TranslateThroughScratch(u32 address);
 
-void M68kPcToHost(u32 address) {
+// From the map's last translation when the address lies in its block; the host PC goes
+// to `pc` (M68kHost.pc is left to the caller).
+static inline bool TranslateCached(u32 address, const u8*& pc) {
+    const Translation& t = lastTranslation[translationMap];
+    u32 offset = address - t.address;
+    if (offset >= t.span) return false;
+    M68kHost.start = t.start;
+    M68kHost.limit = t.limit;
+    M68kHost.difference = t.difference;
+    pc = t.start + offset;
+    return true;
+}
+
+static void TranslateThroughMap(u32 address) {
     u32 size = 0;
     const u8* p = M68kActiveBus.pcToHost(address, &size);
     if (p && size >= kLongestInstruction) {
+        Translation& t = lastTranslation[translationMap];
+        t.address = address;
+        t.span = size - kLongestInstruction + 1;
+        t.start = p;
+        t.limit = p + (size - kLongestInstruction);
+        t.difference = address - (u32)(uintptr_t)p;
         M68kHost.pc = p;
         M68kHost.start = p;
-        M68kHost.limit = p + (size - kLongestInstruction);
-        M68kHost.difference = address - (u32)(uintptr_t)p;
+        M68kHost.limit = t.limit;
+        M68kHost.difference = t.difference;
         return;
     }
     TranslateThroughScratch(address);
+}
+
+void M68kPcToHost(u32 address) {
+    if (!TranslateCached(address, M68kHost.pc)) TranslateThroughMap(address);
 }
 
 static void TranslateThroughScratch(u32 address) {
@@ -156,6 +205,9 @@ void M68kUnpackSr(M68kContext* c) {
 }
 
 static void UnpackFromOutside(M68kContext* c) {
+    // A context written from outside (a save state) may come with a machine whose maps
+    // moved: drop the cached translation.
+    M68kMapChanged(MapOf(c));
     c->srAtStackSelect = (u8)(c->sr >> 8);
     M68kUnpackSr(c);
 }
@@ -183,54 +235,52 @@ void M68kReset() {
     c->sr = 0x2700;
     c->ccr = 0;
     c->srAtStackSelect = 0x27;
+    M68kMapChanged(MapOf(c));
 }
 
 // ---- run loop
+// Pending requests before an instruction: attention, hold, interrupt acceptance. Returns
+// false when a hold ends the run. `cost` is the previous instruction's, not yet charged.
+static bool ServePending(M68kContext* c, const u8*& pc, u32& cost) {
+    M68kHost.pc = pc;
+    if (c->pending & M68kPendingAttention) {
+        if (c->hold & (M68kHoldDma | M68kHoldPause)) {
+            c->pc = M68kHostToPc(pc);
+            c->cycles = -1;
+            return false;
+        }
+        // A context never reset has no callback yet.
+        if (c->attention) c->attention(c, (s32)cost);
+        else M68kDefaultAttention(c, (s32)cost);
+        if (c->pending & 0x7F) cost = M68kAcceptInterrupt(c, cost);
+    } else {
+        cost = M68kAcceptInterrupt(c, cost);
+    }
+    pc = M68kHost.pc;
+    return true;
+}
+
 void M68kRun(M68kContext* c) {
     M68kCurrentContext = c;
     if (c->cycles < 0) return;
-    if (!M68kTableBuilt) M68kBuildOpcodeTable();
     SelectBus(c);
     // The host PC lives in a local between handlers; M68kHost.pc is brought up to date
     // around the calls that use it (interrupts, translation, exit).
     const u8* pc;
-    {
-        u32 size = 0;
-        u32 address = c->pc;
-        pc = M68kActiveBus.pcToHost(address, &size);
-        if (pc && size >= kLongestInstruction) {
-            M68kHost.start = pc;
-            M68kHost.limit = pc + (size - kLongestInstruction);
-            M68kHost.difference = address - (u32)(uintptr_t)pc;
-        } else {
-            TranslateThroughScratch(address);
-            pc = M68kHost.pc;
-        }
+    if (!TranslateCached(c->pc, pc)) {
+        TranslateThroughMap(c->pc);
+        pc = M68kHost.pc;
     }
     u32 cost = 0;
     for (;;) {
-        if (c->pending) {
-            M68kHost.pc = pc;
-            if (c->pending & M68kPendingAttention) {
-                if (c->hold & (M68kHoldDma | M68kHoldPause)) {
-                    c->pc = M68kHostToPc(pc);
-                    c->cycles = -1;
-                    return;
-                }
-                // A context never reset has no callback yet.
-                if (c->attention) c->attention(c, (s32)cost);
-                else M68kDefaultAttention(c, (s32)cost);
-                if (c->pending & 0x7F) cost = M68kAcceptInterrupt(c, cost);
-            } else {
-                cost = M68kAcceptInterrupt(c, cost);
-            }
-            pc = M68kHost.pc;
+        if (c->pending) [[unlikely]] {
+            if (!ServePending(c, pc, cost)) return;
         }
         s32 budget = c->cycles - (s32)cost;
         c->cycles = budget;
         if (budget < 0) break;
         // Falling off the end of the block; branches test the start themselves.
-        if ((uintptr_t)pc > (uintptr_t)M68kHost.limit) {
+        if ((uintptr_t)pc > (uintptr_t)M68kHost.limit) [[unlikely]] {
             M68kPcToHost(M68kHostToPc(pc));
             pc = M68kHost.pc;
         }
