@@ -20,9 +20,6 @@ constexpr Route kRoutes[8] = {
 struct BlockClock {
   u8 am[SndMaxFrameSamples];        // LFO amplitude value 0..126
   u8 pm[SndMaxFrameSamples];        // LFO phase-modulation step 0..31
-  // The attenuation an operator adds, in level-table steps (8 per envelope unit), by AMS
-  // shift 0, 1, 3 and for operators without amplitude modulation (always 0).
-  u32 amRow[4][SndMaxFrameSamples];
   // Samples before which envelope steps are due, with the counter of the first step and
   // the number of steps; evPos[evCount] = the block's length closes the list.
   u32 evPos[SndMaxFrameSamples + 1];
@@ -33,6 +30,8 @@ struct BlockClock {
   // pmPos[pmCount] = the block's length.
   u32 pmPos[SndMaxFrameSamples + 1];
   u32 pmCount;
+  // The same for the amplitude-modulation value.
+  u32 amPos[SndMaxFrameSamples + 1];
 };
 
 BlockClock clock_;
@@ -90,10 +89,11 @@ inline u32 next_event(u32 k, u32 stepMask) {
 
 inline const s16* level_at(const Ym2612Operator& o) { return Ym2612LevelTable + 8 * (o.envOut + o.totalLevel); }
 
-// The row of amRow an operator of the channel reads.
-inline const u32* am_row(const Ym2612Channel& ch, const Ym2612Operator& o) {
-  if (!o.amOn || ch.amsShift >= 8) return clock_.amRow[3];
-  return clock_.amRow[ch.amsShift == 0 ? 0 : ch.amsShift == 1 ? 1 : 2];
+// The attenuation the LFO adds to an operator at sample i, in level-table steps (8 per
+// envelope unit). It changes only every few samples, so the renderer folds it into the
+// operator's level pointer and cuts the block where it changes.
+inline u32 am_add(const Ym2612Channel& ch, const Ym2612Operator& o, u32 i) {
+  return o.amOn ? (u32)(clock_.am[i] >> ch.amsShift) * 8 : 0;
 }
 
 inline bool channel_am(const Ym2612Channel& ch) {
@@ -124,24 +124,22 @@ struct S1Lane {
   const s16* lv;
   s32 fb0, fb1;
   s32 fbMul;   // 2^(FB + 6), or 0 without feedback
-  const u32* am;
+  bool am;     // operator 1 takes amplitude modulation
   u32 stepMask, ev;
   bool pm;
 };
 
-template <bool AM, u32 K>
+template <u32 K>
 void s1_run(S1Lane* lane, u32 i, u32 end) {
   const u16* __restrict sine = Ym2612SineTable;
   u32 ph[K], inc[K];
   const s16* lv[K];
-  const u32* am[K];
   s32 a[K], b[K], mul[K];
 #pragma GCC unroll 8
   for (u32 l = 0; l < K; l++) {
     ph[l] = lane[l].ph;
     inc[l] = lane[l].inc;
     lv[l] = lane[l].lv;
-    am[l] = lane[l].am;
     a[l] = lane[l].fb0;
     b[l] = lane[l].fb1;
     mul[l] = lane[l].fbMul;
@@ -154,7 +152,7 @@ void s1_run(S1Lane* lane, u32 i, u32 end) {
       // floor(sum x 2^(FB + 6) / 65,536).
       u32 k = ((ph[l] >> 16) + (u32)(((a[l] + b[l]) * mul[l]) >> 16)) & 0x3FF;
       b[l] = a[l];
-      a[l] = AM ? lv[l][(size_t)am[l][i] + sine[k]] : lv[l][sine[k]];
+      a[l] = lv[l][sine[k]];
       ph[l] += inc[l];
     }
   }
@@ -174,7 +172,7 @@ void render_s1(Ym2612Channel** chans, const bool* special, u32 count, u32 n) {
   for (u32 l = 0; l < kLanes; l++) {
     S1Lane& L = lane[l];
     if (l >= count) {
-      L = {nullptr, {0, 0}, 0, 0, Ym2612LevelTable + Ym2612LevelEntries, 0, 0, 0, clock_.amRow[3], 0xFFFFFFFFu,
+      L = {nullptr, {0, 0}, 0, 0, Ym2612LevelTable + Ym2612LevelEntries, 0, 0, 0, false, 0xFFFFFFFFu,
            clock_.evCount, false};
       continue;
     }
@@ -186,31 +184,34 @@ void render_s1(Ym2612Channel** chans, const bool* special, u32 count, u32 n) {
     L.set = sets[0];
     L.ph = o.phase;
     L.inc = o.phaseIncrement;
-    L.lv = level_at(o);
+    L.lv = level_at(o) + am_add(ch, o, 0);
     L.fb0 = ch.op1Out[0];
     L.fb1 = ch.op1Out[1];
     L.fbMul = ch.feedbackShift ? 1 << ch.feedbackShift : 0;
-    L.am = am_row(ch, o);
+    L.am = channel_am(ch) && o.amOn;
     L.pm = ch.pmsIndex != 0;
     L.stepMask = step_mask(ch.ops, 0, 1);
     L.ev = next_event(0, L.stepMask);
-    am = am || L.am != clock_.amRow[3];
+    am = am || L.am;
   }
-  u32 pmk = 0;
+  u32 pmk = 0, amk = 1;
   u32 i = 0;
   while (i < n) {
     u32 end = n;
+    bool amCut = am && clock_.amPos[amk] == i;
+    if (amCut) amk++;
     for (u32 l = 0; l < count; l++) {
       S1Lane& L = lane[l];
-      if (L.ev < clock_.evCount && clock_.evPos[L.ev] == i) {
-        Ym2612Operator& o = L.ch->ops[0];
+      Ym2612Operator& o = L.ch->ops[0];
+      bool due = L.ev < clock_.evCount && clock_.evPos[L.ev] == i;
+      if (due) {
         o.phase = L.ph;
         for (u32 k = 0; k < clock_.evSteps[L.ev]; k++) Ym2612EnvStep(o, clock_.evFirst[L.ev] + k);
         L.stepMask = step_mask(L.ch->ops, 0, 1);
         L.ev = next_event(L.ev + 1, L.stepMask);
         L.ph = o.phase;
-        L.lv = level_at(o);
       }
+      if (due || (amCut && L.am)) L.lv = level_at(o) + am_add(*L.ch, o, i);
       if (clock_.evPos[L.ev] < end) end = clock_.evPos[L.ev];
     }
     if (clock_.pmPos[pmk] == i) {
@@ -222,13 +223,9 @@ void render_s1(Ym2612Channel** chans, const bool* special, u32 count, u32 n) {
       pmk++;
     }
     if (clock_.pmPos[pmk] < end) end = clock_.pmPos[pmk];
-    if (count > kLanes / 2) {
-      if (am) s1_run<true, kLanes>(lane, i, end);
-      else s1_run<false, kLanes>(lane, i, end);
-    } else {
-      if (am) s1_run<true, kLanes / 2>(lane, i, end);
-      else s1_run<false, kLanes / 2>(lane, i, end);
-    }
+    if (am && clock_.amPos[amk] < end) end = clock_.amPos[amk];
+    if (count > kLanes / 2) s1_run<kLanes>(lane, i, end);
+    else s1_run<kLanes / 2>(lane, i, end);
     i = end;
   }
   for (u32 l = 0; l < count; l++) {
@@ -247,17 +244,12 @@ struct OpRun {
   const s16* lv[4];
 };
 
-// ALG the algorithm; AM whether any operator takes the LFO's amplitude modulation. Renders
-// samples [i, end) during which neither the envelopes nor the increments change; x holds
-// operator 1's outputs as they enter the network.
-template <int ALG, bool AM>
-inline void render_run(OpRun& r, s32& memr, const s16* __restrict x, s32* __restrict mix, u32 i, u32 end,
-                       const u32* const* amRows) {
+// ALG the algorithm. Renders samples [i, end) during which neither the attenuations nor
+// the increments change; x holds operator 1's outputs as they enter the network.
+template <int ALG>
+inline void render_run(OpRun& r, s32& memr, const s16* __restrict x, s32* __restrict mix, u32 i, u32 end) {
   constexpr Route R = kRoutes[ALG];
   const u16* __restrict sine = Ym2612SineTable;
-  const u32* __restrict am1 = amRows[1];
-  const u32* __restrict am2 = amRows[2];
-  const u32* __restrict am3 = amRows[3];
   u32 ph1 = r.ph[1], ph2 = r.ph[2], ph3 = r.ph[3];
   const u32 inc1 = r.inc[1], inc2 = r.inc[2], inc3 = r.inc[3];
   const s16* __restrict lv1 = r.lv[1];
@@ -275,11 +267,11 @@ inline void render_run(OpRun& r, s32& memr, const s16* __restrict x, s32* __rest
     // S3, S2, S4, modulated by slot << 15, that is slot / 2 in sine steps: (phase &
     // 0xFFFF0000) + m, shifted down, equals (phase >> 16) + (m >> 16).
     u32 k1 = ((ph1 >> 16) + (u32)(slot[M2] >> 1)) & 0x3FF;
-    slot[R.s3] += AM ? lv1[(size_t)am1[i] + sine[k1]] : lv1[sine[k1]];
+    slot[R.s3] += lv1[sine[k1]];
     u32 k2 = ((ph2 >> 16) + (u32)(slot[C1] >> 1)) & 0x3FF;
-    slot[R.s2] += AM ? lv2[(size_t)am2[i] + sine[k2]] : lv2[sine[k2]];
+    slot[R.s2] += lv2[sine[k2]];
     u32 k3 = ((ph3 >> 16) + (u32)(slot[C2] >> 1)) & 0x3FF;
-    slot[OUT] += AM ? lv3[(size_t)am3[i] + sine[k3]] : lv3[sine[k3]];
+    slot[OUT] += lv3[sine[k3]];
     memValue = slot[MEM];
     ph1 += inc1; ph2 += inc2; ph3 += inc3;
 
@@ -307,17 +299,17 @@ void render_channel(Ym2612Channel& ch, bool special, bool heard, const s16* x, u
   for (u32 r = 1; r < 4; r++) {
     run.ph[r] = op[r].phase;
     run.inc[r] = op[r].phaseIncrement;
-    run.lv[r] = level_at(op[r]);
+    run.lv[r] = level_at(op[r]) + (AM ? am_add(ch, op[r], 0) : 0);
   }
-  const u32* const amRows[4] = {nullptr, am_row(ch, op[1]), am_row(ch, op[2]), am_row(ch, op[3])};
   s32 memValue = ch.memValue;
 
   u32 stepMask = step_mask(op, 1, 4);
   u32 ev = next_event(0, stepMask);
-  u32 pmk = 0;
+  u32 pmk = 0, amk = 1;
   u32 i = 0;
   while (i < n) {
-    if (ev < clock_.evCount && clock_.evPos[ev] == i) {
+    bool due = ev < clock_.evCount && clock_.evPos[ev] == i;
+    if (due) {
       for (u32 r = 1; r < 4; r++) op[r].phase = run.ph[r];
       for (u32 k = 0; k < clock_.evSteps[ev]; k++) {
         u32 counter = clock_.evFirst[ev] + k;
@@ -327,11 +319,14 @@ void render_channel(Ym2612Channel& ch, bool special, bool heard, const s16* x, u
       }
       stepMask = step_mask(op, 1, 4);
       ev = next_event(ev + 1, stepMask);
-      for (u32 r = 1; r < 4; r++) {
-        run.ph[r] = op[r].phase;
-        run.lv[r] = level_at(op[r]);
-      }
+      for (u32 r = 1; r < 4; r++) run.ph[r] = op[r].phase;
     }
+    if (AM && clock_.amPos[amk] == i) {
+      amk++;
+      due = true;
+    }
+    if (due)
+      for (u32 r = 1; r < 4; r++) run.lv[r] = level_at(op[r]) + (AM ? am_add(ch, op[r], i) : 0);
     u32 end = clock_.evPos[ev];
     if (PM) {
       if (clock_.pmPos[pmk] == i) {
@@ -342,7 +337,8 @@ void render_channel(Ym2612Channel& ch, bool special, bool heard, const s16* x, u
       }
       if (clock_.pmPos[pmk] < end) end = clock_.pmPos[pmk];
     }
-    render_run<ALG, AM>(run, memValue, x, mix, i, end, amRows);
+    if (AM && clock_.amPos[amk] < end) end = clock_.amPos[amk];
+    render_run<ALG>(run, memValue, x, mix, i, end);
     i = end;
   }
   for (u32 r = 1; r < 4; r++) op[r].phase = run.ph[r];
@@ -419,17 +415,12 @@ void Ym2612RenderTo(u32 target) {
       if (clock_.pm[i] != clock_.pm[i - 1]) clock_.pmPos[changes++] = i;
   clock_.pmPos[changes] = n;
   clock_.pmCount = changes;
-  bool anyAm = false;
-  for (u32 c = 0; c < 6; c++) anyAm = anyAm || channel_am(s.channels[c]);
-  if (anyAm) {
-    for (u32 i = 0; i < n; i++) {
-      u32 am = clock_.am[i];
-      clock_.amRow[0][i] = am * 8;
-      clock_.amRow[1][i] = (am >> 1) * 8;
-      clock_.amRow[2][i] = (am >> 3) * 8;
-    }
-    memset(clock_.amRow[3], 0, n * sizeof(u32));
-  }
+  changes = 0;
+  clock_.amPos[changes++] = 0;
+  if (lfoStep != 0)
+    for (u32 i = 1; i < n; i++)
+      if (clock_.am[i] != clock_.am[i - 1]) clock_.amPos[changes++] = i;
+  clock_.amPos[changes] = n;
   memset(mix_both, 0, n * sizeof(s32));
   memset(mix_left, 0, n * sizeof(s32));
   memset(mix_right, 0, n * sizeof(s32));
