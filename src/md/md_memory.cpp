@@ -1,6 +1,7 @@
 // The machine's memories: allocated by the power-on, freed with the machine.
 #include <cstdlib>
 
+#include "cpu/m68k/m68k.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
 
@@ -17,6 +18,8 @@ static void release(u8*& p) {
 }
 
 void MdFreeBuffers() {
+  // The 68000 may hold a translation into the image or work RAM.
+  M68kMapChanged(M68kMapMegaDrive);
   release(MdRomImage);
   release(MdWorkRam);
   release(MdZ80Ram);
