@@ -4,9 +4,11 @@
 # window reaches its effect or its refusal without ending or hanging the program; a box
 # or dialog a command opens is answered by the probe, and every step has a time limit.
 # The end of the Windows session saves the settings while the program still runs.
-# Usage: commands_menus.sh DRAVIK_EXE WORK_DIR
+# With a cartridge, a second run checks the title of a game and the messenger status that
+# two stand-in messenger windows receive.
+# Usage: commands_menus.sh DRAVIK_EXE WORK_DIR [CARTRIDGE]
 set -u
-exe=$1 work=$2
+exe=$1 work=$2 cart=${3:-}
 here=$(cd "$(dirname "$0")" && pwd)
 dir="$work/commands_menus"
 rm -rf "$dir"
@@ -90,4 +92,40 @@ for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
 kill -0 "$wine_pid" 2>/dev/null && fail "the exit command did not end the program"
 wine_pid=""
 [ -f "$dir/prog/Dravik.ini" ] || fail "no Dravik.ini written at exit"
+
+if [ -n "$cart" ] && [ -f "$cart" ]; then
+  mkdir -p "$dir/prog2"
+  cp "$exe" "$dir/prog2/Dravik.exe"
+  cp "$cart" "$dir/prog2/mdgame.md"
+  printf 'ForceCompatibleGFX=1\r\nCurrentRenderMode=1\r\nFullScreen=0\r\nAlternateTiming=1\r\nSoundDisabled=1\r\nMSNStatusEnabled=0\r\n' \
+    > "$dir/prog2/Dravik.ini"
+  (cd "$dir/prog2" && exec timeout 300 wine ./Dravik.exe mdgame.md) >"$dir/wine2.log" 2>&1 &
+  wine_pid=$!
+  title=""
+  for _ in $(seq 240); do
+    w=$(xdotool search --onlyvisible --name '^Dravik 1\.00 - ' 2>/dev/null | head -1)
+    [ -n "$w" ] && { title=$(xdotool getwindowname "$w"); break; }
+    kill -0 "$wine_pid" 2>/dev/null || fail "the program ended with the game"
+    sleep 0.5
+  done
+  [[ "$title" =~ ^Dravik\ 1\.00\ -\ (Genesis|MegaDrive)\ -\ . ]] || fail "title \"$title\" with a game"
+  echo "title with the game: $title"
+  probe 60 messenger > "$dir/messenger.txt" 2>>"$dir/probe.log" || fail "messenger windows not made"
+  tr -d '\r' < "$dir/messenger.txt" > "$dir/messenger.utf8"
+  cat "$dir/messenger.utf8"
+  # Per toggle round, the windows that received exactly the expected text.
+  count_text() { # round text
+    round=$1 want=$2 awk -F'\t' '/^toggle/{split($0, t, " "); r=t[2]}
+      /^messenger/ && r == ENVIRON["round"] && $2 == "1351" && $3 == ENVIRON["want"] {n++} END {print n + 0}' \
+      "$dir/messenger.utf8"
+  }
+  on=$(count_text 0 'Dravik\0Games\01\0Dravik: mdgame\0\0\0\0\0')
+  off=$(count_text 1 'Dravik\0Games\00\0\0\0\0\0\0')
+  [ "$on" = 2 ] || fail "the status with the game's name reached $on of 2 messenger windows"
+  [ "$off" = 2 ] || fail "the cleared status reached $off of 2 messenger windows"
+  probe 30 exit
+  for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
+  kill -0 "$wine_pid" 2>/dev/null && fail "the exit command did not end the program with the game"
+  wine_pid=""
+fi
 echo "PASS [commands_menus]"

@@ -4,6 +4,7 @@
 //   commands_probe menu [PROGRAM]       the main menu's items, one "id<TAB>text" a line (UTF-8)
 //   commands_probe post FIRST LAST      every identifier from FIRST to LAST but 40005
 //   commands_probe endsession           the session-end messages
+//   commands_probe messenger            two messenger windows; the status toggled on and off
 //   commands_probe exit                 the exit command
 #include <windows.h>
 
@@ -93,6 +94,48 @@ static int Settle(HWND main, DWORD pid, wchar_t* title, size_t titleSize) {
     return -1;
 }
 
+// Messenger stand-ins: each prints the status text it receives.
+static LRESULT CALLBACK MessengerProc(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_COPYDATA) {
+        const COPYDATASTRUCT* data = (const COPYDATASTRUCT*)lParam;
+        const wchar_t* text = (const wchar_t*)data->lpData;
+        size_t chars = data->cbData / 2;
+        bool terminated = chars > 0 && text[chars - 1] == 0;
+        printf("messenger %p\t%lu\t", (void*)w, (unsigned long)data->dwData);
+        if (terminated) PrintUtf8(text);
+        else fputs("(not terminated)", stdout);
+        putchar('\n');
+        fflush(stdout);
+        return 1;
+    }
+    return DefWindowProcW(w, msg, wParam, lParam);
+}
+
+static int Messenger(HWND main) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = MessengerProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"MsnMsgrUIManager";
+    if (!RegisterClassW(&wc)) return 1;
+    for (int i = 0; i < 2; i++)
+        if (!CreateWindowW(L"MsnMsgrUIManager", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
+                           nullptr))
+            return 1;
+    // While the probe waits for its sent command, the program's status messages arrive.
+    for (int round = 0; round < 2; round++) {
+        DWORD_PTR r;
+        printf("toggle %d\n", round);
+        fflush(stdout);
+        SendMessageTimeoutA(main, WM_COMMAND, 40382, 0, SMTO_NORMAL, 5000, &r);
+        MSG msg;
+        for (int i = 0; i < 20; i++) {
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+            Sleep(10);
+        }
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     HWND main = FindMain();
@@ -145,6 +188,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (!strcmp(argv[1], "messenger")) return Messenger(main);
     if (!strcmp(argv[1], "endsession")) {
         // As Windows tells a program that the session ends (logging off or shutting down).
         DWORD_PTR r;
