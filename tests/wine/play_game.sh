@@ -5,7 +5,9 @@
 # against the runner's pictures of one whole period: the best frame must equal the screen
 # line for line. Start toggles the sprite palette: after one press the screen matches the
 # runner with Start pressed early and no longer the plain run; a second press brings the
-# plain pictures back.
+# plain pictures back. Right (the arrow key) scrolls the front plane three times as fast:
+# held for a moment, it puts that plane out of step with the rest, and no frame of the
+# runner shows the screen any more.
 # Usage: play_game.sh DRAVIK_EXE WORK_DIR MDRUN CARTRIDGE
 case_name=play_game exe=$1 work=$2 mdrun=$3 cart=$4
 source "$(dirname "$0")/play_lib.sh"
@@ -35,10 +37,10 @@ expect_no_match() { # shot [script]
   match "$@"
   [ "$rows" -lt 230 ] || fail "shot $1 still matches the runner${2:+ with Start pressed}"
 }
-press_start() {
-  xdotool windowfocus "$main" 2>/dev/null
+press() { # key
+  xdo windowfocus "$main" 2>/dev/null
   sleep 0.3
-  xdotool keydown Return; sleep 0.3; xdotool keyup Return
+  xdo keydown "$1"; sleep 0.3; xdo keyup "$1"
   sleep 0.5
 }
 
@@ -62,13 +64,18 @@ echo "frames between the shots: $moved (modulo 256)"
 
 step=start_key
 check_no_surprise
-press_start
+press Return
 shot toggled
 expect_match toggled "$dir/start.txt"
 expect_no_match toggled
-press_start
+press Return
 shot back
 expect_match back
+
+step=right_key
+press Right
+shot faster
+expect_no_match faster
 check_no_surprise
 
 step=close

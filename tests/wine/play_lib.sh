@@ -30,6 +30,8 @@ fail() {
   fi
   exit 1
 }
+# xdotool with a time limit, so that a stuck X server cannot hold the case.
+xdo() { timeout 20 xdotool "$@"; }
 shot() { timeout 30 import -window root -depth 8 "rgb:$dir/shots/$1.rgb" 2>/dev/null || fail "no screenshot $1"; }
 
 # X server at 16 bits per pixel: the compatible display refuses deeper desktops.
@@ -42,12 +44,14 @@ export DISPLAY=":$(head -1 "$dir/display")"
 timeout 300 wineboot -i >"$dir/wineboot.log" 2>&1 || fail "wine prefix could not be created"
 timeout 120 wineserver -w >/dev/null 2>&1
 
-# Every visible top-level window must be the main window: a box fails the case.
+# The main window's names: "Dravik" while it is made, then the title with the machine and
+# the game. Every other visible top-level window is a box and fails the case.
+main_name='^Dravik( 1\.00 .*)?$'
 check_no_surprise() {
   local w name
-  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-    name=$(xdotool getwindowname "$w" 2>/dev/null) || continue
-    [ "$name" = "Dravik" ] || fail "unexpected window \"$name\""
+  for w in $(xdo search --onlyvisible --name '.' 2>/dev/null); do
+    name=$(xdo getwindowname "$w" 2>/dev/null) || continue
+    [[ "$name" =~ $main_name ]] || fail "unexpected window \"$name\""
   done
 }
 
@@ -61,20 +65,21 @@ start_program() { # folder args...
   wine_pid=$!
   main="" end=$((SECONDS + 120))
   while [ $SECONDS -lt $end ]; do
-    main=$(xdotool search --onlyvisible --name '^Dravik$' 2>/dev/null | head -1)
+    main=$(xdo search --onlyvisible --name "$main_name" 2>/dev/null | head -1)
     [ -n "$main" ] && break
     kill -0 "$wine_pid" 2>/dev/null || fail "the program ended at start"
     check_no_surprise
     sleep 0.5
   done
   [ -n "$main" ] || fail "no main window"
-  eval "$(xdotool getwindowgeometry --shell "$main")"
+  eval "$(xdo getwindowgeometry --shell "$main")"
   picture="$X $((Y + HEIGHT - 240))"
 }
 
 # Closes the main window and waits for the program to end.
 close_program() {
-  xdotool key --window "$main" alt+F4 2>/dev/null
+  kill -0 "$wine_pid" 2>/dev/null || fail "the program ended before its window was closed"
+  xdo key --window "$main" alt+F4 2>/dev/null
   for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
   kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end when its window closed"
   wine_pid=""
