@@ -130,24 +130,18 @@ int InpInit() {
     return 1;
 }
 
+static void ReleaseDevice(LPDIRECTINPUTDEVICE7A& device) {
+    if (!device) return;
+    device->Unacquire();
+    device->Release();
+    device = nullptr;
+}
+
 void InpShutdown() {
-    for (int j = 0; j < InpMaxJoysticks; j++) {
-        if (!InpJoysticks[j]) continue;
-        InpJoysticks[j]->Unacquire();
-        InpJoysticks[j]->Release();
-        InpJoysticks[j] = nullptr;
-    }
+    for (int j = 0; j < InpMaxJoysticks; j++) ReleaseDevice(InpJoysticks[j]);
     InpJoystickCount = 0;
-    if (InpMouse) {
-        InpMouse->Unacquire();
-        InpMouse->Release();
-        InpMouse = nullptr;
-    }
-    if (InpKeyboard) {
-        InpKeyboard->Unacquire();
-        InpKeyboard->Release();
-        InpKeyboard = nullptr;
-    }
+    ReleaseDevice(InpMouse);
+    ReleaseDevice(InpKeyboard);
     if (InpObject) InpObject->Release();
     InpObject = nullptr;
 }
