@@ -260,34 +260,48 @@ static bool ServePending(M68kContext* c, const u8*& pc, u32& cost) {
     return true;
 }
 
+// The PC ran past the end of its block: on through the map (out of line, so the loop
+// keeps fewer registers).
+[[gnu::noinline]] static const u8* LeaveBlock(const u8* pc) {
+    M68kPcToHost(M68kHostToPc(pc));
+    return M68kHost.pc;
+}
+
 void M68kRun(M68kContext* c) {
     M68kCurrentContext = c;
     if (c->cycles < 0) return;
     SelectBus(c);
     // The host PC lives in a local between handlers; M68kHost.pc is brought up to date
-    // around the calls that use it (interrupts, translation, exit).
+    // around the calls that use it (interrupts, translation, exit). A fresh translation
+    // is inside its block and the budget is not negative: the first instruction needs
+    // neither test.
     const u8* pc;
     if (!TranslateCached(c->pc, pc)) {
         TranslateThroughMap(c->pc);
         pc = M68kHost.pc;
     }
     u32 cost = 0;
+    if (c->pending) [[unlikely]]
+        goto serve;
     for (;;) {
+        {
+            u32 op = ((u32)pc[0] << 8) | pc[1];
+            M68kStep s = M68kOpcodeTable[op](c, op, pc + 2);
+            pc = s.pc;
+            cost = s.cost;
+        }
         if (c->pending) [[unlikely]] {
+        serve:
             if (!ServePending(c, pc, cost)) return;
         }
-        s32 budget = c->cycles - (s32)cost;
-        c->cycles = budget;
-        if (budget < 0) break;
-        // Falling off the end of the block; branches test the start themselves.
-        if ((uintptr_t)pc > (uintptr_t)M68kHost.limit) [[unlikely]] {
-            M68kPcToHost(M68kHostToPc(pc));
-            pc = M68kHost.pc;
+        {
+            s32 budget = c->cycles - (s32)cost;
+            c->cycles = budget;
+            if (budget < 0) break;
         }
-        u32 op = ((u32)pc[0] << 8) | pc[1];
-        M68kStep s = M68kOpcodeTable[op](c, op, pc + 2);
-        pc = s.pc;
-        cost = s.cost;
+        // Falling off the end of the block; branches test the start themselves.
+        if ((uintptr_t)pc > (uintptr_t)M68kHost.limit) [[unlikely]]
+            pc = LeaveBlock(pc);
     }
     M68kHost.pc = pc;
     c->pc = M68kHostToPc(pc);
