@@ -51,6 +51,51 @@ void filter_buffer(u32* dst, const u32* src, u32 n, FilterHistory& h, const SndF
 
 u32 output_count() { return SndSamplesPerFrame < SndMaxFrameSamples ? SndSamplesPerFrame : SndMaxFrameSamples; }
 
+inline s32 lerp(s32 a, s32 b, s32 f) { return a + (s32)(((s64)(b - a) * f) >> 16); }
+
+// Linear interpolation of count native-rate samples of src into n output samples, in
+// place when dst is src (the output never runs ahead of its input). With psg, the PSG's
+// accumulators (shifted right by psgShift) are added with the PSG's saturation as well, for
+// the first psgCount samples.
+template <bool PSG>
+void resample(u32* dst, const u32* src, u32 count, u32 n, u32 psgCount, u32 psgShift) {
+  const u32 step = MixResampleStep;
+  // Samples whose right neighbour lies inside the frame need no clamping: i x step below
+  // (count - 1) << 16.
+  u64 limit = (u64)(count - 1) << 16;
+  u32 safe = step ? (u32)((limit + step - 1) / step) : (count > 1 ? n : 0);
+  if (safe > n) safe = n;
+  if (PSG && safe > psgCount) safe = psgCount;
+  u32 pos = 0;
+  u32 i = 0;
+  for (; i < safe; i++, pos += step) {
+    u32 p = pos >> 16;
+    s32 f = (s32)(pos & 0xFFFF);
+    u32 a = src[p], b = src[p + 1];
+    s32 l = lerp(SndLeft(a), SndLeft(b), f);
+    s32 r = lerp(SndRight(a), SndRight(b), f);
+    if (PSG) {
+      l = SndClamp(l + (PsgAccum[i][0] >> psgShift), -32767, 32767);
+      r = SndClamp(r + (PsgAccum[i][1] >> psgShift), -32767, 32767);
+    }
+    dst[i] = SndPair(l, r);
+  }
+  for (; i < n; i++, pos += step) {
+    u32 p = pos >> 16;
+    s32 f = (s32)(pos & 0xFFFF);
+    if (p >= count) p = count - 1;
+    u32 q = p + 1 < count ? p + 1 : p;
+    u32 a = src[p], b = src[q];
+    s32 l = lerp(SndLeft(a), SndLeft(b), f);
+    s32 r = lerp(SndRight(a), SndRight(b), f);
+    if (PSG && i < psgCount) {
+      l = SndClamp((s16)l + (PsgAccum[i][0] >> psgShift), -32767, 32767);
+      r = SndClamp((s16)r + (PsgAccum[i][1] >> psgShift), -32767, 32767);
+    }
+    dst[i] = SndPair(l, r);
+  }
+}
+
 }  // namespace
 
 void SndSetFilterCoefficients(u8 pair, float f1, float f2) {
@@ -70,6 +115,16 @@ void MixEndFrameMd() {
   Ym2612RebaseTimers();
   Ym2612Update();
   Ym2612MixDac();
+  u32 count = MixFmFrameSamples < SndMaxFrameSamples ? MixFmFrameSamples : SndMaxFrameSamples;
+  if (SndSuperHQ() && !SndFilterOn() && count != 0) {
+    // The default settings: the PSG renders first (it reads nothing of the frame's
+    // samples) and is added in the resampler's pass.
+    PsgUpdate();
+    u32 n = output_count();
+    u32 psgCount = n < 1056 ? n : 1056;
+    resample<true>(SndFrameSamples, SndFrameSamples, count, n, psgCount, SndOverdrive() ? 16 : 17);
+    return;
+  }
   MixResampleFm();
   PsgUpdate();
   PsgMixOutput();
@@ -86,18 +141,7 @@ void MixResampleFm() {
     src = MixFmBuffer;
   }
   if (count == 0) return;
-  u32 n = output_count();
-  u32 pos = 0;
-  for (u32 i = 0; i < n; i++, pos += MixResampleStep) {
-    u32 p = pos >> 16;
-    s32 f = (s32)(pos & 0xFFFF);
-    if (p >= count) p = count - 1;
-    u32 q = p + 1 < count ? p + 1 : p;
-    u32 a = src[p], b = src[q];
-    s32 l = SndLeft(a) + (s32)(((s64)(SndLeft(b) - SndLeft(a)) * f) >> 16);
-    s32 r = SndRight(a) + (s32)(((s64)(SndRight(b) - SndRight(a)) * f) >> 16);
-    src[i] = SndPair(l, r);
-  }
+  resample<false>(src, src, count, output_count(), 0, 0);
 }
 
 void MixFilterOutput() {

@@ -26,6 +26,7 @@ struct BlockClock {
   u32 evFirst[SndMaxFrameSamples];
   u8 evSteps[SndMaxFrameSamples];
   u32 evCount;
+  bool evSingle;  // every entry one step: entry k then has counter evFirst[0] + k
   // Samples at which the LFO's phase-modulation step differs from the sample before;
   // pmPos[pmCount] = the block's length.
   u32 pmPos[SndMaxFrameSamples + 1];
@@ -83,6 +84,12 @@ u32 step_mask(const Ym2612Operator* op, u32 first, u32 last) {
 // The next envelope clock from list entry k on at which an operator may change.
 inline u32 next_event(u32 k, u32 stepMask) {
   const u32 count = clock_.evCount;
+  if (k >= count) return count;
+  if (clock_.evSingle) {
+    // The next counter that is a multiple of stepMask + 1.
+    u32 ahead = (0u - (clock_.evFirst[0] + k)) & stepMask;
+    return ahead >= count - k ? count : k + ahead;
+  }
   while (k < count && clock_.evSteps[k] == 1 && (clock_.evFirst[k] & stepMask)) k++;
   return k;
 }
@@ -407,6 +414,9 @@ void Ym2612RenderTo(u32 target) {
   }
   clock_.evPos[events] = n;
   clock_.evCount = events;
+  clock_.evSingle = true;
+  for (u32 k = 0; k < events; k++)
+    if (clock_.evSteps[k] != 1) clock_.evSingle = false;
   // A channel under phase modulation takes its increments from the first sample's step.
   u32 changes = 0;
   clock_.pmPos[changes++] = 0;
