@@ -110,3 +110,75 @@ TEST(Mixer, FrameEndsWithPsgAndFmSummed) {
     }
   }
 }
+
+// The one-call frame end must leave the same samples as the frame routine's steps taken
+// one by one, whatever the settings: loud FM with the DAC and a PSG at full volume, so
+// that both saturations are reached.
+TEST(Mixer, EndFrameMdMatchesTheStepsOneByOne) {
+  struct Case {
+    u32 rate, fps;
+    bool hq, filter, overdrive;
+  };
+  const Case cases[] = {
+      {44100, 60, true, false, false}, {44100, 60, true, false, true}, {11025, 50, true, false, false},
+      {22050, 60, true, true, false},  {44100, 50, false, false, true}, {11025, 60, false, true, false},
+  };
+  auto play = [](const Case& c, bool oneCall, std::vector<u32>& out) {
+    SoundTestSetupMd(c.rate, c.fps, c.hq, c.filter);
+    SoundOverdrive = c.overdrive ? 1 : 0;
+    // The PSG's counters outlive its reset; both runs start them alike.
+    memset(PsgState.psgCounters, 0, sizeof PsgState.psgCounters);
+    PsgState.psgNoiseShift = 0x8000;
+    for (u32 ch = 0; ch < 3; ch++) {
+      SoundTestYm(0, (u8)(0xB0 + ch), 0x07);
+      for (u32 op = 0; op < 4; op++) {
+        u8 off = (u8)(op * 4 + ch);
+        SoundTestYm(0, (u8)(0x30 + off), (u8)(1 + op));
+        SoundTestYm(0, (u8)(0x40 + off), 0);
+        SoundTestYm(0, (u8)(0x50 + off), 0x1F);
+        SoundTestYm(0, (u8)(0x80 + off), 0x0F);
+      }
+      SoundTestYm(0, (u8)(0xA4 + ch), 0x22);
+      SoundTestYm(0, (u8)(0xA0 + ch), (u8)(0x60 + 40 * ch));
+      SoundTestYm(0, 0x28, (u8)(0xF0 | ch));
+    }
+    SoundTestYm(0, 0x2B, 0x80);
+    for (u32 t = 0; t < 3; t++) {
+      PsgWrite((u8)(0x80 | (t << 5) | 3));
+      PsgWrite((u8)(2 + t));
+      PsgWrite((u8)(0x90 | (t << 5)));
+    }
+    out.clear();
+    for (u32 f = 0; f < 8; f++) {
+      for (u32 line = 0; line < MdLinesPerFrame; line += 40) {
+        MdLine = line;
+        Ym2612LinePos = 200;
+        SoundTestYm(0, 0x2A, (u8)(line * 7 + f * 50));
+      }
+      MdLine = MdLinesPerFrame;
+      if (oneCall) {
+        MixEndFrameMd();
+      } else {
+        Ym2612RebaseTimers();
+        Ym2612Update();
+        Ym2612MixDac();
+        MixResampleFm();
+        PsgUpdate();
+        PsgMixOutput();
+        MixFilterMerge();
+      }
+      out.insert(out.end(), SndFrameSamples, SndFrameSamples + SndSamplesPerFrame);
+      MdLine = 0;
+      Ym2612SamplesDone = Ym2612DacPos = PsgSamplesDone = 0;
+    }
+    SoundOverdrive = 0;
+  };
+  for (const Case& c : cases) {
+    std::vector<u32> steps, one;
+    play(c, false, steps);
+    play(c, true, one);
+    ASSERT_EQ(steps.size(), one.size());
+    for (size_t i = 0; i < steps.size(); i++)
+      ASSERT_EQ(steps[i], one[i]) << c.rate << " hq " << c.hq << " filter " << c.filter << " sample " << i;
+  }
+}
