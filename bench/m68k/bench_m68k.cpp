@@ -96,6 +96,32 @@ struct Kernel {
     bool interrupts;
 };
 
+// Stands in for M68kRun when timing the slice loop alone.
+[[gnu::noinline]] void SpendSlice(M68kContext* c) {
+    asm volatile("");
+    c->cycles = -1;
+}
+
+// The scheduler's side of a slice: budget, line remainder, the call, the line count.
+template <void (*RunSlice)(M68kContext*)>
+double SliceLoop(const Kernel& k, M68kContext& c, s32 slice, u64 total) {
+    u64 done = 0;
+    s32 line = 0;
+    double t0 = ThreadSeconds();
+    while (done < total) {
+        c.cycles += slice;
+        c.lineCyclesAfterSlice = 0;
+        RunSlice(&c);
+        done += (u64)slice;
+        line += slice;
+        if (line >= 486) {
+            line -= 486;
+            if (k.interrupts) c.pending |= 0x10;
+        }
+    }
+    return ThreadSeconds() - t0;
+}
+
 double RunOnce(const Kernel& k, s32 slice, double seconds) {
     memset(M68kTestRam, 0, 0x10000);
     k.build();
@@ -112,22 +138,22 @@ double RunOnce(const Kernel& k, s32 slice, double seconds) {
     M68kReset();
     if (k.interrupts) c.sr = 0x2000;  // mask 0
     const u64 total = (u64)(seconds * kClock);
-    u64 done = 0;
-    s32 line = 0;
-    double t0 = ThreadSeconds();
-    while (done < total) {
-        c.cycles += slice;
-        c.lineCyclesAfterSlice = 0;
-        M68kRun(&c);
-        done += (u64)slice;
-        line += slice;
-        if (line >= 486) {
-            line -= 486;
-            if (k.interrupts) c.pending |= 0x10;
-        }
+    u64 done = (total + (u64)slice - 1) / (u64)slice * (u64)slice;
+    return (double)done / SliceLoop<M68kRun>(k, c, slice, total) / kClock;
+}
+
+// Host nanoseconds per slice of the loop above with an empty run: what every figure pays
+// per slice before the interpreter does anything.
+double HarnessNanoseconds(s32 slice, double seconds) {
+    const Kernel none = {"", nullptr, false};
+    M68kContext c{};
+    const u64 total = (u64)(seconds * kClock);
+    double best = 1e9;
+    for (int i = 0; i < 3; i++) {
+        double t = SliceLoop<SpendSlice>(none, c, slice, total / 3) / (double)(total / 3 / (u64)slice);
+        if (t < best) best = t;
     }
-    double host = ThreadSeconds() - t0;
-    return (double)done / host / kClock;
+    return best * 1e9;
 }
 
 // Best of three: caches and frequency shared with other work only ever lower the figure.
@@ -169,5 +195,8 @@ int main(int argc, char** argv) {
         for (s32 s : slices) printf(" %12.1f", Run(k, s, s == 1 ? seconds / 8 : seconds));
         printf("\n");
     }
+    printf("%-36s", "slice loop alone (ns per slice)");
+    for (s32 s : slices) printf(" %12.2f", HarnessNanoseconds(s, s == 1 ? seconds / 8 : seconds));
+    printf("\n");
     return 0;
 }
