@@ -78,6 +78,27 @@ void md_frame() {
   MixEndFrameMd();
 }
 
+// The same frame with the end-of-frame steps called one by one.
+void md_frame_steps() {
+  MdLine = 0;
+  Ym2612SamplesDone = 0;
+  Ym2612DacPos = 0;
+  PsgSamplesDone = 0;
+  for (u32 line = 0; line < 262; line += 32) {
+    MdLine = line;
+    ym(0, 0x40, (u8)(0x20 + (line & 7)));
+    PsgWrite((u8)(0x90 | (line & 3)));
+  }
+  MdLine = MdLinesPerFrame;
+  Ym2612RebaseTimers();
+  Ym2612Update();
+  Ym2612MixDac();
+  MixResampleFm();
+  PsgUpdate();
+  PsgMixOutput();
+  MixFilterMerge();
+}
+
 void setup_sms(u32 rate) {
   SmsModel = 0;
   SndSamplesPerFrame = rate / 60;
@@ -141,13 +162,13 @@ double thread_us() {
 }
 
 double time_frames(void (*frame)(), u32 frames) {
-  // The best of five runs: the machine is shared, and the best run is the code's cost.
+  // The best of fifteen short runs: the machine is shared, and the best run is the code's cost.
   for (u32 i = 0; i < 60; i++) frame();
   double best = 1e30;
-  for (u32 run = 0; run < 5; run++) {
+  for (u32 run = 0; run < 15; run++) {
     double t0 = thread_us();
-    for (u32 i = 0; i < frames / 5 + 1; i++) frame();
-    double us = (thread_us() - t0) / (frames / 5 + 1);
+    for (u32 i = 0; i < frames / 15 + 1; i++) frame();
+    double us = (thread_us() - t0) / (frames / 15 + 1);
     if (us < best) best = us;
   }
   return best;
@@ -209,8 +230,10 @@ int main(int argc, char** argv) {
       if (filter == 0) {
         double fm = time_frames(fm_only_frame, frames), psg = time_frames(psg_only_frame, frames);
         double whole = time_frames(md_frame_whole, frames);
-        printf("      of which YM2612 render %.2f us, PSG render %.2f us; without writes in the frame %.2f us\n",
-               fm, psg, whole);
+        double steps = time_frames(md_frame_steps, frames);
+        printf("      of which YM2612 render %.2f us, PSG render %.2f us; without writes in the frame %.2f us;"
+               " end-of-frame steps called one by one %.2f us\n",
+               fm, psg, whole, steps);
       }
     }
   }
