@@ -80,6 +80,8 @@ struct M68kBus {
     // (68000 byte order: address a at offset a). *size receives the number of bytes
     // readable from that pointer to the end of its host block (ROM image end, RAM end);
     // the core never reads past it and re-translates when the PC leaves the block.
+    // Address + k must be at pointer + k all through the block: the core takes any later
+    // PC inside it (a new slice, a jump) from the same translation.
     // Return nullptr (or *size 0) where nothing is mapped: the core then fetches 0xFFFF.
     const u8* (*pcToHost)(u32 address, u32* size);
 };
@@ -88,7 +90,8 @@ extern M68kBus M68kMaps[M68kMapCount];
 // The core reuses a map's last PC translation while the PC stays in its block, across
 // slices and jumps. Whoever changes what a map's pcToHost answers (a host block moved or
 // freed, an overlay or bank window switched by pointer) calls this between slices or from
-// the memory handler that made the change; installing a map and M68kReset call it too.
+// the memory handler that made the change (the running slice goes on in its block until
+// its next jump); installing a map, M68kReset and the SR unpack after a state load call it.
 // Changing the bytes of a block in place (bank pages copied into a ROM image) needs no call.
 void M68kMapChanged(u8 map);
 // Installs a map (copied). Until installed, map 0 and 3 read all ones; maps 1 and 2 are
