@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The menus and commands of the running program under wine: the menus read back through
 # the menu API hold their Cyrillic texts, and every menu command identifier posted to the
-# window reaches its effect or its refusal without ending or hanging the program; a box
+# window, on the compatible and on the Direct3D display, reaches its effect or its refusal
+# without ending or hanging the program; a box
 # or dialog a command opens is answered by the probe, and every step has a time limit.
 # The end of the Windows session saves the settings while the program still runs.
 # With a cartridge, a second run checks the title of a game and the messenger status that
@@ -93,6 +94,25 @@ kill -0 "$wine_pid" 2>/dev/null && fail "the exit command did not end the progra
 wine_pid=""
 [ -f "$dir/prog/Dravik.ini" ] || fail "no Dravik.ini written at exit"
 
+# The same commands on the Direct3D display: its picture, size and resolution commands.
+mkdir -p "$dir/prog3"
+cp "$exe" "$dir/prog3/Dravik.exe"
+printf 'ForceCompatibleGFX=0\r\nFullScreen=0\r\nAlternateTiming=1\r\nSoundDisabled=1\r\n' > "$dir/prog3/Dravik.ini"
+(cd "$dir/prog3" && exec timeout 600 wine ./Dravik.exe) >"$dir/wine3.log" 2>&1 &
+wine_pid=$!
+for _ in $(seq 240); do
+  xdotool search --onlyvisible --name '^Dravik' >/dev/null 2>&1 && break
+  kill -0 "$wine_pid" 2>/dev/null || fail "the program ended at start (Direct3D)"
+  sleep 0.5
+done
+sleep 2
+probe 900 post 40001 40382 > "$dir/post3.txt" 2>>"$dir/probe.log" || fail "Direct3D commands: $(tail -1 "$dir/post3.txt")"
+kill -0 "$wine_pid" 2>/dev/null || fail "the program ended during the Direct3D commands"
+probe 30 exit
+for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
+kill -0 "$wine_pid" 2>/dev/null && fail "the exit command did not end the program (Direct3D)"
+wine_pid=""
+
 if [ -n "$cart" ] && [ -f "$cart" ]; then
   mkdir -p "$dir/prog2"
   cp "$exe" "$dir/prog2/Dravik.exe"
@@ -127,5 +147,7 @@ if [ -n "$cart" ] && [ -f "$cart" ]; then
   for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
   kill -0 "$wine_pid" 2>/dev/null && fail "the exit command did not end the program with the game"
   wine_pid=""
+  # The game opened from the command line leads the file history.
+  tr -d '\r' < "$dir/prog2/Dravik.ini" | grep -qx 'FileHistory0=mdgame.md' || fail "the game is not in the file history"
 fi
 echo "PASS [commands_menus]"
