@@ -96,6 +96,31 @@ void resample(u32* dst, const u32* src, u32 count, u32 n, u32 psgCount, u32 psgS
   }
 }
 
+// The PSG's mix, the output filter and, with MERGE, the merge of the resampled FM, taken
+// sample by sample in one pass: each stage sees exactly the samples it would see alone.
+template <bool MERGE>
+void psg_filter_merge(u32 n, u32 psgCount, u32 psgShift) {
+  const SndFilterPair k = SndOutputFilterCoefficients;
+  FilterHistory h = output_history;
+  for (u32 i = 0; i < n; i++) {
+    u32 v = SndFrameSamples[i];
+    s32 l = SndLeft(v), r = SndRight(v);
+    if (i < psgCount) {
+      l = SndClamp(l + (PsgAccum[i][0] >> psgShift), -32767, 32767);
+      r = SndClamp(r + (PsgAccum[i][1] >> psgShift), -32767, 32767);
+    }
+    l = filter_one(h.side[0], k, l);
+    r = filter_one(h.side[1], k, r);
+    if (MERGE) {
+      u32 b = MixFmBuffer[i];
+      l = SndClamp(l + SndLeft(b), -32768, 32767);
+      r = SndClamp(r + SndRight(b), -32768, 32767);
+    }
+    SndFrameSamples[i] = SndPair(l, r);
+  }
+  output_history = h;
+}
+
 }  // namespace
 
 void SndSetFilterCoefficients(u8 pair, float f1, float f2) {
@@ -123,6 +148,15 @@ void MixEndFrameMd() {
     u32 n = output_count();
     u32 psgCount = n < 1056 ? n : 1056;
     resample<true>(SndFrameSamples, SndFrameSamples, count, n, psgCount, SndOverdrive() ? 16 : 17);
+    return;
+  }
+  if (SndFilterOn()) {
+    MixResampleFm();
+    PsgUpdate();
+    u32 n = output_count();
+    u32 psgCount = n < 1056 ? n : 1056;
+    if (SndSuperHQ()) psg_filter_merge<true>(n, psgCount, SndOverdrive() ? 16 : 17);
+    else psg_filter_merge<false>(n, psgCount, SndOverdrive() ? 16 : 17);
     return;
   }
   MixResampleFm();
