@@ -281,12 +281,18 @@ void M68kRun(M68kContext* c) {
         pc = M68kHost.pc;
     }
     u32 cost = 0;
+    M68kHandler* table = M68kOpcodeTable;
     if (c->pending) [[unlikely]]
         goto serve;
     for (;;) {
         {
             u32 op = ((u32)pc[0] << 8) | pc[1];
-            M68kStep s = M68kOpcodeTable[op](c, op, pc + 2);
+#if defined(__GNUC__) && defined(__x86_64__)
+            // Position-independent code would form the table's address anew for every
+            // instruction; one register across the loop is cheaper.
+            asm("" : "+r"(table));
+#endif
+            M68kStep s = table[op](c, op, pc + 2);
             pc = s.pc;
             cost = s.cost;
         }
