@@ -1,7 +1,11 @@
 // YM2612 renderer: operators, algorithms, feedback, LFO and the envelope clock.
-// Channels are rendered one after another over the whole block; the shared LFO and
-// envelope clock are computed for the block first, so every channel sees exactly the
-// per-sample values it would see when the channels were interleaved sample by sample.
+// The shared LFO and envelope clock are computed for the block first; then operator 1 of
+// every channel (its self-feedback is a chain through the samples) for all channels at
+// once, and after it the rest of each channel's network over the whole block. Operators
+// step their envelopes independently, so every channel sees exactly the per-sample values
+// it would see when everything were interleaved sample by sample. The block is cut where
+// an envelope, the LFO's amplitude or its pitch step may change; between the cuts all
+// state stays in locals.
 #include <cstring>
 #include "sound/mixer.h"
 #include "sound/ym2612_internal.h"
