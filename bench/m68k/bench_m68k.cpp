@@ -1,5 +1,6 @@
 // Runs small kernels from the flat test map in slices and prints emulated cycles per host
-// second as a multiple of real time (7.67 MHz).
+// second as a multiple of real time (7.67 MHz), then what the slice loop itself costs per
+// slice with an empty run in place of the interpreter.
 //
 //   bench-m68k [seconds-of-emulated-time-per-run [kernel-number slice]]
 #include <time.h>
