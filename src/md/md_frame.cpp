@@ -55,16 +55,6 @@ inline void next_color_record() {
   if (VdpLineColorPtr < line_colors_end) VdpLineColorPtr += VdpLineColorWords;
 }
 
-void end_of_frame_sound() {
-  Ym2612RebaseTimers();
-  Ym2612Update();
-  Ym2612MixDac();
-  MixResampleFm();
-  PsgUpdate();
-  PsgMixOutput();
-  MixFilterMerge();
-}
-
 }  // namespace
 
 void MdBlankBorderLines() {
@@ -175,6 +165,6 @@ void MdRunFrame() {
   }
 
   MdLine = MdLinesPerFrame;
-  end_of_frame_sound();
+  MixEndFrameMd();
   VgmEndFrame();
 }
