@@ -10,6 +10,7 @@
 #include "common/crc32.h"
 #include "common/endian.h"
 #include "common/file_replace.h"
+#include "common/wav_header.h"
 #include "md/md.h"
 #include "media/vgm.h"
 #include "sound/sound.h"
@@ -34,21 +35,6 @@ struct WavSink {
   u32 dataBytes;
   bool failed;
 };
-
-void wav_header(u8* h, u32 rate, u32 dataBytes) {
-  memcpy(h, "RIFF", 4);
-  WriteLe32(h + 4, 36 + dataBytes);
-  memcpy(h + 8, "WAVEfmt ", 8);
-  WriteLe32(h + 16, 16);
-  WriteLe16(h + 20, 1);
-  WriteLe16(h + 22, 2);
-  WriteLe32(h + 24, rate);
-  WriteLe32(h + 28, rate * 4);
-  WriteLe16(h + 32, 4);
-  WriteLe16(h + 34, 16);
-  memcpy(h + 36, "data", 4);
-  WriteLe32(h + 40, dataBytes);
-}
 
 bool write_frame(void* context) {
   WavSink* w = (WavSink*)context;
@@ -176,11 +162,11 @@ int main(int argc, char** argv) {
     fprintf(stderr, "chipplay: cannot create %s\n", argv[2]);
     return 1;
   }
-  u8 header[44];
-  wav_header(header, opt.outputRate, 0);
+  u8 header[WavHeaderSize];
+  WavFillHeader(header, opt.outputRate, 0);
   if (fwrite(header, 1, 44, sink.out.file) != 44) sink.failed = true;
   u32 frames = sink.failed ? 0 : VgmPlay(data.data(), (u32)data.size(), info, opt, write_frame, &sink);
-  wav_header(header, opt.outputRate, sink.dataBytes);
+  WavFillHeader(header, opt.outputRate, sink.dataBytes);
   if (!sink.failed && (fseek(sink.out.file, 0, SEEK_SET) != 0 || fwrite(header, 1, 44, sink.out.file) != 44))
     sink.failed = true;
   if (sink.failed || !FileReplaceCommit(&sink.out)) {

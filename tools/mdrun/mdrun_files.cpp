@@ -6,6 +6,7 @@
 #include "common/crc32.h"
 #include "common/endian.h"
 #include "common/strfmt.h"
+#include "common/wav_header.h"
 
 // ---- Pad scripts
 
@@ -133,19 +134,8 @@ bool MdRunWritePng(const char* path, const u8* rgb, u32 width, u32 height) {
 // ---- WAV
 
 static void wav_header(FILE* f, u32 rate, u32 bytes) {
-  u8 h[44];
-  memcpy(h, "RIFF", 4);
-  WriteLe32(h + 4, 36 + bytes);
-  memcpy(h + 8, "WAVEfmt ", 8);
-  WriteLe32(h + 16, 16);
-  WriteLe16(h + 20, 1);
-  WriteLe16(h + 22, 2);
-  WriteLe32(h + 24, rate);
-  WriteLe32(h + 28, rate * 4);
-  WriteLe16(h + 32, 4);
-  WriteLe16(h + 34, 16);
-  memcpy(h + 36, "data", 4);
-  WriteLe32(h + 40, bytes);
+  u8 h[WavHeaderSize];
+  WavFillHeader(h, rate, bytes);
   fwrite(h, 1, sizeof(h), f);
 }
 
