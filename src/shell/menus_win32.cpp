@@ -19,10 +19,9 @@
 #include "shell/window_geometry.h"
 #include "shell/winmain.h"
 #include "video/d3d.h"
+#include "video/ddraw_win32.h"
 #include "video/display.h"
 #include "video/video.h"
-
-extern LPDIRECTDRAW7 DdrawObject;
 
 static int historyItemCount = CmdHistoryCount;  // the placeholders of the resource
 
