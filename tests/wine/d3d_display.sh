@@ -10,48 +10,8 @@
 # Usage: d3d_display.sh DRAVIK_EXE WORK_DIR [CARTRIDGE]
 set -u
 exe=$1 work=$2 cart=${3:-}
-here=$(cd "$(dirname "$0")" && pwd)
-dir="$work/d3d_display"
-rm -rf "$dir"
-mkdir -p "$dir/home" "$dir/shots" "$dir/run"
-chmod 700 "$dir/run"
-[ -f "$exe" ] || { echo "FAIL: no program at $exe"; exit 1; }
-export WINEPREFIX="$dir/prefix" HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run" WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-
-xvfb_pid="" wine_pid="" step=-
-cleanup() {
-  [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null
-  timeout 20 wineserver -k >/dev/null 2>&1
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL [d3d_display $step]: $*"
-  timeout 30 import -window root "$dir/shots/failure.png" 2>/dev/null
-  echo "screenshot: $dir/shots/failure.png"
-  exit 1
-}
-shot() { timeout 30 import -window root -depth 8 "rgb:$dir/shots/$1.rgb" 2>/dev/null; }
-
-: > "$dir/display"
-Xvfb -displayfd 3 -screen 0 1024x768x16 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
-[ -s "$dir/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$dir/display")"
-timeout 300 wineboot -i >"$dir/wineboot.log" 2>&1 || fail "wine prefix could not be created"
-timeout 120 wineserver -w >/dev/null 2>&1
-
-# Every visible top-level window must be the main window: a message box fails the case.
-check_no_surprise() {
-  local w name
-  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-    name=$(xdotool getwindowname "$w" 2>/dev/null)
-    [[ "$name" == "Dravik" || "$name" == "Dravik 1.00 "* ]] || fail "unexpected window \"$name\""
-  done
-}
+case_name=d3d_display
+source "$(dirname "$0")/wine_env.sh"
 
 # Runs the program in a fresh folder with the settings given (CRLF lines), takes shot NAME,
 # closes the window and leaves the saved settings in $prog/Dravik.ini. Sets `region` to the
