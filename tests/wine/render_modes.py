@@ -8,7 +8,12 @@
       a game's picture in that rectangle:
       -> "COLOURED ODDBLACK PAIRS COLUMNS" (some line holds non-grey colour; every odd
          line is black; every pair of lines 2k, 2k + 1 is identical; every pair of
-         columns 2x, 2x + 1 is identical above the message lines)"""
+         columns 2x, 2x + 1 is identical above the message lines)
+  render_modes.py compare A.rgb X Y W H EXPECTED.raw
+      that rectangle against a converted frame (W x H little-endian RGB565 pixels), the
+      dump's channels rounded back to the 16-bit screen's 5/6/5 levels:
+      -> "DIFFERING WORST FIRST_X FIRST_Y" (pixels that differ, the largest difference of
+         one channel in screen levels, the first differing pixel or -1 -1)"""
 import sys
 
 WIDTH = 1024
@@ -56,11 +61,33 @@ def frame(a, x, y, w, h):
     return "%d %d %d %d" % (coloured, odd_black, pairs, columns)
 
 
+def compare(a, x, y, w, h, expected):
+    if len(expected) != w * h * 2:
+        return "%d 0 -1 -1" % (w * h)
+    differing = worst = 0
+    first = (-1, -1)
+    for k in range(h):
+        line = row(a, y + k, x, w)
+        for i in range(w):
+            p = expected[2 * (k * w + i)] | expected[2 * (k * w + i) + 1] << 8
+            want = (p >> 11, (p >> 5) & 63, p & 31)
+            r, g, b = line[3 * i:3 * i + 3]
+            got = ((r * 31 + 127) // 255, (g * 63 + 127) // 255, (b * 31 + 127) // 255)
+            if got != want:
+                differing += 1
+                worst = max(worst, *(abs(u - v) for u, v in zip(got, want)))
+                if first[0] < 0:
+                    first = (i, k)
+    return "%d %d %d %d" % (differing, worst, first[0], first[1])
+
+
 def main():
     if sys.argv[1] == "noise":
         print(noise(load(sys.argv[2]), load(sys.argv[3])))
     elif sys.argv[1] == "frame":
         print(frame(load(sys.argv[2]), *(int(v) for v in sys.argv[3:7])))
+    elif sys.argv[1] == "compare":
+        print(compare(load(sys.argv[2]), *(int(v) for v in sys.argv[3:7]), load(sys.argv[7])))
 
 
 if __name__ == "__main__":

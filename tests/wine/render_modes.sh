@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # The picture reaches the window in every DirectDraw render mode. The no-machine noise
 # finds the picture's rectangle (Normal 320 x 240; Double, Scanlines and TV 640 x 480, the
-# odd lines of Scanlines and TV dark); with a cartridge given, the game's picture in the
-# same rectangle is coloured, Double repeats every line, Scanlines and TV leave the odd
-# lines black.
-# Usage: render_modes.sh DRAVIK_EXE WORK_DIR [CARTRIDGE]
+# odd lines of Scanlines and TV dark). With a still cartridge and mdrun given, the game's
+# picture in the same rectangle is the frame mdrun converts in that mode, pixel for pixel
+# at the 16-bit screen's levels; it is also coloured, Double repeats every line,
+# Scanlines and TV leave the odd lines black and TV blurs.
+# Usage: render_modes.sh DRAVIK_EXE WORK_DIR [STILL_CARTRIDGE MDRUN]
 set -u
-exe=$1 work=$2 cart=${3:-}
+exe=$1 work=$2 cart=${3:-} mdrun=${4:-}
 here=$(cd "$(dirname "$0")" && pwd)
 dir="$work/render_modes"
 rm -rf "$dir"
 mkdir -p "$dir/home" "$dir/shots" "$dir/run"
 chmod 700 "$dir/run"
 [ -f "$exe" ] || { echo "FAIL: no program at $exe"; exit 1; }
+if [ -n "$cart" ]; then
+  [ -f "$cart" ] || { echo "FAIL: no cartridge at $cart"; exit 1; }
+  [ -x "$mdrun" ] || { echo "FAIL: no mdrun at $mdrun"; exit 1; }
+fi
 export WINEPREFIX="$dir/prefix" HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run" WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
@@ -42,11 +47,12 @@ export DISPLAY=":$(head -1 "$dir/display")"
 timeout 300 wineboot -i >"$dir/wineboot.log" 2>&1 || fail "wine prefix could not be created"
 timeout 120 wineserver -w >/dev/null 2>&1
 
-# Runs the program in the mode (the window pinned, so both runs share the rectangle),
-# takes shot NAME-a and, half a second later, NAME-b. Extra arguments go to the program.
-run_and_shoot() { # name args...
-  local name=$1 main=""
+# Starts the program in the mode (the window pinned, so every run shares the rectangle);
+# sets `main` to its window. Extra arguments go to the program.
+start_program() { # name args...
+  local name=$1
   shift
+  main=""
   (cd "$prog" && exec timeout 300 wine ./Dravik.exe "$@") >"$dir/wine-$name.log" 2>&1 &
   wine_pid=$!
   for _ in $(seq 240); do
@@ -56,22 +62,29 @@ run_and_shoot() { # name args...
     sleep 0.5
   done
   [ -n "$main" ] || fail "no main window"
-  sleep 3
-  shot "$name-a"
-  sleep 0.5
-  shot "$name-b"
+}
+close_program() {
   xdotool key --window "$main" alt+F4 2>/dev/null
   for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
   kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end when its window closed"
   wine_pid=""
   timeout 60 wineserver -w >/dev/null 2>&1
 }
+# Takes shot NAME-a and, half a second later, NAME-b of a run.
+run_and_shoot() { # name args...
+  start_program "$@"
+  sleep 3
+  shot "$1-a"
+  sleep 0.5
+  shot "$1-b"
+  close_program
+}
 
 for mode in 0 1 2 3; do
   prog="$dir/prog$mode"
   mkdir -p "$prog"
   cp "$exe" "$prog/Dravik.exe"
-  printf 'ForceCompatibleGFX=1\r\nCurrentRenderMode=%d\r\nAlternateTiming=1\r\nDWindowXPos=40,0,0,0\r\nDWindowYPos=40,0,0,0\r\n' \
+  printf 'ForceCompatibleGFX=1\r\nCurrentRenderMode=%d\r\nFPSEnabled=0\r\nAlternateTiming=1\r\nDWindowXPos=40,0,0,0\r\nDWindowYPos=40,0,0,0\r\n' \
     "$mode" > "$prog/Dravik.ini"
   run_and_shoot noise$mode
   read -r x y w h even odd <<<"$(python3 "$here/render_modes.py" noise "$dir/shots/noise$mode-a.rgb" "$dir/shots/noise$mode-b.rgb")"
@@ -86,9 +99,26 @@ for mode in 0 1 2 3; do
     [ "$dark" = 0 ] || fail "odd lines darker ($odd vs $even)"
   fi
   [ -n "$cart" ] || continue
+  # The same frame through the native converter in this mode.
+  "$mdrun" "$cart" --frames 60 --convert-mode "$mode" --raw "$dir/shots/still$mode.raw" 2>"$dir/mdrun$mode.log" ||
+    fail "mdrun could not convert the frame"
   cp "$cart" "$prog/game.bin"
-  run_and_shoot game$mode game.bin
-  read -r coloured oddblack pairs columns <<<"$(python3 "$here/render_modes.py" frame "$dir/shots/game$mode-a.rgb" $x $y $w $h)"
+  start_program still$mode game.bin
+  # A message of the start (e.g. about the checksum) covers the picture for up to 120
+  # frames, so shots are taken until one matches, at most 20 of them a second apart.
+  result=""
+  for try in $(seq 20); do
+    sleep 1
+    shot still$mode
+    result=$(python3 "$here/render_modes.py" compare "$dir/shots/still$mode.rgb" $x $y $w $h "$dir/shots/still$mode.raw")
+    [ "${result%% *}" = 0 ] && break
+  done
+  read -r differing worst fx fy <<<"$result"
+  echo "mode $mode: still picture against mdrun's: $differing pixels differ (shot $try)"
+  [ "$differing" = 0 ] ||
+    fail "$differing pixels differ from mdrun's frame, by up to $worst levels, the first at $fx,$fy"
+  close_program
+  read -r coloured oddblack pairs columns <<<"$(python3 "$here/render_modes.py" frame "$dir/shots/still$mode.rgb" $x $y $w $h)"
   echo "mode $mode: game picture coloured $coloured, odd lines black $oddblack, line pairs equal $pairs, column pairs equal $columns"
   [ "$coloured" = 1 ] || fail "the game's picture shows no colour"
   case $mode in

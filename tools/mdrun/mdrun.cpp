@@ -1,6 +1,7 @@
 // Headless Mega Drive runner for tests and benchmarks: deterministic reset,
 // N frames, optional pad script, last frame as PNG, sound as WAV, per-frame
-// line-buffer hashes, and a frames-per-second report.
+// line-buffer hashes, the last frame as the display converts it in a render mode,
+// and a frames-per-second report.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,8 @@
 static void usage() {
   fprintf(stderr,
           "usage: mdrun ROM [--frames N] [--region usa|jap|eur] [--input SCRIPT] [--png FILE]\n"
-          "             [--wav FILE] [--frame-hashes] [--skip-render] [--dump-ram FILE]\n");
+          "             [--wav FILE] [--frame-hashes] [--skip-render] [--dump-ram FILE]\n"
+          "             [--convert-mode 0-3 --raw FILE]\n");
 }
 
 static const char* load_error_text(u8 error) {
@@ -97,12 +99,47 @@ static bool write_png(const char* path) {
   return MdRunWritePng(path, rgb.data(), (u32)w, (u32)h);
 }
 
+// The last frame through the display's own converter in a DirectDraw render mode, on a
+// target of the mode's size as a 16-bit screen locks it (RGB565): the picture rectangle
+// as little-endian 16-bit pixels, row after row.
+static bool write_converted(const char* path, u8 mode) {
+  const s32 w = mode == VidRenderModeNormal ? 320 : 640, h = mode == VidRenderModeNormal ? 240 : 480;
+  std::vector<u16> target((size_t)w * h, 0);
+  VidTargetBits = reinterpret_cast<u8*>(target.data());
+  VidTargetPitch = w * 2;
+  VidTargetHeight = h;
+  D3dActive = 0;
+  CurrentRenderMode = mode;
+  VidClearMode = 0x7F;  // a fresh display: the first frame is cleared
+  VidClearCount = 0;
+  VidConvertFrame();
+  VidTargetBits = nullptr;
+  const VidRect r = VidSourceRect;
+  if (r.left < 0 || r.top < 0 || r.right > w || r.bottom > h || r.left >= r.right || r.top >= r.bottom)
+    return false;
+  FILE* f = fopen(path, "wb");
+  if (!f) return false;
+  bool ok = true;
+  std::vector<u8> row((size_t)(r.right - r.left) * 2);
+  for (s32 y = r.top; y < r.bottom && ok; y++) {
+    for (s32 x = r.left; x < r.right; x++) {
+      const u16 p = target[(size_t)y * w + x];
+      row[(size_t)(x - r.left) * 2] = (u8)p;
+      row[(size_t)(x - r.left) * 2 + 1] = (u8)(p >> 8);
+    }
+    ok = fwrite(row.data(), 1, row.size(), f) == row.size();
+  }
+  return fclose(f) == 0 && ok;
+}
+
 int main(int argc, char** argv) {
   const char* rom = nullptr;
   const char* script = nullptr;
   const char* png = nullptr;
   const char* wavPath = nullptr;
   const char* ramPath = nullptr;
+  const char* rawPath = nullptr;
+  long convertMode = -1;
   long frames = 60;
   u8 region = 0;
   bool regionGiven = false;
@@ -131,6 +168,15 @@ int main(int argc, char** argv) {
       wavPath = argv[++i];
     } else if (!strcmp(a, "--dump-ram") && more) {
       ramPath = argv[++i];
+    } else if (!strcmp(a, "--convert-mode") && more) {
+      char* end = nullptr;
+      convertMode = strtol(argv[++i], &end, 10);
+      if (*end || convertMode < VidRenderModeNormal || convertMode > VidRenderModeTv) {
+        usage();
+        return 2;
+      }
+    } else if (!strcmp(a, "--raw") && more) {
+      rawPath = argv[++i];
     } else if (!strcmp(a, "--frame-hashes")) {
       hashes = true;
     } else if (!strcmp(a, "--skip-render")) {
@@ -142,7 +188,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (!rom || frames < 0) {
+  if (!rom || frames < 0 || (convertMode < 0) != (rawPath == nullptr)) {
     usage();
     return 2;
   }
@@ -151,7 +197,9 @@ int main(int argc, char** argv) {
   Joystick1Type = Joystick2Type = 1;
   MultiTapType = 0;
   InpResetState();
-  VidPixelFormat = VidPixelFormatRgb555;
+  // A converted frame is compared with a 16-bit screen's, so its colours are built in RGB565
+  // from the start; the PNG writer takes either layout.
+  VidPixelFormat = rawPath ? VidPixelFormatRgb565 : VidPixelFormatRgb555;
   SysMachine = MachineMegaDrive;
   MdDeterministicReset = 1;
   // A given region wins over the header's; the WAV writer's rate is format 2.
@@ -201,6 +249,10 @@ int main(int argc, char** argv) {
   int status = 0;
   if (png && !write_png(png)) {
     fprintf(stderr, "mdrun: cannot write %s\n", png);
+    status = 1;
+  }
+  if (rawPath && !write_converted(rawPath, (u8)convertMode)) {
+    fprintf(stderr, "mdrun: cannot write %s\n", rawPath);
     status = 1;
   }
   if (ramPath && !write_ram(ramPath)) {
