@@ -8,44 +8,12 @@
 # Usage: render_modes.sh DRAVIK_EXE WORK_DIR [STILL_CARTRIDGE MDRUN]
 set -u
 exe=$1 work=$2 cart=${3:-} mdrun=${4:-}
-here=$(cd "$(dirname "$0")" && pwd)
-dir="$work/render_modes"
-rm -rf "$dir"
-mkdir -p "$dir/home" "$dir/shots" "$dir/run"
-chmod 700 "$dir/run"
-[ -f "$exe" ] || { echo "FAIL: no program at $exe"; exit 1; }
 if [ -n "$cart" ]; then
   [ -f "$cart" ] || { echo "FAIL: no cartridge at $cart"; exit 1; }
   [ -x "$mdrun" ] || { echo "FAIL: no mdrun at $mdrun"; exit 1; }
 fi
-export WINEPREFIX="$dir/prefix" HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run" WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-
-xvfb_pid="" wine_pid=""
-cleanup() {
-  [ -n "$wine_pid" ] && kill "$wine_pid" 2>/dev/null
-  timeout 20 wineserver -k >/dev/null 2>&1
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL [render_modes $mode]: $*"
-  timeout 30 import -window root "$dir/shots/failure.png" 2>/dev/null
-  echo "screenshot: $dir/shots/failure.png"
-  exit 1
-}
-shot() { timeout 30 import -window root -depth 8 "rgb:$dir/shots/$1.rgb" 2>/dev/null; }
-
-mode=-
-: > "$dir/display"
-Xvfb -displayfd 3 -screen 0 1024x768x16 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
-[ -s "$dir/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$dir/display")"
-timeout 300 wineboot -i >"$dir/wineboot.log" 2>&1 || fail "wine prefix could not be created"
-timeout 120 wineserver -w >/dev/null 2>&1
+case_name=render_modes
+source "$(dirname "$0")/wine_env.sh"
 
 # Starts the program in the mode (the window pinned, so every run shares the rectangle);
 # sets `main` to its window. Extra arguments go to the program.
@@ -81,6 +49,7 @@ run_and_shoot() { # name args...
 }
 
 for mode in 0 1 2 3; do
+  step=$mode
   prog="$dir/prog$mode"
   mkdir -p "$prog"
   cp "$exe" "$prog/Dravik.exe"
