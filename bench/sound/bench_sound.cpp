@@ -63,33 +63,28 @@ void setup_md(u32 rate) {
   PsgWrite(0xE4); PsgWrite(0xF3);
 }
 
-void md_frame() {
+// The frame up to its end: a few writes split the renders as a game does.
+void md_frame_writes() {
   MdLine = 0;
   Ym2612SamplesDone = 0;
   Ym2612DacPos = 0;
   PsgSamplesDone = 0;
-  // A few writes during the frame split the renders as a game does.
   for (u32 line = 0; line < 262; line += 32) {
     MdLine = line;
     ym(0, 0x40, (u8)(0x20 + (line & 7)));
     PsgWrite((u8)(0x90 | (line & 3)));
   }
   MdLine = MdLinesPerFrame;
+}
+
+void md_frame() {
+  md_frame_writes();
   MixEndFrameMd();
 }
 
 // The same frame with the end-of-frame steps called one by one.
 void md_frame_steps() {
-  MdLine = 0;
-  Ym2612SamplesDone = 0;
-  Ym2612DacPos = 0;
-  PsgSamplesDone = 0;
-  for (u32 line = 0; line < 262; line += 32) {
-    MdLine = line;
-    ym(0, 0x40, (u8)(0x20 + (line & 7)));
-    PsgWrite((u8)(0x90 | (line & 3)));
-  }
-  MdLine = MdLinesPerFrame;
+  md_frame_writes();
   Ym2612RebaseTimers();
   Ym2612Update();
   Ym2612MixDac();
