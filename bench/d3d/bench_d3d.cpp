@@ -53,7 +53,8 @@ int main() {
             sink = sink + D3dOverlayQuadCount;
         },
         100000);
-    std::printf("per frame (tex coords + %d OSD quads at 1366 x 768): %.0f ns\n", D3dPrepareOsdQuads(1366, 768), frame);
+    std::printf("per frame (tex coords + %d OSD quads at 1366 x 768): %.0f ns\n",
+                D3dPrepareOsdQuads(1366, 768), frame);
     std::printf("geometry and scanline overlay rebuilt: %.0f ns\n", geometry);
     return sink < 0;
 }

@@ -53,17 +53,17 @@ void ProgMix() {
     W(0x7200);               //        moveq #0,d1
     W(0x3E3C), W(999);       //        move.w #999,d7
     u32 loop = at;
-    W(0x3028), W(0x0004);    // l:     move.w 4(a0),d0
-    W(0xD240);               //        add.w d0,d1
-    W(0x0241), W(0x7FFF);    //        andi.w #$7FFF,d1
-    W(0xE348);               //        lsl.w #1,d0
-    W(0x3141), W(0x0006);    //        move.w d1,6(a0)
-    W(0x4A40);               //        tst.w d0
-    W(0x6702);               //        beq.s skip
-    W(0x5242);               //        addq.w #1,d2
-    W(0x5448);               // skip:  addq.w #2,a0
+    W(0x3028), W(0x0004);              // l:     move.w 4(a0),d0
+    W(0xD240);                         //        add.w d0,d1
+    W(0x0241), W(0x7FFF);              //        andi.w #$7FFF,d1
+    W(0xE348);                         //        lsl.w #1,d0
+    W(0x3141), W(0x0006);              //        move.w d1,6(a0)
+    W(0x4A40);                         //        tst.w d0
+    W(0x6702);                         //        beq.s skip
+    W(0x5242);                         //        addq.w #1,d2
+    W(0x5448);                         // skip:  addq.w #2,a0
     W(0x51CF), W((u16)(loop - (at)));  // dbf d7,l
-    BraS(kCode);             //        bra.s start
+    BraS(kCode);                       //        bra.s start
 }
 
 void ProgJsr() {
@@ -77,11 +77,11 @@ void ProgJsr() {
 
 void ProgMulDiv() {
     at = kCode;
-    W(0x303C), W(1234);    // l: move.w #1234,d0
-    W(0xC0C1);             //    mulu d1,d0
-    W(0x80FC), W(7);       //    divu #7,d0
-    W(0x5241);             //    addq.w #1,d1
-    BraS(kCode);           //    bra l
+    W(0x303C), W(1234);  // l: move.w #1234,d0
+    W(0xC0C1);           //    mulu d1,d0
+    W(0x80FC), W(7);     //    divu #7,d0
+    W(0x5241);           //    addq.w #1,d1
+    BraS(kCode);         //    bra l
 }
 
 // Processor time of this thread: other work on a shared host does not count against us.
@@ -175,12 +175,9 @@ int main(int argc, char** argv) {
     M68kTestMapInstall();
     if (!M68kTestRam) return 1;
     const Kernel kernels[] = {
-        {"DBF loop", ProgDbf, false},
-        {"MOVE.L (A0)+,(A1)+", ProgCopy, false},
-        {"game-like mix", ProgMix, false},
-        {"JSR/RTS", ProgJsr, false},
-        {"MULU/DIVU", ProgMulDiv, false},
-        {"mix + level-4 interrupt every 486", ProgMix, true},
+        {"DBF loop", ProgDbf, false},      {"MOVE.L (A0)+,(A1)+", ProgCopy, false},
+        {"game-like mix", ProgMix, false}, {"JSR/RTS", ProgJsr, false},
+        {"MULU/DIVU", ProgMulDiv, false},  {"mix + level-4 interrupt every 486", ProgMix, true},
     };
     const s32 slices[] = {486, 16, 1};
     if (argc > 3) {  // one kernel at one slice, for profiling

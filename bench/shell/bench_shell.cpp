@@ -19,7 +19,8 @@ static void Sleep(u32) {}
 static void Nothing() {}
 static void SetFps(u32) {}
 
-template <class F> static double MicrosPer(int n, F f) {
+template <class F>
+static double MicrosPer(int n, F f) {
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < n; i++) f();
     auto t1 = std::chrono::steady_clock::now();
@@ -46,8 +47,8 @@ int main() {
     SysFrameRate = 60;
     SndInit();
     SndRestart();
-    static const PacingHooks hooks = {Counter, Sleep, Nothing, nullptr, Nothing, Nothing, Nothing, SetFps,
-                                      nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const PacingHooks hooks = {Counter, Sleep,   Nothing, nullptr, Nothing, Nothing, Nothing,
+                                      SetFps,  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     WinPerfFrequency = 60000;
     AllowSleeping = 0;
     SysMachine = MachineMegaDrive;

@@ -72,15 +72,21 @@ int main() {
         u8 mode, interlace, width, d3d;
     };
     const Case cases[] = {
-        {"Normal 320", 0, 0, 0x28, 0},       {"Normal 256", 0, 0, 0x20, 0},
+        {"Normal 320", 0, 0, 0x28, 0},
+        {"Normal 256", 0, 0, 0x20, 0},
         {"Normal D3D interlace", 0, 1, 0x28, 1},
-        {"Double 320", 1, 0, 0x28, 0},       {"Double 256", 1, 0, 0x20, 0},
-        {"Double interlace", 1, 1, 0x28, 0}, {"Scanlines 320", 2, 0, 0x28, 0},
-        {"Scanlines interlace", 2, 1, 0x28, 0}, {"TV 320", 3, 0, 0x28, 0},
-        {"TV 256", 3, 0, 0x20, 0},           {"TV interlace", 3, 1, 0x28, 0},
+        {"Double 320", 1, 0, 0x28, 0},
+        {"Double 256", 1, 0, 0x20, 0},
+        {"Double interlace", 1, 1, 0x28, 0},
+        {"Scanlines 320", 2, 0, 0x28, 0},
+        {"Scanlines interlace", 2, 1, 0x28, 0},
+        {"TV 320", 3, 0, 0x28, 0},
+        {"TV 256", 3, 0, 0x20, 0},
+        {"TV interlace", 3, 1, 0x28, 0},
     };
     VidPixelFormat = VidPixelFormatRgb565;
-    for (const Case& c : cases) printf("%-22s %8.1f us/frame\n", c.name, Measure(c.mode, c.interlace, c.width, c.d3d));
+    for (const Case& c : cases)
+        printf("%-22s %8.1f us/frame\n", c.name, Measure(c.mode, c.interlace, c.width, c.d3d));
 
     // The OSD over a Double frame with seven message lines, the status line and the rate.
     D3dActive = 0;

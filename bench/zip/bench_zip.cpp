@@ -17,9 +17,12 @@ static Bytes CartridgeLike(size_t n) {
 
 int main() {
     const Bytes data = CartridgeLike(6 << 20);
-    struct Case { const char* what; int method, level; };
-    const Case cases[] = {{"stored", 0, 0}, {"deflate level 1", 8, 1}, {"deflate level 6", 8, 6},
-                          {"deflate level 9", 8, 9}};
+    struct Case {
+        const char* what;
+        int method, level;
+    };
+    const Case cases[] = {
+        {"stored", 0, 0}, {"deflate level 1", 8, 1}, {"deflate level 6", 8, 6}, {"deflate level 9", 8, 9}};
     for (const Case& c : cases) {
         Member m{"game.bin", data};
         m.method = c.method, m.level = c.level;

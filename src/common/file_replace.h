@@ -5,9 +5,9 @@
 #include "common/types.h"
 
 struct SafeWriteFile {
-    FILE* file;          // open while writing; null after commit or abort
-    char path[1024];     // the file to replace
-    char tempPath[1040]; // the temporary file beside it
+    FILE* file;           // open while writing; null after commit or abort
+    char path[1024];      // the file to replace
+    char tempPath[1040];  // the temporary file beside it
 };
 
 // Opens a temporary file in the same folder. Returns false when it cannot be created.

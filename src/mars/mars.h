@@ -8,10 +8,10 @@
 extern u8* MarsBootArea;
 
 struct MarsRegsRecord {
-  u8 bank;  // 1 MB ROM window at 0x900000: bits 0-1
-  u8 bitmapMode;
-  u8 screenShift;
-  u8 frameBufferControl;
+    u8 bank;  // 1 MB ROM window at 0x900000: bits 0-1
+    u8 bitmapMode;
+    u8 screenShift;
+    u8 frameBufferControl;
 };
 extern MarsRegsRecord MarsRegs;
 

@@ -75,16 +75,16 @@ inline u8& MdVersion = MdIoRegs[0];
 // Z80 bus glue
 
 struct MdZ80BusStateRecord {
-  u8 busRequest;  // last byte written to 0xA11100; bit 0 = the 68000 holds the bus
-  union {
-    u8 reset;          // last byte written to 0xA11200; bit 0 clear = held in reset
-    u8 resetReleased;
-  };
-  u8 running;     // 1 while the Z80 executes
-  u8 readToggle;  // 0xA11101 and the low halves of word reads: flips on each read
-  u8 windowWait;  // 0/1: 3 or 4 wait cycles for the next read through the window
-  u32 bankBase;   // 68000 address of the Z80's window at 0x8000 (bits 15-23)
-  u8 deferred;    // a register write by the Z80 itself, applied after its run
+    u8 busRequest;  // last byte written to 0xA11100; bit 0 = the 68000 holds the bus
+    union {
+        u8 reset;  // last byte written to 0xA11200; bit 0 clear = held in reset
+        u8 resetReleased;
+    };
+    u8 running;     // 1 while the Z80 executes
+    u8 readToggle;  // 0xA11101 and the low halves of word reads: flips on each read
+    u8 windowWait;  // 0/1: 3 or 4 wait cycles for the next read through the window
+    u32 bankBase;   // 68000 address of the Z80's window at 0x8000 (bits 15-23)
+    u8 deferred;    // a register write by the Z80 itself, applied after its run
 };
 extern MdZ80BusStateRecord MdZ80BusState;
 
@@ -108,22 +108,29 @@ void MdZ80InstallBus();
 // Controller ports and peripherals
 
 enum : u8 {
-  MdDeviceNone = 0, MdDevicePad3 = 1, MdDevicePad6 = 2, MdDeviceMouse = 3,
-  MdDeviceMenacer = 4, MdDeviceJustifier = 5,
+    MdDeviceNone = 0,
+    MdDevicePad3 = 1,
+    MdDevicePad6 = 2,
+    MdDeviceMouse = 3,
+    MdDeviceMenacer = 4,
+    MdDeviceJustifier = 5,
 };
 enum : u8 {
-  MdTapTeamPlayer1 = 1, MdTapTeamPlayer2 = 2, MdTap4WayPlay = 4, MdTapJCart = 8,
+    MdTapTeamPlayer1 = 1,
+    MdTapTeamPlayer2 = 2,
+    MdTap4WayPlay = 4,
+    MdTapJCart = 8,
 };
 
 struct MdIoTapRecord {
-  u8 output;
-  u8 step;
-  u8 sequence[20];
+    u8 output;
+    u8 step;
+    u8 sequence[20];
 };
 struct MdIoMouseRecord {
-  u8 output;
-  u8 step;
-  u8 sequence[10];
+    u8 output;
+    u8 step;
+    u8 sequence[10];
 };
 
 // Per pad: port 1 (slot 1), port 2 (slot 2), slots 1b, 1c, 1d.
@@ -150,9 +157,9 @@ void MdIoResetDevices();
 
 constexpr u32 SramBufferSize = 0x2000 + 0x20000;  // Mega-CD: backup RAM + RAM cartridge
 extern u8 SramBuffer[SramBufferSize];             // 64 KB used for cartridges
-extern u8 SramKind;            // 0 none, 1 cartridge, 2 Mega-CD, 3 Master System family
+extern u8 SramKind;                               // 0 none, 1 cartridge, 2 Mega-CD, 3 Master System family
 extern u32 SramUsedStart;
-extern u32 SramUsedEnd;        // highest offset used
+extern u32 SramUsedEnd;  // highest offset used
 // SramSupportDisabled / CartSramDisabled (bit 0: save memory switched off) is a setting.
 
 extern u8 CartSramControl;  // 0xA130F1
@@ -163,7 +170,7 @@ extern u8 CartEepromLines;       // 0..4
 extern u8 CartEepromAddressing;  // 0..2
 extern u8 CartEepromPageSize;
 extern u32 CartEepromMask;
-extern u8 CartEepromState;       // 0..14
+extern u8 CartEepromState;  // 0..14
 
 extern u8 CartBankRegs[8];
 

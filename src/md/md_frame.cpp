@@ -23,28 +23,28 @@ namespace {
 // Run n with r after: true when the 32X came on during the slice and has run
 // the frame in this one's place.
 inline bool run_slice(s32 n, s32 after) {
-  M68kContext& c = M68kMainContext;
-  c.cycles += n;
-  c.lineCyclesAfterSlice = after;
-  // Nearly every slice has no transfer and no busy time: skip the call.
-  if (VdpState.dmaRemaining | (u32)VdpState.dmaBusy)
-    VdpRunDma();
-  else
-    VdpState.dmaLostCycles = 0;
-  M68kRun(&c);
-  if (MarsState & 3) {
-    c.cycles = -1;
-    MarsRunFrame();
-    return true;
-  }
-  return false;
+    M68kContext& c = M68kMainContext;
+    c.cycles += n;
+    c.lineCyclesAfterSlice = after;
+    // Nearly every slice has no transfer and no busy time: skip the call.
+    if (VdpState.dmaRemaining | (u32)VdpState.dmaBusy)
+        VdpRunDma();
+    else
+        VdpState.dmaLostCycles = 0;
+    M68kRun(&c);
+    if (MarsState & 3) {
+        c.cycles = -1;
+        MarsRunFrame();
+        return true;
+    }
+    return false;
 }
 
 inline void raise_hint_if_enabled() {
-  if ((VdpRegs[0] & 0x10) && (VdpStatus & VdpStatusHintDue)) {
-    VdpStatus &= (u16)~VdpStatusHintDue;
-    M68kMainContext.pending |= 0x10;
-  }
+    if ((VdpRegs[0] & 0x10) && (VdpStatus & VdpStatusHintDue)) {
+        VdpStatus &= (u16)~VdpStatusHintDue;
+        M68kMainContext.pending |= 0x10;
+    }
 }
 
 // The pointer may stand one past the last record: a CRAM write in the tail of
@@ -52,119 +52,119 @@ inline void raise_hint_if_enabled() {
 u32* const line_colors_end = &VdpLineColors[0][0] + VdpLineColorRecords * VdpLineColorWords;
 
 inline void next_color_record() {
-  if (VdpLineColorPtr < line_colors_end) VdpLineColorPtr += VdpLineColorWords;
+    if (VdpLineColorPtr < line_colors_end) VdpLineColorPtr += VdpLineColorWords;
 }
 
 }  // namespace
 
 void MdBlankBorderLines() {
-  if (SysSkipRender & 1) return;
-  u32 lines = (VdpInterlace & 1) ? 16 : 8;
-  u8 width = (GenBorderDisable & 1) ? 0 : (u8)VdpFrameWidth;
-  u8 backdrop = VdpRegs[7] & 0x3F;
-  u8* const end = VdpLineBuffer + VdpLineSlots * VdpLineSlotBytes;
-  for (u32 i = 0; i < lines && VdpLinePtr + VdpLineSlotBytes <= end; i++) {
-    VdpLinePtr[0] = width;
-    VdpLinePtr[1] = VdpLinePtr[2] = VdpLinePtr[3] = 0;
-    memset(VdpLinePtr + VdpLinePixels, backdrop, VdpLineSlotBytes - VdpLinePixels);
-    VdpLinePtr += VdpLineSlotBytes;
-  }
-  for (u32 i = 0; i < 8 && VdpLineColorPtr < line_colors_end; i++) {
-    reinterpret_cast<u8*>(VdpLineColorPtr)[3] = 0;
-    next_color_record();
-  }
+    if (SysSkipRender & 1) return;
+    u32 lines = (VdpInterlace & 1) ? 16 : 8;
+    u8 width = (GenBorderDisable & 1) ? 0 : (u8)VdpFrameWidth;
+    u8 backdrop = VdpRegs[7] & 0x3F;
+    u8* const end = VdpLineBuffer + VdpLineSlots * VdpLineSlotBytes;
+    for (u32 i = 0; i < lines && VdpLinePtr + VdpLineSlotBytes <= end; i++) {
+        VdpLinePtr[0] = width;
+        VdpLinePtr[1] = VdpLinePtr[2] = VdpLinePtr[3] = 0;
+        memset(VdpLinePtr + VdpLinePixels, backdrop, VdpLineSlotBytes - VdpLinePixels);
+        VdpLinePtr += VdpLineSlotBytes;
+    }
+    for (u32 i = 0; i < 8 && VdpLineColorPtr < line_colors_end; i++) {
+        reinterpret_cast<u8*>(VdpLineColorPtr)[3] = 0;
+        next_color_record();
+    }
 }
 
 void MdRunFrame() {
-  M68kContext& m = M68kMainContext;
+    M68kContext& m = M68kMainContext;
 
-  VdpState.hintLevelMask = 0x10;
-  VdpFrameWidth = 0x20;
-  VdpLinePtr = VdpLineBuffer;
-  VdpLineColorPtr = &VdpLineColors[0][0];
-  Ym2612SamplesDone = 0;
-  PsgSamplesDone = 0;
-  Ym2612DacPos = 0;
+    VdpState.hintLevelMask = 0x10;
+    VdpFrameWidth = 0x20;
+    VdpLinePtr = VdpLineBuffer;
+    VdpLineColorPtr = &VdpLineColors[0][0];
+    Ym2612SamplesDone = 0;
+    PsgSamplesDone = 0;
+    Ym2612DacPos = 0;
 
-  M68kCurrentContext = &m;
-  m.map = M68kMapMegaDrive;
-  m.attention = VdpIrqDelayTick;
-  MdLine = 0;
-  MdZ80InstallBus();
+    M68kCurrentContext = &m;
+    m.map = M68kMapMegaDrive;
+    m.attention = VdpIrqDelayTick;
+    MdLine = 0;
+    MdZ80InstallBus();
 
-  MdLinesPerFrame = 262;
-  VdpStatus &= (u16)~VdpStatusPal;
-  if (MdVersion & 0x40) {
-    MdLinesPerFrame = 313;
-    VdpStatus |= VdpStatusPal;
-  }
-  VdpStatus = (u16)((VdpStatus | VdpStatusFifoEmpty) & ~VdpStatusFifoFull);
+    MdLinesPerFrame = 262;
+    VdpStatus &= (u16)~VdpStatusPal;
+    if (MdVersion & 0x40) {
+        MdLinesPerFrame = 313;
+        VdpStatus |= VdpStatusPal;
+    }
+    VdpStatus = (u16)((VdpStatus | VdpStatusFifoEmpty) & ~VdpStatusFifoFull);
 
-  // Line 0: 70 + 38 + 378 around the vertical interrupt.
-  VdpUpdateStatus();
-  VdpUpdateSlotBudget();
-  if (VdpVCounter == MdHintCounter) {
-    MdHintCounter = 0xFF;
-    VdpStatus |= VdpStatusHintDue;
-  }
-  raise_hint_if_enabled();
-  if (run_slice(70, 416)) return;
-  VdpStatus |= VdpStatusVint;
-  if (run_slice(38, 378)) return;
-  VdpStatus |= VdpStatusVint | VdpStatusVintDue;
-  if (VdpRegs[1] & 0x20) {
-    m.pending |= M68kPendingAttention;
-    m.hold |= M68kHoldVintDelay;
-    VdpState.vintDelay = 0;
-  }
-  MdZ80RunCycles(50);
-  Z80PendingIrq |= Z80IrqInt | Z80IrqIntAutoClear;
-  if (run_slice(378, 0)) return;
-  MdZ80RunLine();
-  MdZ80RunCycles(50);
-  Z80PendingIrq &= (u8)~(Z80IrqInt | Z80IrqIntAutoClear);
-
-  // The rest of the blanking, until the VDP reports display line 0.
-  for (;;) {
-    MdLine++;
-    if (MdLine >= MdLinesPerFrame) break;
+    // Line 0: 70 + 38 + 378 around the vertical interrupt.
     VdpUpdateStatus();
     VdpUpdateSlotBudget();
-    if (VdpDisplayLine == 0) break;
-    if (run_slice(486, 0)) return;
-    MdZ80RunLine();
-  }
-
-  if (MdLine < MdLinesPerFrame) {
-    VdpStartFrame();
-    if (VdpState.visibleLines == 224) MdBlankBorderLines();
-    MdHintCounter = VdpRegs[10];
-    const bool render = !(SysSkipRender & 1);
-    for (;;) {
-      if (VdpDisplayLine == MdHintCounter) {
-        MdHintCounter = (u8)(VdpDisplayLine + VdpRegs[10] + 1);
+    if (VdpVCounter == MdHintCounter) {
+        MdHintCounter = 0xFF;
         VdpStatus |= VdpStatusHintDue;
-      }
-      raise_hint_if_enabled();
-      VdpLine = VdpDisplayLine;
-      MdIoLightGunLine(VdpDisplayLine);
-      if (render) VdpRenderLine();
-      if (run_slice(470, 16)) return;
-      if (render) {
-        next_color_record();
-        VdpFinishLine();
-      }
-      if (run_slice(16, 0)) return;
-      MdZ80RunLine();
-      MdLine++;
-      if (MdLine >= MdLinesPerFrame) break;
-      VdpUpdateStatus();
-      VdpUpdateSlotBudget();
     }
-    if (VdpState.visibleLines == 224) MdBlankBorderLines();
-  }
+    raise_hint_if_enabled();
+    if (run_slice(70, 416)) return;
+    VdpStatus |= VdpStatusVint;
+    if (run_slice(38, 378)) return;
+    VdpStatus |= VdpStatusVint | VdpStatusVintDue;
+    if (VdpRegs[1] & 0x20) {
+        m.pending |= M68kPendingAttention;
+        m.hold |= M68kHoldVintDelay;
+        VdpState.vintDelay = 0;
+    }
+    MdZ80RunCycles(50);
+    Z80PendingIrq |= Z80IrqInt | Z80IrqIntAutoClear;
+    if (run_slice(378, 0)) return;
+    MdZ80RunLine();
+    MdZ80RunCycles(50);
+    Z80PendingIrq &= (u8) ~(Z80IrqInt | Z80IrqIntAutoClear);
 
-  MdLine = MdLinesPerFrame;
-  MixEndFrameMd();
-  VgmEndFrame();
+    // The rest of the blanking, until the VDP reports display line 0.
+    for (;;) {
+        MdLine++;
+        if (MdLine >= MdLinesPerFrame) break;
+        VdpUpdateStatus();
+        VdpUpdateSlotBudget();
+        if (VdpDisplayLine == 0) break;
+        if (run_slice(486, 0)) return;
+        MdZ80RunLine();
+    }
+
+    if (MdLine < MdLinesPerFrame) {
+        VdpStartFrame();
+        if (VdpState.visibleLines == 224) MdBlankBorderLines();
+        MdHintCounter = VdpRegs[10];
+        const bool render = !(SysSkipRender & 1);
+        for (;;) {
+            if (VdpDisplayLine == MdHintCounter) {
+                MdHintCounter = (u8)(VdpDisplayLine + VdpRegs[10] + 1);
+                VdpStatus |= VdpStatusHintDue;
+            }
+            raise_hint_if_enabled();
+            VdpLine = VdpDisplayLine;
+            MdIoLightGunLine(VdpDisplayLine);
+            if (render) VdpRenderLine();
+            if (run_slice(470, 16)) return;
+            if (render) {
+                next_color_record();
+                VdpFinishLine();
+            }
+            if (run_slice(16, 0)) return;
+            MdZ80RunLine();
+            MdLine++;
+            if (MdLine >= MdLinesPerFrame) break;
+            VdpUpdateStatus();
+            VdpUpdateSlotBudget();
+        }
+        if (VdpState.visibleLines == 224) MdBlankBorderLines();
+    }
+
+    MdLine = MdLinesPerFrame;
+    MixEndFrameMd();
+    VgmEndFrame();
 }

@@ -13,16 +13,16 @@ s32 RomGunOffsetX;
 s32 RomGunOffsetY;
 
 static void release(u8*& p) {
-  free(p);
-  p = nullptr;
+    free(p);
+    p = nullptr;
 }
 
 void MdFreeBuffers() {
-  // The 68000 may hold a translation into the image or work RAM.
-  M68kMapChanged(M68kMapMegaDrive);
-  release(MdRomImage);
-  release(MdWorkRam);
-  release(MdZ80Ram);
-  release(VdpVram);
-  release(CartFullRom);
+    // The 68000 may hold a translation into the image or work RAM.
+    M68kMapChanged(M68kMapMegaDrive);
+    release(MdRomImage);
+    release(MdWorkRam);
+    release(MdZ80Ram);
+    release(VdpVram);
+    release(CartFullRom);
 }

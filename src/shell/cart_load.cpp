@@ -76,24 +76,23 @@ int RomLoadErrorBox(u8 error, int family, const char** text, const char** captio
     static const char tooLargeCaption[] = "\xC1\xEE\xEB\xFC\xF8\xEE\xE9 \xF4\xE0\xE9\xEB!";
     static const char notFoundCaption[] = "ROM \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED.";
     switch (error) {
-    case RomLoadErrorTooLarge:
-        *text = family == 0 ? "\xC2\xE5\xF0\xEE\xFF\xF2\xED\xEE, \xFD\xF2\xEE \xED\xE5 ROM Genesis/32X!"
-                            : "\xC2\xE5\xF0\xEE\xFF\xF2\xED\xEE, \xFD\xF2\xEE \xED\xE5 ROM SMS/GG!";
-        *caption = tooLargeCaption;
-        return 1;
-    case RomLoadErrorZipNoMember:
-        *text = family == 0 ? "ZIP-\xE0\xF0\xF5\xE8\xE2 \xED\xE5 \xF1\xEE\xE4\xE5\xF0\xE6\xE8\xF2 "
-                              "\xF4\xE0\xE9\xEB BIN, GEN, MD, SMD \xE8\xEB\xE8 32X."
-                            : "ZIP-\xE0\xF0\xF5\xE8\xE2 \xED\xE5 \xF1\xEE\xE4\xE5\xF0\xE6\xE8\xF2 "
-                              "\xF4\xE0\xE9\xEB SMS \xE8\xEB\xE8 GG.";
-        *caption = notFoundCaption;
-        return 1;
-    case RomLoadErrorNotSms:
-        *text = "\xDD\xF2\xEE \xED\xE5 \xF4\xE0\xE9\xEB SMS/GG!";
-        *caption = notFoundCaption;
-        return 1;
-    default:
-        return 0;
+        case RomLoadErrorTooLarge:
+            *text = family == 0 ? "\xC2\xE5\xF0\xEE\xFF\xF2\xED\xEE, \xFD\xF2\xEE \xED\xE5 ROM Genesis/32X!"
+                                : "\xC2\xE5\xF0\xEE\xFF\xF2\xED\xEE, \xFD\xF2\xEE \xED\xE5 ROM SMS/GG!";
+            *caption = tooLargeCaption;
+            return 1;
+        case RomLoadErrorZipNoMember:
+            *text = family == 0 ? "ZIP-\xE0\xF0\xF5\xE8\xE2 \xED\xE5 \xF1\xEE\xE4\xE5\xF0\xE6\xE8\xF2 "
+                                  "\xF4\xE0\xE9\xEB BIN, GEN, MD, SMD \xE8\xEB\xE8 32X."
+                                : "ZIP-\xE0\xF0\xF5\xE8\xE2 \xED\xE5 \xF1\xEE\xE4\xE5\xF0\xE6\xE8\xF2 "
+                                  "\xF4\xE0\xE9\xEB SMS \xE8\xEB\xE8 GG.";
+            *caption = notFoundCaption;
+            return 1;
+        case RomLoadErrorNotSms:
+            *text = "\xDD\xF2\xEE \xED\xE5 \xF4\xE0\xE9\xEB SMS/GG!";
+            *caption = notFoundCaption;
+            return 1;
+        default: return 0;
     }
 }
 
@@ -110,8 +109,10 @@ u8 RomGenesisRegionFlags(const u8* image) {
     if (image[0x1F2] == 'R') flags = RomRegionEurope;
     u8 c = image[0x1F0];
     int v = -1;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'A' && c <= 'F' && c != 'E') v = c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        v = c - '0';
+    else if (c >= 'A' && c <= 'F' && c != 'E')
+        v = c - 'A' + 10;
     if (v >= 0) {
         flags = 0;
         if (v & 1) flags |= RomRegionJapan;
@@ -133,21 +134,25 @@ u8 RomChooseRegion(u8 flags, u8 order) {
 
 u8 RomSmsRegionFlags(u8 byte7fff) {
     switch (byte7fff >> 4) {
-    case 3: case 5: return RomRegionSmsJapan;
-    case 4: case 7: return RomRegionSmsExport;
-    case 6: return RomRegionSmsJapan | RomRegionSmsExport;
-    default: return 0;
+        case 3:
+        case 5: return RomRegionSmsJapan;
+        case 4:
+        case 7: return RomRegionSmsExport;
+        case 6: return RomRegionSmsJapan | RomRegionSmsExport;
+        default: return 0;
     }
 }
 
 u8 RomSmsChooseRegion(u8 flags, u8 order) {
     bool j = flags & RomRegionSmsJapan, x = flags & RomRegionSmsExport;
     switch (order) {
-    case 0: case 1: return x ? 0 : j ? 1 : 0;
-    case 2: case 3: return x ? 2 : j ? 1 : 0;
-    case 4: return j ? 1 : x ? 0 : 0;
-    case 5: return j ? 1 : x ? 2 : 0;
-    default: return 0;
+        case 0:
+        case 1: return x ? 0 : j ? 1 : 0;
+        case 2:
+        case 3: return x ? 2 : j ? 1 : 0;
+        case 4: return j ? 1 : x ? 0 : 0;
+        case 5: return j ? 1 : x ? 2 : 0;
+        default: return 0;
     }
 }
 
@@ -307,7 +312,8 @@ static int LoadGenesisBytes() {
         return ok;
     }
     memset(MdRomImage, 0, MdRomImageSize);
-    if (ZipExtractTo(member, RomFilePath, MdRomImage, MdRomImageSize) != size) return Fail(RomLoadErrorZipExtract);
+    if (ZipExtractTo(member, RomFilePath, MdRomImage, MdRomImageSize) != size)
+        return Fail(RomLoadErrorZipExtract);
     RomSize = size;
     return 1;
 }
@@ -359,7 +365,8 @@ int RomLoadGenesis() {
 
     const u8* image = MdRomImage;
     u8 region = RomChooseRegion(RomGenesisRegionFlags(image), CountryOrder);
-    SvpPresence = (image[0x1C8] == 'S' && image[0x1C9] == 'V' && image[0x1CA] == 0 && image[0x1CB] == 0) ? 1 : 0;
+    SvpPresence =
+        (image[0x1C8] == 'S' && image[0x1C9] == 'V' && image[0x1CA] == 0 && image[0x1CB] == 0) ? 1 : 0;
     PicoPresence = memcmp(image + 0x105, "PICO", 4) == 0 ? 1 : 0;
     memcpy(RomGameName, image + 0x150, RomGameNameSize);
     RomSanitizeGameName();

@@ -14,23 +14,23 @@
 
 enum { RomPathSize = 260, RomGameNameSize = 48 };
 
-extern char RomFilePath[RomPathSize];    // the file to load; dialogs edit it in place
-extern char RomLoadedPath[RomPathSize];  // the running game's file, once a loader opened it
+extern char RomFilePath[RomPathSize];      // the file to load; dialogs edit it in place
+extern char RomLoadedPath[RomPathSize];    // the running game's file, once a loader opened it
 extern char RomGameName[RomGameNameSize];  // space-padded, 0x20..0x7F, no terminator
-extern u32 RomCrc32;                     // CRC-32 of the whole image (RomSize bytes)
+extern u32 RomCrc32;                       // CRC-32 of the whole image (RomSize bytes)
 // RomSize, RomFullImage and the light-gun offsets are the machine's (md/md.h).
 
 // Why the last load failed (RomLoadError), for the box and the tests.
 enum RomLoadErrorCode : u8 {
     RomLoadErrorNone = 0,
-    RomLoadErrorCannotOpen,    // the file cannot be opened or read in full
-    RomLoadErrorEmpty,         // nothing of a cartridge in it
-    RomLoadErrorTooLarge,      // above 6 MB (Mega Drive family) or 4 MB (Master System family)
-    RomLoadErrorZipNoMember,   // the archive holds no image of the family
-    RomLoadErrorZipExtract,    // the member could not be extracted
-    RomLoadErrorNotSms,        // Master System family file with another extension
+    RomLoadErrorCannotOpen,   // the file cannot be opened or read in full
+    RomLoadErrorEmpty,        // nothing of a cartridge in it
+    RomLoadErrorTooLarge,     // above 6 MB (Mega Drive family) or 4 MB (Master System family)
+    RomLoadErrorZipNoMember,  // the archive holds no image of the family
+    RomLoadErrorZipExtract,   // the member could not be extracted
+    RomLoadErrorNotSms,       // Master System family file with another extension
     RomLoadErrorNoMemory,
-    RomLoadErrorNoMachine,     // the machine's image was not allocated
+    RomLoadErrorNoMachine,  // the machine's image was not allocated
 };
 extern u8 RomLoadError;
 

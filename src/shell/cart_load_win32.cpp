@@ -30,20 +30,23 @@ static int Choose(const char* title, const char* filter, char* remembered, size_
 
 int RomChooseGenesisFile() {
     return Choose("\xCE\xF2\xEA\xF0\xFB\xF2\xFC ROM Genesis/32X",
-                  "Genesis/32X ROMS\0*.bin;*.smd;*.32x;*.zip;*.gen;*.md\0", LastGenesisROM, sizeof LastGenesisROM);
+                  "Genesis/32X ROMS\0*.bin;*.smd;*.32x;*.zip;*.gen;*.md\0", LastGenesisROM,
+                  sizeof LastGenesisROM);
 }
 
 int RomChooseSmsFile(bool gameGear) {
     if (gameGear)
-        return Choose("\xCE\xF2\xEA\xF0\xFB\xF2\xFC ROM GG", "GameGear ROMS (GG,ZIP)\0*.gg;*.zip\0", LastGGROM,
-                      sizeof LastGGROM);
+        return Choose("\xCE\xF2\xEA\xF0\xFB\xF2\xFC ROM GG", "GameGear ROMS (GG,ZIP)\0*.gg;*.zip\0",
+                      LastGGROM, sizeof LastGGROM);
     return Choose("\xCE\xF2\xEA\xF0\xFB\xF2\xFC ROM Master System",
-                  "SMS/SG1000/SC3000 (SMS,SG,SC,MV,ZIP)\0*.sms;*.zip;*.sg;*.sc;*.mv\0", LastSMSROM, sizeof LastSMSROM);
+                  "SMS/SG1000/SC3000 (SMS,SG,SC,MV,ZIP)\0*.sms;*.zip;*.sg;*.sc;*.mv\0", LastSMSROM,
+                  sizeof LastSMSROM);
 }
 
 // The disc-image reader opens the chosen image into the track list once it is bound.
 int RomChooseCdImage() {
-    return Choose("\xCE\xF2\xEA\xF0\xFB\xF2\xFC \xEE\xE1\xF0\xE0\xE7 SegaCD",
-                  "SegaCD CUE/ISO Files (CUE,ISO)\0*.cue;*.iso\0SegaCD ISO/BIN Files (ISO,BIN)\0*.iso;*.bin\0",
-                  LastSegaCDImage, sizeof LastSegaCDImage);
+    return Choose(
+        "\xCE\xF2\xEA\xF0\xFB\xF2\xFC \xEE\xE1\xF0\xE0\xE7 SegaCD",
+        "SegaCD CUE/ISO Files (CUE,ISO)\0*.cue;*.iso\0SegaCD ISO/BIN Files (ISO,BIN)\0*.iso;*.bin\0",
+        LastSegaCDImage, sizeof LastSegaCDImage);
 }

@@ -17,10 +17,13 @@ struct Option {
 
 // Tried in this order with prefix matching, so "-scd" must come before "-sc".
 const Option options[] = {
-    {"-gen", SetKind, 1}, {"-32x", SetKind, 1}, {"-sms", SetKind, 2}, {"-scd", SetKind, 4},
-    {"-mcd", SetKind, 4}, {"-md", SetKind, 1},  {"-gg", SetKind, 3},  {"-sc", SetKind, 2},
-    {"-sg", SetKind, 2},  {"-fullscreen", FullScreenRequest, 0},
-    {"-usa", Region, 0},  {"-jap", Region, 1},  {"-jpn", Region, 1},  {"-eur", Region, 2},
+    {"-gen", SetKind, 1},     {"-32x", SetKind, 1},
+    {"-sms", SetKind, 2},     {"-scd", SetKind, 4},
+    {"-mcd", SetKind, 4},     {"-md", SetKind, 1},
+    {"-gg", SetKind, 3},      {"-sc", SetKind, 2},
+    {"-sg", SetKind, 2},      {"-fullscreen", FullScreenRequest, 0},
+    {"-usa", Region, 0},      {"-jap", Region, 1},
+    {"-jpn", Region, 1},      {"-eur", Region, 2},
     {"-auto", AutoRegion, 0},
 };
 
@@ -34,13 +37,13 @@ size_t TryOption(const char* p, CmdLineRequest* out) {
         while (i < n && p[i] && Lower(p[i]) == o.text[i]) i++;
         if (i < n) continue;
         switch (o.action) {
-        case SetKind: out->kind = o.value; break;
-        case FullScreenRequest: out->fullScreen = 1; break;
-        case Region:
-            CurrentCountry = o.value;
-            CountryAutoDetect = 0;
-            break;
-        case AutoRegion: CountryAutoDetect = 1; break;
+            case SetKind: out->kind = o.value; break;
+            case FullScreenRequest: out->fullScreen = 1; break;
+            case Region:
+                CurrentCountry = o.value;
+                CountryAutoDetect = 0;
+                break;
+            case AutoRegion: CountryAutoDetect = 1; break;
         }
         return n;
     }
@@ -76,8 +79,10 @@ void CmdLineParse(const char* line, CmdLineRequest* out) {
             size_t n = 0;
             bool cut = false;
             while (*p && *p != end) {
-                if (n < CmdLineNameSize - 1) out->fileName[n++] = *p;
-                else cut = true;
+                if (n < CmdLineNameSize - 1)
+                    out->fileName[n++] = *p;
+                else
+                    cut = true;
                 p++;
             }
             // A cut path would name another file: a name that does not fit opens nothing.

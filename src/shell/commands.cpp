@@ -214,10 +214,10 @@ static void Region(u8 country, const char* text) {
 
 static void State(bool save, u8 slot) {
     switch (SysMachine) {
-    case MachineMegaDrive:
-    case MachineMegaCd: save ? StateSaveGenesis(slot) : StateLoadGenesis(slot); break;
-    case MachineMasterSystem: save ? StateSaveSms(slot) : StateLoadSms(slot); break;
-    default: break;
+        case MachineMegaDrive:
+        case MachineMegaCd: save ? StateSaveGenesis(slot) : StateLoadGenesis(slot); break;
+        case MachineMasterSystem: save ? StateSaveSms(slot) : StateLoadSms(slot); break;
+        default: break;
     }
 }
 
@@ -228,9 +228,12 @@ static void StateAs(bool save) {
 }
 
 static void Reset(bool hard) {
-    if (SysMachine == MachineMegaCd) CmdPowerCycleMegaCd();
-    else if (hard) SysHardReset();
-    else SysSoftReset();
+    if (SysMachine == MachineMegaCd)
+        CmdPowerCycleMegaCd();
+    else if (hard)
+        SysHardReset();
+    else
+        SysSoftReset();
 }
 
 static void CloseSession() {
@@ -251,15 +254,19 @@ static void NetDialog(int (*show)()) {
 
 static void Cheats() {
     if (!WinBeginModal()) return;
-    if (SysMachine == MachineMegaDrive || SysMachine == MachineMasterSystem) CheatShowDialog();
-    else WinMessageBox(CmdTextCheatNeedsGame, "Game Genie");
+    if (SysMachine == MachineMegaDrive || SysMachine == MachineMasterSystem)
+        CheatShowDialog();
+    else
+        WinMessageBox(CmdTextCheatNeedsGame, "Game Genie");
     WinEndModal();
 }
 
 static void RamCart(int (*action)()) {
     if (!WinBeginModal()) return;
-    if (SysMachine == MachineMegaCd) action();
-    else WinMessageBox(CmdTextRamCartNeedsMcd, CmdTextRamCartCaption);
+    if (SysMachine == MachineMegaCd)
+        action();
+    else
+        WinMessageBox(CmdTextRamCartNeedsMcd, CmdTextRamCartCaption);
     WinEndModal();
 }
 
@@ -323,62 +330,62 @@ bool CmdRun(u32 id) {
         return true;
     }
     switch (id) {
-    case CmdRegionUsa: Region(0, CmdTextRegionUsa); return true;
-    case CmdRegionJapan: Region(1, CmdTextRegionJapan); return true;
-    case CmdRegionEurope: Region(2, CmdTextRegionEurope); return true;
-    case CmdNextSlot:
-        StateSlot = (u8)(StateSlot >= 9 ? 0 : StateSlot + 1);
-        CmdAnnounceSlot();
-        return true;
-    case CmdPreviousSlot:
-        StateSlot = (u8)(StateSlot == 0 || StateSlot > 9 ? 9 : StateSlot - 1);
-        CmdAnnounceSlot();
-        return true;
-    case CmdSaveState: State(true, StateSlot); return true;
-    case CmdLoadState: State(false, StateSlot); return true;
-    case CmdSaveStateAs: StateAs(true); return true;
-    case CmdLoadStateFrom: StateAs(false); return true;
-    case CmdHardReset: Reset(true); return true;
-    case CmdSoftReset: Reset(false); return true;
-    case CmdPowerOff: PowerOff(); return true;
-    case CmdCdFromDrive: CdFromDrive(); return true;
-    case CmdPause:
-        if (SysMachine != MachineNone && !NetActive) {
-            WinPauseState = WinPauseState ? 0 : 1;
-            CmdMessage(WinPauseState ? CmdTextPaused : CmdTextResumed);
-            WinCheckMiscMenu();
-        }
-        return true;
-    case CmdNextFrame:
-        if (SysMachine != MachineNone && WinPauseState) WinStepFrame = 1;
-        return true;
-    case CmdAlternateTiming: ToggleAlternateTiming(); return true;
-    case CmdMute: ToggleMute(); return true;
-    case CmdRate22050: SelectRate(1, CmdTextRate22050); return true;
-    case CmdRate44100: SelectRate(2, CmdTextRate44100); return true;
-    case CmdHighQuality: ToggleHighQuality(); return true;
-    case CmdSoundBoost: ToggleBoost(); return true;
-    case CmdWavRecord: WavCommand(); return true;
-    case CmdVgmRecord: VgmCommand(); return true;
-    case CmdAviRecord: AviCommand(); return true;
-    case CmdScreenshot: Screenshot(); return true;
-    case CmdMouseCapture: MouseCapture(); return true;
-    case CmdCheats: Cheats(); return true;
-    case CmdRamCartLoad: RamCart(RamCartLoad); return true;
-    case CmdRamCartCreate: RamCart(RamCartCreate); return true;
-    case CmdNetCreate: NetDialog(NetCreateShow); return true;
-    case CmdNetJoin: NetDialog(NetJoinShow); return true;
-    case CmdNetClose: CloseSession(); return true;
-    case CmdSettings:
-        if (WinBeginModal()) {
-            DlgShowSettings();
-            WinEndModal();
-        }
-        return true;
-    case CmdHistoryClear:
-        HistoryClear();
-        WinRebuildHistoryMenu();
-        return true;
-    default: return false;
+        case CmdRegionUsa: Region(0, CmdTextRegionUsa); return true;
+        case CmdRegionJapan: Region(1, CmdTextRegionJapan); return true;
+        case CmdRegionEurope: Region(2, CmdTextRegionEurope); return true;
+        case CmdNextSlot:
+            StateSlot = (u8)(StateSlot >= 9 ? 0 : StateSlot + 1);
+            CmdAnnounceSlot();
+            return true;
+        case CmdPreviousSlot:
+            StateSlot = (u8)(StateSlot == 0 || StateSlot > 9 ? 9 : StateSlot - 1);
+            CmdAnnounceSlot();
+            return true;
+        case CmdSaveState: State(true, StateSlot); return true;
+        case CmdLoadState: State(false, StateSlot); return true;
+        case CmdSaveStateAs: StateAs(true); return true;
+        case CmdLoadStateFrom: StateAs(false); return true;
+        case CmdHardReset: Reset(true); return true;
+        case CmdSoftReset: Reset(false); return true;
+        case CmdPowerOff: PowerOff(); return true;
+        case CmdCdFromDrive: CdFromDrive(); return true;
+        case CmdPause:
+            if (SysMachine != MachineNone && !NetActive) {
+                WinPauseState = WinPauseState ? 0 : 1;
+                CmdMessage(WinPauseState ? CmdTextPaused : CmdTextResumed);
+                WinCheckMiscMenu();
+            }
+            return true;
+        case CmdNextFrame:
+            if (SysMachine != MachineNone && WinPauseState) WinStepFrame = 1;
+            return true;
+        case CmdAlternateTiming: ToggleAlternateTiming(); return true;
+        case CmdMute: ToggleMute(); return true;
+        case CmdRate22050: SelectRate(1, CmdTextRate22050); return true;
+        case CmdRate44100: SelectRate(2, CmdTextRate44100); return true;
+        case CmdHighQuality: ToggleHighQuality(); return true;
+        case CmdSoundBoost: ToggleBoost(); return true;
+        case CmdWavRecord: WavCommand(); return true;
+        case CmdVgmRecord: VgmCommand(); return true;
+        case CmdAviRecord: AviCommand(); return true;
+        case CmdScreenshot: Screenshot(); return true;
+        case CmdMouseCapture: MouseCapture(); return true;
+        case CmdCheats: Cheats(); return true;
+        case CmdRamCartLoad: RamCart(RamCartLoad); return true;
+        case CmdRamCartCreate: RamCart(RamCartCreate); return true;
+        case CmdNetCreate: NetDialog(NetCreateShow); return true;
+        case CmdNetJoin: NetDialog(NetJoinShow); return true;
+        case CmdNetClose: CloseSession(); return true;
+        case CmdSettings:
+            if (WinBeginModal()) {
+                DlgShowSettings();
+                WinEndModal();
+            }
+            return true;
+        case CmdHistoryClear:
+            HistoryClear();
+            WinRebuildHistoryMenu();
+            return true;
+        default: return false;
     }
 }

@@ -44,7 +44,8 @@ static void StartChosenCartridge(u8 kind) {
 
 static void OpenCartridge(u8 kind) {
     if (!WinBeginModal()) return;
-    int chosen = kind == OpenKindMegaDrive ? RomChooseGenesisFile() : RomChooseSmsFile(kind == OpenKindGameGear);
+    int chosen =
+        kind == OpenKindMegaDrive ? RomChooseGenesisFile() : RomChooseSmsFile(kind == OpenKindGameGear);
     if (chosen) StartChosenCartridge(kind);
     WinEndModal();
 }
@@ -93,8 +94,10 @@ static void AfterDisplaySwitch() {
 
 static void RecreateDdraw() {
     DdrawShutdown();
-    if (FullScreen == 1) DdrawInitFullscreen();
-    else DdrawInitWindowed();
+    if (FullScreen == 1)
+        DdrawInitFullscreen();
+    else
+        DdrawInitWindowed();
 }
 
 static void DdrawMode(u8 mode, const char* text) {
@@ -202,8 +205,10 @@ static void ToggleFullScreen(HWND hwnd) {
 
 static void D3dPictureCommand(u32 id) {
     s32 w, h;
-    if (FullScreen == 1) ResolutionSize(&w, &h);
-    else WinReadSize(DWindowSize, &w, &h);
+    if (FullScreen == 1)
+        ResolutionSize(&w, &h);
+    else
+        WinReadSize(DWindowSize, &w, &h);
     auto placeAgain = [] {
         if (FullScreen != 1) return;
         s32 rw, rh;
@@ -211,40 +216,61 @@ static void D3dPictureCommand(u32 id) {
         D3dSetPictureGeometry(rw, rh);
     };
     switch (id) {
-    case CmdD3dNormal: DRenderMode = 0; break;
-    case CmdD3dTvRf: DRenderMode = 1; D3dBuildScanlineOverlay(w, h); break;
-    case CmdD3dTvCvbs: DRenderMode = 2; D3dBuildScanlineOverlay(w, h); break;
-    case CmdD3dScan100: DScanlines = 0; D3dBuildScanlineOverlay(w, h); break;
-    case CmdD3dScan75: DScanlines = 1; D3dBuildScanlineOverlay(w, h); break;
-    case CmdD3dScan50: DScanlines = 2; D3dBuildScanlineOverlay(w, h); break;
-    case CmdD3dScan25: DScanlines = 3; D3dBuildScanlineOverlay(w, h); break;
-    case CmdD3dScan0: DScanlines = 4; D3dBuildScanlineOverlay(w, h); break;
-    case CmdD3dFixedAspect:
-        DFixedAspect = DFixedAspect ? 0 : 1;
-        if (DFixedAspect) DFixedZoom = 0;
-        placeAgain();
-        break;
-    case CmdD3dFixedZoom:
-        DFixedZoom = DFixedZoom ? 0 : 1;
-        if (DFixedZoom) DFixedAspect = 0;
-        placeAgain();
-        break;
-    case CmdD3dNearestMultiple:
-        DNearestMultiple = DNearestMultiple ? 0 : 1;
-        placeAgain();
-        break;
-    case CmdD3dFiltered: DFiltered = DFiltered ? 0 : 1; break;
-    case CmdD3dNtscAspect: DNTSCAspect = DNTSCAspect ? 0 : 1; break;
-    case CmdD3dBrighten:
-        if (D3dToggleBrighten()) {
-            Brighten = 1;
-            CmdMessage(CmdTextBrightMonitor);
-        } else {
-            Brighten = 0;
-            CmdMessage(CmdTextBrightTv);
-        }
-        break;
-    default: return;
+        case CmdD3dNormal: DRenderMode = 0; break;
+        case CmdD3dTvRf:
+            DRenderMode = 1;
+            D3dBuildScanlineOverlay(w, h);
+            break;
+        case CmdD3dTvCvbs:
+            DRenderMode = 2;
+            D3dBuildScanlineOverlay(w, h);
+            break;
+        case CmdD3dScan100:
+            DScanlines = 0;
+            D3dBuildScanlineOverlay(w, h);
+            break;
+        case CmdD3dScan75:
+            DScanlines = 1;
+            D3dBuildScanlineOverlay(w, h);
+            break;
+        case CmdD3dScan50:
+            DScanlines = 2;
+            D3dBuildScanlineOverlay(w, h);
+            break;
+        case CmdD3dScan25:
+            DScanlines = 3;
+            D3dBuildScanlineOverlay(w, h);
+            break;
+        case CmdD3dScan0:
+            DScanlines = 4;
+            D3dBuildScanlineOverlay(w, h);
+            break;
+        case CmdD3dFixedAspect:
+            DFixedAspect = DFixedAspect ? 0 : 1;
+            if (DFixedAspect) DFixedZoom = 0;
+            placeAgain();
+            break;
+        case CmdD3dFixedZoom:
+            DFixedZoom = DFixedZoom ? 0 : 1;
+            if (DFixedZoom) DFixedAspect = 0;
+            placeAgain();
+            break;
+        case CmdD3dNearestMultiple:
+            DNearestMultiple = DNearestMultiple ? 0 : 1;
+            placeAgain();
+            break;
+        case CmdD3dFiltered: DFiltered = DFiltered ? 0 : 1; break;
+        case CmdD3dNtscAspect: DNTSCAspect = DNTSCAspect ? 0 : 1; break;
+        case CmdD3dBrighten:
+            if (D3dToggleBrighten()) {
+                Brighten = 1;
+                CmdMessage(CmdTextBrightMonitor);
+            } else {
+                Brighten = 0;
+                CmdMessage(CmdTextBrightTv);
+            }
+            break;
+        default: return;
     }
     WinCheckDisplayMenu();
 }
@@ -319,37 +345,37 @@ static bool DisplayCommand(HWND hwnd, u32 id) {
         return true;
     }
     switch (id) {
-    case CmdDdrawNormal: DdrawMode(0, CmdTextModeNormal); return true;
-    case CmdDdrawDouble: DdrawMode(1, CmdTextModeDouble); return true;
-    case CmdDdrawScanlines: DdrawMode(2, CmdTextModeScanlines); return true;
-    case CmdDdrawTv: DdrawMode(3, CmdTextModeTv); return true;
-    case CmdDdrawVsync: ToggleVsync(false); return true;
-    case CmdD3dVsync: ToggleVsync(true); return true;
-    case CmdFullScreen: ToggleFullScreen(hwnd); return true;
-    case CmdAutoSwitching:
-        if (D3dActive && VidDisplayReady) {
-            UseAutoSwitching = UseExpertModes ? 1 : 0;
-            WinCheckDisplayMenu();
-        }
-        return true;
-    case CmdExpertSwitch: ExpertSwitch(); return true;
-    case CmdD3dNormal:
-    case CmdD3dTvRf:
-    case CmdD3dTvCvbs:
-    case CmdD3dScan100:
-    case CmdD3dScan75:
-    case CmdD3dScan50:
-    case CmdD3dScan25:
-    case CmdD3dScan0:
-    case CmdD3dFixedAspect:
-    case CmdD3dFixedZoom:
-    case CmdD3dNearestMultiple:
-    case CmdD3dFiltered:
-    case CmdD3dNtscAspect:
-    case CmdD3dBrighten:
-        if (D3dActive) D3dPictureCommand(id);
-        return true;
-    default: return false;
+        case CmdDdrawNormal: DdrawMode(0, CmdTextModeNormal); return true;
+        case CmdDdrawDouble: DdrawMode(1, CmdTextModeDouble); return true;
+        case CmdDdrawScanlines: DdrawMode(2, CmdTextModeScanlines); return true;
+        case CmdDdrawTv: DdrawMode(3, CmdTextModeTv); return true;
+        case CmdDdrawVsync: ToggleVsync(false); return true;
+        case CmdD3dVsync: ToggleVsync(true); return true;
+        case CmdFullScreen: ToggleFullScreen(hwnd); return true;
+        case CmdAutoSwitching:
+            if (D3dActive && VidDisplayReady) {
+                UseAutoSwitching = UseExpertModes ? 1 : 0;
+                WinCheckDisplayMenu();
+            }
+            return true;
+        case CmdExpertSwitch: ExpertSwitch(); return true;
+        case CmdD3dNormal:
+        case CmdD3dTvRf:
+        case CmdD3dTvCvbs:
+        case CmdD3dScan100:
+        case CmdD3dScan75:
+        case CmdD3dScan50:
+        case CmdD3dScan25:
+        case CmdD3dScan0:
+        case CmdD3dFixedAspect:
+        case CmdD3dFixedZoom:
+        case CmdD3dNearestMultiple:
+        case CmdD3dFiltered:
+        case CmdD3dNtscAspect:
+        case CmdD3dBrighten:
+            if (D3dActive) D3dPictureCommand(id);
+            return true;
+        default: return false;
     }
 }
 
@@ -361,12 +387,12 @@ void WinCommand(HWND hwnd, u32 id) {
         return;
     }
     switch (id) {
-    case CmdOpenGenesis: OpenCartridge(OpenKindMegaDrive); return;
-    case CmdOpenMasterSystem: OpenCartridge(OpenKindMasterSystem); return;
-    case CmdOpenGameGear: OpenCartridge(OpenKindGameGear); return;
-    case CmdOpenCdImage: OpenCdImage(); return;
-    case CmdAbout: About(hwnd); return;
-    case CmdExit: SendMessageA(hwnd, WM_CLOSE, 0, 0); return;
-    default: CmdRun(id); return;
+        case CmdOpenGenesis: OpenCartridge(OpenKindMegaDrive); return;
+        case CmdOpenMasterSystem: OpenCartridge(OpenKindMasterSystem); return;
+        case CmdOpenGameGear: OpenCartridge(OpenKindGameGear); return;
+        case CmdOpenCdImage: OpenCdImage(); return;
+        case CmdAbout: About(hwnd); return;
+        case CmdExit: SendMessageA(hwnd, WM_CLOSE, 0, 0); return;
+        default: CmdRun(id); return;
     }
 }

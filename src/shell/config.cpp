@@ -22,7 +22,8 @@ const char CfgFirstRunText[] =
     "4. \xC7\xE0\xEF\xF3\xF1\xF2\xE8\xF2\xE5 \xFD\xEC\xF3\xEB\xFF\xF2\xEE\xF0.";
 
 // "; Файл конфигурации Dravik "
-static const char kBannerText[] = "; \xD4\xE0\xE9\xEB \xEA\xEE\xED\xF4\xE8\xE3\xF3\xF0\xE0\xF6\xE8\xE8 Dravik ";
+static const char kBannerText[] =
+    "; \xD4\xE0\xE9\xEB \xEA\xEE\xED\xF4\xE8\xE3\xF3\xF0\xE0\xF6\xE8\xE8 Dravik ";
 static const char kRule[] = ";---------------------------------";
 
 // The file has CR LF line ends on every platform, as the Windows text mode writes them.
@@ -111,26 +112,33 @@ static void StoreValue(const CfgKeyEntry& e, const char* value) {
 // Every value some table or array is indexed by is brought into range here, so a
 // hand-edited file can never reach past a table.
 static void ClampIndexes() {
-    struct Range { u8* v; u8 max; u8 fallback; };
+    struct Range {
+        u8* v;
+        u8 max;
+        u8 fallback;
+    };
     const Range ranges[] = {
-        {&CurrentCountry, 2, 0},       {&CurrentWaveFormat, 2, 2},   {&CurrentRenderMode, 4, 1},
-        {&DScanlines, 4, 4},           {&ScreenshotType, 2, 0},      {&ScreenshotMode, 2, 1},
-        {&CountryOrder, 5, 0},         {&CDGMode, 2, 0},             {&CurrentRenderPlugin, 48, 0},
-        {&Joystick1Type, 5, 1},        {&Joystick1bType, 5, 1},      {&Joystick1cType, 5, 1},
-        {&Joystick1dType, 5, 1},       {&Joystick2Type, 5, 1},       {&Joystick2bType, 5, 1},
-        {&Joystick2cType, 5, 1},       {&Joystick2dType, 5, 1},      {&Joystick1MSType, 3, 1},
-        {&Joystick2MSType, 3, 1},      {&Joystick1Using, 17, 0},     {&Joystick1bUsing, 17, 0},
-        {&Joystick1cUsing, 17, 0},     {&Joystick1dUsing, 17, 0},    {&Joystick2Using, 17, 0},
-        {&Joystick2bUsing, 17, 0},     {&Joystick2cUsing, 17, 0},    {&Joystick2dUsing, 17, 0},
-        {&Joystick1MSUsing, 17, 0},    {&Joystick2MSUsing, 17, 0},
+        {&CurrentCountry, 2, 0},    {&CurrentWaveFormat, 2, 2}, {&CurrentRenderMode, 4, 1},
+        {&DScanlines, 4, 4},        {&ScreenshotType, 2, 0},    {&ScreenshotMode, 2, 1},
+        {&CountryOrder, 5, 0},      {&CDGMode, 2, 0},           {&CurrentRenderPlugin, 48, 0},
+        {&Joystick1Type, 5, 1},     {&Joystick1bType, 5, 1},    {&Joystick1cType, 5, 1},
+        {&Joystick1dType, 5, 1},    {&Joystick2Type, 5, 1},     {&Joystick2bType, 5, 1},
+        {&Joystick2cType, 5, 1},    {&Joystick2dType, 5, 1},    {&Joystick1MSType, 3, 1},
+        {&Joystick2MSType, 3, 1},   {&Joystick1Using, 17, 0},   {&Joystick1bUsing, 17, 0},
+        {&Joystick1cUsing, 17, 0},  {&Joystick1dUsing, 17, 0},  {&Joystick2Using, 17, 0},
+        {&Joystick2bUsing, 17, 0},  {&Joystick2cUsing, 17, 0},  {&Joystick2dUsing, 17, 0},
+        {&Joystick1MSUsing, 17, 0}, {&Joystick2MSUsing, 17, 0},
     };
     for (const Range& r : ranges)
         if (*r.v > r.max) *r.v = r.fallback;
 
     // Joystick virtual buttons are 0..63; 128 means none.
-    struct Buttons { u8* v; int count; };
-    const Buttons buttons[] = {{Player1Buttons, 16}, {Player1bButtons, 16}, {Player1cButtons, 16},
-                               {Player1dButtons, 16}, {Player2Buttons, 16}, {Player2bButtons, 16},
+    struct Buttons {
+        u8* v;
+        int count;
+    };
+    const Buttons buttons[] = {{Player1Buttons, 16},  {Player1bButtons, 16}, {Player1cButtons, 16},
+                               {Player1dButtons, 16}, {Player2Buttons, 16},  {Player2bButtons, 16},
                                {Player2cButtons, 16}, {Player2dButtons, 16}, {Player1MSButtons, 8},
                                {Player2MSButtons, 8}};
     for (const Buttons& b : buttons)
@@ -138,9 +146,12 @@ static void ClampIndexes() {
             if (b.v[i] >= 64 && b.v[i] != 128) b.v[i] = 128;
 
     // The read-ahead count sizes the sector runs; the drive check repeats this later.
-    if (CDReadAhead == 0) CDReadAhead = 1;
-    else if (CDReadAhead == 3) CDReadAhead = 4;
-    else if (CDReadAhead > 4) CDReadAhead = 8;
+    if (CDReadAhead == 0)
+        CDReadAhead = 1;
+    else if (CDReadAhead == 3)
+        CDReadAhead = 4;
+    else if (CDReadAhead > 4)
+        CDReadAhead = 8;
 }
 
 static void ApplyClamps() {
@@ -173,8 +184,10 @@ static bool ReadPiece(FILE* f, char* buf, int size) {
         if (c == EOF) break;
         if (c == '\r') {
             int next = getc(f);
-            if (next == '\n') c = '\n';
-            else if (next != EOF) ungetc(next, f);
+            if (next == '\n')
+                c = '\n';
+            else if (next != EOF)
+                ungetc(next, f);
         }
         buf[n++] = (char)c;
         if (c == '\n') break;
@@ -254,7 +267,10 @@ void CfgCheckDefaultDrive(const char (*driveNames)[48], int driveCount) {
             memcpy(DefaultDrive, driveNames[0], 47);
         }
     }
-    if (CDReadAhead == 0) CDReadAhead = 1;
-    else if (CDReadAhead == 3) CDReadAhead = 4;
-    else if (CDReadAhead > 4) CDReadAhead = 8;
+    if (CDReadAhead == 0)
+        CDReadAhead = 1;
+    else if (CDReadAhead == 3)
+        CDReadAhead = 4;
+    else if (CDReadAhead > 4)
+        CDReadAhead = 8;
 }

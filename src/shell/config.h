@@ -132,7 +132,7 @@ extern char AVIFilesPath[260];
 extern char ScreenshotPath[260];
 extern u8 ScreenshotType;
 extern u8 ScreenshotMode;
-extern u8 CurrentCountry;     // 0 USA, 1 Japan, 2 Europe (50 Hz)
+extern u8 CurrentCountry;  // 0 USA, 1 Japan, 2 Europe (50 Hz)
 extern u8 CountryAutoDetect;
 extern u8 CountryOrder;
 extern u8 CurrentWaveFormat;  // 0 11025 Hz, 1 22050 Hz, 2 44100 Hz
@@ -142,10 +142,10 @@ extern u8 SoundDisabled;
 extern u8 SoundFilter;
 extern u8 CurrentRenderMode;  // 0 Normal, 1 Double, 2 Scanlines, 3 TV, 4 plug-in
 extern u8 FullScreen;
-extern u8 DWindowXPos[4];     // signed 32-bit, least significant byte first; -1: system places
+extern u8 DWindowXPos[4];  // signed 32-bit, least significant byte first; -1: system places
 extern u8 DWindowYPos[4];
-extern u8 DWindowSize[4];     // u16 height, u16 width, least significant byte first
-extern u8 DResolution[4];     // same form
+extern u8 DWindowSize[4];  // u16 height, u16 width, least significant byte first
+extern u8 DResolution[4];  // same form
 extern u8 DRenderMode;
 extern u8 DFixedAspect;
 extern u8 DFixedZoom;
@@ -199,7 +199,7 @@ extern u8 Joystick1MSType;  // 0 none, 1 pad, 2 paddle, 3 Light Phaser
 extern u8 Joystick2MSType;
 extern u8 Joystick1MSUsing;
 extern u8 Joystick2MSUsing;
-extern u8 MultiTapType;     // 0 none, 1-3 TeamPlayer on port 1 / 2 / both, 4 4-Way-Play, 8 J-Cart
+extern u8 MultiTapType;  // 0 none, 1-3 TeamPlayer on port 1 / 2 / both, 4 4-Way-Play, 8 J-Cart
 extern u8 InvertMouse;
 extern u8 LightgunCursor;
 extern u8 FPSEnabled;
@@ -211,5 +211,5 @@ extern u8 ThreadPriority;
 extern u8 StaticDisabled;
 extern u8 Brighten;
 extern u8 CartBootEnabled;
-extern u8 VGM_Version[2];   // 0x110 or 0x101, least significant byte first
+extern u8 VGM_Version[2];  // 0x110 or 0x101, least significant byte first
 extern u8 MSNStatusEnabled;

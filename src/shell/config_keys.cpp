@@ -52,74 +52,207 @@ u8 AlternateTiming, DisableShortcuts, ThreadPriority, StaticDisabled, Brighten, 
 u8 VGM_Version[2];
 u8 MSNStatusEnabled;
 
-#define SECTION(title) {title, nullptr, CfgTypeSection}
-#define U8(v) {#v, &v, 1}
-#define U8N(v) {#v, v, sizeof v}
-#define U16(v) {#v, &v, CfgTypeU16Base + 1}
-#define U16N(v) {#v, v, CfgTypeU16Base + sizeof v / sizeof v[0]}
-#define STR(v) {#v, v, CfgTypeStringBase + sizeof v}
-#define STR_AS(key, v) {key, v, CfgTypeStringBase + sizeof v}
-#define HIST(d) {"FileHistory" #d, FileHistory[0x##d], CfgTypeStringBase + sizeof FileHistory[0]}
+#define SECTION(title) \
+    { title, nullptr, CfgTypeSection }
+#define U8(v) \
+    { #v, &v, 1 }
+#define U8N(v) \
+    { #v, v, sizeof v }
+#define U16(v) \
+    { #v, &v, CfgTypeU16Base + 1 }
+#define U16N(v) \
+    { #v, v, CfgTypeU16Base + sizeof v / sizeof v[0] }
+#define STR(v) \
+    { #v, v, CfgTypeStringBase + sizeof v }
+#define STR_AS(key, v) \
+    { key, v, CfgTypeStringBase + sizeof v }
+#define HIST(d) \
+    { "FileHistory" #d, FileHistory[0x##d], CfgTypeStringBase + sizeof FileHistory[0] }
 
 // Section titles are Windows-1251 text, as the file is.
 const CfgKeyEntry CfgKeyTable[] = {
     // "Опции совместимости графики"
-    SECTION("\xCE\xEF\xF6\xE8\xE8 \xF1\xEE\xE2\xEC\xE5\xF1\xF2\xE8\xEC\xEE\xF1\xF2\xE8 \xE3\xF0\xE0\xF4\xE8\xEA\xE8"),
-    U8(ForceCompatibleGFX), U8(CompatibleGFXOpt), U8(EnhancedGFXOpt), U8(ForceFullScreen32),
-    U8(VistaAeroIgnore), U8(VistaNoWndVSync), U8N(DebugFlags),
+    SECTION("\xCE\xEF\xF6\xE8\xE8 \xF1\xEE\xE2\xEC\xE5\xF1\xF2\xE8\xEC\xEE\xF1\xF2\xE8 "
+            "\xE3\xF0\xE0\xF4\xE8\xEA\xE8"),
+    U8(ForceCompatibleGFX),
+    U8(CompatibleGFXOpt),
+    U8(EnhancedGFXOpt),
+    U8(ForceFullScreen32),
+    U8(VistaAeroIgnore),
+    U8(VistaNoWndVSync),
+    U8N(DebugFlags),
     // "Опции совместимости звука"
     SECTION("\xCE\xEF\xF6\xE8\xE8 \xF1\xEE\xE2\xEC\xE5\xF1\xF2\xE8\xEC\xEE\xF1\xF2\xE8 \xE7\xE2\xF3\xEA\xE0"),
     U8(ForceSWBuffer),
     // "Настройки SG1000/SC3000/SMS/GG"
     SECTION("\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8 SG1000/SC3000/SMS/GG"),
-    STR(LastSMSROM), STR(LastGGROM), STR(SMSUSABIOS), STR(SMSJAPBIOS), STR(SMSEURBIOS), STR(GGBIOS),
-    STR(SxMFiles), STR(SMSStateFiles), STR(SMSPatchFiles), STR(GGPatchFiles),
-    U8(SMSSpriteLimitDisable), U8(YM2413Disable), U8(SMSBIOSDisable), U8(SMSBorderDisable), U8(GameGearZoom),
+    STR(LastSMSROM),
+    STR(LastGGROM),
+    STR(SMSUSABIOS),
+    STR(SMSJAPBIOS),
+    STR(SMSEURBIOS),
+    STR(GGBIOS),
+    STR(SxMFiles),
+    STR(SMSStateFiles),
+    STR(SMSPatchFiles),
+    STR(GGPatchFiles),
+    U8(SMSSpriteLimitDisable),
+    U8(YM2413Disable),
+    U8(SMSBIOSDisable),
+    U8(SMSBorderDisable),
+    U8(GameGearZoom),
     // "Настройки MegaDrive/Genesis"
     SECTION("\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8 MegaDrive/Genesis"),
-    STR(LastGenesisROM), STR(SRMFiles), STR(StateFiles), STR(PatchFiles), U8(AutoChecksums), U8(GenBorderDisable),
+    STR(LastGenesisROM),
+    STR(SRMFiles),
+    STR(StateFiles),
+    STR(PatchFiles),
+    U8(AutoChecksums),
+    U8(GenBorderDisable),
     // "Настройки Mega CD/Sega CD"
     SECTION("\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8 Mega CD/Sega CD"),
-    STR(LastSegaCDImage), STR(SCDUSABIOS), STR(SCDJAPBIOS), STR(SCDEURBIOS), STR(SCDStateFiles),
-    STR(DefaultDrive), U8(CDReadAhead), {"CD+GMode", &CDGMode, 1}, U8(ForceASPI), STR(BRMFiles),
-    U8(BRMPerGame), U8(LEDEnabled), U8(PerfectSync),
+    STR(LastSegaCDImage),
+    STR(SCDUSABIOS),
+    STR(SCDJAPBIOS),
+    STR(SCDEURBIOS),
+    STR(SCDStateFiles),
+    STR(DefaultDrive),
+    U8(CDReadAhead),
+    {"CD+GMode", &CDGMode, 1},
+    U8(ForceASPI),
+    STR(BRMFiles),
+    U8(BRMPerGame),
+    U8(LEDEnabled),
+    U8(PerfectSync),
     // "Настройки 32X"
     SECTION("\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8 32X"),
-    STR_AS("32XM68KBIOS", Mars32XM68KBIOS), STR_AS("32XMSH2BIOS", Mars32XMSH2BIOS),
-    STR_AS("32XSSH2BIOS", Mars32XSSH2BIOS), U8(Disable32X), U8(Fast32XTiming),
+    STR_AS("32XM68KBIOS", Mars32XM68KBIOS),
+    STR_AS("32XMSH2BIOS", Mars32XMSH2BIOS),
+    STR_AS("32XSSH2BIOS", Mars32XSSH2BIOS),
+    U8(Disable32X),
+    U8(Fast32XTiming),
     // "Опции экспертов[ОПАСНО! УБЬЁТ!=)]"
-    SECTION("\xCE\xEF\xF6\xE8\xE8 \xFD\xEA\xF1\xEF\xE5\xF0\xF2\xEE\xE2[\xCE\xCF\xC0\xD1\xCD\xCE! \xD3\xC1\xDC\xA8\xD2!=)]"),
-    U16(RefreshRate60Hz), U16(RefreshRate50Hz), U8(UseExpertModes), U8(UseAutoSwitching), U8(MinSwitchDelay),
-    U16N(Mode256x240), U16N(Mode256x480), U16N(Mode320x240), U16N(Mode320x480),
+    SECTION("\xCE\xEF\xF6\xE8\xE8 \xFD\xEA\xF1\xEF\xE5\xF0\xF2\xEE\xE2[\xCE\xCF\xC0\xD1\xCD\xCE! "
+            "\xD3\xC1\xDC\xA8\xD2!=)]"),
+    U16(RefreshRate60Hz),
+    U16(RefreshRate50Hz),
+    U8(UseExpertModes),
+    U8(UseAutoSwitching),
+    U8(MinSwitchDelay),
+    U16N(Mode256x240),
+    U16N(Mode256x480),
+    U16N(Mode320x240),
+    U16N(Mode320x480),
     // "История файлов"
     SECTION("\xC8\xF1\xF2\xEE\xF0\xE8\xFF \xF4\xE0\xE9\xEB\xEE\xE2"),
-    HIST(0), HIST(1), HIST(2), HIST(3), HIST(4), HIST(5), HIST(6), HIST(7),
-    HIST(8), HIST(9), HIST(A), HIST(B), HIST(C), HIST(D), HIST(E), HIST(F),
+    HIST(0),
+    HIST(1),
+    HIST(2),
+    HIST(3),
+    HIST(4),
+    HIST(5),
+    HIST(6),
+    HIST(7),
+    HIST(8),
+    HIST(9),
+    HIST(A),
+    HIST(B),
+    HIST(C),
+    HIST(D),
+    HIST(E),
+    HIST(F),
     U8(ShortenHistoryNames),
     // "Настройки сетки"
     SECTION("\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8 \xF1\xE5\xF2\xEA\xE8"),
-    STR(NetplayName), STR(NetplayServer), U8(NetplayPlayers), U8(NetplayLatency), U8(NetplayBandwidth),
+    STR(NetplayName),
+    STR(NetplayServer),
+    U8(NetplayPlayers),
+    U8(NetplayLatency),
+    U8(NetplayBandwidth),
     // "Общие настройки"
     SECTION("\xCE\xE1\xF9\xE8\xE5 \xED\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8"),
-    STR(WAVFilesPath), STR(VGMFilesPath), STR(AVIFilesPath), STR(ScreenshotPath),
-    U8(ScreenshotType), U8(ScreenshotMode), U8(CurrentCountry), U8(CountryAutoDetect), U8(CountryOrder),
-    U8(CurrentWaveFormat), U8(SoundOverdrive), U8(SoundSuperHQ), U8(SoundDisabled), U8(SoundFilter),
-    U8(CurrentRenderMode), U8(FullScreen), U8N(DWindowXPos), U8N(DWindowYPos), U8N(DWindowSize),
-    U8N(DResolution), U8(DRenderMode), U8(DFixedAspect), U8(DFixedZoom), U8(DFiltered), U8(DNTSCAspect),
-    U8(DNearestMultiple), U8(DScanlines), U8(VSyncEnabled),
-    U8N(Player1Keys), U8N(Player1bKeys), U8N(Player1cKeys), U8N(Player1dKeys),
-    U8N(Player2Keys), U8N(Player2bKeys), U8N(Player2cKeys), U8N(Player2dKeys),
-    U8N(Player1Buttons), U8N(Player1bButtons), U8N(Player1cButtons), U8N(Player1dButtons),
-    U8N(Player2Buttons), U8N(Player2bButtons), U8N(Player2cButtons), U8N(Player2dButtons),
-    U8(Joystick1Type), U8(Joystick1bType), U8(Joystick1cType), U8(Joystick1dType),
-    U8(Joystick2Type), U8(Joystick2bType), U8(Joystick2cType), U8(Joystick2dType),
-    U8(Joystick1Using), U8(Joystick1bUsing), U8(Joystick1cUsing), U8(Joystick1dUsing),
-    U8(Joystick2Using), U8(Joystick2bUsing), U8(Joystick2cUsing), U8(Joystick2dUsing),
-    U8N(Player1MSKeys), U8N(Player2MSKeys), U8N(Player1MSButtons), U8N(Player2MSButtons),
-    U8(Joystick1MSType), U8(Joystick2MSType), U8(Joystick1MSUsing), U8(Joystick2MSUsing),
-    U8(MultiTapType), U8(InvertMouse), U8(LightgunCursor), U8(FPSEnabled), U8(CurrentRenderPlugin),
-    U8(AllowSleeping), U8(AlternateTiming), U8(DisableShortcuts), U8(ThreadPriority), U8(StaticDisabled),
-    U8(Brighten), U8(CartBootEnabled), U8N(VGM_Version), U8(MSNStatusEnabled),
+    STR(WAVFilesPath),
+    STR(VGMFilesPath),
+    STR(AVIFilesPath),
+    STR(ScreenshotPath),
+    U8(ScreenshotType),
+    U8(ScreenshotMode),
+    U8(CurrentCountry),
+    U8(CountryAutoDetect),
+    U8(CountryOrder),
+    U8(CurrentWaveFormat),
+    U8(SoundOverdrive),
+    U8(SoundSuperHQ),
+    U8(SoundDisabled),
+    U8(SoundFilter),
+    U8(CurrentRenderMode),
+    U8(FullScreen),
+    U8N(DWindowXPos),
+    U8N(DWindowYPos),
+    U8N(DWindowSize),
+    U8N(DResolution),
+    U8(DRenderMode),
+    U8(DFixedAspect),
+    U8(DFixedZoom),
+    U8(DFiltered),
+    U8(DNTSCAspect),
+    U8(DNearestMultiple),
+    U8(DScanlines),
+    U8(VSyncEnabled),
+    U8N(Player1Keys),
+    U8N(Player1bKeys),
+    U8N(Player1cKeys),
+    U8N(Player1dKeys),
+    U8N(Player2Keys),
+    U8N(Player2bKeys),
+    U8N(Player2cKeys),
+    U8N(Player2dKeys),
+    U8N(Player1Buttons),
+    U8N(Player1bButtons),
+    U8N(Player1cButtons),
+    U8N(Player1dButtons),
+    U8N(Player2Buttons),
+    U8N(Player2bButtons),
+    U8N(Player2cButtons),
+    U8N(Player2dButtons),
+    U8(Joystick1Type),
+    U8(Joystick1bType),
+    U8(Joystick1cType),
+    U8(Joystick1dType),
+    U8(Joystick2Type),
+    U8(Joystick2bType),
+    U8(Joystick2cType),
+    U8(Joystick2dType),
+    U8(Joystick1Using),
+    U8(Joystick1bUsing),
+    U8(Joystick1cUsing),
+    U8(Joystick1dUsing),
+    U8(Joystick2Using),
+    U8(Joystick2bUsing),
+    U8(Joystick2cUsing),
+    U8(Joystick2dUsing),
+    U8N(Player1MSKeys),
+    U8N(Player2MSKeys),
+    U8N(Player1MSButtons),
+    U8N(Player2MSButtons),
+    U8(Joystick1MSType),
+    U8(Joystick2MSType),
+    U8(Joystick1MSUsing),
+    U8(Joystick2MSUsing),
+    U8(MultiTapType),
+    U8(InvertMouse),
+    U8(LightgunCursor),
+    U8(FPSEnabled),
+    U8(CurrentRenderPlugin),
+    U8(AllowSleeping),
+    U8(AlternateTiming),
+    U8(DisableShortcuts),
+    U8(ThreadPriority),
+    U8(StaticDisabled),
+    U8(Brighten),
+    U8(CartBootEnabled),
+    U8N(VGM_Version),
+    U8(MSNStatusEnabled),
 };
 static_assert(sizeof CfgKeyTable / sizeof CfgKeyTable[0] == CfgKeyRowCount, "10 section titles and 160 keys");
 
@@ -237,7 +370,8 @@ void CfgSetDefaults() {
 
     SetBytes(Player1Keys, {200, 208, 203, 205, 30, 31, 32, 28, 44, 45, 46, 47, 0, 0, 0, 0});
     SetBytes(Player2Keys, {72, 80, 75, 77, 36, 37, 38, 157, 49, 50, 51, 52, 0, 0, 0, 0});
-    u8* const otherKeys[] = {Player1bKeys, Player1cKeys, Player1dKeys, Player2bKeys, Player2cKeys, Player2dKeys};
+    u8* const otherKeys[] = {Player1bKeys, Player1cKeys, Player1dKeys,
+                             Player2bKeys, Player2cKeys, Player2dKeys};
     for (u8* k : otherKeys) memset(k, 0, 16);
     static const u8 padButtons[16] = {34, 35, 32, 33, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     u8* const buttons[] = {Player1Buttons, Player1bButtons, Player1cButtons, Player1dButtons,

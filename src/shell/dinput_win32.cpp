@@ -22,7 +22,8 @@ static HWND MainWindow() { return (HWND)WinMainWindow; }
 static BOOL CALLBACK EnumJoystick(LPCDIDEVICEINSTANCEA instance, LPVOID) {
     if (InpJoystickCount >= InpMaxJoysticks) return DIENUM_STOP;
     LPDIRECTINPUTDEVICE7A device = nullptr;
-    if (SUCCEEDED(InpObject->CreateDeviceEx(instance->guidInstance, IID_IDirectInputDevice7A, (void**)&device, nullptr)))
+    if (SUCCEEDED(InpObject->CreateDeviceEx(instance->guidInstance, IID_IDirectInputDevice7A, (void**)&device,
+                                            nullptr)))
         InpJoysticks[InpJoystickCount++] = device;
     return InpJoystickCount >= InpMaxJoysticks ? DIENUM_STOP : DIENUM_CONTINUE;
 }
@@ -30,15 +31,15 @@ static BOOL CALLBACK EnumJoystick(LPCDIDEVICEINSTANCEA instance, LPVOID) {
 // Axis index by the object's offset in the standard joystick format.
 static int AxisOfOffset(DWORD offset) {
     switch (offset) {
-    case DIJOFS_X: return 0;
-    case DIJOFS_Y: return 1;
-    case DIJOFS_Z: return 2;
-    case DIJOFS_RX: return 3;
-    case DIJOFS_RY: return 4;
-    case DIJOFS_RZ: return 5;
-    case DIJOFS_SLIDER(0): return 6;
-    case DIJOFS_SLIDER(1): return 7;
-    default: return -1;
+        case DIJOFS_X: return 0;
+        case DIJOFS_Y: return 1;
+        case DIJOFS_Z: return 2;
+        case DIJOFS_RX: return 3;
+        case DIJOFS_RY: return 4;
+        case DIJOFS_RZ: return 5;
+        case DIJOFS_SLIDER(0): return 6;
+        case DIJOFS_SLIDER(1): return 7;
+        default: return -1;
     }
 }
 
@@ -86,13 +87,14 @@ static void SetUpJoystick(int j) {
 }
 
 int InpInit() {
-    if (FAILED(DirectInputCreateEx((HINSTANCE)WinInstance, DIRECTINPUT_VERSION, IID_IDirectInput7A, (void**)&InpObject,
-                                   nullptr))) {
+    if (FAILED(DirectInputCreateEx((HINSTANCE)WinInstance, DIRECTINPUT_VERSION, IID_IDirectInput7A,
+                                   (void**)&InpObject, nullptr))) {
         InpObject = nullptr;
         VidWarningBox("DirectX 7.0 or higher required.", "DirectInput Init Error #1:");
         return 0;
     }
-    if (FAILED(InpObject->CreateDeviceEx(GUID_SysKeyboard, IID_IDirectInputDevice7A, (void**)&InpKeyboard, nullptr))) {
+    if (FAILED(InpObject->CreateDeviceEx(GUID_SysKeyboard, IID_IDirectInputDevice7A, (void**)&InpKeyboard,
+                                         nullptr))) {
         InpKeyboard = nullptr;
         InpObject->Release();
         InpObject = nullptr;
@@ -111,7 +113,8 @@ int InpInit() {
     InpKeyboard->Acquire();
     memset(InpKeyState, 0, sizeof InpKeyState);
 
-    if (SUCCEEDED(InpObject->CreateDeviceEx(GUID_SysMouse, IID_IDirectInputDevice7A, (void**)&InpMouse, nullptr))) {
+    if (SUCCEEDED(
+            InpObject->CreateDeviceEx(GUID_SysMouse, IID_IDirectInputDevice7A, (void**)&InpMouse, nullptr))) {
         if (FAILED(InpMouse->SetCooperativeLevel(MainWindow(), DISCL_EXCLUSIVE | DISCL_FOREGROUND))) {
             InpMouse->Release();
             InpMouse = nullptr;
@@ -209,16 +212,19 @@ void InpPollJoysticks() {
 void InpSetCooperativeLevel(bool foreground) {
     if (InpKeyboard) {
         InpKeyboard->Unacquire();
-        InpKeyboard->SetCooperativeLevel(MainWindow(), DISCL_NONEXCLUSIVE | (foreground ? DISCL_FOREGROUND : DISCL_BACKGROUND));
+        InpKeyboard->SetCooperativeLevel(
+            MainWindow(), DISCL_NONEXCLUSIVE | (foreground ? DISCL_FOREGROUND : DISCL_BACKGROUND));
         InpKeyboard->Acquire();
     }
-    const u8 sources[10] = {Joystick1Using,  Joystick2Using,  Joystick1bUsing, Joystick1cUsing, Joystick1dUsing,
-                            Joystick2bUsing, Joystick2cUsing, Joystick2dUsing, Joystick1MSUsing, Joystick2MSUsing};
+    const u8 sources[10] = {Joystick1Using,   Joystick2Using,  Joystick1bUsing, Joystick1cUsing,
+                            Joystick1dUsing,  Joystick2bUsing, Joystick2cUsing, Joystick2dUsing,
+                            Joystick1MSUsing, Joystick2MSUsing};
     for (u8 source : sources) {
         int j = InpSourceJoystick(source);
         if (j < 0 || !InpJoysticks[j]) continue;
         InpJoysticks[j]->Unacquire();
-        InpJoysticks[j]->SetCooperativeLevel(MainWindow(), DISCL_EXCLUSIVE | (foreground ? DISCL_FOREGROUND : DISCL_BACKGROUND));
+        InpJoysticks[j]->SetCooperativeLevel(
+            MainWindow(), DISCL_EXCLUSIVE | (foreground ? DISCL_FOREGROUND : DISCL_BACKGROUND));
     }
 }
 

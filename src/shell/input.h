@@ -5,16 +5,33 @@
 
 // Player slots in this order: 1, 2, 1b, 1c, 1d, 2b, 2c, 2d.
 enum InpSlot : u8 {
-  InpSlot1 = 0, InpSlot2, InpSlot1b, InpSlot1c, InpSlot1d, InpSlot2b, InpSlot2c, InpSlot2d, InpSlotCount
+    InpSlot1 = 0,
+    InpSlot2,
+    InpSlot1b,
+    InpSlot1c,
+    InpSlot1d,
+    InpSlot2b,
+    InpSlot2c,
+    InpSlot2d,
+    InpSlotCount
 };
 
 // Active low: a clear bit means pressed.
 // Byte 0: Up 0x01, Down 0x02, Left 0x04, Right 0x08, B 0x10, C 0x20, A 0x40, Start 0x80.
 // Byte 1: Z 0x01, Y 0x02, X 0x04, Mode 0x08.
 enum : u8 {
-  InpUp = 0x01, InpDown = 0x02, InpLeft = 0x04, InpRight = 0x08,
-  InpB = 0x10, InpC = 0x20, InpA = 0x40, InpStart = 0x80,
-  InpZ = 0x01, InpY = 0x02, InpX = 0x04, InpMode = 0x08,
+    InpUp = 0x01,
+    InpDown = 0x02,
+    InpLeft = 0x04,
+    InpRight = 0x08,
+    InpB = 0x10,
+    InpC = 0x20,
+    InpA = 0x40,
+    InpStart = 0x80,
+    InpZ = 0x01,
+    InpY = 0x02,
+    InpX = 0x04,
+    InpMode = 0x08,
 };
 extern u8 InpPadState[InpSlotCount][2];
 

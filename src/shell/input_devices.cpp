@@ -49,7 +49,9 @@ void InpJoystickAddHat(int j, int hat) {
     InpJoystickFlags[j] = (u8)((InpJoystickFlags[j] & ~3) | 2 | (4 << hat));
 }
 
-bool InpJoystickUsable(int j) { return ValidIndex(j) && j < InpJoystickCount && (InpJoystickFlags[j] & 3) == 2; }
+bool InpJoystickUsable(int j) {
+    return ValidIndex(j) && j < InpJoystickCount && (InpJoystickFlags[j] & 3) == 2;
+}
 
 void InpJoystickFinish(int j, const char* productName) {
     if (!ValidIndex(j)) return;
@@ -80,8 +82,10 @@ void InpJoystickToButtons(int j) {
         if (!(InpJoystickAxes[j] & (1 << k))) continue;
         v[32 + 2 * k] = 0;
         v[33 + 2 * k] = 0;
-        if (s.axes[k] < InpJoystickLow[j][k]) v[32 + 2 * k] = 1;
-        else if (s.axes[k] > InpJoystickHigh[j][k]) v[33 + 2 * k] = 1;
+        if (s.axes[k] < InpJoystickLow[j][k])
+            v[32 + 2 * k] = 1;
+        else if (s.axes[k] > InpJoystickHigh[j][k])
+            v[33 + 2 * k] = 1;
     }
     for (int p = 0; p < InpHatCount; p++) {
         if (!(InpJoystickFlags[j] & (4 << p))) continue;

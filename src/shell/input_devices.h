@@ -11,19 +11,19 @@
 
 enum {
     InpMaxJoysticks = 16,
-    InpAxisCount = 8,          // X, Y, Z, Rx, Ry, Rz, slider 0, slider 1
+    InpAxisCount = 8,  // X, Y, Z, Rx, Ry, Rz, slider 0, slider 1
     InpHatCount = 4,
     InpJoystickButtons = 32,
     InpVirtualButtonCount = 64,
-    InpNoButton = 128,         // a button setting that names nothing
+    InpNoButton = 128,  // a button setting that names nothing
     InpJoystickNameSize = 264,
 };
 
 extern u8 InpKeyState[256];  // by DirectInput key code; nonzero while down
 
 struct InpMouseRecord {
-    s32 x, y, z;     // movement since the last read
-    u8 buttons[4];   // nonzero while down
+    s32 x, y, z;    // movement since the last read
+    u8 buttons[4];  // nonzero while down
 };
 extern InpMouseRecord InpMouseState;
 extern u8 InpMouseCaptured;  // acquired exclusively for the emulated devices
@@ -31,14 +31,14 @@ extern u8 InpMouseCaptured;  // acquired exclusively for the emulated devices
 // The joystick state record as the device reports it (80 bytes).
 struct InpJoystickStateRecord {
     s32 axes[InpAxisCount];
-    u32 hats[InpHatCount];   // hundredths of a degree; 36,000 or more is centred
+    u32 hats[InpHatCount];  // hundredths of a degree; 36,000 or more is centred
     u8 buttons[InpJoystickButtons];
 };
 static_assert(sizeof(InpJoystickStateRecord) == 80, "the device's state layout");
 
-extern u8 InpJoystickCount;                      // devices created, in enumeration order
-extern u8 InpJoystickFlags[InpMaxJoysticks];     // bits 0-1 axes found (2 max), bits 2-5 hats
-extern u8 InpJoystickAxes[InpMaxJoysticks];      // bit k: axis k present
+extern u8 InpJoystickCount;                   // devices created, in enumeration order
+extern u8 InpJoystickFlags[InpMaxJoysticks];  // bits 0-1 axes found (2 max), bits 2-5 hats
+extern u8 InpJoystickAxes[InpMaxJoysticks];   // bit k: axis k present
 extern u8 InpJoystickButtonCount[InpMaxJoysticks];
 extern s32 InpJoystickLow[InpMaxJoysticks][InpAxisCount];
 extern s32 InpJoystickHigh[InpMaxJoysticks][InpAxisCount];

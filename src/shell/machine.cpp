@@ -50,27 +50,28 @@ static void ResetAddons() {
 
 static const char* PowerOffMessage() {
     switch (SysMachine) {
-    case MachineMegaDrive:
-        if (PicoPresence) return "PICO \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
-        return CurrentCountry == 0 ? "GENESIS \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED" : "MEGADRIVE \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
-    case MachineMegaCd:
-        return CurrentCountry == 0 ? "SEGACD \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED" : "MEGACD \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
-    case MachineMasterSystem:
-        if (SmsModel == 0) return "MASTER SYSTEM \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
-        if (SmsModel == 1) return "GAMEGEAR \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
-        return nullptr;
-    default:
-        return nullptr;
+        case MachineMegaDrive:
+            if (PicoPresence) return "PICO \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
+            return CurrentCountry == 0 ? "GENESIS \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED"
+                                       : "MEGADRIVE \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
+        case MachineMegaCd:
+            return CurrentCountry == 0 ? "SEGACD \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED"
+                                       : "MEGACD \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
+        case MachineMasterSystem:
+            if (SmsModel == 0) return "MASTER SYSTEM \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
+            if (SmsModel == 1) return "GAMEGEAR \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
+            return nullptr;
+        default: return nullptr;
     }
 }
 
 static int RunInit(u8 machine, u8 country, u8 wave, int force) {
     switch (machine) {
-    case MachineNone: return VidStaticInit(country, wave, force);
-    case MachineMegaDrive: return MdPowerOn(country, wave, (u32)force);
-    case MachineMegaCd: return McdInit(country, wave, force);
-    case MachineMasterSystem: return SmsInit(country, wave, force);
-    default: return 0;
+        case MachineNone: return VidStaticInit(country, wave, force);
+        case MachineMegaDrive: return MdPowerOn(country, wave, (u32)force);
+        case MachineMegaCd: return McdInit(country, wave, force);
+        case MachineMasterSystem: return SmsInit(country, wave, force);
+        default: return 0;
     }
 }
 
@@ -130,71 +131,67 @@ void SysPowerOff() {
 
 void SysHardReset() {
     switch (SysMachine) {
-    case MachineNone:
-        // No cartridge: the Master System starts from its BIOS over a cartridge space of 0xFF.
-        if (!SysSelectMachine(MachineMasterSystem, CurrentCountry, CurrentWaveFormat, 0)) return;
-        if (!MdRomImage) return;
-        SmsModel = 0;
-        SmsState.mapperFlags = 1;
-        SmsNameTableMask = 0;
-        SmsState.startupSkip = 0;
-        SmsState.eepromEnabled = 0;
-        SmsFlatMap = 0;
-        SmsForceMode4 = 0;
-        memset(MdRomImage, 0xFF, 0x480000);
-        SmsHardReset();
-        OsdMessage("\xC7\xE0\xEF\xF3\xF1\xEA MASTER SYSTEM");
-        break;
-    case MachineMegaDrive:
-        ResetAddons();
-        MdHardReset();
-        OsdMessage("\xC0\xEF\xEF. \xD1\xE1\xF0\xEE\xF1");
-        break;
-    case MachineMasterSystem:
-        SmsHardReset();
-        OsdMessage("\xC0\xEF\xEF. \xD1\xE1\xF0\xEE\xF1");
-        break;
-    default:
-        // The Mega-CD is reset by powering it off and selecting it again.
-        break;
+        case MachineNone:
+            // No cartridge: the Master System starts from its BIOS over a cartridge space of 0xFF.
+            if (!SysSelectMachine(MachineMasterSystem, CurrentCountry, CurrentWaveFormat, 0)) return;
+            if (!MdRomImage) return;
+            SmsModel = 0;
+            SmsState.mapperFlags = 1;
+            SmsNameTableMask = 0;
+            SmsState.startupSkip = 0;
+            SmsState.eepromEnabled = 0;
+            SmsFlatMap = 0;
+            SmsForceMode4 = 0;
+            memset(MdRomImage, 0xFF, 0x480000);
+            SmsHardReset();
+            OsdMessage("\xC7\xE0\xEF\xF3\xF1\xEA MASTER SYSTEM");
+            break;
+        case MachineMegaDrive:
+            ResetAddons();
+            MdHardReset();
+            OsdMessage("\xC0\xEF\xEF. \xD1\xE1\xF0\xEE\xF1");
+            break;
+        case MachineMasterSystem:
+            SmsHardReset();
+            OsdMessage("\xC0\xEF\xEF. \xD1\xE1\xF0\xEE\xF1");
+            break;
+        default:
+            // The Mega-CD is reset by powering it off and selecting it again.
+            break;
     }
 }
 
 void SysSoftReset() {
     switch (SysMachine) {
-    case MachineMegaDrive:
-        ResetAddons();
-        MdSoftReset();
-        OsdMessage("\xCF\xF0\xEE\xE3. \xD1\xE1\xF0\xEE\xF1");
-        break;
-    case MachineMasterSystem:
-        SmsSoftReset();
-        OsdMessage("\xCF\xF0\xEE\xE3. \xD1\xE1\xF0\xEE\xF1");
-        break;
-    default:
-        break;
+        case MachineMegaDrive:
+            ResetAddons();
+            MdSoftReset();
+            OsdMessage("\xCF\xF0\xEE\xE3. \xD1\xE1\xF0\xEE\xF1");
+            break;
+        case MachineMasterSystem:
+            SmsSoftReset();
+            OsdMessage("\xCF\xF0\xEE\xE3. \xD1\xE1\xF0\xEE\xF1");
+            break;
+        default: break;
     }
 }
 
 void SysRunFrame() {
     switch (SysMachine) {
-    case MachineMegaDrive:
-        if (!MdRomImage) return;
-        if (PicoPresence)
-            PendingPicoRunFrame();
-        else if (MarsState)
-            MarsRunFrame();
-        else
-            MdRunFrame();
-        break;
-    case MachineMegaCd:
-        PcmBeginFrame(SndOutputRate(CurrentWaveFormat), SysFrameRate);
-        McdRunFrame();
-        break;
-    case MachineMasterSystem:
-        SmsRunFrame();
-        break;
-    default:
-        break;
+        case MachineMegaDrive:
+            if (!MdRomImage) return;
+            if (PicoPresence)
+                PendingPicoRunFrame();
+            else if (MarsState)
+                MarsRunFrame();
+            else
+                MdRunFrame();
+            break;
+        case MachineMegaCd:
+            PcmBeginFrame(SndOutputRate(CurrentWaveFormat), SysFrameRate);
+            McdRunFrame();
+            break;
+        case MachineMasterSystem: SmsRunFrame(); break;
+        default: break;
     }
 }

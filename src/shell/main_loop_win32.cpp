@@ -36,12 +36,12 @@ static void SetFps(u32 v) { OsdSetFps(v); }
 
 static const PacingHooks kHooks = {
     ReadCounter, SleepMs, DdrawWaitVblank, VidDwmUpdate, PollInputs, SysRunFrame, Present, SetFps,
-    nullptr, // cheats
-    nullptr, // WAV and AVI audio
-    nullptr, // AVI recording running
-    nullptr, // AVI video
-    nullptr, // netplay poll
-    nullptr, // netplay input exchange
+    nullptr,  // cheats
+    nullptr,  // WAV and AVI audio
+    nullptr,  // AVI recording running
+    nullptr,  // AVI video
+    nullptr,  // netplay poll
+    nullptr,  // netplay input exchange
 };
 
 static HACCEL ActiveAccelerators() {

@@ -51,7 +51,8 @@ int MenuMarksSound(MenuMark* out) {
 int MenuMarksDrive(MenuMark* out, const char (*driveNames)[48], int driveCount) {
     Marks m{out, 0};
     for (int i = 0; i < CmdDriveCount; i++)
-        m.Set(CmdDriveFirst + i, driveNames && i < driveCount && StrCaseCompare(driveNames[i], DefaultDrive) == 0);
+        m.Set(CmdDriveFirst + i,
+              driveNames && i < driveCount && StrCaseCompare(driveNames[i], DefaultDrive) == 0);
     return m.n;
 }
 
@@ -85,8 +86,10 @@ int MenuMarksDisplay(MenuMark* out) {
     if (!D3dActive) {
         static const u16 kModes[4] = {CmdDdrawNormal, CmdDdrawDouble, CmdDdrawScanlines, CmdDdrawTv};
         for (u16 id : kModes) m.Set(id, false);
-        if (CurrentRenderMode < 4) m.Set(kModes[CurrentRenderMode], true);
-        else if (CurrentRenderMode == 4) CheckPlugin(m);
+        if (CurrentRenderMode < 4)
+            m.Set(kModes[CurrentRenderMode], true);
+        else if (CurrentRenderMode == 4)
+            CheckPlugin(m);
         m.Set(CmdFullScreen, FullScreen == 1);
         m.Set(CmdDdrawVsync, VSyncEnabled == 1);
         return m.n;
@@ -95,8 +98,10 @@ int MenuMarksDisplay(MenuMark* out) {
     static const u16 kScan[5] = {CmdD3dScan100, CmdD3dScan75, CmdD3dScan50, CmdD3dScan25, CmdD3dScan0};
     for (u16 id : kModes) m.Set(id, false);
     for (u16 id : kScan) m.Set(id, false);
-    if (DRenderMode < 3) m.Set(kModes[DRenderMode], true);
-    else if (DRenderMode == 3) CheckPlugin(m);
+    if (DRenderMode < 3)
+        m.Set(kModes[DRenderMode], true);
+    else if (DRenderMode == 3)
+        CheckPlugin(m);
     if (DScanlines < 5) m.Set(kScan[DScanlines], true);
     m.Set(CmdD3dFixedAspect, DFixedAspect != 0);
     m.Set(CmdD3dFixedZoom, DFixedZoom != 0);
@@ -109,7 +114,8 @@ int MenuMarksDisplay(MenuMark* out) {
         m.Set(CmdResolutionFirst + k,
               !UseAutoSwitching && WinSizeEquals(DResolution, VidModeList[k].width, VidModeList[k].height));
     for (int k = 0; k < WinSizeCount; k++)
-        m.Set(CmdWindowSizeFirst + k, WinSizeEquals(DWindowSize, WinSizeList[k].width, WinSizeList[k].height));
+        m.Set(CmdWindowSizeFirst + k,
+              WinSizeEquals(DWindowSize, WinSizeList[k].width, WinSizeList[k].height));
     m.Set(CmdD3dBrighten, Brighten != 0);
     m.Gray(CmdAutoSwitching, UseAutoSwitching != 0, UseExpertModes == 0);
     return m.n;

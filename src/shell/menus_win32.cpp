@@ -25,7 +25,13 @@
 
 static int historyItemCount = CmdHistoryCount;  // the placeholders of the resource
 
-enum { FilePopup = 0, GraphicsPopup = 1, HistoryPosition = 27, DdrawPluginPosition = 4, D3dPluginPosition = 15 };
+enum {
+    FilePopup = 0,
+    GraphicsPopup = 1,
+    HistoryPosition = 27,
+    DdrawPluginPosition = 4,
+    D3dPluginPosition = 15
+};
 
 static void ApplyMarks(const MenuMark* marks, int count) {
     HMENU menu = (HMENU)WinMenu;

@@ -13,7 +13,10 @@
 static const char LoadErrorText[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE8!";
 
 u8 OpenZipKind(const char* path) {
-    struct Probe { const char* ext; u8 kind; };
+    struct Probe {
+        const char* ext;
+        u8 kind;
+    };
     static const Probe probes[] = {
         {".bin", 1}, {".smd", 1}, {".32x", 1}, {".gen", 1}, {".md", 1},
         {".sms", 2}, {".sg", 2},  {".sc", 2},  {".mv", 2},  {".gg", 3},
@@ -36,10 +39,13 @@ u8 OpenDecideKind(const char* path) {
     size_t got = fread(head, 1, sizeof head, f);
     fclose(f);
     if (RomHasExtension(path, ".zip")) return OpenZipKind(path);
-    struct Rule { const char* ext; u8 kind; };
+    struct Rule {
+        const char* ext;
+        u8 kind;
+    };
     static const Rule rules[] = {
-        {".iso", 4}, {".cue", 4}, {".scd", 4}, {".smd", 1}, {".32x", 1}, {".gen", 1}, {".md", 1},
-        {".sms", 2}, {".sg", 2},  {".sc", 2},  {".mv", 2},  {".gg", 3},
+        {".iso", 4}, {".cue", 4}, {".scd", 4}, {".smd", 1}, {".32x", 1}, {".gen", 1},
+        {".md", 1},  {".sms", 2}, {".sg", 2},  {".sc", 2},  {".mv", 2},  {".gg", 3},
     };
     for (const Rule& r : rules)
         if (RomHasExtension(path, r.ext)) return r.kind;
@@ -63,40 +69,42 @@ static u8 Refuse() {
 u8 OpenStartGame(u8 kind) {
     RomLoadError = RomLoadErrorNone;
     switch (kind) {
-    case OpenKindMegaDrive:
-        SysPowerOff();
-        // A failed selection has already gone to the noise screen with the message.
-        if (!SysSelectMachine(MachineMegaDrive, CurrentCountry, CurrentWaveFormat, 0)) {
-            RomLoadError = RomLoadErrorNoMachine;
-            return 0;
-        }
-        if (!RomLoadGenesis()) return Refuse();
-        SysHardReset();
-        OsdMessage(CurrentCountry == 0 ? "\xC7\xE0\xEF\xF3\xF1\xEA GENESIS" : "\xC7\xE0\xEF\xF3\xF1\xEA MEGADRIVE");
-        return kind;
-    case OpenKindMasterSystem:
-    case OpenKindGameGear:
-        SysPowerOff();
-        if (!SysSelectMachine(MachineMasterSystem, CurrentCountry, CurrentWaveFormat, 0)) {
-            RomLoadError = RomLoadErrorNoMachine;
-            return 0;
-        }
-        if (!RomLoadSms()) return Refuse();
-        SysHardReset();
-        OsdMessage(SmsModel == 1 ? "\xC7\xE0\xEF\xF3\xF1\xEA GAMEGEAR" : "\xC7\xE0\xEF\xF3\xF1\xEA MASTER SYSTEM");
-        return kind;
-    case OpenKindDisc:
-        // The disc-image reader (CUE sheet or ISO/BIN into the track list) opens the image
-        // here once it is bound; a running Mega-CD with its tray open then takes the new
-        // disc without a reset.
-        SysPowerOff();
-        if (!SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1)) {
-            RomLoadError = RomLoadErrorNoMachine;
-            return 0;
-        }
-        OsdMessage(CurrentCountry == 0 ? "\xC7\xE0\xEF\xF3\xF1\xEA SEGACD" : "\xC7\xE0\xEF\xF3\xF1\xEA MEGACD");
-        return kind;
-    default:
-        return 0;
+        case OpenKindMegaDrive:
+            SysPowerOff();
+            // A failed selection has already gone to the noise screen with the message.
+            if (!SysSelectMachine(MachineMegaDrive, CurrentCountry, CurrentWaveFormat, 0)) {
+                RomLoadError = RomLoadErrorNoMachine;
+                return 0;
+            }
+            if (!RomLoadGenesis()) return Refuse();
+            SysHardReset();
+            OsdMessage(CurrentCountry == 0 ? "\xC7\xE0\xEF\xF3\xF1\xEA GENESIS"
+                                           : "\xC7\xE0\xEF\xF3\xF1\xEA MEGADRIVE");
+            return kind;
+        case OpenKindMasterSystem:
+        case OpenKindGameGear:
+            SysPowerOff();
+            if (!SysSelectMachine(MachineMasterSystem, CurrentCountry, CurrentWaveFormat, 0)) {
+                RomLoadError = RomLoadErrorNoMachine;
+                return 0;
+            }
+            if (!RomLoadSms()) return Refuse();
+            SysHardReset();
+            OsdMessage(SmsModel == 1 ? "\xC7\xE0\xEF\xF3\xF1\xEA GAMEGEAR"
+                                     : "\xC7\xE0\xEF\xF3\xF1\xEA MASTER SYSTEM");
+            return kind;
+        case OpenKindDisc:
+            // The disc-image reader (CUE sheet or ISO/BIN into the track list) opens the image
+            // here once it is bound; a running Mega-CD with its tray open then takes the new
+            // disc without a reset.
+            SysPowerOff();
+            if (!SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1)) {
+                RomLoadError = RomLoadErrorNoMachine;
+                return 0;
+            }
+            OsdMessage(CurrentCountry == 0 ? "\xC7\xE0\xEF\xF3\xF1\xEA SEGACD"
+                                           : "\xC7\xE0\xEF\xF3\xF1\xEA MEGACD");
+            return kind;
+        default: return 0;
     }
 }

@@ -14,11 +14,11 @@
 #include "common/types.h"
 
 enum OpenKind : u8 {
-    OpenKindNone = 0,         // decide from the file (argument); nothing opened (result)
-    OpenKindMegaDrive = 1,    // Genesis, 32X, Pico, SVP cartridges
-    OpenKindMasterSystem = 2, // Master System, SG-1000, SC-3000
+    OpenKindNone = 0,          // decide from the file (argument); nothing opened (result)
+    OpenKindMegaDrive = 1,     // Genesis, 32X, Pico, SVP cartridges
+    OpenKindMasterSystem = 2,  // Master System, SG-1000, SC-3000
     OpenKindGameGear = 3,
-    OpenKindDisc = 4,         // Mega-CD CUE sheet, ISO or BIN image
+    OpenKindDisc = 4,  // Mega-CD CUE sheet, ISO or BIN image
 };
 
 // The kind of the file at path, 0 for an empty path, an unreadable file or an unknown

@@ -94,7 +94,8 @@ void PacingPassSound(const PacingHooks* h) {
     }
     if (SndPlaySegment != SndWriteSegment) h->pollInputs();
     // At most 8 iterations: W walks up to P once, the ahead frame runs once.
-    for (u32 guard = 0; (SndPlaySegment != SndWriteSegment || WinAhead) && guard < SndRingSegments + 1; guard++) {
+    for (u32 guard = 0; (SndPlaySegment != SndWriteSegment || WinAhead) && guard < SndRingSegments + 1;
+         guard++) {
         HandSamplesToRecorders(h);
         if (!WinAhead) {
             SndWriteFrame(SndFrameSamples);
@@ -202,7 +203,8 @@ void PacingPassNetSound(const PacingHooks* h) {
     RestartRule(h, false);
     if (h->netPoll) h->netPoll();
     SndReadPlaySegment();
-    for (u32 guard = 0; SndPlaySegment != SndWriteSegment && guard < SndRingSegments; guard++) NetFrame(h, false);
+    for (u32 guard = 0; SndPlaySegment != SndWriteSegment && guard < SndRingSegments; guard++)
+        NetFrame(h, false);
 }
 
 void PacingPassNetTimer(const PacingHooks* h) {

@@ -19,8 +19,8 @@ enum : u8 { Tap4WayPlay = 4, TapJCart = 8 };
 constexpr int Elements = 12;
 // Up, Down, Left, Right, A, B, C, Start, X, Y, Z, Mode: byte and bit in the pad state.
 constexpr u8 elementByte[Elements] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1};
-constexpr u8 elementBit[Elements] = {InpUp, InpDown, InpLeft, InpRight, InpA, InpB, InpC, InpStart,
-                                     InpX, InpY, InpZ, InpMode};
+constexpr u8 elementBit[Elements] = {InpUp, InpDown,  InpLeft, InpRight, InpA, InpB,
+                                     InpC,  InpStart, InpX,    InpY,     InpZ, InpMode};
 // Up, Down, Left, Right, first button, second button, Pause/Start.
 constexpr int SmsElements = 7;
 constexpr u8 smsBit[SmsElements] = {0x01, 0x02, 0x04, 0x08, 0x40, 0x10, 0x80};
@@ -31,7 +31,7 @@ struct SlotConfig {
     const u8* source;
 };
 const SlotConfig slots[InpSlotCount] = {
-    {Player1Keys, Player1Buttons, &Joystick1Using},   {Player2Keys, Player2Buttons, &Joystick2Using},
+    {Player1Keys, Player1Buttons, &Joystick1Using},    {Player2Keys, Player2Buttons, &Joystick2Using},
     {Player1bKeys, Player1bButtons, &Joystick1bUsing}, {Player1cKeys, Player1cButtons, &Joystick1cUsing},
     {Player1dKeys, Player1dButtons, &Joystick1dUsing}, {Player2bKeys, Player2bButtons, &Joystick2bUsing},
     {Player2cKeys, Player2cButtons, &Joystick2cUsing}, {Player2dKeys, Player2dButtons, &Joystick2dUsing},
@@ -100,11 +100,15 @@ void ResolveOpposites(u8& b) {
 
 bool InpSlotActive(int slot, u8 multiTap) {
     switch (slot) {
-    case 0: case 1: return true;
-    case 2: case 3: return multiTap == Tap4WayPlay || (multiTap & 1) || multiTap == TapJCart;
-    case 4: return multiTap == Tap4WayPlay || (multiTap & 1);
-    case 5: case 6: case 7: return (multiTap & 2) != 0;
-    default: return false;
+        case 0:
+        case 1: return true;
+        case 2:
+        case 3: return multiTap == Tap4WayPlay || (multiTap & 1) || multiTap == TapJCart;
+        case 4: return multiTap == Tap4WayPlay || (multiTap & 1);
+        case 5:
+        case 6:
+        case 7: return (multiTap & 2) != 0;
+        default: return false;
     }
 }
 

@@ -5,9 +5,9 @@
 
 constexpr u32 SndRingSegments = 8;
 
-extern u8 SndWriteSegment; // the segment the next frame goes to (the caller steps it)
-extern u8 SndPlaySegment;  // the segment that held the play position when last read
-extern u32 SndSilenced;    // 1 from creation or silence until the main loop restarts the ring
+extern u8 SndWriteSegment;  // the segment the next frame goes to (the caller steps it)
+extern u8 SndPlaySegment;   // the segment that held the play position when last read
+extern u32 SndSilenced;     // 1 from creation or silence until the main loop restarts the ring
 
 // Output rate of a wave-format index (11025, 22050, 44100 Hz; 16-bit stereo).
 u32 SndOutputRate(u8 waveFormat);

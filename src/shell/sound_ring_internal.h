@@ -9,12 +9,12 @@ bool SndDevOpen(u32 rate, u32 ringBytes, bool softwareBuffer);
 void SndDevClose();
 bool SndDevPresent();
 void SndDevStop();
-void SndDevPlay();          // from the current position, looping
-void SndDevRewind();        // play position to 0
-void SndDevClear();         // the whole ring to zeros
+void SndDevPlay();    // from the current position, looping
+void SndDevRewind();  // play position to 0
+void SndDevClear();   // the whole ring to zeros
 bool SndDevWrite(u32 offset, const void* data, u32 bytes);
 bool SndDevCursors(u32* play, u32* write);
-void SndDevRestoreLost();   // restores lost buffers (clearing a restored ring) and plays
+void SndDevRestoreLost();  // restores lost buffers (clearing a restored ring) and plays
 
 // Native stand-in: a device that exists when SndFakeAvailable is set, whose cursors the
 // test places, and whose ring is kept in SndFakeRing.

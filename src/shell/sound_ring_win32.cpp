@@ -49,13 +49,15 @@ bool SndDevOpen(u32 rate, u32 bytes, bool softwareBuffer) {
     DSBUFFERDESC pd = {};
     pd.dwSize = sizeof pd;
     pd.dwFlags = DSBCAPS_PRIMARYBUFFER;
-    if (FAILED(SndDevice->CreateSoundBuffer(&pd, &SndPrimaryBuffer, nullptr)) || FAILED(SndPrimaryBuffer->SetFormat(&format))) {
+    if (FAILED(SndDevice->CreateSoundBuffer(&pd, &SndPrimaryBuffer, nullptr)) ||
+        FAILED(SndPrimaryBuffer->SetFormat(&format))) {
         ReleaseAll();
         return false;
     }
     DSBUFFERDESC rd = {};
     rd.dwSize = sizeof rd;
-    rd.dwFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS | (softwareBuffer ? DSBCAPS_LOCSOFTWARE : 0);
+    rd.dwFlags =
+        DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS | (softwareBuffer ? DSBCAPS_LOCSOFTWARE : 0);
     rd.dwBufferBytes = bytes;
     rd.lpwfxFormat = &format;
     if (FAILED(SndDevice->CreateSoundBuffer(&rd, &SndRingBuffer, nullptr))) {
@@ -114,7 +116,8 @@ bool SndDevCursors(u32* play, u32* write) {
 void SndDevRestoreLost() {
     DWORD status = 0;
     if (SndPrimaryBuffer) {
-        if (SUCCEEDED(SndPrimaryBuffer->GetStatus(&status)) && (status & DSBSTATUS_BUFFERLOST)) SndPrimaryBuffer->Restore();
+        if (SUCCEEDED(SndPrimaryBuffer->GetStatus(&status)) && (status & DSBSTATUS_BUFFERLOST))
+            SndPrimaryBuffer->Restore();
         SndPrimaryBuffer->Play(0, 0, DSBPLAY_LOOPING);
     }
     if (SndRingBuffer) {

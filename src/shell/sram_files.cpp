@@ -146,17 +146,20 @@ static void LoadBrm() {
             }
             WithExtension(RamCartPath, sizeof RamCartPath, SramFileName, ".crm");
             converted = true;
-            OsdMessage(us ? "\xC7\xE0\xE3\xF0. Gens SegaCD BRM+CRM File" : "\xC7\xE0\xE3\xF0. Gens MegaCD BRM+CRM File");
+            OsdMessage(us ? "\xC7\xE0\xE3\xF0. Gens SegaCD BRM+CRM File"
+                          : "\xC7\xE0\xE3\xF0. Gens MegaCD BRM+CRM File");
         } else {
             fclose(f);
-            OsdMessage(us ? "\xC7\xE0\xE3\xF0. SegaCD Built-In RAM" : "\xC7\xE0\xE3\xF0. MegaCD Built-In RAM");
+            OsdMessage(us ? "\xC7\xE0\xE3\xF0. SegaCD Built-In RAM"
+                          : "\xC7\xE0\xE3\xF0. MegaCD Built-In RAM");
         }
     }
     if (!converted && RamCartPath[0]) {
         bool opened;
         size_t got = ReadUpTo(RamCartPath, RamCartBuffer(), RamCartMax, &opened);
         if (opened) {
-            OsdMessage(us ? "\xC7\xE0\xE3\xF0. SegaCD CARTRIDGE RAM" : "\xC7\xE0\xE3\xF0. MEGACD CARTRIDGE RAM");
+            OsdMessage(us ? "\xC7\xE0\xE3\xF0. SegaCD CARTRIDGE RAM"
+                          : "\xC7\xE0\xE3\xF0. MEGACD CARTRIDGE RAM");
             RamCartSizeCode = RamCartCodeFor(got, true);
         }
     }
@@ -166,31 +169,30 @@ void SramLoad() {
     if (!SramFileName[0]) return;
     bool opened;
     switch (SramKind) {
-    case 1: {
-        memset(SramBuffer, 0xFF, SramCartSize);
-        size_t got = ReadUpTo(SramFileName, SramBuffer, SramCartSize, &opened);
-        if (!opened) return;
-        OsdMessage(CurrentCountry == 0 ? "\xC7\xE0\xE3\xF0. GENESIS SRAM" : "\xC7\xE0\xE3\xF0. MEGADRIVE SRAM");
-        if (!CartEepromEnabled) {
-            // An empty file means nothing used: the range must not wrap.
+        case 1: {
+            memset(SramBuffer, 0xFF, SramCartSize);
+            size_t got = ReadUpTo(SramFileName, SramBuffer, SramCartSize, &opened);
+            if (!opened) return;
+            OsdMessage(CurrentCountry == 0 ? "\xC7\xE0\xE3\xF0. GENESIS SRAM"
+                                           : "\xC7\xE0\xE3\xF0. MEGADRIVE SRAM");
+            if (!CartEepromEnabled) {
+                // An empty file means nothing used: the range must not wrap.
+                SramUsedEnd = UsedEndFor(got);
+                SramUsedStart = 0;
+            }
+            break;
+        }
+        case 3: {
+            size_t got = ReadUpTo(SramFileName, SramBuffer, SramCartSize, &opened);
+            if (!opened) return;
+            OsdMessage(SmsModel == 1 ? "\xC7\xE0\xE3\xF0. GameGear SRAM"
+                                     : "\xC7\xE0\xE3\xF0. Master System SRAM");
             SramUsedEnd = UsedEndFor(got);
             SramUsedStart = 0;
+            break;
         }
-        break;
-    }
-    case 3: {
-        size_t got = ReadUpTo(SramFileName, SramBuffer, SramCartSize, &opened);
-        if (!opened) return;
-        OsdMessage(SmsModel == 1 ? "\xC7\xE0\xE3\xF0. GameGear SRAM" : "\xC7\xE0\xE3\xF0. Master System SRAM");
-        SramUsedEnd = UsedEndFor(got);
-        SramUsedStart = 0;
-        break;
-    }
-    case 2:
-        LoadBrm();
-        break;
-    default:
-        break;
+        case 2: LoadBrm(); break;
+        default: break;
     }
 }
 
@@ -214,33 +216,37 @@ bool SramSave() {
     bool us = CurrentCountry == 0;
     WriteResult r = WriteSkipped;
     switch (SramKind) {
-    case 1:
-    case 3: {
-        u32 end = SramUsedEnd < SramCartSize ? SramUsedEnd : SramCartSize - 1;
-        if (SramUsedStart > end) return true;
-        u32 n = end - SramUsedStart + 1;
-        if (n == 1) return true;  // nothing beyond byte 0 was ever used
-        r = WriteBlock(SramFileName, SramBuffer + SramUsedStart, n);
-        if (r == WriteDone) {
-            if (SramKind == 1) OsdMessage(us ? "\xD1\xEE\xF5\xF0. Genesis SRAM" : "\xD1\xEE\xF5\xF0. MegaDrive SRAM");
-            else OsdMessage(SmsModel == 1 ? "\xD1\xEE\xF5\xF0. GameGear SRAM" : "\xD1\xEE\xF5\xF0. Master System SRAM");
+        case 1:
+        case 3: {
+            u32 end = SramUsedEnd < SramCartSize ? SramUsedEnd : SramCartSize - 1;
+            if (SramUsedStart > end) return true;
+            u32 n = end - SramUsedStart + 1;
+            if (n == 1) return true;  // nothing beyond byte 0 was ever used
+            r = WriteBlock(SramFileName, SramBuffer + SramUsedStart, n);
+            if (r == WriteDone) {
+                if (SramKind == 1)
+                    OsdMessage(us ? "\xD1\xEE\xF5\xF0. Genesis SRAM" : "\xD1\xEE\xF5\xF0. MegaDrive SRAM");
+                else
+                    OsdMessage(SmsModel == 1 ? "\xD1\xEE\xF5\xF0. GameGear SRAM"
+                                             : "\xD1\xEE\xF5\xF0. Master System SRAM");
+            }
+            break;
         }
-        break;
-    }
-    case 2: {
-        r = WriteBlock(SramFileName, SramBuffer, SramBrmSize);
-        if (r == WriteDone)
-            OsdMessage(us ? "\xD1\xEE\xF5\xF0. SegaCD Built-In RAM" : "\xD1\xEE\xF5\xF0. MegaCD Built-In RAM");
-        if (r != WriteFailed && RamCartPath[0]) {
-            u32 size = 0x2000u << (RamCartSizeCode <= 4 ? RamCartSizeCode : 4);
-            r = WriteBlock(RamCartPath, RamCartBuffer(), size);
+        case 2: {
+            r = WriteBlock(SramFileName, SramBuffer, SramBrmSize);
             if (r == WriteDone)
-                OsdMessage(us ? "\xD1\xEE\xF5\xF0. SegaCD Cartridge RAM" : "\xD1\xEE\xF5\xF0. MegaCD Cartridge RAM");
+                OsdMessage(us ? "\xD1\xEE\xF5\xF0. SegaCD Built-In RAM"
+                              : "\xD1\xEE\xF5\xF0. MegaCD Built-In RAM");
+            if (r != WriteFailed && RamCartPath[0]) {
+                u32 size = 0x2000u << (RamCartSizeCode <= 4 ? RamCartSizeCode : 4);
+                r = WriteBlock(RamCartPath, RamCartBuffer(), size);
+                if (r == WriteDone)
+                    OsdMessage(us ? "\xD1\xEE\xF5\xF0. SegaCD Cartridge RAM"
+                                  : "\xD1\xEE\xF5\xF0. MegaCD Cartridge RAM");
+            }
+            break;
         }
-        break;
-    }
-    default:
-        return true;
+        default: return true;
     }
     if (r == WriteFailed) {
         OsdMessage("%s", DiskFullText);

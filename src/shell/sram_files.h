@@ -28,8 +28,8 @@ struct SramEepromGame {
     u8 lines;       // which data-bus bits carry clock, data in, data out (0..4)
     u8 addressing;  // 0 address in the first byte, 1 device select with block bits, 2 without
     u8 pageSize;
-    u8 mapping;     // where the memory map places the EEPROM (0..2)
-    u32 size;       // bytes
+    u8 mapping;  // where the memory map places the EEPROM (0..2)
+    u32 size;    // bytes
 };
 enum { SramEepromGameCount = 106 };
 extern const SramEepromGame SramEepromGameTable[SramEepromGameCount];

@@ -5,33 +5,33 @@
 #include "common/types.h"
 
 enum Machine : u8 {
-    MachineNone = 0,         // no machine: the noise screen
-    MachineMegaDrive = 1,    // Mega Drive / Genesis, with the Pico, the SVP and the 32X
-    MachineMegaCd = 2,       // Mega-CD (the 32X possible)
-    MachineMasterSystem = 3, // SG-1000, SC-3000, Master System, Game Gear
+    MachineNone = 0,          // no machine: the noise screen
+    MachineMegaDrive = 1,     // Mega Drive / Genesis, with the Pico, the SVP and the 32X
+    MachineMegaCd = 2,        // Mega-CD (the 32X possible)
+    MachineMasterSystem = 3,  // SG-1000, SC-3000, Master System, Game Gear
 };
 
-extern u8 SysMachine;    // one of Machine
-extern u32 SysFrameRate; // 60, or 50 for Europe
-extern u8 SysSkipRender; // bit 0: the frame about to run is emulated without being drawn
+extern u8 SysMachine;     // one of Machine
+extern u32 SysFrameRate;  // 60, or 50 for Europe
+extern u8 SysSkipRender;  // bit 0: the frame about to run is emulated without being drawn
 
 // Add-on flags: bit 0 from the cartridge header, bit 1 once the game uses the add-on.
 extern u8 SvpPresence;
 extern u8 PicoPresence;
-extern u8 MarsState; // 3 while the 32X runs
-extern u8 SmsModel;  // 0 Master System, 1 Game Gear, 0xFF not set
+extern u8 MarsState;  // 3 while the 32X runs
+extern u8 SmsModel;   // 0 Master System, 1 Game Gear, 0xFF not set
 
 // Main-loop state read outside the loop.
-extern u8 WinPauseState;  // 0 running, 1 pause requested, 2 one more frame, 3 paused
-extern u8 WinStepFrame;   // 1: run and draw one frame although paused
-extern u8 WinFastForward; // the fast-forward toggle
-extern u8 WinAhead;       // this pass runs one extra fast-forward frame, neither heard nor drawn
-extern u8 WinNoFrameSkip; // bit 0 the user's choice to draw every frame, bit 1 while recording AVI
-extern u32 WinBlocked;    // 1 while minimised or after exclusive full screen was lost
-extern void* WinMainWindow; // the main window (a window handle; null until created)
-extern u8 WinFullScreenTemporary; // at exit put back the start-up FullScreen instead of the current one
-extern u8 WinCmdLineFullScreen;   // the command line switched to full screen
-extern u8 WinStartFullScreen;     // FullScreen as the configuration file had it
+extern u8 WinPauseState;           // 0 running, 1 pause requested, 2 one more frame, 3 paused
+extern u8 WinStepFrame;            // 1: run and draw one frame although paused
+extern u8 WinFastForward;          // the fast-forward toggle
+extern u8 WinAhead;                // this pass runs one extra fast-forward frame, neither heard nor drawn
+extern u8 WinNoFrameSkip;          // bit 0 the user's choice to draw every frame, bit 1 while recording AVI
+extern u32 WinBlocked;             // 1 while minimised or after exclusive full screen was lost
+extern void* WinMainWindow;        // the main window (a window handle; null until created)
+extern u8 WinFullScreenTemporary;  // at exit put back the start-up FullScreen instead of the current one
+extern u8 WinCmdLineFullScreen;    // the command line switched to full screen
+extern u8 WinStartFullScreen;      // FullScreen as the configuration file had it
 
 // Netplay session flags (the session code sets them; the loop and the resets read them).
 extern u32 NetActive;

@@ -26,21 +26,24 @@ void TitleBuild(char* dst, size_t size) {
     const char* machine = "";
     const char* addon = "";
     switch (SysMachine) {
-    case MachineNone: StrCopy(dst, size, "Dravik 1.00 Rus"); return;
-    case MachineMegaDrive:
-        machine = PicoPresence ? "- Pico" : CurrentCountry == 0 ? "- Genesis" : "- MegaDrive";
-        addon = MarsState ? "/32X" : SvpPresence ? "/SVP" : "";
-        break;
-    case MachineMegaCd:
-        machine = CurrentCountry == 0 ? "- SegaCD" : "- MegaCD";
-        addon = MarsState ? "/32X" : "";
-        break;
-    case MachineMasterSystem:
-        if (SmsVdpMode() != 4) machine = "- Sega Game 1000";
-        else if (SmsModel == 0) machine = "- Master System";
-        else if (SmsModel == 1) machine = "- GameGear";
-        break;
-    default: break;
+        case MachineNone: StrCopy(dst, size, "Dravik 1.00 Rus"); return;
+        case MachineMegaDrive:
+            machine = PicoPresence ? "- Pico" : CurrentCountry == 0 ? "- Genesis" : "- MegaDrive";
+            addon = MarsState ? "/32X" : SvpPresence ? "/SVP" : "";
+            break;
+        case MachineMegaCd:
+            machine = CurrentCountry == 0 ? "- SegaCD" : "- MegaCD";
+            addon = MarsState ? "/32X" : "";
+            break;
+        case MachineMasterSystem:
+            if (SmsVdpMode() != 4)
+                machine = "- Sega Game 1000";
+            else if (SmsModel == 0)
+                machine = "- Master System";
+            else if (SmsModel == 1)
+                machine = "- GameGear";
+            break;
+        default: break;
     }
     StrFormat(dst, size, "Dravik 1.00 %s%s%s%s", machine, addon, n ? " - " : "", name);
 }

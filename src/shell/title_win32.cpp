@@ -32,7 +32,8 @@ void WinSendMessengerStatus(int kind) {
         window = FindWindowExA(nullptr, window, "MsnMsgrUIManager", nullptr);
         if (!window) break;
         // Sent, but a hung messenger must not hang the game.
-        SendMessageTimeoutA(window, WM_COPYDATA, 0, (LPARAM)&data, SMTO_ABORTIFHUNG | SMTO_BLOCK, 500, nullptr);
+        SendMessageTimeoutA(window, WM_COPYDATA, 0, (LPARAM)&data, SMTO_ABORTIFHUNG | SMTO_BLOCK, 500,
+                            nullptr);
     }
 }
 

@@ -18,8 +18,8 @@ int WinBuildSizeList(s32 desktopWidth, s32 desktopHeight) {
     return count;
 }
 
-void WinOuterSize(s32 clientWidth, s32 clientHeight, const WinFrameMetrics& metrics, bool menu, s32* outerWidth,
-                  s32* outerHeight) {
+void WinOuterSize(s32 clientWidth, s32 clientHeight, const WinFrameMetrics& metrics, bool menu,
+                  s32* outerWidth, s32* outerHeight) {
     *outerWidth = clientWidth + 2 * metrics.dialogFrameX;
     *outerHeight = clientHeight + 2 * metrics.dialogFrameY + metrics.caption + (menu ? metrics.menuBar : 0);
 }

@@ -18,8 +18,8 @@ int WinBuildSizeList(s32 desktopWidth, s32 desktopHeight);
 struct WinFrameMetrics {
     s32 dialogFrameX, dialogFrameY, caption, menuBar;
 };
-void WinOuterSize(s32 clientWidth, s32 clientHeight, const WinFrameMetrics& metrics, bool menu, s32* outerWidth,
-                  s32* outerHeight);
+void WinOuterSize(s32 clientWidth, s32 clientHeight, const WinFrameMetrics& metrics, bool menu,
+                  s32* outerWidth, s32* outerHeight);
 
 // DWindowSize and DResolution: width in the high 16 bits, height in the low 16 bits, least
 // significant byte first.

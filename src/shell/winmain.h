@@ -5,11 +5,11 @@
 #include "common/types.h"
 
 extern void* WinInstance;
-extern void* WinMenu;       // main menu (resource 101)
-extern void* WinPopupMenu;  // context menu in full screen
-extern void* WinAccelMain;  // 110 (DirectDraw) or 111 (Direct3D)
-extern void* WinAccelNetplay; // 131
-extern void* WinAccelEscOnly; // 130
+extern void* WinMenu;          // main menu (resource 101)
+extern void* WinPopupMenu;     // context menu in full screen
+extern void* WinAccelMain;     // 110 (DirectDraw) or 111 (Direct3D)
+extern void* WinAccelNetplay;  // 131
+extern void* WinAccelEscOnly;  // 130
 extern u8 WinInPaint;
 
 // Sets VidSourceRect to the size and gives the window that client area at DWindowXPos,

@@ -38,7 +38,7 @@ static HMENU d3dGraphicsMenu = nullptr;
 
 static const char kClassName[] = "QuorClass";
 static const char kTitle[] = "Dravik";
-static const DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX; // 0xCA0000
+static const DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // 0xCA0000
 
 // ---- Window geometry ----
 
@@ -55,8 +55,8 @@ void WinSizeForClient(s32 width, s32 height) {
     RECT r = {0, 0, width, height};
     DWORD style = (DWORD)GetWindowLongA(hwnd, GWL_STYLE);
     if (AdjustWindowRectEx(&r, style, GetMenu(hwnd) != nullptr, (DWORD)GetWindowLongA(hwnd, GWL_EXSTYLE))) {
-        SetWindowPos(hwnd, HWND_NOTOPMOST, StartupReadS32(DWindowXPos), StartupReadS32(DWindowYPos), r.right - r.left,
-                     r.bottom - r.top, SWP_FRAMECHANGED);
+        SetWindowPos(hwnd, HWND_NOTOPMOST, StartupReadS32(DWindowXPos), StartupReadS32(DWindowYPos),
+                     r.right - r.left, r.bottom - r.top, SWP_FRAMECHANGED);
     }
 }
 
@@ -78,7 +78,6 @@ void WinShowCursorForDisplay() {
         for (int i = 0; i < 64 && ShowCursor(TRUE) < 0; i++) {}
     }
 }
-
 
 int WinSwitchDisplay(bool fullScreen) {
     if (D3dActive)
@@ -170,8 +169,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (x < 0 || y < 0) x = y = (s32)CW_USEDEFAULT;
     s32 outerW, outerH;
     OuterSize(clientW, clientH, &outerW, &outerH, true);
-    HWND hwnd = CreateWindowExA(WS_EX_ACCEPTFILES, kClassName, kTitle, kWindowStyle, x, y, outerW, outerH, nullptr,
-                                nullptr, instance, nullptr);
+    HWND hwnd = CreateWindowExA(WS_EX_ACCEPTFILES, kClassName, kTitle, kWindowStyle, x, y, outerW, outerH,
+                                nullptr, nullptr, instance, nullptr);
     if (!hwnd) return 0;
     WinMainWindow = hwnd;
     RECT outer;

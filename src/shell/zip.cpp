@@ -80,8 +80,8 @@ bool FindCentralDirectory(u8* work, u32* entries, u64* dirSize) {
     u64 endPos = 0;
     bool found = false;
     u8 rec[EndRecordSize];
-    if (ZipFileSeek((s64)(size - EndRecordSize), ZipSeekSet) && ZipFileRead(rec, EndRecordSize) == EndRecordSize &&
-        ReadLe32(rec) == EndSignature) {
+    if (ZipFileSeek((s64)(size - EndRecordSize), ZipSeekSet) &&
+        ZipFileRead(rec, EndRecordSize) == EndRecordSize && ReadLe32(rec) == EndSignature) {
         endPos = size - EndRecordSize;
         found = true;
     } else {
@@ -127,7 +127,9 @@ bool WalkDirectory(const char* archive, Found* out, Test test) {
             u32 localOffset = ReadLe32(h + 42);
             bool usable = !(flags & 1) && (method == 0 || method == 8) && size != 0;
             // The member must be able to fit in what follows its local header.
-            u64 room = localOffset + (u64)LocalHeaderSize <= archiveSize ? archiveSize - localOffset - LocalHeaderSize : 0;
+            u64 room = localOffset + (u64)LocalHeaderSize <= archiveSize
+                           ? archiveSize - localOffset - LocalHeaderSize
+                           : 0;
             if (localOffset + (u64)LocalHeaderSize > archiveSize) usable = false;
             if (method == 0 && size > room) usable = false;
             if (method == 8 && size > room * MaxInflateRatio) usable = false;

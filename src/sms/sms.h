@@ -3,7 +3,7 @@
 #include "common/types.h"
 
 struct SmsStateRecord {
-    u8 mapperFlags;   // 1: the standard Sega mapper
+    u8 mapperFlags;  // 1: the standard Sega mapper
     u8 startupSkip;
     u8 eepromEnabled;
 };
@@ -11,7 +11,7 @@ extern SmsStateRecord SmsState;
 extern u8 SmsNameTableMask;
 extern u8 SmsFlatMap;
 extern u8 SmsForceMode4;
-extern u8* SmsGgArtBuffer; // Game Gear border picture
+extern u8* SmsGgArtBuffer;  // Game Gear border picture
 
 // Machine init (country, output-rate index, force). Returns 1, or 0 on failure.
 int SmsInit(u8 country, u8 waveFormat, int force);

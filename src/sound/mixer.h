@@ -3,18 +3,18 @@
 #include "common/types.h"
 
 struct SndFilterPair {
-  s32 k1, k2;  // 16.16
+    s32 k1, k2;  // 16.16
 };
 
 // Stereo pairs, left in the low 16 bits and right in the high 16 bits.
 extern u32 SndFrameSamples[2112];
-extern u32 SndSamplesPerFrame;  // output rate / frame rate; set by SndInit
+extern u32 SndSamplesPerFrame;                     // output rate / frame rate; set by SndInit
 extern SndFilterPair SndFmFilterCoefficients;      // pair 0: native-rate FM
 extern SndFilterPair SndOutputFilterCoefficients;  // pair 1: output-rate samples
 
-extern u32 MixFmRate;           // native rate of the active FM chip
-extern u32 MixResampleStep;     // (MixFmRate << 16) / output rate
-extern u32 MixFmFrameSamples;   // FM samples per frame
+extern u32 MixFmRate;          // native rate of the active FM chip
+extern u32 MixResampleStep;    // (MixFmRate << 16) / output rate
+extern u32 MixFmFrameSamples;  // FM samples per frame
 extern u32 MixFmBuffer[2112];
 
 // Pair 0 for selector 0, pair 1 for any other; the filters' history is kept.

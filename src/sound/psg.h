@@ -3,18 +3,18 @@
 #include "common/types.h"
 
 struct PsgChip {
-  u8 psgRegs[8];        // by register number: tone periods low bits, attenuations, noise control
-  u8 psgPeriodHigh[8];  // entries 0, 2, 4: period bits 4-9 of tones 0, 1, 2
-  u32 psgCounters[4];
-  u32 psgNoiseShift;
-  u8 psgLatchedReg;
-  u32 psgSamplesDone;
-  u32 psgSamplesToDo;
-  u8 psgSides;          // bit 0 left, bit 1 right
+    u8 psgRegs[8];        // by register number: tone periods low bits, attenuations, noise control
+    u8 psgPeriodHigh[8];  // entries 0, 2, 4: period bits 4-9 of tones 0, 1, 2
+    u32 psgCounters[4];
+    u32 psgNoiseShift;
+    u8 psgLatchedReg;
+    u32 psgSamplesDone;
+    u32 psgSamplesToDo;
+    u8 psgSides;  // bit 0 left, bit 1 right
 };
 
 extern PsgChip PsgState;
-extern u32& PsgSamplesDone;      // PsgState.psgSamplesDone
+extern u32& PsgSamplesDone;  // PsgState.psgSamplesDone
 extern s32 PsgAccum[1056][2];
 extern u8 PsgWriteLatch;
 extern s32 PsgVolumeTable[16];

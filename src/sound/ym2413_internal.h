@@ -33,14 +33,16 @@ void Ym2413KeyOffOp(Ym2413Operator& op);
 
 // Envelope of one operator over the block into envelope values, tremolo included.
 // releases: 0 for the modulator of a two-operator channel (it never releases).
-void Ym2413FillEnvelope(Ym2413Operator& op, const Ym2413VoiceOp& v, u32 channel, bool releases, s32* env, u32 n);
+void Ym2413FillEnvelope(Ym2413Operator& op, const Ym2413VoiceOp& v, u32 channel, bool releases, s32* env,
+                        u32 n);
 
 inline u32 Ym2413PhaseIncrement(const Ym2413Operator& op, const Ym2413VoiceOp& v, u32 vibStep) {
-  s32 x = (s32)((((u32)op.ctrlLatch << 8) | op.fnumLatch) * 2);
-  if (v.vib) x += Ym2413VibratoTable[(((((u32)op.ctrlLatch & 1) << 8) | op.fnumLatch) >> 6) & 7][vibStep & 7];
-  u32 f = Ym2413FreqTable[(u32)x & 0x3FF];
-  u32 block = ((u32)x >> 10) & 7;
-  u32 mult = v.mult & 15;
-  f = mult == 0 ? f >> 1 : f * Ym2413State.multTable[mult];
-  return f >> (7 - block);
+    s32 x = (s32)((((u32)op.ctrlLatch << 8) | op.fnumLatch) * 2);
+    if (v.vib)
+        x += Ym2413VibratoTable[(((((u32)op.ctrlLatch & 1) << 8) | op.fnumLatch) >> 6) & 7][vibStep & 7];
+    u32 f = Ym2413FreqTable[(u32)x & 0x3FF];
+    u32 block = ((u32)x >> 10) & 7;
+    u32 mult = v.mult & 15;
+    f = mult == 0 ? f >> 1 : f * Ym2413State.multTable[mult];
+    return f >> (7 - block);
 }

@@ -19,7 +19,7 @@ u32 Ym2413LineTarget[314];
 u32 Ym2413FrameSamples;
 
 const s8 Ym2413VibratoTable[8][8] = {
-    {0, 0, 0, 0, 0, 0, 0, 0},   {1, 0, 0, 0, -1, 0, 0, 0},  {2, 1, 0, -1, -2, -1, 0, 1},
+    {0, 0, 0, 0, 0, 0, 0, 0},    {1, 0, 0, 0, -1, 0, 0, 0},   {2, 1, 0, -1, -2, -1, 0, 1},
     {3, 1, 0, -1, -3, -1, 0, 1}, {4, 2, 0, -2, -4, -2, 0, 2}, {5, 2, 0, -2, -5, -2, 0, 2},
     {6, 3, 0, -3, -6, -3, 0, 3}, {7, 3, 0, -3, -7, -3, 0, 3},
 };
@@ -45,87 +45,89 @@ static const double attack_ms[60] = {
     0.5,     0.42,   0.34,    0.3,    0.28,   0.22,  0.18,   0.14,   0,      0,      0,      0,
 };
 static const double decay_ms[60] = {
-    20926.6, 16807.2, 14006,   12028.6, 10463.3, 8403.58, 7002.98, 6014.32, 5231.64, 4201.79, 3501.49, 3007.16,
-    2615.82, 2100.89, 1750.75, 1503.58, 1307.91, 1050.45, 875.37,  751.79,  653.95,  525.22,  437.69,  375.9,
-    326.98,  262.61,  218.84,  187.95,  163.49,  131.31,  109.42,  93.97,   81.74,   65.65,   54.71,   46.99,
-    40.87,   32.83,   27.36,   23.49,   20.44,   16.41,   13.68,   11.75,   10.22,   8.21,    6.84,    5.87,
-    5.11,    4.1,     3.42,    2.94,    2.55,    2.05,    1.71,    1.47,    1.27,    1.27,    1.27,    1.27,
+    20926.6, 16807.2, 14006,   12028.6, 10463.3, 8403.58, 7002.98, 6014.32, 5231.64, 4201.79,
+    3501.49, 3007.16, 2615.82, 2100.89, 1750.75, 1503.58, 1307.91, 1050.45, 875.37,  751.79,
+    653.95,  525.22,  437.69,  375.9,   326.98,  262.61,  218.84,  187.95,  163.49,  131.31,
+    109.42,  93.97,   81.74,   65.65,   54.71,   46.99,   40.87,   32.83,   27.36,   23.49,
+    20.44,   16.41,   13.68,   11.75,   10.22,   8.21,    6.84,    5.87,    5.11,    4.1,
+    3.42,    2.94,    2.55,    2.05,    1.71,    1.47,    1.27,    1.27,    1.27,    1.27,
 };
 
 void Ym2413BuildTables(u32 tableRate, u32 clock) {
-  double R = tableRate ? (double)tableRate : 44100.0;
-  for (u32 a = 0; a < 256; a++) {
-    s32 n = (s32)std::floor(65536.0 / std::pow(10.0, (a + 1) * 0.0234375 / 20.0));
-    s32 m = (n >> 5) + ((n >> 4) & 1);
-    for (u32 j = 0; j < 37; j++) {
-      s32 v = j <= 10 ? (m >> j) : 0;
-      Ym2413LevelTable[(j * 256 + a) * 2] = v;
-      Ym2413LevelTable[(j * 256 + a) * 2 + 1] = -v;
+    double R = tableRate ? (double)tableRate : 44100.0;
+    for (u32 a = 0; a < 256; a++) {
+        s32 n = (s32)std::floor(65536.0 / std::pow(10.0, (a + 1) * 0.0234375 / 20.0));
+        s32 m = (n >> 5) + ((n >> 4) & 1);
+        for (u32 j = 0; j < 37; j++) {
+            s32 v = j <= 10 ? (m >> j) : 0;
+            Ym2413LevelTable[(j * 256 + a) * 2] = v;
+            Ym2413LevelTable[(j * 256 + a) * 2 + 1] = -v;
+        }
     }
-  }
-  for (u32 k = 0; k < 512; k++) {
-    double v = 20.0 * std::log10(1.0 / std::sin((2 * k + 1) * 3.141592654 / 1024.0)) / 0.0234375;
-    s32 r = (s32)(2.0 * v);
-    Ym2413SinePosition[k] = (u16)((r >> 1) + (r & 1));
-  }
-  for (u32 k = 0; k < 1024; k++) {
-    u16 full = k < 512 ? (u16)(2 * Ym2413SinePosition[k]) : (u16)(2 * Ym2413SinePosition[k - 512] + 1);
-    Ym2413Waves[0][k] = full;
-    Ym2413Waves[1][k] = k < 512 ? full : (u16)(2 * Ym2413SilentPosition);
-  }
-  double K = (67108864.0 / R) * 6237.79296875 * (double)clock / 3600000.0;
-  for (u32 i = 0; i < 1024; i++) Ym2413FreqTable[i] = (u32)((double)i / 1023.0 * K);
-  Ym2413VibratoStep = (u32)(3183360.0 / R) << 16;
-  Ym2413TremoloStep = (u32)(50933760.0 / R) << 16;
+    for (u32 k = 0; k < 512; k++) {
+        double v = 20.0 * std::log10(1.0 / std::sin((2 * k + 1) * 3.141592654 / 1024.0)) / 0.0234375;
+        s32 r = (s32)(2.0 * v);
+        Ym2413SinePosition[k] = (u16)((r >> 1) + (r & 1));
+    }
+    for (u32 k = 0; k < 1024; k++) {
+        u16 full = k < 512 ? (u16)(2 * Ym2413SinePosition[k]) : (u16)(2 * Ym2413SinePosition[k - 512] + 1);
+        Ym2413Waves[0][k] = full;
+        Ym2413Waves[1][k] = k < 512 ? full : (u16)(2 * Ym2413SilentPosition);
+    }
+    double K = (67108864.0 / R) * 6237.79296875 * (double)clock / 3600000.0;
+    for (u32 i = 0; i < 1024; i++) Ym2413FreqTable[i] = (u32)((double)i / 1023.0 * K);
+    Ym2413VibratoStep = (u32)(3183360.0 / R) << 16;
+    Ym2413TremoloStep = (u32)(50933760.0 / R) << 16;
 
-  for (u32 i = 0; i < 256; i++) Ym2413AttackCurve[i] = (u8)(256.0 * std::pow((255 - i) / 256.0, 8));
-  static const double kl[16] = {0, 9, 12, 13.875, 15, 16.125, 16.875, 17.625,
-                                18, 18.75, 19.125, 19.5, 19.875, 20.25, 20.625, 21};
-  for (u32 b = 0; b < 8; b++) {
-    for (u32 f = 0; f < 16; f++) {
-      double v = b == 0 ? 0 : kl[f] - 3.0 * (7 - b);
-      Ym2413KslTable[b][f] = (u8)(v > 0 ? v / 0.1875 : 0);
+    for (u32 i = 0; i < 256; i++) Ym2413AttackCurve[i] = (u8)(256.0 * std::pow((255 - i) / 256.0, 8));
+    static const double kl[16] = {0,  9,     12,     13.875, 15,     16.125, 16.875, 17.625,
+                                  18, 18.75, 19.125, 19.5,   19.875, 20.25,  20.625, 21};
+    for (u32 b = 0; b < 8; b++) {
+        for (u32 f = 0; f < 16; f++) {
+            double v = b == 0 ? 0 : kl[f] - 3.0 * (7 - b);
+            Ym2413KslTable[b][f] = (u8)(v > 0 ? v / 0.1875 : 0);
+        }
     }
-  }
-  for (u32 i = 0; i < 32; i++) Ym2413KsrTable[i] = (u8)(i < 16 ? i >> 2 : i - 16);
-  for (u32 r = 0; r < 64; r++) {
-    if (r < 4) {
-      Ym2413AttackSteps[r] = 0;
-      Ym2413DecaySteps[r] = 0;
-      continue;
+    for (u32 i = 0; i < 32; i++) Ym2413KsrTable[i] = (u8)(i < 16 ? i >> 2 : i - 16);
+    for (u32 r = 0; r < 64; r++) {
+        if (r < 4) {
+            Ym2413AttackSteps[r] = 0;
+            Ym2413DecaySteps[r] = 0;
+            continue;
+        }
+        Ym2413AttackSteps[r] =
+            r >= 60 ? Ym2413CounterEnd : (u32)(1073741824.0 * 1000.0 / (attack_ms[r - 4] * R));
+        Ym2413DecaySteps[r] = (u32)(1073741824.0 * 500.0 / (decay_ms[r - 4] * R));
     }
-    Ym2413AttackSteps[r] = r >= 60 ? Ym2413CounterEnd : (u32)(1073741824.0 * 1000.0 / (attack_ms[r - 4] * R));
-    Ym2413DecaySteps[r] = (u32)(1073741824.0 * 500.0 / (decay_ms[r - 4] * R));
-  }
-  u32 t = 0;
-  for (u32 i = 0; i < 7; i++) Ym2413TremoloTable[t++] = 0;
-  for (u32 v = 1; v <= 25; v++)
-    for (u32 i = 0; i < 4; i++) Ym2413TremoloTable[t++] = (u8)v;
-  for (u32 i = 0; i < 3; i++) Ym2413TremoloTable[t++] = 26;
-  for (u32 v = 25; v >= 1; v--)
-    for (u32 i = 0; i < 4; i++) Ym2413TremoloTable[t++] = (u8)v;
+    u32 t = 0;
+    for (u32 i = 0; i < 7; i++) Ym2413TremoloTable[t++] = 0;
+    for (u32 v = 1; v <= 25; v++)
+        for (u32 i = 0; i < 4; i++) Ym2413TremoloTable[t++] = (u8)v;
+    for (u32 i = 0; i < 3; i++) Ym2413TremoloTable[t++] = 26;
+    for (u32 v = 25; v >= 1; v--)
+        for (u32 i = 0; i < 4; i++) Ym2413TremoloTable[t++] = (u8)v;
 }
 
 int Ym2413Init(u32 outputRate, u32 clock, u32 frameRate) {
-  u32 fps = frameRate ? frameRate : 60;
-  if (outputRate == 0) outputRate = 44100;
-  MixFmRate = fps * ((clock / 72 + fps / 2) / fps);
-  MixResampleStep = (u32)(((u64)MixFmRate << 16) / outputRate);
-  u32 spf = SndSamplesPerFrame;
-  u32 tableRate = outputRate;
-  if (SndSuperHQ()) {
-    spf = MixFmRate / fps;
-    tableRate = MixFmRate;
-  }
-  if (spf > Ym2413MaxBlock) spf = Ym2413MaxBlock;
-  Ym2413FrameSamples = spf;
-  MixFmFrameSamples = spf;
-  Ym2413BuildTables(tableRate, clock);
-  static const u8 mult[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 12, 12, 15, 15};
-  for (u32 i = 0; i < 16; i++) Ym2413State.multTable[i] = mult[i];
-  for (u32 p = 0; p < 18; p++)
-    for (u32 b = 0; b < 8; b++) Ym2413State.romPatches[p][b] = Ym2413RomPatches[p][b];
-  u32 lines = fps == 60 ? 262 : 313;
-  for (u32 i = 0; i < 314; i++) Ym2413LineTarget[i] = i < lines ? i * spf / lines : spf;
-  return 1;
+    u32 fps = frameRate ? frameRate : 60;
+    if (outputRate == 0) outputRate = 44100;
+    MixFmRate = fps * ((clock / 72 + fps / 2) / fps);
+    MixResampleStep = (u32)(((u64)MixFmRate << 16) / outputRate);
+    u32 spf = SndSamplesPerFrame;
+    u32 tableRate = outputRate;
+    if (SndSuperHQ()) {
+        spf = MixFmRate / fps;
+        tableRate = MixFmRate;
+    }
+    if (spf > Ym2413MaxBlock) spf = Ym2413MaxBlock;
+    Ym2413FrameSamples = spf;
+    MixFmFrameSamples = spf;
+    Ym2413BuildTables(tableRate, clock);
+    static const u8 mult[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 12, 12, 15, 15};
+    for (u32 i = 0; i < 16; i++) Ym2413State.multTable[i] = mult[i];
+    for (u32 p = 0; p < 18; p++)
+        for (u32 b = 0; b < 8; b++) Ym2413State.romPatches[p][b] = Ym2413RomPatches[p][b];
+    u32 lines = fps == 60 ? 262 : 313;
+    for (u32 i = 0; i < 314; i++) Ym2413LineTarget[i] = i < lines ? i * spf / lines : spf;
+    return 1;
 }

@@ -75,21 +75,19 @@ void VidWriteNormalLine(u16* dst, const u8* record) {
     const u32* t = VidLineTable(header);
     const u8* p = record + VdpLinePixels;
     switch (VidLineKind(header)) {
-    case VidLineBlank:
-        memset(dst, 0, 320 * 2);
-        break;
-    case VidLine256: {
-        memset(dst, 0, 32 * 2);
-        VidWord* d = reinterpret_cast<VidWord*>(dst + 32);
-        for (u32 x = 0; x < 128; x++) d[x] = (t[p[2 * x]] & 0xFFFF) | (t[p[2 * x + 1]] << 16);
-        memset(dst + 288, 0, 32 * 2);
-        break;
-    }
-    default: {
-        VidWord* d = reinterpret_cast<VidWord*>(dst);
-        for (u32 x = 0; x < 160; x++) d[x] = (t[p[2 * x]] & 0xFFFF) | (t[p[2 * x + 1]] << 16);
-        break;
-    }
+        case VidLineBlank: memset(dst, 0, 320 * 2); break;
+        case VidLine256: {
+            memset(dst, 0, 32 * 2);
+            VidWord* d = reinterpret_cast<VidWord*>(dst + 32);
+            for (u32 x = 0; x < 128; x++) d[x] = (t[p[2 * x]] & 0xFFFF) | (t[p[2 * x + 1]] << 16);
+            memset(dst + 288, 0, 32 * 2);
+            break;
+        }
+        default: {
+            VidWord* d = reinterpret_cast<VidWord*>(dst);
+            for (u32 x = 0; x < 160; x++) d[x] = (t[p[2 * x]] & 0xFFFF) | (t[p[2 * x + 1]] << 16);
+            break;
+        }
     }
 }
 
@@ -98,24 +96,22 @@ void VidWriteDoubleLine(u16* dst, const u8* record) {
     const u32* t = VidLineTable(header);
     const u8* p = record + VdpLinePixels;
     switch (VidLineKind(header)) {
-    case VidLineBlank:
-        memset(dst, 0, 640 * 2);
-        break;
-    case VidLine256:
-        // Five output pixels per source pair: a, a, their mean, b, b.
-        for (u32 i = 0; i < 128; i++) {
-            const u32 a = t[p[2 * i]], b = t[p[2 * i + 1]];
-            u16* o = dst + 5 * i;
-            o[0] = o[1] = static_cast<u16>(a);
-            o[2] = static_cast<u16>((a + b) >> 1);
-            o[3] = o[4] = static_cast<u16>(b);
+        case VidLineBlank: memset(dst, 0, 640 * 2); break;
+        case VidLine256:
+            // Five output pixels per source pair: a, a, their mean, b, b.
+            for (u32 i = 0; i < 128; i++) {
+                const u32 a = t[p[2 * i]], b = t[p[2 * i + 1]];
+                u16* o = dst + 5 * i;
+                o[0] = o[1] = static_cast<u16>(a);
+                o[2] = static_cast<u16>((a + b) >> 1);
+                o[3] = o[4] = static_cast<u16>(b);
+            }
+            break;
+        default: {
+            VidWord* d = reinterpret_cast<VidWord*>(dst);
+            for (u32 x = 0; x < 320; x++) d[x] = t[p[x]];
+            break;
         }
-        break;
-    default: {
-        VidWord* d = reinterpret_cast<VidWord*>(dst);
-        for (u32 x = 0; x < 320; x++) d[x] = t[p[x]];
-        break;
-    }
     }
 }
 
@@ -232,15 +228,14 @@ void VidConvertFrame() {
         return;
     }
     switch (CurrentRenderMode) {
-    case VidRenderModeNormal: interlace ? VidRenderNormalInterlace() : VidRenderNormal(); break;
-    case VidRenderModeDouble: interlace ? VidRenderDoubleInterlace() : VidRenderDouble(); break;
-    case VidRenderModeScanlines: interlace ? VidRenderScanlinesInterlace() : VidRenderScanlines(); break;
-    case VidRenderModeTv: interlace ? VidRenderTvInterlace() : VidRenderTv(); break;
-    case VidRenderModePlugin:
-        // Progressive plug-in frames are rendered by the plug-in path; interlaced ones bypass it.
-        if (interlace) VidRenderDoubleInterlace();
-        break;
-    default:
-        break;
+        case VidRenderModeNormal: interlace ? VidRenderNormalInterlace() : VidRenderNormal(); break;
+        case VidRenderModeDouble: interlace ? VidRenderDoubleInterlace() : VidRenderDouble(); break;
+        case VidRenderModeScanlines: interlace ? VidRenderScanlinesInterlace() : VidRenderScanlines(); break;
+        case VidRenderModeTv: interlace ? VidRenderTvInterlace() : VidRenderTv(); break;
+        case VidRenderModePlugin:
+            // Progressive plug-in frames are rendered by the plug-in path; interlaced ones bypass it.
+            if (interlace) VidRenderDoubleInterlace();
+            break;
+        default: break;
     }
 }

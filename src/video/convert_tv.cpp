@@ -93,11 +93,15 @@ void TvInterlace() {
 }  // namespace
 
 void VidRenderTv() {
-    if (VidPixelFormat == VidPixelFormatRgb565) TvProgressive<0xF7DE>();
-    else if (VidPixelFormat == VidPixelFormatRgb555) TvProgressive<0x7BDE>();
+    if (VidPixelFormat == VidPixelFormatRgb565)
+        TvProgressive<0xF7DE>();
+    else if (VidPixelFormat == VidPixelFormatRgb555)
+        TvProgressive<0x7BDE>();
 }
 
 void VidRenderTvInterlace() {
-    if (VidPixelFormat == VidPixelFormatRgb565) TvInterlace<0xF7DE>();
-    else if (VidPixelFormat == VidPixelFormatRgb555) TvInterlace<0x7BDE>();
+    if (VidPixelFormat == VidPixelFormatRgb565)
+        TvInterlace<0xF7DE>();
+    else if (VidPixelFormat == VidPixelFormatRgb555)
+        TvInterlace<0x7BDE>();
 }

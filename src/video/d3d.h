@@ -35,17 +35,17 @@ struct D3dQuad {
 };
 
 enum : u32 {
-    D3dDiffuseNormal = 0x80808080u,  // texture x diffuse x 2 is neutral at 0x80
-    D3dDiffuseBrighten = 0x0E0E0E0Eu, // XORed in: 0x8E8E8E8E is about 11 % brighter
+    D3dDiffuseNormal = 0x80808080u,    // texture x diffuse x 2 is neutral at 0x80
+    D3dDiffuseBrighten = 0x0E0E0E0Eu,  // XORed in: 0x8E8E8E8E is about 11 % brighter
     D3dDiffuseWhite = 0xFFFFFFFFu,
 };
 
 // Texture sizes and state of the display (set by the texture set-up).
-extern u16 D3dMainTexWidth;   // 320 or 512
-extern u16 D3dFilterTexWidth; // 0 (none), 320, 512, 640, 960, 1024, 1280 or 2048
-extern u8 D3dFilterScale;     // scale the filter texture was made for, 1..4, 0 none
-extern u8 D3dScanlineTex32;   // the scanline mask is ARGB8888 (else ARGB4444)
-extern u8 D3dMainTexFormat;   // format of the main texture; the TV and filter textures follow it
+extern u16 D3dMainTexWidth;    // 320 or 512
+extern u16 D3dFilterTexWidth;  // 0 (none), 320, 512, 640, 960, 1024, 1280 or 2048
+extern u8 D3dFilterScale;      // scale the filter texture was made for, 1..4, 0 none
+extern u8 D3dScanlineTex32;    // the scanline mask is ARGB8888 (else ARGB4444)
+extern u8 D3dMainTexFormat;    // format of the main texture; the TV and filter textures follow it
 
 // The texture height that goes with a width (0 for a width that is not made).
 s32 D3dMainTexHeight(s32 width);
@@ -89,8 +89,8 @@ int D3dToggleBrighten();
 // A column of quads p rows high over the picture; the mask rows repeat the pattern.
 extern D3dQuad D3dOverlayQuads[D3dMaxOverlayQuads];
 extern s32 D3dOverlayQuadCount;
-extern s32 D3dOverlayPeriod;   // p, the rows of the mask the quads show
-extern u32 D3dScanlineRows[64]; // texel of each mask row (ARGB4444 or ARGB8888 by D3dScanlineTex32)
+extern s32 D3dOverlayPeriod;     // p, the rows of the mask the quads show
+extern u32 D3dScanlineRows[64];  // texel of each mask row (ARGB4444 or ARGB8888 by D3dScanlineTex32)
 // Computes the overlay for a W x H display and the mask rows by DScanlines.
 void D3dComputeScanlineOverlay(s32 W, s32 H);
 // The dark and half texels for a DScanlines level (0..3), 16- or 32-bit; false above 3.
@@ -141,14 +141,14 @@ enum D3dTextureId : u8 {
     D3dTextureScanline = 4,
 };
 struct D3dPresentBackend {
-    u8* (*lock)(u8 texture, s32 left, s32 top, s32 right, s32 bottom, s32* pitch); // null: refused
+    u8* (*lock)(u8 texture, s32 left, s32 top, s32 right, s32 bottom, s32* pitch);  // null: refused
     void (*unlock)(u8 texture, s32 left, s32 top, s32 right, s32 bottom);
     // Makes a texture filled black (a managed one, or a render target); format 255 tries
     // RGB565, RGB555, ARGB1555 and leaves the one made in VidPixelFormat. 1 on success.
     int (*create)(u8 texture, s32 width, s32 height, u8 format, bool managed);
     void (*release)(u8 texture);
-    int (*renderFrame)();  // 1 when a scene was drawn
-    long (*present)();     // shows the back surface
+    int (*renderFrame)();       // 1 when a scene was drawn
+    long (*present)();          // shows the back surface
     void (*failStep)(u8 code);  // a silent set-up failure's code, ORed into DebugFlags[0]
 };
 extern D3dPresentBackend D3dBackend;
@@ -221,15 +221,15 @@ void VidEnumDisplayModes();  // Windows program
 
 // ---- Desktop composition
 
-extern u8 VidDwmActive;      // the last DwmSetPresentParameters call succeeded
-extern s32 VidDwmLastRate;   // frame rate last given to the window manager, 0 none
-extern bool VidDwmLoaded;    // dwmapi.dll is loaded with all three entry points
+extern u8 VidDwmActive;     // the last DwmSetPresentParameters call succeeded
+extern s32 VidDwmLastRate;  // frame rate last given to the window manager, 0 none
+extern bool VidDwmLoaded;   // dwmapi.dll is loaded with all three entry points
 // The window manager as the Windows program reaches it (null entries: not there).
 struct VidDwmHooks {
-    int (*open)();                      // load the library, DwmEnableMMCSS(TRUE); 1 when usable
-    void (*close)();                    // DwmEnableMMCSS(FALSE), unload
-    int (*compositionEnabled)(int* on); // DwmIsCompositionEnabled; 0 when the call fails
-    int (*setPresentRate)(u32 rate);    // DwmSetPresentParameters for the main window; 0 on failure
+    int (*open)();                       // load the library, DwmEnableMMCSS(TRUE); 1 when usable
+    void (*close)();                     // DwmEnableMMCSS(FALSE), unload
+    int (*compositionEnabled)(int* on);  // DwmIsCompositionEnabled; 0 when the call fails
+    int (*setPresentRate)(u32 rate);     // DwmSetPresentParameters for the main window; 0 on failure
 };
 extern VidDwmHooks VidDwmApi;
 // At start-up (not with VistaAeroIgnore), once per main-loop pass (sends the frame rate when

@@ -45,7 +45,8 @@ int D3dFilterCandidates(u8 scale, bool main320, D3dFilterCandidate* out) {
     // Each scale tries its exact size (only beside a 320-wide main texture), then a power of
     // two, then the next smaller scale.
     static const D3dFilterCandidate exact[4] = {{320, 240, 1}, {640, 480, 2}, {960, 720, 3}, {1280, 960, 4}};
-    static const D3dFilterCandidate pow2[4] = {{512, 512, 1}, {1024, 1024, 2}, {1024, 1024, 3}, {2048, 2048, 4}};
+    static const D3dFilterCandidate pow2[4] = {
+        {512, 512, 1}, {1024, 1024, 2}, {1024, 1024, 3}, {2048, 2048, 4}};
     if (scale > 4) scale = 4;
     int n = 0;
     for (int s = scale; s >= 1; s--) {
@@ -61,7 +62,8 @@ void D3dSetQuad(D3dQuad* q, float x0, float y0, float x1, float y1, float u0, fl
     const float ys[6] = {y0, y0, y1, y0, y1, y1};
     const float us[6] = {u0, u1, u0, u1, u1, u0};
     const float vs[6] = {v0, v0, v1, v0, v1, v1};
-    for (int i = 0; i < D3dQuadVertices; i++) q->v[i] = D3dVertex{xs[i], ys[i], 0.5f, 1.0f, diffuse, us[i], vs[i]};
+    for (int i = 0; i < D3dQuadVertices; i++)
+        q->v[i] = D3dVertex{xs[i], ys[i], 0.5f, 1.0f, diffuse, us[i], vs[i]};
 }
 
 D3dGeometryOptions D3dCurrentGeometryOptions() {
@@ -82,7 +84,8 @@ static D3dPictureRect Centred(s32 W, s32 H, s32 w, s32 h) {
 }
 
 D3dPictureRect D3dComputePicture(s32 W, s32 H, const D3dGeometryOptions& o, bool forOverlay) {
-    if (o.expert) return forOverlay ? D3dPictureRect{0, 0, W, H} : Centred(W, H, o.expertWidth, o.expertHeight);
+    if (o.expert)
+        return forOverlay ? D3dPictureRect{0, 0, W, H} : Centred(W, H, o.expertWidth, o.expertHeight);
     if (!o.fixedAspect && !o.fixedZoom) return D3dPictureRect{0, 0, W, H};
     s32 zx = W / 320, zy = H / 240;
     if (!o.nearestMultiple) {
@@ -100,8 +103,8 @@ void D3dPlacePicture(s32 W, s32 H) {
     const D3dQuad& old = D3dPictureQuad;
     float u0 = old.v[0].tu, v0 = old.v[0].tv, u1 = old.v[4].tu, v1 = old.v[4].tv;
     float x0 = (float)D3dPicture.x - 0.5f, y0 = (float)D3dPicture.y - 0.5f;
-    D3dSetQuad(&D3dPictureQuad, x0, y0, x0 + (float)D3dPicture.width, y0 + (float)D3dPicture.height, u0, v0, u1,
-               v1, picture_diffuse);
+    D3dSetQuad(&D3dPictureQuad, x0, y0, x0 + (float)D3dPicture.width, y0 + (float)D3dPicture.height, u0, v0,
+               u1, v1, picture_diffuse);
 }
 
 void D3dSetPictureTexCoords(const VidRect& r, s32 texWidth, s32 texHeight) {

@@ -9,8 +9,9 @@
 
 static HRESULT WINAPI VidEnumModeCallback(LPDDSURFACEDESC2 desc, LPVOID) {
     bool rgb = (desc->ddpfPixelFormat.dwFlags & DDPF_RGB) != 0;
-    return VidModeListAdd(desc->dwWidth, desc->dwHeight, desc->ddpfPixelFormat.dwRGBBitCount, rgb) ? DDENUMRET_OK
-                                                                                                   : DDENUMRET_CANCEL;
+    return VidModeListAdd(desc->dwWidth, desc->dwHeight, desc->ddpfPixelFormat.dwRGBBitCount, rgb)
+               ? DDENUMRET_OK
+               : DDENUMRET_CANCEL;
 }
 
 void VidEnumDisplayModes() {
@@ -60,8 +61,10 @@ int DwmOpen() {
     dwm_module = LoadLibraryA("dwmapi.dll");
     if (!dwm_module) return 0;
     dwm_enable_mmcss = (DwmEnableMMCSSFn)(void*)GetProcAddress(dwm_module, "DwmEnableMMCSS");
-    dwm_is_composition_enabled = (DwmIsCompositionEnabledFn)(void*)GetProcAddress(dwm_module, "DwmIsCompositionEnabled");
-    dwm_set_present_parameters = (DwmSetPresentParametersFn)(void*)GetProcAddress(dwm_module, "DwmSetPresentParameters");
+    dwm_is_composition_enabled =
+        (DwmIsCompositionEnabledFn)(void*)GetProcAddress(dwm_module, "DwmIsCompositionEnabled");
+    dwm_set_present_parameters =
+        (DwmSetPresentParametersFn)(void*)GetProcAddress(dwm_module, "DwmSetPresentParameters");
     if (!dwm_enable_mmcss || !dwm_is_composition_enabled || !dwm_set_present_parameters) {
         DwmForget();
         return 0;
@@ -118,7 +121,8 @@ void PostToMainWindow(u32 command) {
 }
 
 // Bound before WinMain runs; the hook records themselves are constant-initialised.
-const bool hooks_bound = (VidExpertModeHooks = VidExpertHooks{PerformanceCounter, PerformanceFrequency, PostToMainWindow},
-                          VidDwmApi = VidDwmHooks{DwmOpen, DwmClose, DwmCompositionEnabled, DwmSetPresentRate}, true);
+const bool hooks_bound =
+    (VidExpertModeHooks = VidExpertHooks{PerformanceCounter, PerformanceFrequency, PostToMainWindow},
+     VidDwmApi = VidDwmHooks{DwmOpen, DwmClose, DwmCompositionEnabled, DwmSetPresentRate}, true);
 
 }  // namespace

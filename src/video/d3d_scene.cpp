@@ -92,9 +92,11 @@ int D3dPrepareOsdQuads(s32 W, s32 H) {
                 s32 j = D3dFpsDigitIndex[k];
                 float fk = (float)k;
                 if (small)
-                    quad(23.5f + 8 * fk, h - 17.5f, 31.5f + 8 * fk, h - 8.5f, 160 + 8 * j, 152, 168 + 8 * j, 161);
+                    quad(23.5f + 8 * fk, h - 17.5f, 31.5f + 8 * fk, h - 8.5f, 160 + 8 * j, 152, 168 + 8 * j,
+                         161);
                 else
-                    quad(47.5f + 16 * fk, h - 35.5f, 63.5f + 16 * fk, h - 17.5f, 160 + 8 * j, 152, 168 + 8 * j, 161);
+                    quad(47.5f + 16 * fk, h - 35.5f, 63.5f + 16 * fk, h - 17.5f, 160 + 8 * j, 152,
+                         168 + 8 * j, 161);
             }
         }
     }

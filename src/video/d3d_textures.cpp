@@ -101,7 +101,8 @@ int D3dCreateTextures() {
     OsdFreePictures();
     bool pictures = OsdLoadTrayPicture() && OsdLoadCursorPicture();
     s32 pitch = 0;
-    u8* bits = pictures && D3dBackend.lock ? D3dBackend.lock(D3dTextureIcon, 0, 152, 256, 256, &pitch) : nullptr;
+    u8* bits =
+        pictures && D3dBackend.lock ? D3dBackend.lock(D3dTextureIcon, 0, 152, 256, 256, &pitch) : nullptr;
     if (bits) {
         VidTargetBits = bits;
         VidTargetPitch = pitch;

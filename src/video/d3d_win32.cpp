@@ -33,9 +33,9 @@ namespace {
 bool built_fullscreen = false;
 
 const DdrawCaptions kCaptions = {
-    "Direct3D Init Error #0:",  "Direct3D Init Error: #1", "Direct3D Init Error: #2",
-    "Direct3D Init Error: #3",  "Direct3D Init Error: #4", "Direct3D Init Error: #5",
-    "Direct3d Init Error: #6",  "Direct3D Init Error: #7",
+    "Direct3D Init Error #0:", "Direct3D Init Error: #1", "Direct3D Init Error: #2",
+    "Direct3D Init Error: #3", "Direct3D Init Error: #4", "Direct3D Init Error: #5",
+    "Direct3d Init Error: #6", "Direct3D Init Error: #7",
 };
 
 const DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
@@ -219,8 +219,10 @@ int D3dDisplayInitWindowed() {
 
     if (!DdrawOpen(false, kCaptions) || !DdrawCreateWindowedPrimary(kCaptions)) return FailWindowed();
     if (VidPixelFormat == VidPixelFormatUnsupported) {
-        VidWarningBox("Your Desktop must be set to either\nHICOLOR (16-BIT) or TRUECOLOR (32-BIT)\nfor this program to run.",
-                      "Quor System Requirement");
+        VidWarningBox(
+            "Your Desktop must be set to either\nHICOLOR (16-BIT) or TRUECOLOR (32-BIT)\nfor this program to "
+            "run.",
+            "Quor System Requirement");
         return FailWindowed();
     }
     if (!DdrawAttachClipper(kCaptions)) return FailWindowed();
@@ -248,7 +250,8 @@ int D3dDisplayInitWindowed() {
         return FailWindowed();
     }
     D3DDEVICEDESC7 caps = {};
-    if (SUCCEEDED(D3dDevice->GetCaps(&caps)) && (caps.dwMaxTextureWidth < 1024 || caps.dwMaxTextureHeight < 1024)) {
+    if (SUCCEEDED(D3dDevice->GetCaps(&caps)) &&
+        (caps.dwMaxTextureWidth < 1024 || caps.dwMaxTextureHeight < 1024)) {
         SetDebugStep(9);
         return FailWindowed();
     }
@@ -404,7 +407,8 @@ static void SetBlend(bool on, DWORD src, DWORD dst) {
 }
 
 static void Draw(const D3dQuad* quads, int count) {
-    if (count > 0) D3dDevice->DrawPrimitive(D3DPT_TRIANGLELIST, kFvf, (void*)quads, (DWORD)(count * D3dQuadVertices), 0);
+    if (count > 0)
+        D3dDevice->DrawPrimitive(D3DPT_TRIANGLELIST, kFvf, (void*)quads, (DWORD)(count * D3dQuadVertices), 0);
 }
 
 // Draws the main texture into the TV texture through the weighted passes.

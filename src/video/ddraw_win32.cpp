@@ -44,9 +44,9 @@ static u8 FormatOf(const DDPIXELFORMAT& pf) {
 }
 
 static const DdrawCaptions kCaptions = {
-    "DirectDraw Init Error #0:",  "DirectDraw Init Error: #1", "DirectDraw Init Error: #2",
-    "DirectDraw Init Error: #3",  "DirectDraw Init Error: #4", "DirectDraw Init Error: #5",
-    "DirectDraw Init Error: #6",  "DirectDraw Init Error: #7",
+    "DirectDraw Init Error #0:", "DirectDraw Init Error: #1", "DirectDraw Init Error: #2",
+    "DirectDraw Init Error: #3", "DirectDraw Init Error: #4", "DirectDraw Init Error: #5",
+    "DirectDraw Init Error: #6", "DirectDraw Init Error: #7",
 };
 
 void DdrawShowWindow(bool fullScreen, s32 width, s32 height) {
@@ -174,8 +174,9 @@ int DdrawInitWindowed() {
         return 0;
     }
     if (VidPixelFormat > VidPixelFormatRgb555) {
-        VidWarningBox("Your Desktop must be set to HICOLOR (16-BIT)\nfor Dravik to run in Compatible Windowed mode.",
-                      "Quor System Requirement");
+        VidWarningBox(
+            "Your Desktop must be set to HICOLOR (16-BIT)\nfor Dravik to run in Compatible Windowed mode.",
+            "Quor System Requirement");
         WinFullScreenTemporary = 1;
         DdrawReleaseAll(false);
         return 0;
@@ -189,7 +190,8 @@ int DdrawInitWindowed() {
     bd.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
     bd.dwWidth = (DWORD)w;
     bd.dwHeight = (DWORD)h;
-    bd.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | (CompatibleGFXOpt ? DDSCAPS_SYSTEMMEMORY : DDSCAPS_VIDEOMEMORY);
+    bd.ddsCaps.dwCaps =
+        DDSCAPS_OFFSCREENPLAIN | (CompatibleGFXOpt ? DDSCAPS_SYSTEMMEMORY : DDSCAPS_VIDEOMEMORY);
     HRESULT hr = DdrawObject->CreateSurface(&bd, &DdrawBack, nullptr);
     if (FAILED(hr)) {
         bd.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
@@ -267,7 +269,8 @@ void DdrawShutdown() {
     VidDisplayReady = 0;
     if (DdrawPrimary) {
         // Let pending blits and flips finish (bounded: a hung driver must not hang the exit).
-        for (int i = 0; i < 1000 && DdrawPrimary->GetBltStatus(DDGBS_ISBLTDONE) == DDERR_WASSTILLDRAWING; i++) Sleep(1);
+        for (int i = 0; i < 1000 && DdrawPrimary->GetBltStatus(DDGBS_ISBLTDONE) == DDERR_WASSTILLDRAWING; i++)
+            Sleep(1);
     }
     if (DdrawObject) {
         Sleep(50);
@@ -321,7 +324,8 @@ long DdrawPresent() {
         RECT dst = {tl.x, tl.y, br.x, br.y};
         if (VsyncWanted()) DdrawWaitVblank();
         RECT src = {VidSourceRect.left, VidSourceRect.top, VidSourceRect.right, VidSourceRect.bottom};
-        hr = DdrawPrimary->Blt(&dst, DdrawBack, D3dActive ? nullptr : &src, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
+        hr =
+            DdrawPrimary->Blt(&dst, DdrawBack, D3dActive ? nullptr : &src, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
     } else if (!VidRepaintPresent) {
         hr = DdrawPrimary->Flip(nullptr, VsyncWanted() ? DDFLIP_DONOTWAIT : DDFLIP_NOVSYNC);
         if (FAILED(hr) && hr != DDERR_SURFACELOST) hr = DdrawPrimary->Flip(nullptr, DDFLIP_WAIT);

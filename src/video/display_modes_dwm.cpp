@@ -28,7 +28,8 @@ void VidDwmInit() {
 }
 
 void VidDwmUpdate() {
-    if (VidDwmLoaded && (s32)SysFrameRate != VidDwmLastRate && VidDwmSetPresentRate()) VidDwmLastRate = (s32)SysFrameRate;
+    if (VidDwmLoaded && (s32)SysFrameRate != VidDwmLastRate && VidDwmSetPresentRate())
+        VidDwmLastRate = (s32)SysFrameRate;
 }
 
 void VidDwmResetRate() { VidDwmLastRate = 0; }

@@ -18,7 +18,9 @@ static u64 SteadyCounter() {
 }
 static u64 SteadyFrequency() { return 1000000000ull; }
 
-static u64 ReadCounter() { return VidExpertModeHooks.counter ? VidExpertModeHooks.counter() : SteadyCounter(); }
+static u64 ReadCounter() {
+    return VidExpertModeHooks.counter ? VidExpertModeHooks.counter() : SteadyCounter();
+}
 static u64 ReadFrequency() {
     return VidExpertModeHooks.frequency ? VidExpertModeHooks.frequency() : SteadyFrequency();
 }
@@ -34,7 +36,8 @@ VidExpertMode VidExpertModeEntry(u8 index) {
 // Switching turned on after start-up finds no entry chosen yet: the 320 x 240 one, as at
 // start-up, rather than a 0 x 0 mode and an invisible picture.
 static void EnsureActive() {
-    if (VidExpert.active.displayWidth == 0 || VidExpert.active.displayHeight == 0) VidExpert.active = VidExpertModeEntry(2);
+    if (VidExpert.active.displayWidth == 0 || VidExpert.active.displayHeight == 0)
+        VidExpert.active = VidExpertModeEntry(2);
 }
 
 void VidExpertModeInit() {

@@ -9,7 +9,7 @@
 
 u8* VidNoiseData = nullptr;
 u16 VidGreyRamps[2][32];
-static u8 rampFormat = 0xFE; // the pixel format the ramps were built for
+static u8 rampFormat = 0xFE;  // the pixel format the ramps were built for
 
 void VidBuildGreyRamps(u8 pixelFormat) {
     rampFormat = pixelFormat;

@@ -2,8 +2,8 @@
 #pragma once
 #include "common/types.h"
 
-extern u8* VidNoiseData;          // "STATIC_8.RAW": 17024 grey levels 0..31
-extern u16 VidGreyRamps[2][32];   // normal and dark ramp in the pixel format
+extern u8* VidNoiseData;         // "STATIC_8.RAW": 17024 grey levels 0..31
+extern u16 VidGreyRamps[2][32];  // normal and dark ramp in the pixel format
 constexpr u32 VidNoiseSize = 17024;
 
 // The initialisation of MachineNone: loads the picture once, sets the frame rate for the

@@ -16,11 +16,11 @@ u8 OsdMessageTimer = 0;
 
 int OsdLayoutOf(u8 renderMode) {
     switch (renderMode) {
-    case VidRenderModeDouble:
-    case VidRenderModePlugin: return OsdLayoutDouble;
-    case VidRenderModeScanlines:
-    case VidRenderModeTv: return OsdLayoutWide;
-    default: return OsdLayoutNormal;
+        case VidRenderModeDouble:
+        case VidRenderModePlugin: return OsdLayoutDouble;
+        case VidRenderModeScanlines:
+        case VidRenderModeTv: return OsdLayoutWide;
+        default: return OsdLayoutNormal;
     }
 }
 
@@ -139,7 +139,8 @@ void OsdStatus(const char* format, ...) {
 
 void OsdSetFps(u32 rate) {
     if (rate / 320 > 999) rate = 999 * 320;
-    StrFormat(OsdFpsText, sizeof OsdFpsText, "%3d.%d", static_cast<int>(rate / 320), static_cast<int>((rate / 32) % 10));
+    StrFormat(OsdFpsText, sizeof OsdFpsText, "%3d.%d", static_cast<int>(rate / 320),
+              static_cast<int>((rate / 32) % 10));
     // The Direct3D scene draws OsdFpsText itself.
     if (D3dActive) return;
     memset(OsdFpsBitmap, 0, sizeof OsdFpsBitmap);
@@ -184,12 +185,14 @@ void OsdBlitBitmap(const u8* bitmap, s32 w, s32 rows, const Placement& p) {
             // Branch-free: 1 stores white, 2 black, 0 keeps the picture.
             if (p.xScale == 1) {
                 for (s32 c = 0; c < cols; c++) {
-                    const u16 keep = static_cast<u16>(-(src[c] == 0)), white = static_cast<u16>(-(src[c] == 1));
+                    const u16 keep = static_cast<u16>(-(src[c] == 0)),
+                              white = static_cast<u16>(-(src[c] == 1));
                     line[c] = static_cast<u16>((line[c] & keep) | white);
                 }
             } else {
                 for (s32 c = 0; c < cols; c++) {
-                    const u16 keep = static_cast<u16>(-(src[c] == 0)), white = static_cast<u16>(-(src[c] == 1));
+                    const u16 keep = static_cast<u16>(-(src[c] == 0)),
+                              white = static_cast<u16>(-(src[c] == 1));
                     line[2 * c] = static_cast<u16>((line[2 * c] & keep) | white);
                     line[2 * c + 1] = static_cast<u16>((line[2 * c + 1] & keep) | white);
                 }
@@ -200,8 +203,10 @@ void OsdBlitBitmap(const u8* bitmap, s32 w, s32 rows, const Placement& p) {
 
 // Normal, Double, Wide.
 const Placement kFps[3] = {{0, 40, 12, 1, 223, 1, 1}, {0, 40, 32, 2, 446, 2, 2}, {0, 40, 32, 2, 446, 2, 1}};
-const Placement kStatus[3] = {{256, 256, 56, 1, 8, 1, 1}, {0, 512, 112, 1, 16, 2, 2}, {0, 512, 112, 1, 16, 2, 1}};
-const Placement kMessages[3] = {{256, 256, 56, 1, 169, 1, 1}, {0, 512, 112, 1, 338, 2, 2}, {0, 512, 112, 1, 338, 2, 1}};
+const Placement kStatus[3] = {
+    {256, 256, 56, 1, 8, 1, 1}, {0, 512, 112, 1, 16, 2, 2}, {0, 512, 112, 1, 16, 2, 1}};
+const Placement kMessages[3] = {
+    {256, 256, 56, 1, 169, 1, 1}, {0, 512, 112, 1, 338, 2, 2}, {0, 512, 112, 1, 338, 2, 1}};
 
 // Counts the message time down; true while there is a message bitmap to show.
 bool OsdMessageCountDown() {
@@ -230,9 +235,11 @@ void OsdDrawFrame() {
         return;
     }
     const int layout = OsdLayoutOf(CurrentRenderMode);
-    if (FPSEnabled && SysMachine != MachineNone) OsdBlitBitmap(reinterpret_cast<u8*>(OsdFpsBitmap), OsdFpsWidth, OsdFpsRows, kFps[layout]);
+    if (FPSEnabled && SysMachine != MachineNone)
+        OsdBlitBitmap(reinterpret_cast<u8*>(OsdFpsBitmap), OsdFpsWidth, OsdFpsRows, kFps[layout]);
     if (NetChatOpen && !ShotRequest)
-        OsdBlitBitmap(reinterpret_cast<u8*>(OsdStatusBitmap), OsdMessageWidth, OsdStatusRows, kStatus[layout]);
+        OsdBlitBitmap(reinterpret_cast<u8*>(OsdStatusBitmap), OsdMessageWidth, OsdStatusRows,
+                      kStatus[layout]);
     if (OsdMessageCountDown() && !ShotRequest)
         OsdBlitBitmap(reinterpret_cast<u8*>(OsdMessageBitmap), OsdMessageWidth, 63, kMessages[layout]);
 }

@@ -20,10 +20,10 @@ const LedColors kLed8888 = {0xFF00FF00, 0xFF005500, 0xFFFF0000, 0xFF550000};
 
 const LedColors& OsdLedColors(u8 format, bool large) {
     switch (format) {
-    case OsdPixelFormatRgb555: return kLed555;
-    case OsdPixelFormatArgb4444: return kLed4444;
-    case OsdPixelFormatArgb8888: return kLed8888;
-    default: return large ? kLed565Large : kLed565Normal;
+        case OsdPixelFormatRgb555: return kLed555;
+        case OsdPixelFormatArgb4444: return kLed4444;
+        case OsdPixelFormatArgb8888: return kLed8888;
+        default: return large ? kLed565Large : kLed565Normal;
     }
 }
 
@@ -39,16 +39,16 @@ inline void OsdStore(u8 format, u8* dst, s32 x, u32 v) {
 inline u32 OsdGrey(u8 format, u8 stored, bool cursor) {
     const u32 v = (31u - stored) & 31u;
     switch (format) {
-    case OsdPixelFormatRgb555: return (v << 10) | (v << 5) | v;
-    case OsdPixelFormatArgb4444: {
-        const u32 w = v >> 1;
-        return (cursor ? (w << 12) : 0xF000u) | (w << 8) | (w << 4) | w;
-    }
-    case OsdPixelFormatArgb8888: {
-        const u32 u = v << 3;
-        return (cursor ? (u << 24) : 0xFF000000u) | (u << 16) | (u << 8) | u;
-    }
-    default: return (v << 11) | (v << 6) | v;
+        case OsdPixelFormatRgb555: return (v << 10) | (v << 5) | v;
+        case OsdPixelFormatArgb4444: {
+            const u32 w = v >> 1;
+            return (cursor ? (w << 12) : 0xF000u) | (w << 8) | (w << 4) | w;
+        }
+        case OsdPixelFormatArgb8888: {
+            const u32 u = v << 3;
+            return (cursor ? (u << 24) : 0xFF000000u) | (u << 16) | (u << 8) | u;
+        }
+        default: return (v << 11) | (v << 6) | v;
     }
 }
 
@@ -88,7 +88,8 @@ void OsdDrawMcdLeds() {
     const u8 leds = OsdCurrentLeds();
     const int layout = OsdLayoutOf(CurrentRenderMode);
     if (layout == OsdLayoutNormal) {
-        if (OsdTargetFits(4, 226, 10, 5)) OsdDrawMcdLedsFmt(VidPixelFormat, OsdTargetAt(4, 226), VidTargetPitch, leds);
+        if (OsdTargetFits(4, 226, 10, 5))
+            OsdDrawMcdLedsFmt(VidPixelFormat, OsdTargetAt(4, 226), VidTargetPitch, leds);
         return;
     }
     if (!OsdTargetFits(8, 452, 20, 10)) return;
@@ -110,29 +111,31 @@ void OsdDrawCdTrayFmt(u8 format, u8* dst, s32 pitch) {
     if (!dst || !OsdTrayPicture) return;
     for (s32 y = 0; y < OsdTrayHeight; y++)
         for (s32 x = 0; x < OsdTrayWidth; x++)
-            OsdStore(format, dst + y * pitch, x, OsdGrey(format, OsdTrayPicture[y * OsdTrayWidth + x], false));
+            OsdStore(format, dst + y * pitch, x,
+                     OsdGrey(format, OsdTrayPicture[y * OsdTrayWidth + x], false));
 }
 
 void OsdDrawCdTray() {
     if (!OsdTrayPicture) return;
     switch (OsdLayoutOf(CurrentRenderMode)) {
-    case OsdLayoutNormal:
-        if (OsdTargetFits(4, 185, OsdTrayWidth, OsdTrayHeight))
-            OsdDrawCdTrayFmt(VidPixelFormat, OsdTargetAt(4, 185), VidTargetPitch);
-        break;
-    case OsdLayoutDouble:
-        if (OsdTargetFits(12, 408, OsdTrayWidth, OsdTrayHeight))
-            OsdDrawCdTrayFmt(VidPixelFormat, OsdTargetAt(12, 408), VidTargetPitch);
-        break;
-    default:
-        // Every other source row on every other line.
-        if (!OsdTargetFits(12, 408, OsdTrayWidth, 33)) break;
-        for (s32 r = 0; r < OsdTrayHeight; r += 2) {
-            u8* line = OsdTargetAt(12, 408 + r);
-            for (s32 x = 0; x < OsdTrayWidth; x++)
-                OsdStore(VidPixelFormat, line, x, OsdGrey(VidPixelFormat, OsdTrayPicture[r * OsdTrayWidth + x], false));
-        }
-        break;
+        case OsdLayoutNormal:
+            if (OsdTargetFits(4, 185, OsdTrayWidth, OsdTrayHeight))
+                OsdDrawCdTrayFmt(VidPixelFormat, OsdTargetAt(4, 185), VidTargetPitch);
+            break;
+        case OsdLayoutDouble:
+            if (OsdTargetFits(12, 408, OsdTrayWidth, OsdTrayHeight))
+                OsdDrawCdTrayFmt(VidPixelFormat, OsdTargetAt(12, 408), VidTargetPitch);
+            break;
+        default:
+            // Every other source row on every other line.
+            if (!OsdTargetFits(12, 408, OsdTrayWidth, 33)) break;
+            for (s32 r = 0; r < OsdTrayHeight; r += 2) {
+                u8* line = OsdTargetAt(12, 408 + r);
+                for (s32 x = 0; x < OsdTrayWidth; x++)
+                    OsdStore(VidPixelFormat, line, x,
+                             OsdGrey(VidPixelFormat, OsdTrayPicture[r * OsdTrayWidth + x], false));
+            }
+            break;
     }
 }
 
@@ -140,7 +143,8 @@ void OsdDrawCursorFmt(u8 format, u8* dst, s32 pitch) {
     if (!dst || !OsdCursorPicture) return;
     for (s32 y = 0; y < OsdCursorSize; y++)
         for (s32 x = 0; x < OsdCursorSize; x++)
-            OsdStore(format, dst + y * pitch, x, OsdGrey(format, OsdCursorPicture[y * OsdCursorSize + x], true));
+            OsdStore(format, dst + y * pitch, x,
+                     OsdGrey(format, OsdCursorPicture[y * OsdCursorSize + x], true));
 }
 
 // ---- The Direct3D icon texture (256 texels a row, locked at VidTargetBits) ----
@@ -198,6 +202,7 @@ void OsdBuildIconTexture() {
     if (!OsdTexFits(80)) return;
     OsdDrawCdTrayFmt(format, VidTargetBits + 17 * VidTargetPitch + 160 * texel, VidTargetPitch);
     for (u8 state = 0; state < 4; state++)
-        OsdDrawMcdLedsFmt(format, VidTargetBits + 64 * VidTargetPitch + (192 + 16 * state) * texel, VidTargetPitch, state);
+        OsdDrawMcdLedsFmt(format, VidTargetBits + 64 * VidTargetPitch + (192 + 16 * state) * texel,
+                          VidTargetPitch, state);
     OsdDrawCursorFmt(format, VidTargetBits + 64 * VidTargetPitch + 176 * texel, VidTargetPitch);
 }

@@ -19,9 +19,13 @@ static int OsdLoadPicture(u8** slot, const char* name, u32 expected) {
     return 1;
 }
 
-int OsdLoadTrayPicture() { return OsdLoadPicture(&OsdTrayPicture, "CDTray.raw", OsdTrayWidth * OsdTrayHeight); }
+int OsdLoadTrayPicture() {
+    return OsdLoadPicture(&OsdTrayPicture, "CDTray.raw", OsdTrayWidth * OsdTrayHeight);
+}
 
-int OsdLoadCursorPicture() { return OsdLoadPicture(&OsdCursorPicture, "Cursor_8.raw", OsdCursorSize * OsdCursorSize); }
+int OsdLoadCursorPicture() {
+    return OsdLoadPicture(&OsdCursorPicture, "Cursor_8.raw", OsdCursorSize * OsdCursorSize);
+}
 
 void OsdFreePictures() {
     ZipFree(OsdTrayPicture);

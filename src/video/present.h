@@ -14,16 +14,16 @@ struct VidRect {
     s32 left, top, right, bottom;
 };
 
-extern u8 VidPixelFormat;    // the 16-bit layout every colour converter produces
-extern u8 VidSurfaceFormat;  // the display target's format (textures may be ARGB1555: 2)
-extern u8 D3dActive;         // 1 while the Direct3D display presents
-extern u8 D3dPluginFrame;    // 1 when the current Direct3D frame went through a render plug-in
-extern u8 VidDisplayReady;   // 1 while a display is up; display commands are ignored otherwise
-extern u8 VidRepaintPresent; // set around a repaint's present: full screen then does not flip
-extern u8 VidDesktopChanged; // the desktop depth was switched to 16 bits
-extern u8* VidTargetBits;    // the locked target of the conversion
-extern s32 VidTargetPitch;   // its bytes per line
-extern VidRect VidSourceRect; // the part of the target that holds the picture
+extern u8 VidPixelFormat;      // the 16-bit layout every colour converter produces
+extern u8 VidSurfaceFormat;    // the display target's format (textures may be ARGB1555: 2)
+extern u8 D3dActive;           // 1 while the Direct3D display presents
+extern u8 D3dPluginFrame;      // 1 when the current Direct3D frame went through a render plug-in
+extern u8 VidDisplayReady;     // 1 while a display is up; display commands are ignored otherwise
+extern u8 VidRepaintPresent;   // set around a repaint's present: full screen then does not flip
+extern u8 VidDesktopChanged;   // the desktop depth was switched to 16 bits
+extern u8* VidTargetBits;      // the locked target of the conversion
+extern s32 VidTargetPitch;     // its bytes per line
+extern VidRect VidSourceRect;  // the part of the target that holds the picture
 // 320 x 480 16-bit pixels, 640 bytes per line: plug-in input and screenshot frame.
 enum { VidScratchFrameWidth = 320, VidScratchFrameLines = 480, VidScratchFramePitch = 640 };
 extern u16 VidScratchFrame[VidScratchFrameLines * VidScratchFrameWidth];

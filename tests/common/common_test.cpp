@@ -9,8 +9,12 @@
 #include "common/strfmt.h"
 
 TEST(Crc32, StandardCheckValues) {
-    struct Case { const char* text; u32 crc; };
-    const Case cases[] = {{"", 0}, {"123456789", 0xCBF43926u}, {"The quick brown fox jumps over the lazy dog", 0x414FA339u}};
+    struct Case {
+        const char* text;
+        u32 crc;
+    };
+    const Case cases[] = {
+        {"", 0}, {"123456789", 0xCBF43926u}, {"The quick brown fox jumps over the lazy dog", 0x414FA339u}};
     for (const Case& c : cases) EXPECT_EQ(Crc32(c.text, strlen(c.text)), c.crc) << c.text;
     // Running form gives the same result split anywhere.
     EXPECT_EQ(Crc32Update(Crc32("1234", 4), "56789", 5), 0xCBF43926u);

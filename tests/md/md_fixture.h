@@ -11,24 +11,24 @@
 #include "shell/input.h"
 
 struct MdMachine : ::testing::Test {
-  void SetUp() override {
-    MdFreeBuffers();
-    MdDeterministicReset = 1;
-    MultiTapType = 0;
-    Joystick1Type = Joystick2Type = 1;
-    InpResetState();
-    ASSERT_EQ(MdPowerOn(0, 2, 0), 1);
-    memset(MdRomImage, 0, MdRomImageSize);
-    // Stack at the top of work RAM, code at 0x200: a branch to itself.
-    const u8 vectors[] = {0x00, 0xFF, 0xFE, 0x00, 0x00, 0x00, 0x02, 0x00};
-    memcpy(MdRomImage, vectors, sizeof(vectors));
-    MdRomImage[0x200] = 0x60;
-    MdRomImage[0x201] = 0xFE;
-    RomSize = 0x80000;
-    MdHardReset();
-    memset(M68kMainContext.r, 0, sizeof(M68kMainContext.r));
-    M68kMainContext.a[7] = 0xFFFE00;
-    MdZ80InstallBus();
-  }
-  void TearDown() override { MdFreeBuffers(); }
+    void SetUp() override {
+        MdFreeBuffers();
+        MdDeterministicReset = 1;
+        MultiTapType = 0;
+        Joystick1Type = Joystick2Type = 1;
+        InpResetState();
+        ASSERT_EQ(MdPowerOn(0, 2, 0), 1);
+        memset(MdRomImage, 0, MdRomImageSize);
+        // Stack at the top of work RAM, code at 0x200: a branch to itself.
+        const u8 vectors[] = {0x00, 0xFF, 0xFE, 0x00, 0x00, 0x00, 0x02, 0x00};
+        memcpy(MdRomImage, vectors, sizeof(vectors));
+        MdRomImage[0x200] = 0x60;
+        MdRomImage[0x201] = 0xFE;
+        RomSize = 0x80000;
+        MdHardReset();
+        memset(M68kMainContext.r, 0, sizeof(M68kMainContext.r));
+        M68kMainContext.a[7] = 0xFFFE00;
+        MdZ80InstallBus();
+    }
+    void TearDown() override { MdFreeBuffers(); }
 };

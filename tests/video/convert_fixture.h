@@ -45,7 +45,7 @@ inline void FillLineConst(u32 line, u8 header, u8 index) {
 }
 
 class ConvertTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr s32 kGuard = 4096;  // pixels of guard before and after the target
     std::vector<u16> mem;
     s32 pitchPixels = 640;
@@ -81,7 +81,8 @@ protected:
     }
     bool GuardsIntact() const {
         for (s32 i = 0; i < kGuard; i++)
-            if (mem[static_cast<size_t>(i)] != 0xAAAA || mem[mem.size() - 1 - static_cast<size_t>(i)] != 0xAAAA)
+            if (mem[static_cast<size_t>(i)] != 0xAAAA ||
+                mem[mem.size() - 1 - static_cast<size_t>(i)] != 0xAAAA)
                 return false;
         return true;
     }

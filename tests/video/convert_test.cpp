@@ -26,9 +26,9 @@ TEST_F(ConvertTest, NormalLinesByWidthCode) {
     StandardColors();
     FillLine(0, 0x28, Ramp(320));
     FillLine(1, 0x20, Ramp(256));
-    FillLineConst(2, 0x00, 4);       // blank whatever the pixels
-    FillLineConst(3, 0x80, 4);       // blank with shadow bit
-    FillLine(4, 0x5A, Ramp(320));    // any other code is a 320-pixel line
+    FillLineConst(2, 0x00, 4);                // blank whatever the pixels
+    FillLineConst(3, 0x80, 4);                // blank with shadow bit
+    FillLine(4, 0x5A, Ramp(320));             // any other code is a 320-pixel line
     FillLineConst(5, 0x28 | 0x80, 4 | 0xC0);  // highlight class
     FillLineConst(6, 0x28 | 0x80, 4);         // shadow class
     VidConvertFrame();
@@ -53,12 +53,12 @@ TEST_F(ConvertTest, SourceRectPerLayout) {
         VidRect rect;
     };
     const Case cases[] = {
-        {0, 0, 0, 0x20, {0, 0, 320, 240}},   {1, 0, 0, 0x20, {32, 0, 288, 240}},
-        {1, 0, 0, 0x28, {0, 0, 320, 240}},   {0, 0, 1, 0x20, {0, 0, 320, 240}},
-        {1, 0, 1, 0x20, {32, 0, 288, 480}},  {1, 3, 1, 0x28, {0, 0, 320, 480}},
-        {0, 1, 0, 0x20, {0, 0, 640, 480}},   {0, 1, 1, 0x20, {0, 0, 640, 480}},
-        {0, 2, 0, 0x28, {0, 0, 640, 480}},   {0, 2, 1, 0x28, {0, 0, 640, 480}},
-        {0, 3, 0, 0x20, {0, 0, 640, 480}},   {0, 3, 1, 0x20, {0, 0, 640, 480}},
+        {0, 0, 0, 0x20, {0, 0, 320, 240}},  {1, 0, 0, 0x20, {32, 0, 288, 240}},
+        {1, 0, 0, 0x28, {0, 0, 320, 240}},  {0, 0, 1, 0x20, {0, 0, 320, 240}},
+        {1, 0, 1, 0x20, {32, 0, 288, 480}}, {1, 3, 1, 0x28, {0, 0, 320, 480}},
+        {0, 1, 0, 0x20, {0, 0, 640, 480}},  {0, 1, 1, 0x20, {0, 0, 640, 480}},
+        {0, 2, 0, 0x28, {0, 0, 640, 480}},  {0, 2, 1, 0x28, {0, 0, 640, 480}},
+        {0, 3, 0, 0x20, {0, 0, 640, 480}},  {0, 3, 1, 0x20, {0, 0, 640, 480}},
     };
     for (const Case& c : cases) {
         D3dActive = c.d3d;
@@ -89,7 +89,8 @@ TEST_F(ConvertTest, BlankFrameIsBlackInEveryMode) {
             const bool skipOdd = (mode == 2 || mode == 3) && !il;
             for (s32 y = 0; y < h; y++) {
                 if (skipOdd && (y & 1)) continue;
-                for (s32 x = 0; x < w; x++) ASSERT_EQ(Px(x, y), 0) << int(mode) << int(il) << " " << x << "," << y;
+                for (s32 x = 0; x < w; x++)
+                    ASSERT_EQ(Px(x, y), 0) << int(mode) << int(il) << " " << x << "," << y;
             }
         }
 }
@@ -121,7 +122,8 @@ TEST_F(ConvertTest, ColourRecordsApplyFromTheirLineOn) {
         u8 interlace;
         u8 d3d;
     };
-    const Case cases[] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 3, 0, 0}, {1, 0, 1, 1}, {0, 1, 1, 0}, {1, 3, 1, 0}};
+    const Case cases[] = {{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}, {0, 3, 0, 0},
+                          {1, 0, 1, 1}, {0, 1, 1, 0}, {1, 3, 1, 0}};
     for (const Case& c : cases) {
         SetUp();
         VidPixelFormat = c.format;
@@ -131,7 +133,8 @@ TEST_F(ConvertTest, ColourRecordsApplyFromTheirLineOn) {
         const u16 before = MdColor(0x000E, c.format), after = MdColor(0x0E00, c.format);
         SetTableColor(5, before);
         const u32 lines = c.interlace ? 480 : 240;
-        for (u32 y = 0; y < lines; y++) FillLineConst(y, 0x28 | 0x80, 5 | 0x40);  // normal class of the s/h table
+        for (u32 y = 0; y < lines; y++)
+            FillLineConst(y, 0x28 | 0x80, 5 | 0x40);  // normal class of the s/h table
         // Display line 100 changes colour 5; entry 0 says the line has a change.
         VdpLineColors[100][0] |= 0x02000000;
         VdpLineColors[100][5] = after | 0x01000000;

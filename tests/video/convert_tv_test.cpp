@@ -21,16 +21,40 @@ TEST_F(ConvertTest, TvBlurValues) {
         {"flat565 right edge", 0, 1, 0x28, 0xE71C, -1, 636, {0xE71C, 0xE71C, 0xC638, 0xAD55}},
         {"flat555 edges", 1, 1, 0x28, 0x739C, -1, 0, {0x294A, 0x56B5, 0x6318, 0x739C}},
         {"flat555 right", 1, 1, 0x28, 0x739C, -1, 637, {0x739C, 0x6318, 0x56B5}},
-        {"impulse565", 0, 1, 0x28, 0x0700, 10, 17,
+        {"impulse565",
+         0,
+         1,
+         0x28,
+         0x0700,
+         10,
+         17,
          {0x0000, 0x00E0, 0x01C0, 0x02A0, 0x0380, 0x02A0, 0x01C0, 0x00E0, 0x0000}},
-        {"impulse555", 1, 1, 0x28, 0x0380, 10, 17,
+        {"impulse555",
+         1,
+         1,
+         0x28,
+         0x0380,
+         10,
+         17,
          {0x0000, 0x0060, 0x00E0, 0x0140, 0x01C0, 0x0140, 0x00E0, 0x0060}},
-        {"impulse565 256", 0, 1, 0x20, 0x0700, 10, 20,
+        {"impulse565 256",
+         0,
+         1,
+         0x20,
+         0x0700,
+         10,
+         20,
          {0x0000, 0x0000, 0x0060, 0x00E0, 0x01C0, 0x02A0, 0x0380, 0x0300, 0x02A0, 0x01C0, 0x00E0, 0x0000}},
         // White blurs to 0xF7DE away from the edges: green 62 of 63, red and blue 30 of 31.
         {"white565 progressive", 0, 0, 0x28, 0xFFFF, -1, 300, {0xF7DE, 0xF7DE}},
         {"flat565 progressive", 0, 0, 0x28, 0xE71C, -1, 0, {0x52AA, 0xAD55, 0xC638, 0xE71C}},
-        {"impulse565 progressive", 0, 0, 0x28, 0x0700, 10, 17,
+        {"impulse565 progressive",
+         0,
+         0,
+         0x28,
+         0x0700,
+         10,
+         17,
          {0x0000, 0x00E0, 0x01C0, 0x02A0, 0x0380, 0x02A0, 0x01C0, 0x00E0, 0x0000}},
         // The shadow table: header bit 7 with the shadow class halves the colour first.
         {"shadow table", 0, 1, 0xA8, 0xE71C, -1, 100, {0x738E & 0xF7DE}},
@@ -48,7 +72,8 @@ TEST_F(ConvertTest, TvBlurValues) {
         VidConvertFrame();
         const s32 line = c.interlace ? 7 : 2 * 7;
         for (size_t i = 0; i < c.want.size(); i++)
-            EXPECT_EQ(Px(c.firstPixel + static_cast<s32>(i), line), c.want[i]) << c.name << " pixel " << c.firstPixel + i;
+            EXPECT_EQ(Px(c.firstPixel + static_cast<s32>(i), line), c.want[i])
+                << c.name << " pixel " << c.firstPixel + i;
         if (!c.interlace) EXPECT_EQ(Px(c.firstPixel, line + 1), 0) << c.name;  // odd line from the clear
     }
 }

@@ -31,7 +31,7 @@ int SetRate(u32 rate) {
 }
 
 class D3dDwm : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dwm = FakeDwm();
         VidDwmApi = {Open, Close, Composition, SetRate};

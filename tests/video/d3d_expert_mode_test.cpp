@@ -21,7 +21,7 @@ void SetEntry(u16* e, u16 w, u16 h, u16 r60, u16 r50, u16 pw, u16 ph) {
 }
 
 class D3dExpertMode : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         clock_now = 5000;
         posted.clear();

@@ -15,17 +15,17 @@ TEST(D3dGeometry, PlacesThePictureByTheOptions) {
     const GeometryCase cases[] = {
         {1024, 768, true, false, false, {0, 0, 1024, 768}},
         {1366, 768, true, false, false, {171, 0, 1024, 768}},
-        {1366, 768, false, false, false, {0, 0, 1366, 768}},      // plain stretch
-        {1280, 1024, false, false, true, {0, 0, 1280, 1024}},     // nearest alone is a stretch
+        {1366, 768, false, false, false, {0, 0, 1366, 768}},   // plain stretch
+        {1280, 1024, false, false, true, {0, 0, 1280, 1024}},  // nearest alone is a stretch
         {1280, 1024, true, false, true, {0, 32, 1280, 960}},
         {1280, 1024, true, true, true, {0, 32, 1280, 960}},
-        {1366, 768, true, false, true, {203, 24, 960, 720}},      // z = min(4, 3)
-        {1366, 768, false, true, true, {43, -96, 1280, 960}},     // z = max: larger than the display
-        {1280, 1024, false, true, false, {0, 32, 1280, 960}},     // zoom fills the width
-        {1366, 768, false, true, false, {0, -128, 1366, 1024}},   // and may be cut top and bottom
-        {800, 600, true, false, false, {0, 0, 800, 600}},         // zx = zy = 2
+        {1366, 768, true, false, true, {203, 24, 960, 720}},     // z = min(4, 3)
+        {1366, 768, false, true, true, {43, -96, 1280, 960}},    // z = max: larger than the display
+        {1280, 1024, false, true, false, {0, 32, 1280, 960}},    // zoom fills the width
+        {1366, 768, false, true, false, {0, -128, 1366, 1024}},  // and may be cut top and bottom
+        {800, 600, true, false, false, {0, 0, 800, 600}},        // zx = zy = 2
         {1280, 720, true, false, false, {160, 0, 960, 720}},
-        {300, 200, true, false, true, {-10, -20, 320, 240}},      // below one zoom step: still shown once
+        {300, 200, true, false, true, {-10, -20, 320, 240}},  // below one zoom step: still shown once
     };
     for (const GeometryCase& c : cases) {
         D3dGeometryOptions o = {};
@@ -98,8 +98,8 @@ TEST(D3dTextures, HeightsFollowTheWidths) {
     struct Case {
         s32 width, main, filter;
     };
-    const Case cases[] = {{320, 480, 240}, {512, 512, 512}, {640, 0, 480}, {960, 0, 720},
-                          {1024, 0, 1024}, {1280, 0, 960}, {2048, 0, 2048}, {777, 0, 0}};
+    const Case cases[] = {{320, 480, 240}, {512, 512, 512}, {640, 0, 480},   {960, 0, 720},
+                          {1024, 0, 1024}, {1280, 0, 960},  {2048, 0, 2048}, {777, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(D3dMainTexHeight(c.width), c.main) << c.width;
         EXPECT_EQ(D3dFilterTexHeight(c.width), c.filter) << c.width;
@@ -114,7 +114,9 @@ TEST(D3dTextures, FilterSizesAreTriedLargestScaleFirst) {
     };
     const Case cases[] = {
         {3, false, {{1024, 1024, 3}, {1024, 1024, 2}, {512, 512, 1}}},
-        {3, true, {{960, 720, 3}, {1024, 1024, 3}, {640, 480, 2}, {1024, 1024, 2}, {320, 240, 1}, {512, 512, 1}}},
+        {3,
+         true,
+         {{960, 720, 3}, {1024, 1024, 3}, {640, 480, 2}, {1024, 1024, 2}, {320, 240, 1}, {512, 512, 1}}},
         {4, false, {{2048, 2048, 4}, {1024, 1024, 3}, {1024, 1024, 2}, {512, 512, 1}}},
         {1, true, {{320, 240, 1}, {512, 512, 1}}},
         {2, false, {{1024, 1024, 2}, {512, 512, 1}}},
@@ -137,20 +139,18 @@ TEST(D3dOverlay, PeriodsPatternsAndQuads) {
     struct Case {
         s32 W, H;
         u8 level;
-        s32 period;   // 0: no overlay
+        s32 period;           // 0: no overlay
         const char* pattern;  // c clear, h half, d dark, one per row of one period
         s32 quads;
     };
     const Case cases[] = {
-        {640, 400, 0, 0, "", 0},          // z = 1
-        {640, 480, 0, 64, "cd", 8},       // 480 / 64 = 7.5: the last quad reaches below
-        {960, 720, 1, 63, "chd", 12},
-        {1280, 960, 2, 64, "ccdd", 15},
-        {1600, 1200, 3, 60, "cchdd", 20},
-        {1920, 1440, 0, 60, "cccddd", 24},
-        {2560, 1920, 0, 60, "cccddd", 32}, // z = 8 counts as 6
-        {1280, 960, 4, 0, "", 0},         // level 4: off
-        {1280, 960, 9, 0, "", 0},         // a hand-edited level is off too
+        {640, 400, 0, 0, "", 0},     // z = 1
+        {640, 480, 0, 64, "cd", 8},  // 480 / 64 = 7.5: the last quad reaches below
+        {960, 720, 1, 63, "chd", 12},      {1280, 960, 2, 64, "ccdd", 15},
+        {1600, 1200, 3, 60, "cchdd", 20},  {1920, 1440, 0, 60, "cccddd", 24},
+        {2560, 1920, 0, 60, "cccddd", 32},  // z = 8 counts as 6
+        {1280, 960, 4, 0, "", 0},           // level 4: off
+        {1280, 960, 9, 0, "", 0},           // a hand-edited level is off too
     };
     DFixedAspect = DFixedZoom = DNearestMultiple = 0;
     UseExpertModes = 0;
@@ -167,7 +167,8 @@ TEST(D3dOverlay, PeriodsPatternsAndQuads) {
         s32 z = (s32)strlen(c.pattern);
         for (s32 row = 0; row < 64; row++) {
             u32 want = 0;
-            if (row < c.period) want = c.pattern[row % z] == 'd' ? dark : c.pattern[row % z] == 'h' ? half : 0;
+            if (row < c.period)
+                want = c.pattern[row % z] == 'd' ? dark : c.pattern[row % z] == 'h' ? half : 0;
             EXPECT_EQ(D3dScanlineRows[row], want) << "row " << row;
         }
         const D3dQuad& q = D3dOverlayQuads[0];

@@ -18,8 +18,14 @@ struct QuadBox {
     s32 tx0, ty0, tx1, ty1;
 };
 QuadBox BoxOf(const D3dQuad& q) {
-    return QuadBox{q.v[0].x, q.v[0].y, q.v[4].x, q.v[4].y, (s32)(q.v[0].tu * 256 + 0.5f),
-                   (s32)(q.v[0].tv * 256 + 0.5f), (s32)(q.v[4].tu * 256 + 0.5f), (s32)(q.v[4].tv * 256 + 0.5f)};
+    return QuadBox{q.v[0].x,
+                   q.v[0].y,
+                   q.v[4].x,
+                   q.v[4].y,
+                   (s32)(q.v[0].tu * 256 + 0.5f),
+                   (s32)(q.v[0].tv * 256 + 0.5f),
+                   (s32)(q.v[4].tu * 256 + 0.5f),
+                   (s32)(q.v[4].tv * 256 + 0.5f)};
 }
 void ExpectBox(const D3dQuad& q, const QuadBox& want) {
     QuadBox b = BoxOf(q);
@@ -35,7 +41,7 @@ void ExpectBox(const D3dQuad& q, const QuadBox& want) {
 }
 
 class D3dOsd : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         SysMachine = MachineNone;
         OsdMessageTimer = 0;
@@ -82,8 +88,8 @@ TEST_F(D3dOsd, DigitsNeedAMachineAndMapTheText) {
     // " 59.9": blank, 5, 9, '.', 9
     const s32 j[5] = {0, 6, 10, 11, 10};
     for (int k = 0; k < 5; k++)
-        ExpectBox(D3dOsdQuads[k], {47.5f + 16 * k, 444.5f, 63.5f + 16 * k, 462.5f, 160 + 8 * j[k], 152,
-                                   168 + 8 * j[k], 161});
+        ExpectBox(D3dOsdQuads[k],
+                  {47.5f + 16 * k, 444.5f, 63.5f + 16 * k, 462.5f, 160 + 8 * j[k], 152, 168 + 8 * j[k], 161});
     ASSERT_EQ(D3dPrepareOsdQuads(320, 240), 5);
     ExpectBox(D3dOsdQuads[4], {55.5f, 222.5f, 63.5f, 231.5f, 240, 152, 248, 161});
 }
@@ -123,14 +129,14 @@ TEST_F(D3dOsd, CursorIsDueByMachineAndDevice) {
         bool captured, want;
     };
     const Case cases[] = {
-        {MachineMegaDrive, 0, 4, 1, 1, 1, 0, 1, false, true},   // Menacer
-        {MachineMegaDrive, 0, 1, 5, 1, 1, 0, 1, false, true},   // Justifier on port 2
-        {MachineMegaDrive, 0, 4, 1, 1, 1, 0, 0, false, false},  // cursor setting off
-        {MachineMegaDrive, 0, 1, 1, 1, 1, 3, 0, true, true},    // Pico pen held: whatever the setting
-        {MachineMegaDrive, 0, 1, 1, 1, 1, 3, 1, false, false},  // Pico, mouse not held
-        {MachineMasterSystem, 0, 1, 1, 3, 1, 0, 1, false, true},  // Light Phaser
-        {MachineMasterSystem, 1, 1, 1, 3, 1, 0, 1, false, false}, // never on the Game Gear
-        {MachineMasterSystem, 0, 4, 1, 1, 1, 0, 1, false, false}, // a Menacer means nothing there
+        {MachineMegaDrive, 0, 4, 1, 1, 1, 0, 1, false, true},      // Menacer
+        {MachineMegaDrive, 0, 1, 5, 1, 1, 0, 1, false, true},      // Justifier on port 2
+        {MachineMegaDrive, 0, 4, 1, 1, 1, 0, 0, false, false},     // cursor setting off
+        {MachineMegaDrive, 0, 1, 1, 1, 1, 3, 0, true, true},       // Pico pen held: whatever the setting
+        {MachineMegaDrive, 0, 1, 1, 1, 1, 3, 1, false, false},     // Pico, mouse not held
+        {MachineMasterSystem, 0, 1, 1, 3, 1, 0, 1, false, true},   // Light Phaser
+        {MachineMasterSystem, 1, 1, 1, 3, 1, 0, 1, false, false},  // never on the Game Gear
+        {MachineMasterSystem, 0, 4, 1, 1, 1, 0, 1, false, false},  // a Menacer means nothing there
         {MachineNone, 0, 4, 4, 3, 3, 0, 1, false, false},
     };
     for (const Case& c : cases) {
@@ -199,9 +205,9 @@ TEST(D3dSetup, WindowSizeIsCheckedAndMended) {
         s32 wantW, wantH;
     };
     const Case cases[] = {
-        {640, 480, 640, 480}, {320, 240, 320, 240}, {2560, 1920, 2560, 1920}, {960, 720, 960, 720},
+        {640, 480, 640, 480}, {320, 240, 320, 240},   {2560, 1920, 2560, 1920}, {960, 720, 960, 720},
         {800, 600, 640, 480},  // 4:3 but not a multiple of 320
-        {640, 481, 640, 480}, {2880, 2160, 640, 480}, {0, 0, 640, 480}, {65535, 65535, 640, 480},
+        {640, 481, 640, 480}, {2880, 2160, 640, 480}, {0, 0, 640, 480},         {65535, 65535, 640, 480},
     };
     for (const Case& c : cases) {
         DWindowSize[0] = (u8)c.h;
@@ -246,8 +252,8 @@ TEST(D3dSetup, NtscCropByRateInterlaceAndPlugIn) {
         s32 want;
     };
     const Case cases[] = {
-        {60, 1, 0, 2, false, false, 8},  {60, 1, 1, 2, false, false, 16}, {60, 1, 0, 3, true, false, 24},
-        {60, 0, 0, 2, false, false, 0},  {50, 1, 0, 2, false, false, 0},  {60, 1, 0, 2, false, true, 0},
+        {60, 1, 0, 2, false, false, 8}, {60, 1, 1, 2, false, false, 16}, {60, 1, 0, 3, true, false, 24},
+        {60, 0, 0, 2, false, false, 0}, {50, 1, 0, 2, false, false, 0},  {60, 1, 0, 2, false, true, 0},
     };
     for (const Case& c : cases) {
         SysFrameRate = c.rate;

@@ -27,13 +27,16 @@ struct FakeBackend {
 } fake;
 
 u8* FakeLock(u8 texture, s32 l, s32 t, s32 r, s32 b, s32* pitch) {
-    if ((texture == D3dTextureIcon && fake.refuseIcon) || (texture == D3dTextureMain && fake.refuseMain)) return nullptr;
+    if ((texture == D3dTextureIcon && fake.refuseIcon) || (texture == D3dTextureMain && fake.refuseMain))
+        return nullptr;
     fake.locks.push_back({texture, l, t, r, b});
     *pitch = 4096;
     return reinterpret_cast<u8*>(fake.texels.data());
 }
 void FakeUnlock(u8 texture, s32 l, s32 t, s32 r, s32 b) { fake.unlocks.push_back({texture, l, t, r, b}); }
-int FakeCreate(u8 texture, s32 w, s32, u8, bool) { return texture != D3dTextureFilter || w <= fake.maxFilterWidth; }
+int FakeCreate(u8 texture, s32 w, s32, u8, bool) {
+    return texture != D3dTextureFilter || w <= fake.maxFilterWidth;
+}
 void FakeRelease(u8) {}
 int FakeRender() {
     fake.renders++;
@@ -56,7 +59,7 @@ bool Has(const std::vector<Lock>& v, u8 texture, s32 l, s32 t, s32 r, s32 b) {
 }
 
 class D3dPresent : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fake = FakeBackend();
         D3dBackend = {FakeLock, FakeUnlock, FakeCreate, FakeRelease, FakeRender, FakePresent, nullptr};

@@ -30,7 +30,8 @@ struct FakeDevice {
 int Create(u8 texture, s32 w, s32 h, u8 format, bool managed) {
     if (texture == dev.refuseTexture && (dev.refuseWidth == 0 || dev.refuseWidth == w)) return 0;
     if (texture == D3dTextureFilter && dev.filterLimit && w > dev.filterLimit) return 0;
-    if ((format == D3dTexFormatArgb4444 && dev.refuse4444) || (format == D3dTexFormatArgb8888 && dev.refuse8888))
+    if ((format == D3dTexFormatArgb4444 && dev.refuse4444) ||
+        (format == D3dTexFormatArgb8888 && dev.refuse8888))
         return 0;
     if (format == D3dTexFormatAny16) format = dev.any16;
     if (format <= D3dTexFormatArgb1555) VidPixelFormat = format;
@@ -55,7 +56,7 @@ const Made* Find(u8 texture) {
 }
 
 class D3dTextureSetUp : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dev = FakeDevice();
         D3dBackend = {Lock, Unlock, Create, Release, nullptr, nullptr, Step};
@@ -169,11 +170,9 @@ TEST_F(D3dTextureSetUp, FilterTextureForAScaleOnBothMainWidths) {
         u8 got;
     };
     const Case cases[] = {
-        {512, 3, 0, 1024, 3},   // no exact size beside a 512-wide main texture
-        {320, 3, 0, 960, 3},
-        {320, 4, 1024, 960, 3},    // 1280 x 960 and 2048 x 2048 refused
-        {512, 4, 1023, 512, 1},
-        {512, 1, 511, 0, 0},    // nothing fits: no filter texture
+        {512, 3, 0, 1024, 3},                            // no exact size beside a 512-wide main texture
+        {320, 3, 0, 960, 3},    {320, 4, 1024, 960, 3},  // 1280 x 960 and 2048 x 2048 refused
+        {512, 4, 1023, 512, 1}, {512, 1, 511, 0, 0},     // nothing fits: no filter texture
     };
     for (const Case& c : cases) {
         SetUp();

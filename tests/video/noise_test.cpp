@@ -35,14 +35,15 @@ struct NoiseFixture : ::testing::Test {
 };
 
 TEST(NoiseRamps, CheckpointsInBothFormats) {
-    struct Case { u8 format; u32 level; u16 normal, dark; };
+    struct Case {
+        u8 format;
+        u32 level;
+        u16 normal, dark;
+    };
     const Case cases[] = {
-        {VidPixelFormatRgb565, 0, 0x0000, 0x0000},
-        {VidPixelFormatRgb565, 31, 0xFFDF, 0x7BCF},
-        {VidPixelFormatRgb565, 16, 0x8410, 0x4208},
-        {VidPixelFormatRgb565, 1, 0x0841, 0x0000},
-        {VidPixelFormatRgb555, 31, 0x7FFF, 0x3DEF},
-        {VidPixelFormatRgb555, 16, 0x4210, 0x2108},
+        {VidPixelFormatRgb565, 0, 0x0000, 0x0000},  {VidPixelFormatRgb565, 31, 0xFFDF, 0x7BCF},
+        {VidPixelFormatRgb565, 16, 0x8410, 0x4208}, {VidPixelFormatRgb565, 1, 0x0841, 0x0000},
+        {VidPixelFormatRgb555, 31, 0x7FFF, 0x3DEF}, {VidPixelFormatRgb555, 16, 0x4210, 0x2108},
         {VidPixelFormatRgb555, 1, 0x0421, 0x0000},
     };
     for (const Case& c : cases) {
@@ -67,8 +68,13 @@ TEST(NoiseRamps, OtherFormatsLeaveThemAlone) {
 }
 
 TEST_F(NoiseFixture, SizeAndRectByRenderMode) {
-    struct Case { u8 mode; u8 d3d; s32 right, bottom; };
-    const Case cases[] = {{0, 0, 320, 240}, {1, 0, 640, 480}, {2, 0, 640, 480}, {3, 0, 640, 480}, {2, 1, 320, 240}};
+    struct Case {
+        u8 mode;
+        u8 d3d;
+        s32 right, bottom;
+    };
+    const Case cases[] = {
+        {0, 0, 320, 240}, {1, 0, 640, 480}, {2, 0, 640, 480}, {3, 0, 640, 480}, {2, 1, 320, 240}};
     for (const Case& c : cases) {
         std::fill(target.begin(), target.end(), 0xBEEF);
         CurrentRenderMode = c.mode;
@@ -86,7 +92,7 @@ TEST_F(NoiseFixture, SizeAndRectByRenderMode) {
 }
 
 TEST_F(NoiseFixture, PixelsComeFromTheRamps) {
-    CurrentRenderMode = 2; // scanlines: odd lines darker, not black
+    CurrentRenderMode = 2;  // scanlines: odd lines darker, not black
     VidDrawStatic();
     for (int y = 0; y < 4; y++) {
         const u16* ramp = VidGreyRamps[y & 1];
@@ -131,21 +137,32 @@ TEST_F(NoiseFixture, NoPictureDrawsNothingAndShortTargetBounds) {
     EXPECT_EQ(At(0, 100), 0xBEEF);
 }
 
-} // namespace
+}  // namespace
 
 TEST(DdrawErrorText, TableAndFallbacks) {
-    struct Case { u32 code; const char* text; };
+    struct Case {
+        u32 code;
+        const char* text;
+    };
     const Case cases[] = {
         {0, "No error."},
         {0x12345678u, "Unrecognized error value."},
         {0x88760005u, "This object is already initialized."},
-        {0x887601C2u, "Access to this surface is being refused because the surface memory is gone. The DirectDrawSurface object representing this surface should have Restore called on it."},
-        {0x8876021Cu, "Informs DirectDraw that the previous Blt which is transfering information to or from this Surface is incomplete."},
+        {0x887601C2u,
+         "Access to this surface is being refused because the surface memory is gone. The DirectDrawSurface "
+         "object representing this surface should have Restore called on it."},
+        {0x8876021Cu,
+         "Informs DirectDraw that the previous Blt which is transfering information to or from this Surface "
+         "is incomplete."},
         {0x88760180u, "Can only have ony color key active at one time for overlays."},
-        {0x887600B4u, "Operation could not be carried out because there is no alpha accleration hardware present or available."},
+        {0x887600B4u,
+         "Operation could not be carried out because there is no alpha accleration hardware present or "
+         "available."},
         {0x8007000Eu, "DirectDraw does not have enough memory to perform the operation."},
         {0x8876017Cu, "DirectDraw does not have enough memory to perform the operation."},
-        {0x887600E1u, "Operation requires the application to have exclusive mode but the application does not have exclusive mode."},
+        {0x887600E1u,
+         "Operation requires the application to have exclusive mode but the application does not have "
+         "exclusive mode."},
     };
     for (const Case& c : cases) EXPECT_STREQ(DdrawErrorText(c.code), c.text) << std::hex << c.code;
     EXPECT_EQ(DdrawErrorCount(), 83u);
@@ -155,12 +172,16 @@ TEST(DdrawErrorText, TableAndFallbacks) {
 }
 
 TEST(VidPixelFormatOf, SurfaceLayouts) {
-    struct Case { bool rgb; u32 bits, r, g, b; u8 want; };
+    struct Case {
+        bool rgb;
+        u32 bits, r, g, b;
+        u8 want;
+    };
     const Case cases[] = {
         {true, 16, 0xF800, 0x07E0, 0x001F, VidPixelFormatRgb565},
         {true, 16, 0x7C00, 0x03E0, 0x001F, VidPixelFormatRgb555},
         {true, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, VidPixelFormatRgb32},
-        {true, 32, 0, 0, 0, VidPixelFormatRgb32},                      // any 32-bit layout
+        {true, 32, 0, 0, 0, VidPixelFormatRgb32},                       // any 32-bit layout
         {true, 16, 0x001F, 0x07E0, 0xF800, VidPixelFormatUnsupported},  // BGR565
         {true, 16, 0x0F00, 0x00F0, 0x000F, VidPixelFormatUnsupported},  // 4444
         {true, 24, 0xFF0000, 0x00FF00, 0x0000FF, VidPixelFormatUnsupported},

@@ -12,7 +12,7 @@
 namespace {
 
 class OsdTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr s32 kGuard = 2048;
     std::vector<u16> mem;
     s32 pitchPixels = 640;
@@ -45,7 +45,9 @@ protected:
     u16 Px(s32 x, s32 y) const { return mem[static_cast<size_t>(kGuard + y * pitchPixels + x)]; }
     bool GuardsIntact() const {
         for (s32 i = 0; i < kGuard; i++)
-            if (mem[static_cast<size_t>(i)] != 0x1234 || mem[mem.size() - 1 - static_cast<size_t>(i)] != 0x1234) return false;
+            if (mem[static_cast<size_t>(i)] != 0x1234 ||
+                mem[mem.size() - 1 - static_cast<size_t>(i)] != 0x1234)
+                return false;
         return true;
     }
     // Pixels of the target changed by the last draw inside a box.
@@ -91,7 +93,9 @@ TEST_F(OsdTest, TextHasShadowRightAndBelow) {
     for (s32 y = 0; y < rows; y++)
         for (s32 x = 0; x < w; x++) {
             if (b[static_cast<size_t>(y * w + x)] != 2) continue;
-            auto t = [&](s32 xx, s32 yy) { return xx >= 0 && yy >= 0 && b[static_cast<size_t>(yy * w + xx)] == 1; };
+            auto t = [&](s32 xx, s32 yy) {
+                return xx >= 0 && yy >= 0 && b[static_cast<size_t>(yy * w + xx)] == 1;
+            };
             EXPECT_TRUE(t(x - 1, y) || t(x, y - 1) || t(x - 1, y - 1)) << x << "," << y;
         }
     // Codes below 0x20 show as '-'.
@@ -226,8 +230,9 @@ TEST_F(OsdTest, FrameRateTextAndCap) {
         u32 rate;
         const char* text;
     };
-    const Case cases[] = {{1234 * 320, "999.0"}, {static_cast<u32>(320 * 59.9), " 59.9"}, {60 * 320 + 8, " 60.0"},
-                          {0, "  0.0"},          {999 * 320 + 319, "999.9"},              {1000 * 320, "999.0"},
+    const Case cases[] = {{1234 * 320, "999.0"},      {static_cast<u32>(320 * 59.9), " 59.9"},
+                          {60 * 320 + 8, " 60.0"},    {0, "  0.0"},
+                          {999 * 320 + 319, "999.9"}, {1000 * 320, "999.0"},
                           {0xFFFFFFFFu, "999.0"}};
     for (const Case& c : cases) {
         OsdSetFps(c.rate);
@@ -319,7 +324,8 @@ TEST_F(OsdTest, McdLedsInEveryLayoutAndFormat) {
             EXPECT_EQ(Px(8, 452), 0x1234);
             EXPECT_EQ(Px(27, 452), 0x1234);
             if (c.mode == 2 || c.mode == 3) EXPECT_EQ(Px(12, 453), 0x1234);
-            EXPECT_EQ(Touched(0, 440, 639, 479), c.mode == 1 || c.mode == 4 ? 2 * (8 * 10 + 2 * 8) : 2 * (3 * 10 + 2 * 8));
+            EXPECT_EQ(Touched(0, 440, 639, 479),
+                      c.mode == 1 || c.mode == 4 ? 2 * (8 * 10 + 2 * 8) : 2 * (3 * 10 + 2 * 8));
         } else {
             EXPECT_EQ(Touched(0, 0, 639, 479), 50);
         }
@@ -344,7 +350,8 @@ TEST_F(OsdTest, CdTrayPicture) {
         s32 x, y;
         u32 row;  // source row shown at (x, y)
     };
-    const Case cases[] = {{0, 0, 4, 185, 0}, {1, 0, 4, 219, 34}, {0, 1, 12, 442, 34}, {1, 2, 12, 440, 32}, {0, 3, 12, 410, 2}};
+    const Case cases[] = {
+        {0, 0, 4, 185, 0}, {1, 0, 4, 219, 34}, {0, 1, 12, 442, 34}, {1, 2, 12, 440, 32}, {0, 3, 12, 410, 2}};
     for (const Case& c : cases) {
         SetUp();
         OsdTrayPicture = tray.data();
@@ -366,7 +373,7 @@ TEST_F(OsdTest, CdTrayPicture) {
 }
 
 TEST_F(OsdTest, IconTexture) {
-    std::vector<u8> tray(96 * 35, 0);   // stored 0: full white
+    std::vector<u8> tray(96 * 35, 0);     // stored 0: full white
     std::vector<u8> cursor(16 * 16, 31);  // stored 31: transparent
     cursor[0] = 0;
     OsdTrayPicture = tray.data();
@@ -388,7 +395,9 @@ TEST_F(OsdTest, IconTexture) {
         for (s32 r = 0; r < 9; r++)
             for (s32 x = 0; x < 256; x++) {
                 const u8 b = digits[static_cast<size_t>(r * 512 + 256 + x)];
-                const u32 want = b == 1 ? (big ? 0xFFFFFFFFu : 0xFFFFu) : b == 2 ? (big ? 0xFF000000u : 0xF000u) : 0;
+                const u32 want = b == 1   ? (big ? 0xFFFFFFFFu : 0xFFFFu)
+                                 : b == 2 ? (big ? 0xFF000000u : 0xF000u)
+                                          : 0;
                 ASSERT_EQ(at(x, 153 + r), want) << r << "," << x;
             }
         EXPECT_EQ(at(160, 169), big ? 0xFFF8F8F8u : 0xFFFFu);  // tray, white
@@ -399,7 +408,7 @@ TEST_F(OsdTest, IconTexture) {
             EXPECT_EQ(r, (s & 1) ? (big ? 0xFFFF0000u : 0xFE00u) : (big ? 0xFF550000u : 0xF400u));
         }
         EXPECT_EQ(at(176, 216), big ? 0xF8F8F8F8u : 0xFFFFu);  // cursor stored 0: opaque white
-        EXPECT_EQ(at(177, 216), 0u);                          // stored 31: transparent
+        EXPECT_EQ(at(177, 216), 0u);                           // stored 31: transparent
         EXPECT_EQ(OsdMessageTimer, 0x80);
     }
     OsdTrayPicture = nullptr;

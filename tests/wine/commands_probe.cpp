@@ -102,8 +102,10 @@ static LRESULT CALLBACK MessengerProc(HWND w, UINT msg, WPARAM wParam, LPARAM lP
         size_t chars = data->cbData / 2;
         bool terminated = chars > 0 && text[chars - 1] == 0;
         printf("messenger %p\t%lu\t", (void*)w, (unsigned long)data->dwData);
-        if (terminated) PrintUtf8(text);
-        else fputs("(not terminated)", stdout);
+        if (terminated)
+            PrintUtf8(text);
+        else
+            fputs("(not terminated)", stdout);
         putchar('\n');
         fflush(stdout);
         return 1;
@@ -118,8 +120,8 @@ static int Messenger(HWND main) {
     wc.lpszClassName = L"MsnMsgrUIManager";
     if (!RegisterClassW(&wc)) return 1;
     for (int i = 0; i < 2; i++)
-        if (!CreateWindowW(L"MsnMsgrUIManager", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
-                           nullptr))
+        if (!CreateWindowW(L"MsnMsgrUIManager", L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                           wc.hInstance, nullptr))
             return 1;
     // While the probe waits for its sent command, the program's status messages arrive.
     for (int round = 0; round < 2; round++) {
@@ -148,7 +150,8 @@ int main(int argc, char** argv) {
         // here, the same menu is loaded from the program file and read through the same calls.
         HMENU menu = GetMenu(main);
         if (!menu || GetMenuItemCount(menu) <= 0) {
-            HMODULE program = argc >= 3 ? LoadLibraryExA(argv[2], nullptr, LOAD_LIBRARY_AS_DATAFILE) : nullptr;
+            HMODULE program =
+                argc >= 3 ? LoadLibraryExA(argv[2], nullptr, LOAD_LIBRARY_AS_DATAFILE) : nullptr;
             menu = program ? LoadMenuW(program, MAKEINTRESOURCEW(101)) : nullptr;
             fprintf(stderr, "menu read from %s\n", menu ? "the program file" : "nowhere");
         }

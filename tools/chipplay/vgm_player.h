@@ -3,20 +3,20 @@
 #include "common/types.h"
 
 struct VgmPlayOptions {
-  u32 outputRate;   // 11025, 22050 or 44100
-  u8 superHq;
-  u8 filter;
-  u8 overdrive;
-  u8 pal;           // 50 frames per second (also taken from the header's rate field)
-  u32 maxFrames;    // bound on the frames played
+    u32 outputRate;  // 11025, 22050 or 44100
+    u8 superHq;
+    u8 filter;
+    u8 overdrive;
+    u8 pal;         // 50 frames per second (also taken from the header's rate field)
+    u32 maxFrames;  // bound on the frames played
 };
 
 struct VgmInfo {
-  u32 version;
-  u32 psgClock, ym2413Clock, ym2612Clock;
-  u32 dataOffset;
-  u32 totalSamples;
-  bool usesYm2612, usesYm2413, usesGgStereo;
+    u32 version;
+    u32 psgClock, ym2413Clock, ym2612Clock;
+    u32 dataOffset;
+    u32 totalSamples;
+    bool usesYm2612, usesYm2413, usesGgStereo;
 };
 
 // Checks the header and finds the command stream. Returns false with a message in error.

@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
         ZipSetMemorySource(nullptr, 0);
         return 0;
     }
-    if (archive) ZipSetMemorySource(data, (u32)size);
-    else ZipSetMemorySource(data + 1, (u32)(size - 1));
+    if (archive)
+        ZipSetMemorySource(data, (u32)size);
+    else
+        ZipSetMemorySource(data + 1, (u32)(size - 1));
     static const char* const extensions[] = {".bin", ".raw", ".all", ".smd", ".gg", ".md"};
     for (const char* ext : extensions) {
         char name[260];

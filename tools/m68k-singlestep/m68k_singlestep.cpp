@@ -35,19 +35,30 @@ struct Reader {
     const u8* end;
     bool ok = true;
     u32 U32() {
-        if (end - p < 4) { ok = false; p = end; return 0; }
+        if (end - p < 4) {
+            ok = false;
+            p = end;
+            return 0;
+        }
         u32 v = ReadLe32(p);
         p += 4;
         return v;
     }
     u16 U16() {
-        if (end - p < 2) { ok = false; p = end; return 0; }
+        if (end - p < 2) {
+            ok = false;
+            p = end;
+            return 0;
+        }
         u16 v = ReadLe16(p);
         p += 2;
         return v;
     }
     u8 U8() {
-        if (end - p < 1) { ok = false; return 0; }
+        if (end - p < 1) {
+            ok = false;
+            return 0;
+        }
         return *p++;
     }
 };
@@ -114,10 +125,10 @@ const char* SkipReason(const Test& t) {
 enum : u32 { kC = 0x01, kV = 0x02, kZ = 0x04, kN = 0x08, kX = 0x10 };
 
 struct Mask {
-    u32 ccr = 0;          // SR bits not compared (also in a stacked SR)
-    bool a7 = false;      // A7 not compared
-    int resultReg = -1;   // data register whose low byte is not compared
-    u32 resultAddr = ~0u; // RAM byte not compared
+    u32 ccr = 0;           // SR bits not compared (also in a stacked SR)
+    bool a7 = false;       // A7 not compared
+    int resultReg = -1;    // data register whose low byte is not compared
+    u32 resultAddr = ~0u;  // RAM byte not compared
     const char* reason = nullptr;
 };
 
@@ -142,15 +153,19 @@ Mask MaskFor(const std::string& file, const Test& t) {
         bool reg = nbcd ? ((op >> 3) & 7) == 0 : !(op & 8);
         bool valid = true;
         if (reg) {
-            if (nbcd) valid = Decimal(t.initial.d[op & 7] & 0xFF);
-            else valid = Decimal(t.initial.d[op & 7] & 0xFF) && Decimal(t.initial.d[(op >> 9) & 7] & 0xFF);
+            if (nbcd)
+                valid = Decimal(t.initial.d[op & 7] & 0xFF);
+            else
+                valid = Decimal(t.initial.d[op & 7] & 0xFF) && Decimal(t.initial.d[(op >> 9) & 7] & 0xFF);
         } else {
             for (u32 i = 0; i < byteReadCount && i < 8; i++) valid = valid && Decimal(byteReads[i] & 0xFF);
         }
         if (!valid) {
             m.ccr |= kC | kX | kZ | kN;
-            if (reg) m.resultReg = nbcd ? (int)(op & 7) : (int)((op >> 9) & 7);
-            else if (byteReadCount) m.resultAddr = byteReads[byteReadCount - 1] >> 8;
+            if (reg)
+                m.resultReg = nbcd ? (int)(op & 7) : (int)((op >> 9) & 7);
+            else if (byteReadCount)
+                m.resultAddr = byteReads[byteReadCount - 1] >> 8;
             m.reason = "non-decimal operands follow the system's own digit arithmetic";
         }
     } else if (StartsWith(file, "DIVU") || StartsWith(file, "DIVS")) {
@@ -168,7 +183,8 @@ Mask MaskFor(const std::string& file, const Test& t) {
     } else if (StartsWith(file, "UNLINK") && (op & 7) == 7) {
         m.a7 = true;
         m.reason = "UNLK A7 leaves A7 at its old value + 4";
-    } else if ((StartsWith(file, "LSL") || StartsWith(file, "LSR") || StartsWith(file, "ASL")) && (op & 0x20)) {
+    } else if ((StartsWith(file, "LSL") || StartsWith(file, "LSR") || StartsWith(file, "ASL")) &&
+               (op & 0x20)) {
         u32 w = 8u << ((op >> 6) & 3);
         u32 n = t.initial.d[(op >> 9) & 7] & 63;
         if (n > w) {
@@ -308,8 +324,10 @@ bool RunFile(const std::string& path, bool verbose, FileResult& res) {
         byteReadCount = 0;
         M68kRun(&cpu);
         u32 cost = (u32)-cpu.cycles;
-        if (cost == t.cycles) res.cyclesAgree++;
-        else res.cyclesDiffer++;
+        if (cost == t.cycles)
+            res.cyclesAgree++;
+        else
+            res.cyclesDiffer++;
         std::string d = Compare(t, MaskFor(file, t));
         if (d.empty()) {
             res.passed++;
@@ -342,7 +360,8 @@ int main(int argc, char** argv) {
             std::vector<std::string> names;
             while (dirent* e = readdir(dir)) {
                 std::string nm = e->d_name;
-                if (nm.size() > 4 && nm.compare(nm.size() - 4, 4, ".bin") == 0) names.push_back(arg + "/" + nm);
+                if (nm.size() > 4 && nm.compare(nm.size() - 4, 4, ".bin") == 0)
+                    names.push_back(arg + "/" + nm);
             }
             closedir(dir);
             std::sort(names.begin(), names.end());
@@ -369,8 +388,8 @@ int main(int argc, char** argv) {
         FileResult res;
         if (!RunFile(f, verbose, res)) ok = false;
         std::string name = f.substr(f.find_last_of('/') + 1);
-        printf("%s: %u passed, %u failed, %u skipped; cycles: %u agree, %u differ\n", name.c_str(), res.passed, res.failed,
-               res.skipped, res.cyclesAgree, res.cyclesDiffer);
+        printf("%s: %u passed, %u failed, %u skipped; cycles: %u agree, %u differ\n", name.c_str(),
+               res.passed, res.failed, res.skipped, res.cyclesAgree, res.cyclesDiffer);
         passed += res.passed;
         failed += res.failed;
     }

@@ -24,243 +24,247 @@
 #include "video/video.h"
 
 static void usage() {
-  fprintf(stderr,
-          "usage: mdrun ROM [--frames N] [--region usa|jap|eur] [--input SCRIPT] [--png FILE]\n"
-          "             [--wav FILE] [--frame-hashes] [--skip-render] [--dump-ram FILE]\n"
-          "             [--convert-mode 0-3 --raw FILE]\n");
+    fprintf(stderr,
+            "usage: mdrun ROM [--frames N] [--region usa|jap|eur] [--input SCRIPT] [--png FILE]\n"
+            "             [--wav FILE] [--frame-hashes] [--skip-render] [--dump-ram FILE]\n"
+            "             [--convert-mode 0-3 --raw FILE]\n");
 }
 
 static const char* load_error_text(u8 error) {
-  switch (error) {
-    case RomLoadErrorCannotOpen: return "cannot be read";
-    case RomLoadErrorEmpty: return "holds no cartridge";
-    case RomLoadErrorTooLarge: return "is too large";
-    case RomLoadErrorZipNoMember: return "holds no Mega Drive image";
-    case RomLoadErrorZipExtract: return "member cannot be extracted";
-    case RomLoadErrorNoMemory: return "does not fit in memory";
-    default: return "cannot be loaded";
-  }
+    switch (error) {
+        case RomLoadErrorCannotOpen: return "cannot be read";
+        case RomLoadErrorEmpty: return "holds no cartridge";
+        case RomLoadErrorTooLarge: return "is too large";
+        case RomLoadErrorZipNoMember: return "holds no Mega Drive image";
+        case RomLoadErrorZipExtract: return "member cannot be extracted";
+        case RomLoadErrorNoMemory: return "does not fit in memory";
+        default: return "cannot be loaded";
+    }
 }
 
 // The cartridge through the program's own loader. Battery RAM is looked up in an empty
 // folder of our own, so that no run reads or leaves a save beside the image.
 static bool load_cartridge(const char* rom) {
-  if (!StrCopy(RomFilePath, sizeof RomFilePath, rom)) {
-    fprintf(stderr, "mdrun: path too long: %s\n", rom);
-    return false;
-  }
-  const char* tmp = getenv("TMPDIR");
-  char folder[CfgPathSize];
-  if (!StrFormat(folder, sizeof folder, "%s/mdrun-XXXXXX", tmp && *tmp ? tmp : "/tmp") || !mkdtemp(folder)) {
-    fprintf(stderr, "mdrun: cannot make a battery-RAM folder\n");
-    return false;
-  }
-  StrCopy(SRMFiles, sizeof SRMFiles, folder);
-  int ok = RomLoadGenesis();
-  SramFileName[0] = 0;
-  rmdir(folder);
-  if (!ok) fprintf(stderr, "mdrun: %s %s\n", rom, load_error_text(RomLoadError));
-  return ok != 0;
+    if (!StrCopy(RomFilePath, sizeof RomFilePath, rom)) {
+        fprintf(stderr, "mdrun: path too long: %s\n", rom);
+        return false;
+    }
+    const char* tmp = getenv("TMPDIR");
+    char folder[CfgPathSize];
+    if (!StrFormat(folder, sizeof folder, "%s/mdrun-XXXXXX", tmp && *tmp ? tmp : "/tmp") ||
+        !mkdtemp(folder)) {
+        fprintf(stderr, "mdrun: cannot make a battery-RAM folder\n");
+        return false;
+    }
+    StrCopy(SRMFiles, sizeof SRMFiles, folder);
+    int ok = RomLoadGenesis();
+    SramFileName[0] = 0;
+    rmdir(folder);
+    if (!ok) fprintf(stderr, "mdrun: %s %s\n", rom, load_error_text(RomLoadError));
+    return ok != 0;
 }
 
 static bool write_ram(const char* path) {
-  FILE* f = fopen(path, "wb");
-  if (!f) return false;
-  bool ok = fwrite(MdWorkRam, 1, MdWorkRamSize, f) == MdWorkRamSize;
-  ok = ok && fwrite(MdZ80Ram, 1, MdZ80RamSize, f) == MdZ80RamSize;
-  return fclose(f) == 0 && ok;
+    FILE* f = fopen(path, "wb");
+    if (!f) return false;
+    bool ok = fwrite(MdWorkRam, 1, MdWorkRamSize, f) == MdWorkRamSize;
+    ok = ok && fwrite(MdZ80Ram, 1, MdZ80RamSize, f) == MdZ80RamSize;
+    return fclose(f) == 0 && ok;
 }
 
 // What presenting a frame does to the colour state: its per-line records become
 // the colour tables the next frame starts from. Without it a palette written
 // during the active display would stay in the records of one frame for ever.
 static void consume_line_colors() {
-  for (u32 i = 0; i < VdpLineColorRecords; i++) {
-    if (!(VdpLineColors[i][0] & 0x03000000)) continue;  // a record without changes
-    VdpLineColorPtr = VdpLineColors[i];
-    VidApplyLineColors();
-  }
-  VdpLineColorPtr = VdpLineColors[0];
+    for (u32 i = 0; i < VdpLineColorRecords; i++) {
+        if (!(VdpLineColors[i][0] & 0x03000000)) continue;  // a record without changes
+        VdpLineColorPtr = VdpLineColors[i];
+        VidApplyLineColors();
+    }
+    VdpLineColorPtr = VdpLineColors[0];
 }
 
 static bool write_png(const char* path) {
-  std::vector<u16> frame(640 * 480);
-  s32 w = 0, h = 0;
-  VidRenderFrameRgb555(frame.data(), &w, &h);
-  if (w <= 0 || h <= 0 || w > 640 || h > 480) return false;
-  std::vector<u8> rgb((size_t)w * h * 3);
-  for (s32 i = 0; i < w * h; i++) {
-    u16 c = frame[i];
-    u8 r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
-    rgb[i * 3 + 0] = (u8)((r << 3) | (r >> 2));
-    rgb[i * 3 + 1] = (u8)((g << 3) | (g >> 2));
-    rgb[i * 3 + 2] = (u8)((b << 3) | (b >> 2));
-  }
-  return MdRunWritePng(path, rgb.data(), (u32)w, (u32)h);
+    std::vector<u16> frame(640 * 480);
+    s32 w = 0, h = 0;
+    VidRenderFrameRgb555(frame.data(), &w, &h);
+    if (w <= 0 || h <= 0 || w > 640 || h > 480) return false;
+    std::vector<u8> rgb((size_t)w * h * 3);
+    for (s32 i = 0; i < w * h; i++) {
+        u16 c = frame[i];
+        u8 r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
+        rgb[i * 3 + 0] = (u8)((r << 3) | (r >> 2));
+        rgb[i * 3 + 1] = (u8)((g << 3) | (g >> 2));
+        rgb[i * 3 + 2] = (u8)((b << 3) | (b >> 2));
+    }
+    return MdRunWritePng(path, rgb.data(), (u32)w, (u32)h);
 }
 
 // The last frame through the display's own converter in a DirectDraw render mode, on a
 // target of the mode's size as a 16-bit screen locks it (RGB565): the picture rectangle
 // as little-endian 16-bit pixels, row after row.
 static bool write_converted(const char* path, u8 mode) {
-  const s32 w = mode == VidRenderModeNormal ? 320 : 640, h = mode == VidRenderModeNormal ? 240 : 480;
-  std::vector<u16> target((size_t)w * h, 0);
-  VidTargetBits = reinterpret_cast<u8*>(target.data());
-  VidTargetPitch = w * 2;
-  VidTargetHeight = h;
-  D3dActive = 0;
-  CurrentRenderMode = mode;
-  VidClearMode = 0x7F;  // a fresh display: the first frame is cleared
-  VidClearCount = 0;
-  VidConvertFrame();
-  VidTargetBits = nullptr;
-  const VidRect r = VidSourceRect;
-  if (r.left < 0 || r.top < 0 || r.right > w || r.bottom > h || r.left >= r.right || r.top >= r.bottom)
-    return false;
-  FILE* f = fopen(path, "wb");
-  if (!f) return false;
-  bool ok = true;
-  std::vector<u8> row((size_t)(r.right - r.left) * 2);
-  for (s32 y = r.top; y < r.bottom && ok; y++) {
-    for (s32 x = r.left; x < r.right; x++) {
-      const u16 p = target[(size_t)y * w + x];
-      row[(size_t)(x - r.left) * 2] = (u8)p;
-      row[(size_t)(x - r.left) * 2 + 1] = (u8)(p >> 8);
+    const s32 w = mode == VidRenderModeNormal ? 320 : 640, h = mode == VidRenderModeNormal ? 240 : 480;
+    std::vector<u16> target((size_t)w * h, 0);
+    VidTargetBits = reinterpret_cast<u8*>(target.data());
+    VidTargetPitch = w * 2;
+    VidTargetHeight = h;
+    D3dActive = 0;
+    CurrentRenderMode = mode;
+    VidClearMode = 0x7F;  // a fresh display: the first frame is cleared
+    VidClearCount = 0;
+    VidConvertFrame();
+    VidTargetBits = nullptr;
+    const VidRect r = VidSourceRect;
+    if (r.left < 0 || r.top < 0 || r.right > w || r.bottom > h || r.left >= r.right || r.top >= r.bottom)
+        return false;
+    FILE* f = fopen(path, "wb");
+    if (!f) return false;
+    bool ok = true;
+    std::vector<u8> row((size_t)(r.right - r.left) * 2);
+    for (s32 y = r.top; y < r.bottom && ok; y++) {
+        for (s32 x = r.left; x < r.right; x++) {
+            const u16 p = target[(size_t)y * w + x];
+            row[(size_t)(x - r.left) * 2] = (u8)p;
+            row[(size_t)(x - r.left) * 2 + 1] = (u8)(p >> 8);
+        }
+        ok = fwrite(row.data(), 1, row.size(), f) == row.size();
     }
-    ok = fwrite(row.data(), 1, row.size(), f) == row.size();
-  }
-  return fclose(f) == 0 && ok;
+    return fclose(f) == 0 && ok;
 }
 
 int main(int argc, char** argv) {
-  const char* rom = nullptr;
-  const char* script = nullptr;
-  const char* png = nullptr;
-  const char* wavPath = nullptr;
-  const char* ramPath = nullptr;
-  const char* rawPath = nullptr;
-  long convertMode = -1;
-  long frames = 60;
-  u8 region = 0;
-  bool regionGiven = false;
-  bool hashes = false;
-  bool skipRender = false;
-  for (int i = 1; i < argc; i++) {
-    const char* a = argv[i];
-    bool more = i + 1 < argc;
-    if (!strcmp(a, "--frames") && more) {
-      frames = strtol(argv[++i], nullptr, 10);
-    } else if (!strcmp(a, "--region") && more) {
-      const char* r = argv[++i];
-      regionGiven = true;
-      if (!strcmp(r, "usa")) region = 0;
-      else if (!strcmp(r, "jap")) region = 1;
-      else if (!strcmp(r, "eur")) region = 2;
-      else {
+    const char* rom = nullptr;
+    const char* script = nullptr;
+    const char* png = nullptr;
+    const char* wavPath = nullptr;
+    const char* ramPath = nullptr;
+    const char* rawPath = nullptr;
+    long convertMode = -1;
+    long frames = 60;
+    u8 region = 0;
+    bool regionGiven = false;
+    bool hashes = false;
+    bool skipRender = false;
+    for (int i = 1; i < argc; i++) {
+        const char* a = argv[i];
+        bool more = i + 1 < argc;
+        if (!strcmp(a, "--frames") && more) {
+            frames = strtol(argv[++i], nullptr, 10);
+        } else if (!strcmp(a, "--region") && more) {
+            const char* r = argv[++i];
+            regionGiven = true;
+            if (!strcmp(r, "usa"))
+                region = 0;
+            else if (!strcmp(r, "jap"))
+                region = 1;
+            else if (!strcmp(r, "eur"))
+                region = 2;
+            else {
+                usage();
+                return 2;
+            }
+        } else if (!strcmp(a, "--input") && more) {
+            script = argv[++i];
+        } else if (!strcmp(a, "--png") && more) {
+            png = argv[++i];
+        } else if (!strcmp(a, "--wav") && more) {
+            wavPath = argv[++i];
+        } else if (!strcmp(a, "--dump-ram") && more) {
+            ramPath = argv[++i];
+        } else if (!strcmp(a, "--convert-mode") && more) {
+            char* end = nullptr;
+            convertMode = strtol(argv[++i], &end, 10);
+            if (*end || convertMode < VidRenderModeNormal || convertMode > VidRenderModeTv) {
+                usage();
+                return 2;
+            }
+        } else if (!strcmp(a, "--raw") && more) {
+            rawPath = argv[++i];
+        } else if (!strcmp(a, "--frame-hashes")) {
+            hashes = true;
+        } else if (!strcmp(a, "--skip-render")) {
+            skipRender = true;
+        } else if (a[0] != '-' && !rom) {
+            rom = a;
+        } else {
+            usage();
+            return 2;
+        }
+    }
+    if (!rom || frames < 0 || (convertMode < 0) != (rawPath == nullptr)) {
         usage();
         return 2;
-      }
-    } else if (!strcmp(a, "--input") && more) {
-      script = argv[++i];
-    } else if (!strcmp(a, "--png") && more) {
-      png = argv[++i];
-    } else if (!strcmp(a, "--wav") && more) {
-      wavPath = argv[++i];
-    } else if (!strcmp(a, "--dump-ram") && more) {
-      ramPath = argv[++i];
-    } else if (!strcmp(a, "--convert-mode") && more) {
-      char* end = nullptr;
-      convertMode = strtol(argv[++i], &end, 10);
-      if (*end || convertMode < VidRenderModeNormal || convertMode > VidRenderModeTv) {
-        usage();
-        return 2;
-      }
-    } else if (!strcmp(a, "--raw") && more) {
-      rawPath = argv[++i];
-    } else if (!strcmp(a, "--frame-hashes")) {
-      hashes = true;
-    } else if (!strcmp(a, "--skip-render")) {
-      skipRender = true;
-    } else if (a[0] != '-' && !rom) {
-      rom = a;
-    } else {
-      usage();
-      return 2;
     }
-  }
-  if (!rom || frames < 0 || (convertMode < 0) != (rawPath == nullptr)) {
-    usage();
-    return 2;
-  }
 
-  CfgSetDefaults();
-  Joystick1Type = Joystick2Type = 1;
-  MultiTapType = 0;
-  InpResetState();
-  // A converted frame is compared with a 16-bit screen's, so its colours are built in RGB565
-  // from the start; the PNG writer takes either layout.
-  VidPixelFormat = rawPath ? VidPixelFormatRgb565 : VidPixelFormatRgb555;
-  SysMachine = MachineMegaDrive;
-  MdDeterministicReset = 1;
-  // A given region wins over the header's; the WAV writer's rate is format 2.
-  CurrentCountry = region;
-  if (regionGiven) CountryAutoDetect = 0;
-  CurrentWaveFormat = 2;
-  if (!MdPowerOn(region, CurrentWaveFormat, 0)) {
-    fprintf(stderr, "mdrun: out of memory\n");
-    return 1;
-  }
-  if (!load_cartridge(rom)) return 1;
-  char error[512];
-  std::vector<MdRunPadEvent> events;
-  if (script && !MdRunLoadScript(script, &events, error, sizeof(error))) {
-    fprintf(stderr, "mdrun: %s\n", error);
-    return 1;
-  }
-  MdHardReset();
-
-  MdRunWav wav;
-  if (wavPath && !MdRunWavOpen(&wav, wavPath, 44100)) {
-    fprintf(stderr, "mdrun: cannot write %s\n", wavPath);
-    return 1;
-  }
-
-  size_t next = 0;
-  auto start = std::chrono::steady_clock::now();
-  for (long f = 0; f < frames; f++) {
-    if (f > 0) consume_line_colors();  // the last frame keeps its records for the PNG
-    while (next < events.size() && events[next].frame <= (u32)f) {
-      InpPadState[events[next].slot][0] = events[next].state[0];
-      InpPadState[events[next].slot][1] = events[next].state[1];
-      next++;
+    CfgSetDefaults();
+    Joystick1Type = Joystick2Type = 1;
+    MultiTapType = 0;
+    InpResetState();
+    // A converted frame is compared with a 16-bit screen's, so its colours are built in RGB565
+    // from the start; the PNG writer takes either layout.
+    VidPixelFormat = rawPath ? VidPixelFormatRgb565 : VidPixelFormatRgb555;
+    SysMachine = MachineMegaDrive;
+    MdDeterministicReset = 1;
+    // A given region wins over the header's; the WAV writer's rate is format 2.
+    CurrentCountry = region;
+    if (regionGiven) CountryAutoDetect = 0;
+    CurrentWaveFormat = 2;
+    if (!MdPowerOn(region, CurrentWaveFormat, 0)) {
+        fprintf(stderr, "mdrun: out of memory\n");
+        return 1;
     }
-    SysSkipRender = skipRender ? 1 : 0;
-    MdRunFrame();
-    for (s32& stamp : MdIoLineStamps) stamp -= (s32)MdLinesPerFrame;
-    if (hashes) {
-      u32 lines = (VdpInterlace & 1) ? 480 : 240;
-      printf("%ld %08x\n", f, Crc32(VdpLineBuffer, (size_t)lines * VdpLineSlotBytes));
+    if (!load_cartridge(rom)) return 1;
+    char error[512];
+    std::vector<MdRunPadEvent> events;
+    if (script && !MdRunLoadScript(script, &events, error, sizeof(error))) {
+        fprintf(stderr, "mdrun: %s\n", error);
+        return 1;
     }
-    if (wav.file) MdRunWavWrite(&wav, SndFrameSamples, SndSamplesPerFrame);
-  }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  MdRunWavClose(&wav);
+    MdHardReset();
 
-  int status = 0;
-  if (png && !write_png(png)) {
-    fprintf(stderr, "mdrun: cannot write %s\n", png);
-    status = 1;
-  }
-  if (rawPath && !write_converted(rawPath, (u8)convertMode)) {
-    fprintf(stderr, "mdrun: cannot write %s\n", rawPath);
-    status = 1;
-  }
-  if (ramPath && !write_ram(ramPath)) {
-    fprintf(stderr, "mdrun: cannot write %s\n", ramPath);
-    status = 1;
-  }
-  fprintf(stderr, "mdrun: %ld frames in %.3f s: %.0f fps\n", frames, seconds,
-          seconds > 0 ? frames / seconds : 0.0);
-  MdFreeBuffers();
-  return status;
+    MdRunWav wav;
+    if (wavPath && !MdRunWavOpen(&wav, wavPath, 44100)) {
+        fprintf(stderr, "mdrun: cannot write %s\n", wavPath);
+        return 1;
+    }
+
+    size_t next = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (long f = 0; f < frames; f++) {
+        if (f > 0) consume_line_colors();  // the last frame keeps its records for the PNG
+        while (next < events.size() && events[next].frame <= (u32)f) {
+            InpPadState[events[next].slot][0] = events[next].state[0];
+            InpPadState[events[next].slot][1] = events[next].state[1];
+            next++;
+        }
+        SysSkipRender = skipRender ? 1 : 0;
+        MdRunFrame();
+        for (s32& stamp : MdIoLineStamps) stamp -= (s32)MdLinesPerFrame;
+        if (hashes) {
+            u32 lines = (VdpInterlace & 1) ? 480 : 240;
+            printf("%ld %08x\n", f, Crc32(VdpLineBuffer, (size_t)lines * VdpLineSlotBytes));
+        }
+        if (wav.file) MdRunWavWrite(&wav, SndFrameSamples, SndSamplesPerFrame);
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    MdRunWavClose(&wav);
+
+    int status = 0;
+    if (png && !write_png(png)) {
+        fprintf(stderr, "mdrun: cannot write %s\n", png);
+        status = 1;
+    }
+    if (rawPath && !write_converted(rawPath, (u8)convertMode)) {
+        fprintf(stderr, "mdrun: cannot write %s\n", rawPath);
+        status = 1;
+    }
+    if (ramPath && !write_ram(ramPath)) {
+        fprintf(stderr, "mdrun: cannot write %s\n", ramPath);
+        status = 1;
+    }
+    fprintf(stderr, "mdrun: %ld frames in %.3f s: %.0f fps\n", frames, seconds,
+            seconds > 0 ? frames / seconds : 0.0);
+    MdFreeBuffers();
+    return status;
 }

@@ -8,9 +8,9 @@
 // "FRAME SLOT:BUTTONS ..." lines; a slot's buttons hold until its next entry.
 // Buttons: U D L R B C A S (start) X Y Z M (mode), "-" for none.
 struct MdRunPadEvent {
-  u32 frame;
-  u8 slot;
-  u8 state[2];  // active low, as InpPadState
+    u32 frame;
+    u8 slot;
+    u8 state[2];  // active low, as InpPadState
 };
 bool MdRunLoadScript(const char* path, std::vector<MdRunPadEvent>* events, char* error, size_t errorSize);
 
@@ -18,9 +18,9 @@ bool MdRunLoadScript(const char* path, std::vector<MdRunPadEvent>* events, char*
 bool MdRunWritePng(const char* path, const u8* rgb, u32 width, u32 height);
 
 struct MdRunWav {
-  FILE* file = nullptr;
-  u32 rate = 0;
-  u32 bytes = 0;
+    FILE* file = nullptr;
+    u32 rate = 0;
+    u32 bytes = 0;
 };
 bool MdRunWavOpen(MdRunWav* wav, const char* path, u32 rate);
 void MdRunWavWrite(MdRunWav* wav, const u32* samples, u32 count);

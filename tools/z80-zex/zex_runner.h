@@ -3,11 +3,11 @@
 #include "common/types.h"
 
 struct ZexResult {
-  long okGroups;
-  long errorGroups;
-  u64 tstates;
-  double seconds;
-  bool finished;
+    long okGroups;
+    long errorGroups;
+    u64 tstates;
+    double seconds;
+    bool finished;
 };
 
 // Loads the .com file at 0x0100 and runs it to its end; echo prints its output.

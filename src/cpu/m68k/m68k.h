@@ -26,17 +26,17 @@ struct M68kContext {
         };
         u32 r[16];
     };
-    u32 otherSp;   // inactive stack pointer: USP while S is set, SSP while S is clear
-    u32 pc;        // 68000 address; valid whenever no run is in progress
-    u16 sr;        // low byte valid only after M68kPackCcr
-    u8 ccr;        // working condition codes: C 0x01, X 0x02, V 0x08, Z 0x40, N 0x80
-    u8 srAtStackSelect;  // SR high byte at the last stack-pointer selection
-    u8 hold;       // M68kHold* bits
-    s32 cycles;    // budget of the slice; runs while >= 0
+    u32 otherSp;               // inactive stack pointer: USP while S is set, SSP while S is clear
+    u32 pc;                    // 68000 address; valid whenever no run is in progress
+    u16 sr;                    // low byte valid only after M68kPackCcr
+    u8 ccr;                    // working condition codes: C 0x01, X 0x02, V 0x08, Z 0x40, N 0x80
+    u8 srAtStackSelect;        // SR high byte at the last stack-pointer selection
+    u8 hold;                   // M68kHold* bits
+    s32 cycles;                // budget of the slice; runs while >= 0
     s32 lineCyclesAfterSlice;  // set by the scheduler, never touched by the core
-    u8 map;        // M68kMap
-    u8 stopped;    // bit 0: sitting in STOP
-    u8 pending;    // bit n = level n requested (1-6); bit 7 = M68kPendingAttention
+    u8 map;                    // M68kMap
+    u8 stopped;                // bit 0: sitting in STOP
+    u8 pending;                // bit n = level n requested (1-6); bit 7 = M68kPendingAttention
     u8 acceptedLevel;
     M68kAttentionCallback attention;
 };

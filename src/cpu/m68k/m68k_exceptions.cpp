@@ -45,7 +45,9 @@ M68kStep M68kExceptionIllegal(M68kContext* c, u32, const u8* pc) { return Raise(
 M68kStep M68kExceptionLineA(M68kContext* c, u32, const u8* pc) { return Raise(c, pc - 2, 0x028); }
 M68kStep M68kExceptionLineF(M68kContext* c, u32, const u8* pc) { return Raise(c, pc - 2, 0x02C); }
 M68kStep M68kExceptionPrivilege(M68kContext* c, u32, const u8* pc) { return Raise(c, pc - 2, 0x020); }
-M68kStep M68kExceptionTrap(M68kContext* c, u32 op, const u8* pc) { return Raise(c, pc, 0x080 + 4 * (op & 15)); }
+M68kStep M68kExceptionTrap(M68kContext* c, u32 op, const u8* pc) {
+    return Raise(c, pc, 0x080 + 4 * (op & 15));
+}
 M68kStep M68kExceptionChk(M68kContext* c, const u8* pc) { return Raise(c, pc, 0x018); }
 M68kStep M68kExceptionTrapv(M68kContext* c, const u8* pc) { return Raise(c, pc, 0x01C); }
 M68kStep M68kExceptionZeroDivide(M68kContext* c, const u8* pc) { return Raise(c, pc, 0x014); }

@@ -49,7 +49,21 @@ void M68kTableSet(M68kTableBuilder& b, u32 opcode, M68kHandler h, u32 key);
 namespace m68k {
 
 // Addressing modes, mode 7 split by its register field.
-enum Mode : int { kDn = 0, kAn, kInd, kPostInc, kPreDec, kDisp, kIndex, kAbsW, kAbsL, kPcDisp, kPcIndex, kImm, kModeCount };
+enum Mode : int {
+    kDn = 0,
+    kAn,
+    kInd,
+    kPostInc,
+    kPreDec,
+    kDisp,
+    kIndex,
+    kAbsW,
+    kAbsL,
+    kPcDisp,
+    kPcIndex,
+    kImm,
+    kModeCount
+};
 
 // Opcode mode/register pair (bits 5-0) to one of the twelve modes; -1 if none.
 constexpr int ModeOf(u32 ea) {
@@ -67,13 +81,27 @@ constexpr bool IsData(int m) { return m != kAn; }
 constexpr bool IsControl(int m) { return m == kInd || (m >= kDisp && m <= kPcIndex); }
 
 // ---- sizes
-template <int SZ> struct Size;
-template <> struct Size<1> { static constexpr u32 mask = 0xFF, msb = 0x80; static constexpr int bits = 8; };
-template <> struct Size<2> { static constexpr u32 mask = 0xFFFF, msb = 0x8000; static constexpr int bits = 16; };
-template <> struct Size<4> { static constexpr u32 mask = 0xFFFFFFFF, msb = 0x80000000; static constexpr int bits = 32; };
+template <int SZ>
+struct Size;
+template <>
+struct Size<1> {
+    static constexpr u32 mask = 0xFF, msb = 0x80;
+    static constexpr int bits = 8;
+};
+template <>
+struct Size<2> {
+    static constexpr u32 mask = 0xFFFF, msb = 0x8000;
+    static constexpr int bits = 16;
+};
+template <>
+struct Size<4> {
+    static constexpr u32 mask = 0xFFFFFFFF, msb = 0x80000000;
+    static constexpr int bits = 32;
+};
 
 // ---- effective-address cost
-template <int M, int SZ> constexpr u32 EaCost() {
+template <int M, int SZ>
+constexpr u32 EaCost() {
     constexpr u32 bw[kModeCount] = {0, 0, 4, 4, 6, 8, 10, 8, 12, 8, 10, 4};
     constexpr u32 l[kModeCount] = {0, 0, 8, 8, 10, 12, 14, 12, 16, 12, 14, 8};
     return SZ == 4 ? l[M] : bw[M];
@@ -128,25 +156,38 @@ inline void Wr32(u32 a, u32 v) {
     M68kActiveBus.writeWord(a, (u16)(v >> 16));
     M68kActiveBus.writeWord(a + 2, (u16)v);
 }
-template <int SZ> inline u32 Rd(u32 a) {
-    if constexpr (SZ == 1) return Rd8(a);
-    else if constexpr (SZ == 2) return Rd16(a);
-    else return Rd32(a);
+template <int SZ>
+inline u32 Rd(u32 a) {
+    if constexpr (SZ == 1)
+        return Rd8(a);
+    else if constexpr (SZ == 2)
+        return Rd16(a);
+    else
+        return Rd32(a);
 }
-template <int SZ> inline void Wr(u32 a, u32 v) {
-    if constexpr (SZ == 1) Wr8(a, v);
-    else if constexpr (SZ == 2) Wr16(a, v);
-    else Wr32(a, v);
+template <int SZ>
+inline void Wr(u32 a, u32 v) {
+    if constexpr (SZ == 1)
+        Wr8(a, v);
+    else if constexpr (SZ == 2)
+        Wr16(a, v);
+    else
+        Wr32(a, v);
 }
 
-template <int SZ> inline u32 Step(u32 reg) {
-    if constexpr (SZ == 1) return M68kByteStepTable[reg];
-    else return (u32)SZ;
+template <int SZ>
+inline u32 Step(u32 reg) {
+    if constexpr (SZ == 1)
+        return M68kByteStepTable[reg];
+    else
+        return (u32)SZ;
 }
 
 // Address of a memory operand; (An)+ and -(An) update the register.
-template <int M, int SZ> inline u32 EaAddr(M68kContext* c, u32 reg, const u8*& pc) {
-    if constexpr (M == kInd) return c->a[reg];
+template <int M, int SZ>
+inline u32 EaAddr(M68kContext* c, u32 reg, const u8*& pc) {
+    if constexpr (M == kInd)
+        return c->a[reg];
     else if constexpr (M == kPostInc) {
         u32 a = c->a[reg];
         c->a[reg] = a + Step<SZ>(reg);
@@ -155,14 +196,19 @@ template <int M, int SZ> inline u32 EaAddr(M68kContext* c, u32 reg, const u8*& p
         u32 a = c->a[reg] - Step<SZ>(reg);
         c->a[reg] = a;
         return a;
-    } else if constexpr (M == kDisp) return c->a[reg] + (u32)(s32)(s16)Fetch16(pc);
-    else if constexpr (M == kIndex) return IndexEa(c, c->a[reg], pc);
-    else if constexpr (M == kAbsW) return (u32)(s32)(s16)Fetch16(pc);
-    else if constexpr (M == kAbsL) return Fetch32(pc);
+    } else if constexpr (M == kDisp)
+        return c->a[reg] + (u32)(s32)(s16)Fetch16(pc);
+    else if constexpr (M == kIndex)
+        return IndexEa(c, c->a[reg], pc);
+    else if constexpr (M == kAbsW)
+        return (u32)(s32)(s16)Fetch16(pc);
+    else if constexpr (M == kAbsL)
+        return Fetch32(pc);
     else if constexpr (M == kPcDisp) {
         u32 base = PcAddr(pc);
         return base + (u32)(s32)(s16)Fetch16(pc);
-    } else if constexpr (M == kPcIndex) return IndexEa(c, PcAddr(pc), pc);
+    } else if constexpr (M == kPcIndex)
+        return IndexEa(c, PcAddr(pc), pc);
     else {
         static_assert(M == kInd, "not a memory mode");
         return 0;
@@ -170,48 +216,66 @@ template <int M, int SZ> inline u32 EaAddr(M68kContext* c, u32 reg, const u8*& p
 }
 
 // Source operand of any mode. Dn/An share one routine: index 0-15 from opcode bits 3-0.
-template <int M, int SZ> inline u32 EaRead(M68kContext* c, u32 op, const u8*& pc) {
-    if constexpr (M == kDn || M == kAn) return c->r[op & 15] & Size<SZ>::mask;
+template <int M, int SZ>
+inline u32 EaRead(M68kContext* c, u32 op, const u8*& pc) {
+    if constexpr (M == kDn || M == kAn)
+        return c->r[op & 15] & Size<SZ>::mask;
     else if constexpr (M == kImm) {
-        if constexpr (SZ == 1) return Fetch16(pc) & 0xFF;
-        else if constexpr (SZ == 2) return Fetch16(pc);
-        else return Fetch32(pc);
-    } else return Rd<SZ>(EaAddr<M, SZ>(c, op & 7, pc));
+        if constexpr (SZ == 1)
+            return Fetch16(pc) & 0xFF;
+        else if constexpr (SZ == 2)
+            return Fetch16(pc);
+        else
+            return Fetch32(pc);
+    } else
+        return Rd<SZ>(EaAddr<M, SZ>(c, op & 7, pc));
 }
 
 // Writes the low bits of a data register, keeping the rest.
-template <int SZ> inline void SetDn(M68kContext* c, u32 reg, u32 v) {
-    if constexpr (SZ == 4) c->d[reg] = v;
-    else c->d[reg] = (c->d[reg] & ~Size<SZ>::mask) | (v & Size<SZ>::mask);
+template <int SZ>
+inline void SetDn(M68kContext* c, u32 reg, u32 v) {
+    if constexpr (SZ == 4)
+        c->d[reg] = v;
+    else
+        c->d[reg] = (c->d[reg] & ~Size<SZ>::mask) | (v & Size<SZ>::mask);
 }
 
 // ---- flags (working layout: C 0x01, X 0x02, V 0x08, Z 0x40, N 0x80), branch-free
-template <int SZ> inline u32 FlagsNZ(u32 r) {
+template <int SZ>
+inline u32 FlagsNZ(u32 r) {
     constexpr int top = Size<SZ>::bits - 1;
     return (((r >> top) & 1) << 7) | ((u32)((r & Size<SZ>::mask) == 0) << 6);
 }
-template <int SZ> inline void SetLogic(M68kContext* c, u32 r) {
+template <int SZ>
+inline void SetLogic(M68kContext* c, u32 r) {
     c->ccr = (u8)((c->ccr & M68kFlagX) | FlagsNZ<SZ>(r));
 }
 // d + s + x = r; s and d are given at the operation size, r is the masked result.
-template <int SZ> inline u32 FlagsAdd(u32 s, u32 d, u32 r, u32 x = 0) {
+template <int SZ>
+inline u32 FlagsAdd(u32 s, u32 d, u32 r, u32 x = 0) {
     constexpr int bits = Size<SZ>::bits, top = bits - 1;
     u32 carry;
-    if constexpr (SZ == 4) carry = (u32)(((u64)d + s + x) >> 32);
-    else carry = (d + s + x) >> bits;
+    if constexpr (SZ == 4)
+        carry = (u32)(((u64)d + s + x) >> 32);
+    else
+        carry = (d + s + x) >> bits;
     u32 over = (((s ^ r) & (d ^ r)) >> top) & 1;
     return FlagsNZ<SZ>(r) | (over << 3) | carry * (M68kFlagC | M68kFlagX);
 }
 // d - s - x = r
-template <int SZ> inline u32 FlagsSub(u32 s, u32 d, u32 r, u32 x = 0) {
+template <int SZ>
+inline u32 FlagsSub(u32 s, u32 d, u32 r, u32 x = 0) {
     constexpr int bits = Size<SZ>::bits, top = bits - 1;
     u32 borrow;
-    if constexpr (SZ == 4) borrow = (u32)(((u64)d - s - x) >> 32) & 1;
-    else borrow = ((d - s - x) >> bits) & 1;
+    if constexpr (SZ == 4)
+        borrow = (u32)(((u64)d - s - x) >> 32) & 1;
+    else
+        borrow = ((d - s - x) >> bits) & 1;
     u32 over = (((s ^ d) & (r ^ d)) >> top) & 1;
     return FlagsNZ<SZ>(r) | (over << 3) | borrow * (M68kFlagC | M68kFlagX);
 }
-template <int SZ> inline void SetCmp(M68kContext* c, u32 s, u32 d, u32 r) {
+template <int SZ>
+inline void SetCmp(M68kContext* c, u32 s, u32 d, u32 r) {
     c->ccr = (u8)((c->ccr & M68kFlagX) | (FlagsSub<SZ>(s, d, r) & ~M68kFlagX));
 }
 
@@ -223,8 +287,10 @@ constexpr u32 Key(u32 family, u32 a = 0, u32 b = 0, u32 c = 0, u32 d = 0) {
 }
 
 // Calls f.template operator()<I>() for I = 0 .. N-1 (instantiates one routine per I).
-template <int N, typename F> inline void ForEach(F&& f) {
-    [&]<int... I>(std::integer_sequence<int, I...>) { (f.template operator()<I>(), ...); }(std::make_integer_sequence<int, N>{});
+template <int N, typename F>
+inline void ForEach(F&& f) {
+    [&]<int... I>(std::integer_sequence<int, I...>) { (f.template operator()<I>(), ...); }
+    (std::make_integer_sequence<int, N>{});
 }
 
 // Sets every word `base | ea` whose ea field is addressing mode `mode` (any register).

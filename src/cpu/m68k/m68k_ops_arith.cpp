@@ -5,31 +5,36 @@ using namespace m68k;
 
 enum : u32 { kFamAddToReg = 100, kFamAddToMem, kFamAdda, kFamAddx, kFamCmp, kFamCmpa, kFamCmpm };
 
-template <int SZ, bool SUB> static inline u32 AddSub(M68kContext* c, u32 s, u32 d) {
+template <int SZ, bool SUB>
+static inline u32 AddSub(M68kContext* c, u32 s, u32 d) {
     u32 r = (SUB ? d - s : d + s) & Size<SZ>::mask;
     c->ccr = (u8)(SUB ? FlagsSub<SZ>(s, d, r) : FlagsAdd<SZ>(s, d, r));
     return r;
 }
 
-template <int SZ, int M> constexpr u32 LongRegCost() {
+template <int SZ, int M>
+constexpr u32 LongRegCost() {
     return (M == kDn || M == kAn || M == kImm) ? 8 : 6;
 }
 
-template <bool SUB, int SZ, int M> static M68kStep OpToReg(M68kContext* c, u32 op, const u8* pc) {
+template <bool SUB, int SZ, int M>
+static M68kStep OpToReg(M68kContext* c, u32 op, const u8* pc) {
     u32 s = EaRead<M, SZ>(c, op, pc);
     u32 reg = (op >> 9) & 7;
     SetDn<SZ>(c, reg, AddSub<SZ, SUB>(c, s, c->d[reg] & Size<SZ>::mask));
     return {pc, (SZ == 4 ? LongRegCost<SZ, M>() : 4) + EaCost<M, SZ>()};
 }
 
-template <bool SUB, int SZ, int M> static M68kStep OpToMem(M68kContext* c, u32 op, const u8* pc) {
+template <bool SUB, int SZ, int M>
+static M68kStep OpToMem(M68kContext* c, u32 op, const u8* pc) {
     u32 a = EaAddr<M, SZ>(c, op & 7, pc);
     u32 d = Rd<SZ>(a);
     Wr<SZ>(a, AddSub<SZ, SUB>(c, c->d[(op >> 9) & 7] & Size<SZ>::mask, d));
     return {pc, (SZ == 4 ? 12 : 8) + EaCost<M, SZ>()};
 }
 
-template <bool SUB, int SZ, int M> static M68kStep OpAdda(M68kContext* c, u32 op, const u8* pc) {
+template <bool SUB, int SZ, int M>
+static M68kStep OpAdda(M68kContext* c, u32 op, const u8* pc) {
     u32 s = EaRead<M, SZ>(c, op, pc);
     if constexpr (SZ == 2) s = (u32)(s32)(s16)s;
     u32 reg = (op >> 9) & 7;
@@ -37,7 +42,8 @@ template <bool SUB, int SZ, int M> static M68kStep OpAdda(M68kContext* c, u32 op
     return {pc, (SZ == 4 ? LongRegCost<SZ, M>() : 8) + EaCost<M, SZ>()};
 }
 
-template <bool SUB, int SZ, bool MEM> static M68kStep OpAddx(M68kContext* c, u32 op, const u8* pc) {
+template <bool SUB, int SZ, bool MEM>
+static M68kStep OpAddx(M68kContext* c, u32 op, const u8* pc) {
     constexpr u32 mask = Size<SZ>::mask;
     u32 rx = (op >> 9) & 7, ry = op & 7;
     u32 s, d, ax = 0;
@@ -66,14 +72,16 @@ template <bool SUB, int SZ, bool MEM> static M68kStep OpAddx(M68kContext* c, u32
     }
 }
 
-template <int SZ, int M> static M68kStep OpCmp(M68kContext* c, u32 op, const u8* pc) {
+template <int SZ, int M>
+static M68kStep OpCmp(M68kContext* c, u32 op, const u8* pc) {
     u32 s = EaRead<M, SZ>(c, op, pc);
     u32 d = c->d[(op >> 9) & 7] & Size<SZ>::mask;
     SetCmp<SZ>(c, s, d, (d - s) & Size<SZ>::mask);
     return {pc, (SZ == 4 ? 6 : 4) + EaCost<M, SZ>()};
 }
 
-template <int SZ, int M> static M68kStep OpCmpa(M68kContext* c, u32 op, const u8* pc) {
+template <int SZ, int M>
+static M68kStep OpCmpa(M68kContext* c, u32 op, const u8* pc) {
     u32 s = EaRead<M, SZ>(c, op, pc);
     if constexpr (SZ == 2) s = (u32)(s32)(s16)s;
     u32 d = c->a[(op >> 9) & 7];
@@ -81,7 +89,8 @@ template <int SZ, int M> static M68kStep OpCmpa(M68kContext* c, u32 op, const u8
     return {pc, 6 + EaCost<M, SZ>()};
 }
 
-template <int SZ> static M68kStep OpCmpm(M68kContext* c, u32 op, const u8* pc) {
+template <int SZ>
+static M68kStep OpCmpm(M68kContext* c, u32 op, const u8* pc) {
     u32 ry = op & 7, rx = (op >> 9) & 7;
     u32 ay = c->a[ry];
     c->a[ry] = ay + Step<SZ>(ry);
@@ -93,7 +102,8 @@ template <int SZ> static M68kStep OpCmpm(M68kContext* c, u32 op, const u8* pc) {
     return {pc, SZ == 4 ? 20 : 12};
 }
 
-template <bool SUB> static void BuildAddSub(M68kTableBuilder& b, u32 line) {
+template <bool SUB>
+static void BuildAddSub(M68kTableBuilder& b, u32 line) {
     u32 fam = SUB ? 1u : 0u;
     for (u32 rn = 0; rn < 8; rn++) {
         u32 base = (line << 12) | (rn << 9);
@@ -103,11 +113,14 @@ template <bool SUB> static void BuildAddSub(M68kTableBuilder& b, u32 line) {
                 if constexpr (M != kAn) {
                     if constexpr (!(SZ == 1 && M == kAn)) {
                         SetEa(b, base | ((u32)S << 6), M, OpToReg<SUB, SZ, M>, Key(kFamAddToReg, fam, SZ, M));
-                        if (M == kDn && SZ != 1) SetEa(b, base | ((u32)S << 6), kAn, OpToReg<SUB, SZ, M>, Key(kFamAddToReg, fam, SZ, M));
+                        if (M == kDn && SZ != 1)
+                            SetEa(b, base | ((u32)S << 6), kAn, OpToReg<SUB, SZ, M>,
+                                  Key(kFamAddToReg, fam, SZ, M));
                     }
                 }
                 if constexpr (IsMemAlterable(M))
-                    SetEa(b, base | ((u32)(S + 4) << 6), M, OpToMem<SUB, SZ, M>, Key(kFamAddToMem, fam, SZ, M));
+                    SetEa(b, base | ((u32)(S + 4) << 6), M, OpToMem<SUB, SZ, M>,
+                          Key(kFamAddToMem, fam, SZ, M));
             });
             if constexpr (M != kAn) {
                 SetEa(b, base | (3u << 6), M, OpAdda<SUB, 2, M>, Key(kFamAdda, fam, 2, M));
@@ -136,7 +149,8 @@ void M68kBuildArith(M68kTableBuilder& b) {
                 ForEach<3>([&]<int S>() {
                     constexpr int SZ = 1 << S;
                     SetEa(b, base | ((u32)S << 6), M, OpCmp<SZ, M>, Key(kFamCmp, SZ, M));
-                    if (M == kDn && SZ != 1) SetEa(b, base | ((u32)S << 6), kAn, OpCmp<SZ, M>, Key(kFamCmp, SZ, M));
+                    if (M == kDn && SZ != 1)
+                        SetEa(b, base | ((u32)S << 6), kAn, OpCmp<SZ, M>, Key(kFamCmp, SZ, M));
                 });
                 SetEa(b, base | (3u << 6), M, OpCmpa<2, M>, Key(kFamCmpa, 2, M));
                 SetEa(b, base | (7u << 6), M, OpCmpa<4, M>, Key(kFamCmpa, 4, M));

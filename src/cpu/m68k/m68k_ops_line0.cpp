@@ -7,12 +7,16 @@ enum : u32 { kFamImm = 1, kFamImmSr, kFamBitDyn, kFamBitStatic, kFamMovep };
 enum { kOri = 0, kAndi = 1, kSubi = 2, kAddi = 3, kEori = 5, kCmpi = 6 };
 enum { kBtst = 0, kBchg = 1, kBclr = 2, kBset = 3 };
 
-template <int K, int SZ> static inline u32 ImmOp(M68kContext* c, u32 s, u32 d) {
+template <int K, int SZ>
+static inline u32 ImmOp(M68kContext* c, u32 s, u32 d) {
     constexpr u32 mask = Size<SZ>::mask;
     u32 r;
-    if constexpr (K == kOri) r = d | s;
-    else if constexpr (K == kAndi) r = d & s;
-    else if constexpr (K == kEori) r = d ^ s;
+    if constexpr (K == kOri)
+        r = d | s;
+    else if constexpr (K == kAndi)
+        r = d & s;
+    else if constexpr (K == kEori)
+        r = d ^ s;
     else if constexpr (K == kAddi) {
         r = (d + s) & mask;
         c->ccr = (u8)FlagsAdd<SZ>(s, d, r);
@@ -30,7 +34,8 @@ template <int K, int SZ> static inline u32 ImmOp(M68kContext* c, u32 s, u32 d) {
     return r;
 }
 
-template <int K, int SZ, int M> static M68kStep OpImm(M68kContext* c, u32 op, const u8* pc) {
+template <int K, int SZ, int M>
+static M68kStep OpImm(M68kContext* c, u32 op, const u8* pc) {
     u32 s = EaRead<kImm, SZ>(c, op, pc);
     if constexpr (M == kDn) {
         u32 reg = op & 7;
@@ -48,30 +53,40 @@ template <int K, int SZ, int M> static M68kStep OpImm(M68kContext* c, u32 op, co
 }
 
 // ORI/ANDI/EORI to CCR (SR = false) or SR (privileged, all 16 bits).
-template <int K, bool SR> static M68kStep OpImmSr(M68kContext* c, u32 op, const u8* pc) {
+template <int K, bool SR>
+static M68kStep OpImmSr(M68kContext* c, u32 op, const u8* pc) {
     if (SR && !Supervisor(c)) return M68kExceptionPrivilege(c, op, pc);
     u32 imm = Fetch16(pc);
     if (!SR) imm &= 0xFF;
     M68kPackCcr(c);
     u32 sr = c->sr;
-    if (K == kOri) sr |= imm;
-    else if (K == kAndi) sr &= SR ? imm : (imm | 0xFF00);
-    else sr ^= imm;
+    if (K == kOri)
+        sr |= imm;
+    else if (K == kAndi)
+        sr &= SR ? imm : (imm | 0xFF00);
+    else
+        sr ^= imm;
     c->sr = (u16)sr;
     M68kUnpackSr(c);
     return {pc, 20};
 }
 
-template <int K> static inline u32 BitOp(M68kContext* c, u32 v, u32 bit) {
+template <int K>
+static inline u32 BitOp(M68kContext* c, u32 v, u32 bit) {
     u32 m = 1u << bit;
     c->ccr = (u8)((c->ccr & ~M68kFlagZ) | ((v & m) ? 0 : M68kFlagZ));
-    if constexpr (K == kBchg) return v ^ m;
-    else if constexpr (K == kBclr) return v & ~m;
-    else if constexpr (K == kBset) return v | m;
-    else return v;
+    if constexpr (K == kBchg)
+        return v ^ m;
+    else if constexpr (K == kBclr)
+        return v & ~m;
+    else if constexpr (K == kBset)
+        return v | m;
+    else
+        return v;
 }
 
-template <int K, bool STATIC, int M> constexpr u32 BitCost() {
+template <int K, bool STATIC, int M>
+constexpr u32 BitCost() {
     if constexpr (M == kDn) {
         constexpr u32 dyn[4] = {6, 8, 10, 8};
         return STATIC ? dyn[K] + 4 : dyn[K];
@@ -81,7 +96,8 @@ template <int K, bool STATIC, int M> constexpr u32 BitCost() {
     }
 }
 
-template <int K, bool STATIC, int M> static M68kStep OpBit(M68kContext* c, u32 op, const u8* pc) {
+template <int K, bool STATIC, int M>
+static M68kStep OpBit(M68kContext* c, u32 op, const u8* pc) {
     u32 bit = STATIC ? Fetch16(pc) : c->d[(op >> 9) & 7];
     if constexpr (M == kDn) {
         u32 reg = op & 7;
@@ -97,7 +113,8 @@ template <int K, bool STATIC, int M> static M68kStep OpBit(M68kContext* c, u32 o
     return {pc, BitCost<K, STATIC, M>()};
 }
 
-template <int OPMODE> static M68kStep OpMovep(M68kContext* c, u32 op, const u8* pc) {
+template <int OPMODE>
+static M68kStep OpMovep(M68kContext* c, u32 op, const u8* pc) {
     u32 a = c->a[op & 7] + (u32)(s32)(s16)Fetch16(pc);
     u32 reg = (op >> 9) & 7;
     if constexpr (OPMODE == 4) {
@@ -133,17 +150,20 @@ void M68kBuildLine0(M68kTableBuilder& b) {
             ForEach<3>([&]<int S>() {
                 constexpr int SZ = 1 << S;
                 ForEach<7>([&]<int K>() {
-                    if constexpr (K != 4) SetEa(b, ((u32)K << 9) | ((u32)S << 6), M, OpImm<K, SZ, M>, Key(kFamImm, K, SZ, M));
+                    if constexpr (K != 4)
+                        SetEa(b, ((u32)K << 9) | ((u32)S << 6), M, OpImm<K, SZ, M>, Key(kFamImm, K, SZ, M));
                 });
             });
         }
         // Bit instructions: BTST on every data mode; the changing ones on the data-
         // alterable modes and, as an extension, on the two PC-relative modes.
         ForEach<4>([&]<int K>() {
-            constexpr bool dyn = K == kBtst ? IsData(M) : (IsDataAlterable(M) || M == kPcDisp || M == kPcIndex);
+            constexpr bool dyn =
+                K == kBtst ? IsData(M) : (IsDataAlterable(M) || M == kPcDisp || M == kPcIndex);
             if constexpr (dyn) {
                 for (u32 r = 0; r < 8; r++)
-                    SetEa(b, 0x0100u | (r << 9) | ((u32)K << 6), M, OpBit<K, false, M>, Key(kFamBitDyn, K, M));
+                    SetEa(b, 0x0100u | (r << 9) | ((u32)K << 6), M, OpBit<K, false, M>,
+                          Key(kFamBitDyn, K, M));
                 SetEa(b, 0x0800u | ((u32)K << 6), M, OpBit<K, true, M>, Key(kFamBitStatic, K, M));
             }
         });

@@ -5,15 +5,41 @@
 using namespace m68k;
 
 enum : u32 {
-    kFamUnary = 30, kFamMoveFromSr, kFamMoveToCcr, kFamMoveToSr, kFamNbcd, kFamTst, kFamTas, kFamSwap,
-    kFamExtW, kFamExtL, kFamPea, kFamLea, kFamJmp, kFamJsr, kFamMovemToMem, kFamMovemToReg, kFamChk,
-    kFamTrap, kFamLink, kFamUnlk, kFamToUsp, kFamFromUsp, kFamReset, kFamNop, kFamStop, kFamRte, kFamRts,
-    kFamTrapv, kFamRtr,
+    kFamUnary = 30,
+    kFamMoveFromSr,
+    kFamMoveToCcr,
+    kFamMoveToSr,
+    kFamNbcd,
+    kFamTst,
+    kFamTas,
+    kFamSwap,
+    kFamExtW,
+    kFamExtL,
+    kFamPea,
+    kFamLea,
+    kFamJmp,
+    kFamJsr,
+    kFamMovemToMem,
+    kFamMovemToReg,
+    kFamChk,
+    kFamTrap,
+    kFamLink,
+    kFamUnlk,
+    kFamToUsp,
+    kFamFromUsp,
+    kFamReset,
+    kFamNop,
+    kFamStop,
+    kFamRte,
+    kFamRts,
+    kFamTrapv,
+    kFamRtr,
 };
 
 enum { kNegx = 0, kClr = 1, kNeg = 2, kNot = 3 };
 
-template <int K, int SZ> static inline u32 Unary(M68kContext* c, u32 d) {
+template <int K, int SZ>
+static inline u32 Unary(M68kContext* c, u32 d) {
     constexpr u32 mask = Size<SZ>::mask;
     if constexpr (K == kNegx) {
         u32 x = (c->ccr >> 1) & 1;
@@ -37,7 +63,8 @@ template <int K, int SZ> static inline u32 Unary(M68kContext* c, u32 d) {
     }
 }
 
-template <int K, int SZ, int M> static M68kStep OpUnary(M68kContext* c, u32 op, const u8* pc) {
+template <int K, int SZ, int M>
+static M68kStep OpUnary(M68kContext* c, u32 op, const u8* pc) {
     if constexpr (M == kDn) {
         u32 reg = op & 7;
         SetDn<SZ>(c, reg, Unary<K, SZ>(c, c->d[reg] & Size<SZ>::mask));
@@ -50,7 +77,8 @@ template <int K, int SZ, int M> static M68kStep OpUnary(M68kContext* c, u32 op, 
     }
 }
 
-template <int M> static M68kStep OpMoveFromSr(M68kContext* c, u32 op, const u8* pc) {
+template <int M>
+static M68kStep OpMoveFromSr(M68kContext* c, u32 op, const u8* pc) {
     M68kPackCcr(c);
     if constexpr (M == kDn) {
         SetDn<2>(c, op & 7, c->sr);
@@ -61,14 +89,16 @@ template <int M> static M68kStep OpMoveFromSr(M68kContext* c, u32 op, const u8* 
     }
 }
 
-template <int M> static M68kStep OpMoveToCcr(M68kContext* c, u32 op, const u8* pc) {
+template <int M>
+static M68kStep OpMoveToCcr(M68kContext* c, u32 op, const u8* pc) {
     u32 v = EaRead<M, 2>(c, op, pc);
     c->sr = (u16)((c->sr & 0xFF00) | (v & 0xFF));
     M68kUnpackSr(c);
     return {pc, 12 + EaCost<M, 2>()};
 }
 
-template <int M> static M68kStep OpMoveToSr(M68kContext* c, u32 op, const u8* pc) {
+template <int M>
+static M68kStep OpMoveToSr(M68kContext* c, u32 op, const u8* pc) {
     if (!Supervisor(c)) return M68kExceptionPrivilege(c, op, pc);
     c->sr = (u16)EaRead<M, 2>(c, op, pc);
     M68kUnpackSr(c);
@@ -77,9 +107,11 @@ template <int M> static M68kStep OpMoveToSr(M68kContext* c, u32 op, const u8* pc
 
 // Decimal 0 - dst - X; the borrow of the high digit is C and X (0x99 with X set gives
 // 0x00 with a borrow, as 0 - 0x99 - 1 does in SBCD).
-template <int M> static M68kStep OpNbcd(M68kContext* c, u32 op, const u8* pc) {
+template <int M>
+static M68kStep OpNbcd(M68kContext* c, u32 op, const u8* pc) {
     u32 a = 0, d;
-    if constexpr (M == kDn) d = c->d[op & 7] & 0xFF;
+    if constexpr (M == kDn)
+        d = c->d[op & 7] & 0xFF;
     else {
         a = EaAddr<M, 1>(c, op & 7, pc);
         d = Rd8(a);
@@ -110,12 +142,14 @@ template <int M> static M68kStep OpNbcd(M68kContext* c, u32 op, const u8* pc) {
     }
 }
 
-template <int SZ, int M> static M68kStep OpTst(M68kContext* c, u32 op, const u8* pc) {
+template <int SZ, int M>
+static M68kStep OpTst(M68kContext* c, u32 op, const u8* pc) {
     SetLogic<SZ>(c, EaRead<M, SZ>(c, op, pc));
     return {pc, 4 + EaCost<M, SZ>()};
 }
 
-template <int M> static M68kStep OpTas(M68kContext* c, u32 op, const u8* pc) {
+template <int M>
+static M68kStep OpTas(M68kContext* c, u32 op, const u8* pc) {
     if constexpr (M == kDn) {
         u32 reg = op & 7;
         SetLogic<1>(c, c->d[reg]);
@@ -152,25 +186,34 @@ static M68kStep OpExtL(M68kContext* c, u32 op, const u8* pc) {
     return {pc, 4};
 }
 
-template <int M> constexpr u32 ControlCost(u32 ind, u32 disp, u32 index, u32 absW, u32 absL) {
-    return M == kInd ? ind : M == kDisp || M == kPcDisp ? disp : M == kIndex || M == kPcIndex ? index : M == kAbsW ? absW : absL;
+template <int M>
+constexpr u32 ControlCost(u32 ind, u32 disp, u32 index, u32 absW, u32 absL) {
+    return M == kInd                      ? ind
+           : M == kDisp || M == kPcDisp   ? disp
+           : M == kIndex || M == kPcIndex ? index
+           : M == kAbsW                   ? absW
+                                          : absL;
 }
 
-template <int M> static M68kStep OpLea(M68kContext* c, u32 op, const u8* pc) {
+template <int M>
+static M68kStep OpLea(M68kContext* c, u32 op, const u8* pc) {
     c->a[(op >> 9) & 7] = EaAddr<M, 4>(c, op & 7, pc);
     return {pc, ControlCost<M>(4, 8, 12, 8, 12)};
 }
-template <int M> static M68kStep OpPea(M68kContext* c, u32 op, const u8* pc) {
+template <int M>
+static M68kStep OpPea(M68kContext* c, u32 op, const u8* pc) {
     u32 ea = EaAddr<M, 4>(c, op & 7, pc);
     c->a[7] -= 4;
     Wr32(c->a[7], ea);
     return {pc, ControlCost<M>(12, 16, 20, 16, 20)};
 }
-template <int M> static M68kStep OpJmp(M68kContext* c, u32 op, const u8* pc) {
+template <int M>
+static M68kStep OpJmp(M68kContext* c, u32 op, const u8* pc) {
     pc = JumpTo(EaAddr<M, 4>(c, op & 7, pc));
     return {pc, ControlCost<M>(8, 10, 14, 10, 12)};
 }
-template <int M> static M68kStep OpJsr(M68kContext* c, u32 op, const u8* pc) {
+template <int M>
+static M68kStep OpJsr(M68kContext* c, u32 op, const u8* pc) {
     u32 target = EaAddr<M, 4>(c, op & 7, pc);
     u32 ret = PcAddr(pc);
     c->a[7] -= 4;
@@ -179,7 +222,8 @@ template <int M> static M68kStep OpJsr(M68kContext* c, u32 op, const u8* pc) {
     return {pc, ControlCost<M>(16, 18, 22, 18, 20)};
 }
 
-template <int SZ, int M> static M68kStep OpMovemToMem(M68kContext* c, u32 op, const u8* pc) {
+template <int SZ, int M>
+static M68kStep OpMovemToMem(M68kContext* c, u32 op, const u8* pc) {
     u32 mask = Fetch16(pc);
     u32 n = 0;
     if constexpr (M == kPreDec) {
@@ -211,7 +255,8 @@ template <int SZ, int M> static M68kStep OpMovemToMem(M68kContext* c, u32 op, co
     }
 }
 
-template <int SZ, int M> static M68kStep OpMovemToReg(M68kContext* c, u32 op, const u8* pc) {
+template <int SZ, int M>
+static M68kStep OpMovemToReg(M68kContext* c, u32 op, const u8* pc) {
     u32 mask = Fetch16(pc);
     u32 n = 0;
     u32 reg = op & 7;
@@ -231,7 +276,8 @@ template <int SZ, int M> static M68kStep OpMovemToReg(M68kContext* c, u32 op, co
 }
 
 // CHK compares the low word of Dn with the bound as signed words.
-template <int M> static M68kStep OpChk(M68kContext* c, u32 op, const u8* pc) {
+template <int M>
+static M68kStep OpChk(M68kContext* c, u32 op, const u8* pc) {
     s32 bound = (s16)EaRead<M, 2>(c, op, pc);
     s32 v = (s16)c->d[(op >> 9) & 7];
     if (v < 0) {
@@ -239,7 +285,7 @@ template <int M> static M68kStep OpChk(M68kContext* c, u32 op, const u8* pc) {
         return M68kExceptionChk(c, pc);
     }
     if (v > bound) {
-        c->ccr &= (u8)~(M68kFlagN | M68kFlagV);
+        c->ccr &= (u8) ~(M68kFlagN | M68kFlagV);
         return M68kExceptionChk(c, pc);
     }
     return {pc, 10 + EaCost<M, 2>()};
@@ -337,7 +383,8 @@ void M68kBuildLine4(M68kTableBuilder& b) {
             ForEach<3>([&]<int S>() {
                 constexpr int SZ = 1 << S;
                 ForEach<4>([&]<int K>() {
-                    SetEa(b, 0x4000u | ((u32)K << 9) | ((u32)S << 6), M, OpUnary<K, SZ, M>, Key(kFamUnary, K, SZ, M));
+                    SetEa(b, 0x4000u | ((u32)K << 9) | ((u32)S << 6), M, OpUnary<K, SZ, M>,
+                          Key(kFamUnary, K, SZ, M));
                 });
                 SetEa(b, 0x4A00u | ((u32)S << 6), M, OpTst<SZ, M>, Key(kFamTst, SZ, M));
             });

@@ -6,13 +6,18 @@ using namespace m68k;
 enum : u32 { kFamLogicToReg = 130, kFamLogicToMem, kFamEor, kFamMul, kFamDiv, kFamBcd, kFamExg };
 enum { kOr = 0, kAnd = 1, kEorOp = 2 };
 
-template <int K> static inline u32 Logic(u32 s, u32 d) {
-    if constexpr (K == kOr) return s | d;
-    else if constexpr (K == kAnd) return s & d;
-    else return s ^ d;
+template <int K>
+static inline u32 Logic(u32 s, u32 d) {
+    if constexpr (K == kOr)
+        return s | d;
+    else if constexpr (K == kAnd)
+        return s & d;
+    else
+        return s ^ d;
 }
 
-template <int K, int SZ, int M> static M68kStep OpLogicToReg(M68kContext* c, u32 op, const u8* pc) {
+template <int K, int SZ, int M>
+static M68kStep OpLogicToReg(M68kContext* c, u32 op, const u8* pc) {
     u32 s = EaRead<M, SZ>(c, op, pc);
     u32 reg = (op >> 9) & 7;
     u32 r = Logic<K>(s, c->d[reg]) & Size<SZ>::mask;
@@ -21,7 +26,8 @@ template <int K, int SZ, int M> static M68kStep OpLogicToReg(M68kContext* c, u32
     return {pc, (SZ == 4 ? ((M == kDn || M == kImm) ? 8 : 6) : 4) + EaCost<M, SZ>()};
 }
 
-template <int K, int SZ, int M> static M68kStep OpLogicToMem(M68kContext* c, u32 op, const u8* pc) {
+template <int K, int SZ, int M>
+static M68kStep OpLogicToMem(M68kContext* c, u32 op, const u8* pc) {
     u32 s = c->d[(op >> 9) & 7];
     if constexpr (M == kDn) {
         u32 reg = op & 7;
@@ -38,18 +44,22 @@ template <int K, int SZ, int M> static M68kStep OpLogicToMem(M68kContext* c, u32
     }
 }
 
-template <bool SIGNED, int M> static M68kStep OpMul(M68kContext* c, u32 op, const u8* pc) {
+template <bool SIGNED, int M>
+static M68kStep OpMul(M68kContext* c, u32 op, const u8* pc) {
     u32 s = EaRead<M, 2>(c, op, pc);
     u32 reg = (op >> 9) & 7;
     u32 r;
-    if constexpr (SIGNED) r = (u32)((s32)(s16)s * (s32)(s16)c->d[reg]);
-    else r = s * (c->d[reg] & 0xFFFF);
+    if constexpr (SIGNED)
+        r = (u32)((s32)(s16)s * (s32)(s16)c->d[reg]);
+    else
+        r = s * (c->d[reg] & 0xFFFF);
     c->d[reg] = r;
     SetLogic<4>(c, r);
     return {pc, 23 + EaCost<M, 2>()};
 }
 
-template <bool SIGNED, int M> static M68kStep OpDiv(M68kContext* c, u32 op, const u8* pc) {
+template <bool SIGNED, int M>
+static M68kStep OpDiv(M68kContext* c, u32 op, const u8* pc) {
     u32 s = EaRead<M, 2>(c, op, pc);
     if (s == 0) return M68kExceptionZeroDivide(c, pc);
     u32 reg = (op >> 9) & 7;
@@ -86,8 +96,10 @@ static inline u32 Abcd(M68kContext* c, u32 s, u32 d) {
     if (hi > 9) hi += 6;
     u32 r = ((lo & 0x0F) | (hi << 4)) & 0xFF;
     u32 f = r ? 0 : (c->ccr & M68kFlagZ);
-    if (hi >= 16 && hi < 32) f |= M68kFlagC | M68kFlagX;
-    else if (hi >= 32) f |= M68kFlagX;
+    if (hi >= 16 && hi < 32)
+        f |= M68kFlagC | M68kFlagX;
+    else if (hi >= 32)
+        f |= M68kFlagX;
     c->ccr = (u8)f;
     return r;
 }
@@ -113,7 +125,8 @@ static inline u32 Sbcd(M68kContext* c, u32 s, u32 d) {
     return r;
 }
 
-template <bool SUB, bool MEM> static M68kStep OpBcd(M68kContext* c, u32 op, const u8* pc) {
+template <bool SUB, bool MEM>
+static M68kStep OpBcd(M68kContext* c, u32 op, const u8* pc) {
     u32 rx = (op >> 9) & 7, ry = op & 7;
     if constexpr (MEM) {
         u32 ay = c->a[ry] - M68kByteStepTable[ry];
@@ -132,7 +145,8 @@ template <bool SUB, bool MEM> static M68kStep OpBcd(M68kContext* c, u32 op, cons
 }
 
 // 0: Dx,Dy  1: Ax,Ay  2: Dx,Ay
-template <int K> static M68kStep OpExg(M68kContext* c, u32 op, const u8* pc) {
+template <int K>
+static M68kStep OpExg(M68kContext* c, u32 op, const u8* pc) {
     u32 x = ((op >> 9) & 7) + (K == 1 ? 8 : 0);
     u32 y = (op & 7) + (K == 0 ? 0 : 8);
     u32 t = c->r[x];
@@ -141,12 +155,14 @@ template <int K> static M68kStep OpExg(M68kContext* c, u32 op, const u8* pc) {
     return {pc, 6};
 }
 
-template <int K> static void BuildLogic(M68kTableBuilder& b, u32 base, bool toReg) {
+template <int K>
+static void BuildLogic(M68kTableBuilder& b, u32 base, bool toReg) {
     ForEach<kImm + 1>([&]<int M>() {
         ForEach<3>([&]<int S>() {
             constexpr int SZ = 1 << S;
             if constexpr (IsData(M)) {
-                if (toReg) SetEa(b, base | ((u32)S << 6), M, OpLogicToReg<K, SZ, M>, Key(kFamLogicToReg, K, SZ, M));
+                if (toReg)
+                    SetEa(b, base | ((u32)S << 6), M, OpLogicToReg<K, SZ, M>, Key(kFamLogicToReg, K, SZ, M));
             }
             if constexpr (IsMemAlterable(M) || (K == kEorOp && M == kDn)) {
                 SetEa(b, base | ((u32)(S + 4) << 6), M, OpLogicToMem<K, SZ, M>,

@@ -5,7 +5,8 @@ using namespace m68k;
 
 static const u32 kFamilyMove = 20;
 
-template <int SZ, int SM> static inline u32 MoveSource(M68kContext* c, u32 op, const u8*& pc) {
+template <int SZ, int SM>
+static inline u32 MoveSource(M68kContext* c, u32 op, const u8*& pc) {
     if constexpr (SZ == 4 && SM == kPreDec) {
         // Low word first, then the high word below it.
         u32 reg = op & 7;
@@ -19,9 +20,13 @@ template <int SZ, int SM> static inline u32 MoveSource(M68kContext* c, u32 op, c
     }
 }
 
-template <int M, int SZ> constexpr u32 MoveDestCost() { return M == kPreDec ? EaCost<kInd, SZ>() : EaCost<M, SZ>(); }
+template <int M, int SZ>
+constexpr u32 MoveDestCost() {
+    return M == kPreDec ? EaCost<kInd, SZ>() : EaCost<M, SZ>();
+}
 
-template <int SZ, int SM, int DM> static M68kStep OpMove(M68kContext* c, u32 op, const u8* pc) {
+template <int SZ, int SM, int DM>
+static M68kStep OpMove(M68kContext* c, u32 op, const u8* pc) {
     u32 v = MoveSource<SZ, SM>(c, op, pc);
     u32 reg = (op >> 9) & 7;
     if constexpr (DM == kAn) {
@@ -43,7 +48,8 @@ template <int SZ, int SM, int DM> static M68kStep OpMove(M68kContext* c, u32 op,
     }
 }
 
-template <int SZ> static void BuildSize(M68kTableBuilder& b, u32 line) {
+template <int SZ>
+static void BuildSize(M68kTableBuilder& b, u32 line) {
     ForEach<kImm + 1>([&]<int SM>() {
         if constexpr (SM != kAn) {
             ForEach<kAbsL + 1>([&]<int DM>() {

@@ -5,7 +5,8 @@ using namespace m68k;
 
 enum : u32 { kFamAddq = 80, kFamSubq, kFamSccReg, kFamSccMem, kFamDbcc, kFamBcc8, kFamBcc16, kFamMoveq };
 
-template <bool SUB, int SZ, int M> static M68kStep OpQuick(M68kContext* c, u32 op, const u8* pc) {
+template <bool SUB, int SZ, int M>
+static M68kStep OpQuick(M68kContext* c, u32 op, const u8* pc) {
     u32 q = M68kQuickDataTable[(op >> 9) & 7];
     if constexpr (M == kAn) {
         u32 reg = op & 7;
@@ -14,7 +15,8 @@ template <bool SUB, int SZ, int M> static M68kStep OpQuick(M68kContext* c, u32 o
     } else {
         constexpr u32 mask = Size<SZ>::mask;
         u32 a = 0, d;
-        if constexpr (M == kDn) d = c->d[op & 7] & mask;
+        if constexpr (M == kDn)
+            d = c->d[op & 7] & mask;
         else {
             a = EaAddr<M, SZ>(c, op & 7, pc);
             d = Rd<SZ>(a);
@@ -31,38 +33,58 @@ template <bool SUB, int SZ, int M> static M68kStep OpQuick(M68kContext* c, u32 o
     }
 }
 
-template <int COND> static inline bool Cond(const M68kContext* c) {
+template <int COND>
+static inline bool Cond(const M68kContext* c) {
     u32 f = c->ccr;
-    if constexpr (COND == 0) return true;
-    else if constexpr (COND == 1) return false;
-    else if constexpr (COND == 2) return !(f & (M68kFlagC | M68kFlagZ));
-    else if constexpr (COND == 3) return (f & (M68kFlagC | M68kFlagZ)) != 0;
-    else if constexpr (COND == 4) return !(f & M68kFlagC);
-    else if constexpr (COND == 5) return (f & M68kFlagC) != 0;
-    else if constexpr (COND == 6) return !(f & M68kFlagZ);
-    else if constexpr (COND == 7) return (f & M68kFlagZ) != 0;
-    else if constexpr (COND == 8) return !(f & M68kFlagV);
-    else if constexpr (COND == 9) return (f & M68kFlagV) != 0;
-    else if constexpr (COND == 10) return !(f & M68kFlagN);
-    else if constexpr (COND == 11) return (f & M68kFlagN) != 0;
-    else if constexpr (COND == 12) return ((f >> 7) & 1) == ((f >> 3) & 1);
-    else if constexpr (COND == 13) return ((f >> 7) & 1) != ((f >> 3) & 1);
-    else if constexpr (COND == 14) return !(f & M68kFlagZ) && ((f >> 7) & 1) == ((f >> 3) & 1);
-    else return (f & M68kFlagZ) || ((f >> 7) & 1) != ((f >> 3) & 1);
+    if constexpr (COND == 0)
+        return true;
+    else if constexpr (COND == 1)
+        return false;
+    else if constexpr (COND == 2)
+        return !(f & (M68kFlagC | M68kFlagZ));
+    else if constexpr (COND == 3)
+        return (f & (M68kFlagC | M68kFlagZ)) != 0;
+    else if constexpr (COND == 4)
+        return !(f & M68kFlagC);
+    else if constexpr (COND == 5)
+        return (f & M68kFlagC) != 0;
+    else if constexpr (COND == 6)
+        return !(f & M68kFlagZ);
+    else if constexpr (COND == 7)
+        return (f & M68kFlagZ) != 0;
+    else if constexpr (COND == 8)
+        return !(f & M68kFlagV);
+    else if constexpr (COND == 9)
+        return (f & M68kFlagV) != 0;
+    else if constexpr (COND == 10)
+        return !(f & M68kFlagN);
+    else if constexpr (COND == 11)
+        return (f & M68kFlagN) != 0;
+    else if constexpr (COND == 12)
+        return ((f >> 7) & 1) == ((f >> 3) & 1);
+    else if constexpr (COND == 13)
+        return ((f >> 7) & 1) != ((f >> 3) & 1);
+    else if constexpr (COND == 14)
+        return !(f & M68kFlagZ) && ((f >> 7) & 1) == ((f >> 3) & 1);
+    else
+        return (f & M68kFlagZ) || ((f >> 7) & 1) != ((f >> 3) & 1);
 }
 
-template <int COND> static M68kStep OpSccReg(M68kContext* c, u32 op, const u8* pc) {
+template <int COND>
+static M68kStep OpSccReg(M68kContext* c, u32 op, const u8* pc) {
     SetDn<1>(c, op & 7, Cond<COND>(c) ? 0xFF : 0x00);
     return {pc, 4};
 }
 
-template <int M> static M68kStep OpSccMem(M68kContext* c, u32 op, const u8* pc) {
+template <int M>
+static M68kStep OpSccMem(M68kContext* c, u32 op, const u8* pc) {
     u32 a = EaAddr<M, 1>(c, op & 7, pc);
     Wr8(a, M68kTestCondition(c, op >> 8) ? 0xFF : 0x00);
     return {pc, 8 + EaCost<M, 1>()};
 }
 
-template <int COND> static M68kStep OpDbcc(M68kContext* c, u32 op, const u8* pc) {
+template <int COND>
+static M68kStep OpDbcc(M68kContext* c, u32 op, const u8* pc) {
     if (Cond<COND>(c)) {
         pc += 2;
         return {pc, 12};
@@ -85,7 +107,8 @@ static inline void PushReturn(M68kContext* c, const u8* pc) {
     Wr32(c->a[7], PcAddr(pc));
 }
 
-template <int COND> static M68kStep OpBcc8(M68kContext* c, u32 op, const u8* pc) {
+template <int COND>
+static M68kStep OpBcc8(M68kContext* c, u32 op, const u8* pc) {
     s32 disp = (s8)op;
     if constexpr (COND == 1) {
         PushReturn(c, pc);
@@ -98,7 +121,8 @@ template <int COND> static M68kStep OpBcc8(M68kContext* c, u32 op, const u8* pc)
     }
 }
 
-template <int COND> static M68kStep OpBcc16(M68kContext* c, u32 op, const u8* pc) {
+template <int COND>
+static M68kStep OpBcc16(M68kContext* c, u32 op, const u8* pc) {
     const u8* p = pc;
     s32 disp = (s16)(((u32)p[0] << 8) | p[1]);
     if constexpr (COND == 1) {
@@ -130,8 +154,10 @@ void M68kBuildQuickBranch(M68kTableBuilder& b) {
             constexpr bool legal = (M == kAn && SZ != 1) || IsDataAlterable(M);
             if constexpr (legal) {
                 for (u32 q = 0; q < 8; q++) {
-                    SetEa(b, 0x5000u | (q << 9) | ((u32)S << 6), M, OpQuick<false, SZ, M>, Key(kFamAddq, SZ, M));
-                    SetEa(b, 0x5100u | (q << 9) | ((u32)S << 6), M, OpQuick<true, SZ, M>, Key(kFamSubq, SZ, M));
+                    SetEa(b, 0x5000u | (q << 9) | ((u32)S << 6), M, OpQuick<false, SZ, M>,
+                          Key(kFamAddq, SZ, M));
+                    SetEa(b, 0x5100u | (q << 9) | ((u32)S << 6), M, OpQuick<true, SZ, M>,
+                          Key(kFamSubq, SZ, M));
                 }
             }
         });

@@ -30,8 +30,10 @@ static const M68kBus kNoneBus = {NoneReadByte, NoneReadWord, NoneWriteByte, None
 
 M68kBus M68kMaps[M68kMapCount] = {
     kNoneBus,
-    {M68kMcdStubReadByte, M68kMcdStubReadWord, M68kMcdStubWriteByte, M68kMcdStubWriteWord, M68kMcdStubPcToHost},
-    {M68kMcdStubReadByte, M68kMcdStubReadWord, M68kMcdStubWriteByte, M68kMcdStubWriteWord, M68kMcdStubPcToHost},
+    {M68kMcdStubReadByte, M68kMcdStubReadWord, M68kMcdStubWriteByte, M68kMcdStubWriteWord,
+     M68kMcdStubPcToHost},
+    {M68kMcdStubReadByte, M68kMcdStubReadWord, M68kMcdStubWriteByte, M68kMcdStubWriteWord,
+     M68kMcdStubPcToHost},
     kNoneBus,
 };
 
@@ -158,7 +160,8 @@ u32 M68kHostToPc(M68kContext*, const u8* host) { return M68kHostToPc(host); }
 
 // A branch or fall-through that left the block goes back through the map.
 static inline void CheckBlock() {
-    if ((uintptr_t)M68kHost.pc > (uintptr_t)M68kHost.limit || (uintptr_t)M68kHost.pc < (uintptr_t)M68kHost.start)
+    if ((uintptr_t)M68kHost.pc > (uintptr_t)M68kHost.limit ||
+        (uintptr_t)M68kHost.pc < (uintptr_t)M68kHost.start)
         M68kPcToHost(M68kHostToPc(M68kHost.pc));
 }
 
@@ -250,8 +253,10 @@ static bool ServePending(M68kContext* c, const u8*& pc, u32& cost) {
             return false;
         }
         // A context never reset has no callback yet.
-        if (c->attention) c->attention(c, (s32)cost);
-        else M68kDefaultAttention(c, (s32)cost);
+        if (c->attention)
+            c->attention(c, (s32)cost);
+        else
+            M68kDefaultAttention(c, (s32)cost);
         if (c->pending & 0x7F) cost = M68kAcceptInterrupt(c, cost);
     } else {
         cost = M68kAcceptInterrupt(c, cost);

@@ -26,8 +26,10 @@ void M68kBuildOpcodeTable() {
     M68kTableBuilt = true;
     for (u32 op = 0; op < 65536; op++) {
         M68kHandler h = M68kExceptionIllegal;
-        if ((op >> 12) == 0xA) h = M68kExceptionLineA;
-        else if ((op >> 12) == 0xF) h = M68kExceptionLineF;
+        if ((op >> 12) == 0xA)
+            h = M68kExceptionLineA;
+        else if ((op >> 12) == 0xF)
+            h = M68kExceptionLineF;
         M68kOpcodeTable[op] = h;
         builder.keys[op] = kKeyNone;
     }

@@ -6,26 +6,26 @@
 // Register pairs sit in the low 16 bits of 32-bit slots (low register in the low byte);
 // the upper half is not part of the register and is only ever written as zero.
 struct Z80Context {
-  u32 af;   // F low, A high
-  u32 bc;
-  u32 de;
-  u32 hl;
-  u32 ix;
-  u32 iy;
-  u32 pc;   // valid only while no run is in progress
-  u32 sp;
-  u32 af2;
-  u32 bc2;
-  u32 de2;
-  u32 hl2;
-  u8 iff1;
-  u8 iff2;
-  u8 im;    // kept and saved; every maskable interrupt goes to 0x0038
-  u8 i;
-  u8 r;     // rotated left by one: bit 0 holds R7, bits 7-1 hold R6-R0
-  // 1 once a HALT has executed and until an interrupt, NMI or reset ends it: acceptance
-  // steps past the HALT only then. Save states must keep it with the registers.
-  u8 halted;
+    u32 af;  // F low, A high
+    u32 bc;
+    u32 de;
+    u32 hl;
+    u32 ix;
+    u32 iy;
+    u32 pc;  // valid only while no run is in progress
+    u32 sp;
+    u32 af2;
+    u32 bc2;
+    u32 de2;
+    u32 hl2;
+    u8 iff1;
+    u8 iff2;
+    u8 im;  // kept and saved; every maskable interrupt goes to 0x0038
+    u8 i;
+    u8 r;  // rotated left by one: bit 0 holds R7, bits 7-1 hold R6-R0
+    // 1 once a HALT has executed and until an interrupt, NMI or reset ends it: acceptance
+    // steps past the HALT only then. Save states must keep it with the registers.
+    u8 halted;
 };
 
 extern Z80Context Z80Cpu;
@@ -40,10 +40,10 @@ extern s32 Z80LineCyclesAfterSlice;
 // Interrupt lines, set and cleared by the machines at any time.
 extern u8 Z80PendingIrq;
 enum : u8 {
-  Z80IrqInt = 0x01,           // maskable line (level)
-  Z80IrqNmi = 0x02,           // non-maskable line
-  Z80IrqIntAutoClear = 0x10,  // the core drops Z80IrqInt when it accepts the interrupt
-  Z80IrqNmiAutoClear = 0x20,  // the core drops Z80IrqNmi when it takes the NMI
+    Z80IrqInt = 0x01,           // maskable line (level)
+    Z80IrqNmi = 0x02,           // non-maskable line
+    Z80IrqIntAutoClear = 0x10,  // the core drops Z80IrqInt when it accepts the interrupt
+    Z80IrqNmiAutoClear = 0x20,  // the core drops Z80IrqNmi when it takes the NMI
 };
 
 // The eight handler slots, in this order. Code bytes are never read through readByte:
@@ -53,14 +53,14 @@ enum : u8 {
 // fetch position. Addresses and ports are 16-bit; the core never hands a word handler
 // the word at 0xFFFF (it splits it into two byte accesses).
 struct Z80Bus {
-  u8 (*readByte)(u16 address);
-  void (*writeByte)(u16 address, u8 value);
-  u16 (*readWord)(u16 address);               // low byte from address, high from address + 1
-  void (*writeWord)(u16 address, u16 value);  // low byte to address, high to address + 1
-  u8 (*portIn)(u16 port);
-  void (*portOut)(u16 port, u8 value);
-  u16 (*hostToPc)(u8* position);
-  u8* (*pcToHost)(u16 address);
+    u8 (*readByte)(u16 address);
+    void (*writeByte)(u16 address, u8 value);
+    u16 (*readWord)(u16 address);               // low byte from address, high from address + 1
+    void (*writeWord)(u16 address, u16 value);  // low byte to address, high to address + 1
+    u8 (*portIn)(u16 port);
+    void (*portOut)(u16 port, u8 value);
+    u16 (*hostToPc)(u8* position);
+    u8* (*pcToHost)(u16 address);
 };
 
 // The installed vector; every frame routine stores all eight slots at its frame start.

@@ -19,10 +19,10 @@ u8 Z80StepMode;
 // edge) re-translates, so no fetch ever reads outside the bus's image. Where the image
 // is not contiguous over a block, the next 8 bytes are copied into buf one by one.
 struct Z80FetchWindow {
-  u8* base;
-  u32 addr;
-  u32 span;
-  u8 buf[8];
+    u8* base;
+    u32 addr;
+    u32 span;
+    u8 buf[8];
 };
 static Z80FetchWindow z80Win;
 // Rarely touched run state, kept out of the loop's registers: R7 and the length of the
@@ -31,54 +31,54 @@ static u32 z80R7;
 static u32 z80Chain;
 
 static inline bool SameHost(const u8* p, const u8* q, u32 delta) {
-  return (uintptr_t)q == (uintptr_t)p + delta;
+    return (uintptr_t)q == (uintptr_t)p + delta;
 }
 
 // Sets the window around address; p is the bus's position for it. Returns the offset.
 static u32 Z80FetchSetup(u32 address, u8* p) {
-  // Largest aligned block first: a whole flat image, a 16 KB page, the Mega Drive's 8 KB.
-  static const u32 sizes[] = {0x10000, 0x4000, 0x2000, 0x1000, 0x100};
-  for (u32 size : sizes) {
-    u32 lo = address & ~(size - 1);
-    u32 off = address - lo;
-    u8* plo = (u8*)((uintptr_t)p - off);
-    if (!SameHost(plo, Z80ActiveBus.pcToHost((u16)lo), 0)) continue;
-    if (!SameHost(plo, Z80ActiveBus.pcToHost((u16)(lo + size - 1)), size - 1)) continue;
-    if (!SameHost(plo, Z80ActiveBus.pcToHost((u16)(lo + size / 2)), size / 2)) continue;
-    u32 len = size;
-    // Let the window run 3 bytes into the next block when the image continues there,
-    // so instructions that straddle the block edge still read in place.
-    u32 next = lo + size;
-    if (next + 2 <= 0xFFFF && SameHost(plo, Z80ActiveBus.pcToHost((u16)next), size) &&
-        SameHost(plo, Z80ActiveBus.pcToHost((u16)(next + 2)), size + 2))
-      len += 3;
-    if (off + 4 <= len) {
-      z80Win.base = plo;
-      z80Win.addr = lo;
-      z80Win.span = len - 4;
-      return off;
+    // Largest aligned block first: a whole flat image, a 16 KB page, the Mega Drive's 8 KB.
+    static const u32 sizes[] = {0x10000, 0x4000, 0x2000, 0x1000, 0x100};
+    for (u32 size : sizes) {
+        u32 lo = address & ~(size - 1);
+        u32 off = address - lo;
+        u8* plo = (u8*)((uintptr_t)p - off);
+        if (!SameHost(plo, Z80ActiveBus.pcToHost((u16)lo), 0)) continue;
+        if (!SameHost(plo, Z80ActiveBus.pcToHost((u16)(lo + size - 1)), size - 1)) continue;
+        if (!SameHost(plo, Z80ActiveBus.pcToHost((u16)(lo + size / 2)), size / 2)) continue;
+        u32 len = size;
+        // Let the window run 3 bytes into the next block when the image continues there,
+        // so instructions that straddle the block edge still read in place.
+        u32 next = lo + size;
+        if (next + 2 <= 0xFFFF && SameHost(plo, Z80ActiveBus.pcToHost((u16)next), size) &&
+            SameHost(plo, Z80ActiveBus.pcToHost((u16)(next + 2)), size + 2))
+            len += 3;
+        if (off + 4 <= len) {
+            z80Win.base = plo;
+            z80Win.addr = lo;
+            z80Win.span = len - 4;
+            return off;
+        }
     }
-  }
-  for (u32 k = 0; k < 8; ++k) z80Win.buf[k] = *Z80ActiveBus.pcToHost((u16)(address + k));
-  z80Win.base = z80Win.buf;
-  z80Win.addr = address;
-  z80Win.span = 0;
-  return 0;
+    for (u32 k = 0; k < 8; ++k) z80Win.buf[k] = *Z80ActiveBus.pcToHost((u16)(address + k));
+    z80Win.base = z80Win.buf;
+    z80Win.addr = address;
+    z80Win.span = 0;
+    return 0;
 }
 
 static u32 Z80FetchTo(u32 address) {
-  address &= 0xFFFF;
-  return Z80FetchSetup(address, Z80ActiveBus.pcToHost((u16)address));
+    address &= 0xFFFF;
+    return Z80FetchSetup(address, Z80ActiveBus.pcToHost((u16)address));
 }
 
 void Z80Reset() {
-  Z80PendingIrq = 0;
-  Z80Cpu.sp = 0xFFFF;
-  Z80Cpu.af = 0xFFFF;
-  Z80Cpu.pc = 0;
-  Z80Cpu.iff1 = 0;
-  Z80Cpu.iff2 = 0;
-  Z80Cpu.halted = 0;
+    Z80PendingIrq = 0;
+    Z80Cpu.sp = 0xFFFF;
+    Z80Cpu.af = 0xFFFF;
+    Z80Cpu.pc = 0;
+    Z80Cpu.iff1 = 0;
+    Z80Cpu.iff2 = 0;
+    Z80Cpu.halted = 0;
 }
 
 // Longest DD/FD chain taken as one instruction; the prefixes before the cut are finished
@@ -126,182 +126,181 @@ static const u32 kPrefixChainLimit = 16;
 #define FETCHW() (fo += 2, (u32)fb[fo - 2] | ((u32)fb[fo - 1] << 8))
 #define PCNOW() ((z80Win.addr + fo) & 0xFFFF)
 #define RELOAD() (fb = z80Win.base, fspan = z80Win.span)
-#define ENSURE()                   \
-  if (fo > fspan) {                \
-    fo = Z80FetchTo(PCNOW());      \
-    RELOAD();                      \
-  }
+#define ENSURE()                  \
+    if (fo > fspan) {             \
+        fo = Z80FetchTo(PCNOW()); \
+        RELOAD();                 \
+    }
 // Absolute transfer: ask the bus, keep the window when the answer lies in it.
-#define JUMP(target)                                              \
-  do {                                                            \
-    u32 ja_ = (u32)(target) & 0xFFFF;                             \
-    u8* jp_ = Z80ActiveBus.pcToHost((u16)ja_);                    \
-    u32 jo_ = ja_ - z80Win.addr;                                  \
-    if (jo_ <= fspan && SameHost(fb, jp_, jo_)) {                 \
-      fo = jo_;                                                   \
-    } else {                                                      \
-      fo = Z80FetchSetup(ja_, jp_);                               \
-      RELOAD();                                                   \
-    }                                                             \
-  } while (0)
+#define JUMP(target)                                  \
+    do {                                              \
+        u32 ja_ = (u32)(target)&0xFFFF;               \
+        u8* jp_ = Z80ActiveBus.pcToHost((u16)ja_);    \
+        u32 jo_ = ja_ - z80Win.addr;                  \
+        if (jo_ <= fspan && SameHost(fb, jp_, jo_)) { \
+            fo = jo_;                                 \
+        } else {                                      \
+            fo = Z80FetchSetup(ja_, jp_);             \
+            RELOAD();                                 \
+        }                                             \
+    } while (0)
 #define PUSH(v)                               \
-  do {                                        \
-    u32 pv_ = (v);                            \
-    Z80Cpu.sp = (Z80Cpu.sp - 2) & 0xFFFF;     \
-    WRW(Z80Cpu.sp, pv_);                      \
-  } while (0)
+    do {                                      \
+        u32 pv_ = (v);                        \
+        Z80Cpu.sp = (Z80Cpu.sp - 2) & 0xFFFF; \
+        WRW(Z80Cpu.sp, pv_);                  \
+    } while (0)
 #define POP(dst)                              \
-  do {                                        \
-    dst = RDW(Z80Cpu.sp);                     \
-    Z80Cpu.sp = (Z80Cpu.sp + 2) & 0xFFFF;     \
-  } while (0)
-#define END(n)  \
-  {             \
-    c = (n);    \
-    continue;   \
-  }
+    do {                                      \
+        dst = RDW(Z80Cpu.sp);                 \
+        Z80Cpu.sp = (Z80Cpu.sp + 2) & 0xFFFF; \
+    } while (0)
+#define END(n)    \
+    {             \
+        c = (n);  \
+        continue; \
+    }
 #define COND(k) Z80Condition(k, f)
 
 // A word at 0xFFFF wraps to 0x0000. No bus is handed such a word: it becomes two byte
 // accesses in the machines' word order (read high then low, write low then high), so a
 // word handler indexing image[a + 1] can never step past a 64 KB image.
 static inline u32 Z80ReadWord(u32 address) {
-  address &= 0xFFFF;
-  if (address != 0xFFFF) return Z80ActiveBus.readWord((u16)address);
-  u32 hi = Z80ActiveBus.readByte(0x0000);
-  return Z80ActiveBus.readByte(0xFFFF) | (hi << 8);
+    address &= 0xFFFF;
+    if (address != 0xFFFF) return Z80ActiveBus.readWord((u16)address);
+    u32 hi = Z80ActiveBus.readByte(0x0000);
+    return Z80ActiveBus.readByte(0xFFFF) | (hi << 8);
 }
 static inline void Z80WriteWord(u32 address, u32 value) {
-  address &= 0xFFFF;
-  if (address != 0xFFFF) {
-    Z80ActiveBus.writeWord((u16)address, (u16)value);
-    return;
-  }
-  Z80ActiveBus.writeByte(0xFFFF, (u8)value);
-  Z80ActiveBus.writeByte(0x0000, (u8)(value >> 8));
+    address &= 0xFFFF;
+    if (address != 0xFFFF) {
+        Z80ActiveBus.writeWord((u16)address, (u16)value);
+        return;
+    }
+    Z80ActiveBus.writeByte(0xFFFF, (u8)value);
+    Z80ActiveBus.writeByte(0x0000, (u8)(value >> 8));
 }
 
 static inline bool Z80Condition(u32 k, u32 f) {
-  switch (k & 7) {
-    case 0: return !(f & Z80FlagZ);
-    case 1: return f & Z80FlagZ;
-    case 2: return !(f & Z80FlagC);
-    case 3: return f & Z80FlagC;
-    case 4: return !(f & Z80FlagPV);
-    case 5: return f & Z80FlagPV;
-    case 6: return !(f & Z80FlagS);
-    default: return f & Z80FlagS;
-  }
+    switch (k & 7) {
+        case 0: return !(f & Z80FlagZ);
+        case 1: return f & Z80FlagZ;
+        case 2: return !(f & Z80FlagC);
+        case 3: return f & Z80FlagC;
+        case 4: return !(f & Z80FlagPV);
+        case 5: return f & Z80FlagPV;
+        case 6: return !(f & Z80FlagS);
+        default: return f & Z80FlagS;
+    }
 }
 
 void Z80Run() {
-  if (Z80Cycles < 0) return;
+    if (Z80Cycles < 0) return;
 
-  // Outside writers may leave the upper halves of the slots set; the core keeps them clear.
-  Z80Cpu.bc &= 0xFFFF;
-  Z80Cpu.de &= 0xFFFF;
-  Z80Cpu.hl &= 0xFFFF;
-  Z80Cpu.ix &= 0xFFFF;
-  Z80Cpu.iy &= 0xFFFF;
-  Z80Cpu.sp &= 0xFFFF;
-  Z80Cpu.af2 &= 0xFFFF;
-  Z80Cpu.bc2 &= 0xFFFF;
-  Z80Cpu.de2 &= 0xFFFF;
-  Z80Cpu.hl2 &= 0xFFFF;
+    // Outside writers may leave the upper halves of the slots set; the core keeps them clear.
+    Z80Cpu.bc &= 0xFFFF;
+    Z80Cpu.de &= 0xFFFF;
+    Z80Cpu.hl &= 0xFFFF;
+    Z80Cpu.ix &= 0xFFFF;
+    Z80Cpu.iy &= 0xFFFF;
+    Z80Cpu.sp &= 0xFFFF;
+    Z80Cpu.af2 &= 0xFFFF;
+    Z80Cpu.bc2 &= 0xFFFF;
+    Z80Cpu.de2 &= 0xFFFF;
+    Z80Cpu.hl2 &= 0xFFFF;
 
-  u32 a = (Z80Cpu.af >> 8) & 0xFF;
-  u32 f = Z80Cpu.af & 0xFF;
-  z80R7 = Z80Cpu.r & 1;    // R7 never changes by counting
-  u32 rc = Z80Cpu.r >> 1;  // R6-R0 count up in the low 7 bits
-  u8* fb;
-  u32 fspan;
-  u32 fo = Z80FetchTo(Z80Cpu.pc);
-  RELOAD();
-  s32 c = 0;
-  u32 op;
-  u32* xy = &Z80Cpu.ix;
+    u32 a = (Z80Cpu.af >> 8) & 0xFF;
+    u32 f = Z80Cpu.af & 0xFF;
+    z80R7 = Z80Cpu.r & 1;    // R7 never changes by counting
+    u32 rc = Z80Cpu.r >> 1;  // R6-R0 count up in the low 7 bits
+    u8* fb;
+    u32 fspan;
+    u32 fo = Z80FetchTo(Z80Cpu.pc);
+    RELOAD();
+    s32 c = 0;
+    u32 op;
+    u32* xy = &Z80Cpu.ix;
 
-  for (;;) {
-    // Interrupts are checked before the budget: one pending at the end of the slice is
-    // taken now, and the next slice begins in its handler.
-    if (Z80PendingIrq & (Z80IrqInt | Z80IrqNmi)) {
-      u32 vector = 0;
-      if (Z80PendingIrq & Z80IrqNmi) {
-        if (Z80PendingIrq & Z80IrqNmiAutoClear) Z80PendingIrq &= ~Z80IrqNmi;
-        Z80Cpu.iff1 = 0;
-        vector = 0x66;
-      } else if (Z80Cpu.iff1) {
-        if (Z80PendingIrq & Z80IrqIntAutoClear) Z80PendingIrq &= ~Z80IrqInt;
-        Z80Cpu.iff1 = 0;
-        Z80Cpu.iff2 = 0;
-        vector = 0x38;
-      }
-      if (vector) {
-        u32 ret = PCNOW();
-        // Only a HALT that has executed is stepped over; one not yet reached runs after
-        // the handler returns, as on the chip. The byte is checked too, so a stale flag
-        // (a state restored without it) cannot skip an ordinary instruction. The HALT
-        // byte lies at most 3 bytes past the window's last opcode position.
-        if (Z80Cpu.halted) {
-          if (fo <= fspan + 3 && fb[fo] == 0x76) ret = (ret + 1) & 0xFFFF;
-          Z80Cpu.halted = 0;
+    for (;;) {
+        // Interrupts are checked before the budget: one pending at the end of the slice is
+        // taken now, and the next slice begins in its handler.
+        if (Z80PendingIrq & (Z80IrqInt | Z80IrqNmi)) {
+            u32 vector = 0;
+            if (Z80PendingIrq & Z80IrqNmi) {
+                if (Z80PendingIrq & Z80IrqNmiAutoClear) Z80PendingIrq &= ~Z80IrqNmi;
+                Z80Cpu.iff1 = 0;
+                vector = 0x66;
+            } else if (Z80Cpu.iff1) {
+                if (Z80PendingIrq & Z80IrqIntAutoClear) Z80PendingIrq &= ~Z80IrqInt;
+                Z80Cpu.iff1 = 0;
+                Z80Cpu.iff2 = 0;
+                vector = 0x38;
+            }
+            if (vector) {
+                u32 ret = PCNOW();
+                // Only a HALT that has executed is stepped over; one not yet reached runs after
+                // the handler returns, as on the chip. The byte is checked too, so a stale flag
+                // (a state restored without it) cannot skip an ordinary instruction. The HALT
+                // byte lies at most 3 bytes past the window's last opcode position.
+                if (Z80Cpu.halted) {
+                    if (fo <= fspan + 3 && fb[fo] == 0x76) ret = (ret + 1) & 0xFFFF;
+                    Z80Cpu.halted = 0;
+                }
+                PUSH(ret);
+                JUMP(vector);
+            }
         }
-        PUSH(ret);
-        JUMP(vector);
-      }
-    }
-    {
-      s32 b = Z80Cycles - c;
-      if (b < 0) {
-        Z80Cycles = b;
-        break;
-      }
-      Z80Cycles = b;
-    }
-  execute_next:
-    ENSURE();
-    op = FETCH();
-    ++rc;
-  main_page:
-    switch (op) {
+        {
+            s32 b = Z80Cycles - c;
+            if (b < 0) {
+                Z80Cycles = b;
+                break;
+            }
+            Z80Cycles = b;
+        }
+    execute_next:
+        ENSURE();
+        op = FETCH();
+        ++rc;
+    main_page:
+        switch (op) {
 #include "cpu/z80/z80_ops.inc"
-    }
-    continue;
+        }
+        continue;
 
-    // DD and FD share one page, with xy pointing at IX or IY.
-  index_prefix:
-    Z80Cycles -= 4;
-    ENSURE();
-    op = FETCH();
-    ++rc;
-    switch (op) {
+        // DD and FD share one page, with xy pointing at IX or IY.
+    index_prefix:
+        Z80Cycles -= 4;
+        ENSURE();
+        op = FETCH();
+        ++rc;
+        switch (op) {
 #include "cpu/z80/z80_ops_index.inc"
-      default:
-        goto main_page;  // the prefix was only a 4-T delay
-    }
-    continue;
+            default: goto main_page;  // the prefix was only a 4-T delay
+        }
+        continue;
 
-  cb_prefix:
-    Z80Cycles -= 4;
-    op = FETCH();
-    ++rc;
-    {
+    cb_prefix:
+        Z80Cycles -= 4;
+        op = FETCH();
+        ++rc;
+        {
 #include "cpu/z80/z80_ops_cb.inc"
-    }
-    continue;
+        }
+        continue;
 
-  ed_prefix:
-    Z80Cycles -= 4;
-    op = FETCH();
-    ++rc;
-    switch (op) {
+    ed_prefix:
+        Z80Cycles -= 4;
+        op = FETCH();
+        ++rc;
+        switch (op) {
 #include "cpu/z80/z80_ops_ed.inc"
-      default: END(4);  // undefined: an 8-T no-operation
+            default: END(4);  // undefined: an 8-T no-operation
+        }
+        continue;
     }
-    continue;
-  }
 
-  Z80Cpu.af = (a << 8) | f;
-  Z80Cpu.r = (u8)(((rc & 0x7F) << 1) | z80R7);
-  Z80Cpu.pc = PCNOW();
+    Z80Cpu.af = (a << 8) | f;
+    Z80Cpu.r = (u8)(((rc & 0x7F) << 1) | z80R7);
+    Z80Cpu.pc = PCNOW();
 }

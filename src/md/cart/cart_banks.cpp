@@ -13,28 +13,28 @@ constexpr u32 CartPageSize = 0x80000;
 // wraps by the image's page count; the part of a short last page that does not
 // exist reads as all ones.
 static void show_page(u32 slot, u32 bank) {
-  if (!CartFullRom || !MdRomImage || RomSize == 0) return;
-  u32 pages = (RomSize + CartPageSize - 1) / CartPageSize;
-  u32 start = (bank % pages) * CartPageSize;
-  u32 have = RomSize - start < CartPageSize ? RomSize - start : CartPageSize;
-  u8* dst = MdRomImage + slot * CartPageSize;
-  memcpy(dst, CartFullRom + start, have);
-  if (have < CartPageSize) memset(dst + have, 0xFF, CartPageSize - have);
+    if (!CartFullRom || !MdRomImage || RomSize == 0) return;
+    u32 pages = (RomSize + CartPageSize - 1) / CartPageSize;
+    u32 start = (bank % pages) * CartPageSize;
+    u32 have = RomSize - start < CartPageSize ? RomSize - start : CartPageSize;
+    u8* dst = MdRomImage + slot * CartPageSize;
+    memcpy(dst, CartFullRom + start, have);
+    if (have < CartPageSize) memset(dst + have, 0xFF, CartPageSize - have);
 }
 
 void CartBankWrite(u32 address, u8 value) {
-  if (!CartFullRom) return;
-  address &= 0xFFFFFF;
-  if (!(address & 1) || address < 0xA130F3 || address > 0xA130FF) return;
-  u32 slot = (address - 0xA130F1) >> 1;
-  if (CartBankRegs[slot] == value) return;
-  CartBankRegs[slot] = value;
-  show_page(slot, value);
+    if (!CartFullRom) return;
+    address &= 0xFFFFFF;
+    if (!(address & 1) || address < 0xA130F3 || address > 0xA130FF) return;
+    u32 slot = (address - 0xA130F1) >> 1;
+    if (CartBankRegs[slot] == value) return;
+    CartBankRegs[slot] = value;
+    show_page(slot, value);
 }
 
 void CartBankRestore() {
-  for (u32 i = 0; i < 8; i++) CartBankRegs[i] = (u8)i;
-  if (!CartFullRom || !MdRomImage) return;
-  u32 n = RomSize < MdRomImageSize ? RomSize : MdRomImageSize;
-  memcpy(MdRomImage, CartFullRom, n);
+    for (u32 i = 0; i < 8; i++) CartBankRegs[i] = (u8)i;
+    if (!CartFullRom || !MdRomImage) return;
+    u32 n = RomSize < MdRomImageSize ? RomSize : MdRomImageSize;
+    memcpy(MdRomImage, CartFullRom, n);
 }

@@ -72,18 +72,18 @@ extern u8 VdpHvLatchV;
 extern u8 VdpHvLatchH;
 
 enum : u16 {
-  VdpStatusPal = 0x0001,
-  VdpStatusDmaBusy = 0x0002,
-  VdpStatusHBlank = 0x0004,
-  VdpStatusVBlank = 0x0008,
-  VdpStatusOddFrame = 0x0010,
-  VdpStatusCollision = 0x0020,
-  VdpStatusOverflow = 0x0040,
-  VdpStatusVint = 0x0080,
-  VdpStatusFifoFull = 0x0100,
-  VdpStatusFifoEmpty = 0x0200,
-  VdpStatusHintDue = 0x0400,
-  VdpStatusVintDue = 0x0800,
+    VdpStatusPal = 0x0001,
+    VdpStatusDmaBusy = 0x0002,
+    VdpStatusHBlank = 0x0004,
+    VdpStatusVBlank = 0x0008,
+    VdpStatusOddFrame = 0x0010,
+    VdpStatusCollision = 0x0020,
+    VdpStatusOverflow = 0x0040,
+    VdpStatusVint = 0x0080,
+    VdpStatusFifoFull = 0x0100,
+    VdpStatusFifoEmpty = 0x0200,
+    VdpStatusHintDue = 0x0400,
+    VdpStatusVintDue = 0x0800,
 };
 
 // Per n = 0..7 each byte holds (n << 4) | 0x0F: the AND mask that adds a name
@@ -91,55 +91,55 @@ enum : u16 {
 extern const u32 VdpAttrMasks[8];
 extern const u8 VdpDefaultRegs[24];
 struct VdpPlaneSizeTableSet {
-  u16 widthMask[4];   // 0xF8, 0x1F8, 0xF8, 0x3F8
-  u16 heightMask[4];  // 0xF8, 0x1F8, 0x2F8, 0x3F8
-  u8 rowShift[4];     // 3, 4, 31, 5
+    u16 widthMask[4];   // 0xF8, 0x1F8, 0xF8, 0x3F8
+    u16 heightMask[4];  // 0xF8, 0x1F8, 0x2F8, 0x3F8
+    u8 rowShift[4];     // 3, 4, 31, 5
 };
 extern const VdpPlaneSizeTableSet VdpPlaneSizeTables;
 
 // The VDP's own fields. Table bases are VRAM byte offsets (VdpVram + base),
 // so a re-allocated VRAM never leaves them dangling.
 struct VdpRecord {
-  u32 planeColumnMask;  // name-table byte offset mask within a row (register 16)
-  u32 planeRowMask;     // mask of the vertical pixel position
-  u8 planeRowShift;     // masked position -> row byte offset
-  u8 windowRowShift;    // 3 in H32, 4 in H40
-  u32 visibleLines;     // 224 or 240, one decision per frame
-  u32 widthCells;       // 32 or 40; also the line width code
-  u32 hscrollTable;     // register 13
-  u32 planeATable;      // register 2
-  u32 planeBTable;      // register 4
-  u32 windowTable;      // register 3
-  u32 windowTop, windowBottom;  // lines [top, bottom) fully covered (register 18)
-  u32 windowLeft, windowRight;  // columns [left, right) as row byte offsets (register 17)
-  u32 spriteTableFrame;  // sprite table latched at the frame start
-  u32 spriteTable;       // register 5
-  u8 displayRuns[64];    // display-enable run list of the current line
-  u8* displayRunCursor;
-  u8 commandPending;  // bit 0: first command word latched
-  u8 accessCode;      // CD5..CD0
-  union {
-    u32 commandLatch;  // first word in the high half, second in the low half
-    struct {
-      u16 commandSecond;  // little-endian hosts only (x86 in both builds)
-      u16 commandFirst;
+    u32 planeColumnMask;          // name-table byte offset mask within a row (register 16)
+    u32 planeRowMask;             // mask of the vertical pixel position
+    u8 planeRowShift;             // masked position -> row byte offset
+    u8 windowRowShift;            // 3 in H32, 4 in H40
+    u32 visibleLines;             // 224 or 240, one decision per frame
+    u32 widthCells;               // 32 or 40; also the line width code
+    u32 hscrollTable;             // register 13
+    u32 planeATable;              // register 2
+    u32 planeBTable;              // register 4
+    u32 windowTable;              // register 3
+    u32 windowTop, windowBottom;  // lines [top, bottom) fully covered (register 18)
+    u32 windowLeft, windowRight;  // columns [left, right) as row byte offsets (register 17)
+    u32 spriteTableFrame;         // sprite table latched at the frame start
+    u32 spriteTable;              // register 5
+    u8 displayRuns[64];           // display-enable run list of the current line
+    u8* displayRunCursor;
+    u8 commandPending;  // bit 0: first command word latched
+    u8 accessCode;      // CD5..CD0
+    union {
+        u32 commandLatch;  // first word in the high half, second in the low half
+        struct {
+            u16 commandSecond;  // little-endian hosts only (x86 in both builds)
+            u16 commandFirst;
+        };
     };
-  };
-  u32 address;      // masked at each use, never wrapped
-  u8 fillPending;   // bit 0: a VRAM fill waits for the next data write
-  u32 dmaSource;    // 68000 address of the next word, or VRAM source of a copy
-  u32 dmaRemaining; // words left; non-zero exactly while a 68000 transfer runs
-  s32 dmaBusy;      // slots a finished fill or copy still occupies
-  u8 heldWritePending;
-  u32 heldWriteData;
-  u32 heldWriteOffset;
-  s32 slotBudget;    // slots left on this line (may be negative)
-  u32 slotsPerLine;
-  s32 vintDelay;     // 68000 cycles before a due vertical interrupt is raised
-  u8 hintLevelMask;  // 0x10 (level 4), 0x20 on the Pico
-  s32 extIntDelay;   // 68000 cycles before the light-gun level-2 interrupt
-  s32 dmaLostCycles; // main-CPU cycles the last VdpRunDma took
-  u32 nextVisibleLines;  // wanted by the last start of the display, applies at line 0
+    u32 address;       // masked at each use, never wrapped
+    u8 fillPending;    // bit 0: a VRAM fill waits for the next data write
+    u32 dmaSource;     // 68000 address of the next word, or VRAM source of a copy
+    u32 dmaRemaining;  // words left; non-zero exactly while a 68000 transfer runs
+    s32 dmaBusy;       // slots a finished fill or copy still occupies
+    u8 heldWritePending;
+    u32 heldWriteData;
+    u32 heldWriteOffset;
+    s32 slotBudget;  // slots left on this line (may be negative)
+    u32 slotsPerLine;
+    s32 vintDelay;         // 68000 cycles before a due vertical interrupt is raised
+    u8 hintLevelMask;      // 0x10 (level 4), 0x20 on the Pico
+    s32 extIntDelay;       // 68000 cycles before the light-gun level-2 interrupt
+    s32 dmaLostCycles;     // main-CPU cycles the last VdpRunDma took
+    u32 nextVisibleLines;  // wanted by the last start of the display, applies at line 0
 };
 extern VdpRecord VdpState;
 
@@ -147,25 +147,25 @@ extern VdpRecord VdpState;
 // What the VDP needs of its machine, installed by the machine init.
 
 enum : u8 {
-  VdpDmaSourceMemory = 0,  // read words from window + (pointer & mask)
-  VdpDmaSourceWords = 1,   // read each word through readWord(pointer & mask)
-  VdpDmaSourceNone = 2,    // nothing mapped: the transfer takes its time, writes nothing
-  VdpDmaSourceAbsent = 3,  // no machine to read from: the transfer ends at once
+    VdpDmaSourceMemory = 0,  // read words from window + (pointer & mask)
+    VdpDmaSourceWords = 1,   // read each word through readWord(pointer & mask)
+    VdpDmaSourceNone = 2,    // nothing mapped: the transfer takes its time, writes nothing
+    VdpDmaSourceAbsent = 3,  // no machine to read from: the transfer ends at once
 };
 struct VdpDmaWindow {
-  const u8* window;  // 68000 byte order (high byte at the lower address)
-  u32 mask;          // pointer mask within the window (0x3FFFFF, 0xFFFE, 0x1FFFE)
-  u32 lead;          // bytes before the source the first word is read from (0 or 2)
-  u16 (*readWord)(u32 offset);
-  u8 kind;
+    const u8* window;  // 68000 byte order (high byte at the lower address)
+    u32 mask;          // pointer mask within the window (0x3FFFFF, 0xFFFE, 0x1FFFE)
+    u32 lead;          // bytes before the source the first word is read from (0 or 2)
+    u16 (*readWord)(u32 offset);
+    u8 kind;
 };
 struct VdpHostLinks {
-  const u32* frameLine;   // the frame's current line (MdLine)
-  const u8* skipRender;   // bit 0: frame emulated without drawing (SysSkipRender)
-  const u8* pixelFormat;  // host layout: 1 RGB555, anything else RGB565 (VidPixelFormat)
-  void (*psgWrite)(u8 value);
-  // Where a 68000-to-VDP transfer from 68000 address `source` reads.
-  void (*dmaSelectSource)(u32 source, VdpDmaWindow* out);
+    const u32* frameLine;   // the frame's current line (MdLine)
+    const u8* skipRender;   // bit 0: frame emulated without drawing (SysSkipRender)
+    const u8* pixelFormat;  // host layout: 1 RGB555, anything else RGB565 (VidPixelFormat)
+    void (*psgWrite)(u8 value);
+    // Where a 68000-to-VDP transfer from 68000 address `source` reads.
+    void (*dmaSelectSource)(u32 source, VdpDmaWindow* out);
 };
 // Defaults: line 0, drawing, RGB565, no PSG, every source absent.
 extern VdpHostLinks VdpHost;
@@ -217,22 +217,22 @@ void VdpUpdateColor(u32 o);
 // Look-up tables (built by VdpBuildTables at every Mega Drive family init)
 
 struct VdpMixTableSet {
-  u8 plane[65536];         // (plane A pixel << 8) | plane B pixel
-  u8 spriteNormal[65536];  // (sprite pixel << 8) | line pixel
-  u8 spriteShadow[65536];  // same, shadow and highlight
+    u8 plane[65536];         // (plane A pixel << 8) | plane B pixel
+    u8 spriteNormal[65536];  // (sprite pixel << 8) | line pixel
+    u8 spriteShadow[65536];  // same, shadow and highlight
 };
 extern VdpMixTableSet VdpMixTables;
 
 struct VdpHCounterTableSet {
-  u8 h40[487];  // by 68000 cycles left in the line, 0..486
-  u8 h32[487];
+    u8 h40[487];  // by 68000 cycles left in the line, 0..486
+    u8 h32[487];
 };
 extern VdpHCounterTableSet VdpHCounterTables;
 
 struct MdCycleTableSet {
-  u32 m68kToZ80[487];
-  u32 z80ToM68k[228];
-  u32 lineCycleBase[313];  // n * 487
+    u32 m68kToZ80[487];
+    u32 z80ToM68k[228];
+    u32 lineCycleBase[313];  // n * 487
 };
 extern MdCycleTableSet MdCycleTables;
 

@@ -32,20 +32,20 @@ alignas(16) u8 taken[kTakenBytes];
 int taken_first = 0, taken_end = kTakenBytes;
 
 inline void mark_taken(int first, int end) {
-  if (first < taken_first) taken_first = first;
-  if (end > taken_end) taken_end = end;
+    if (first < taken_first) taken_first = first;
+    if (end > taken_end) taken_end = end;
 }
 
 struct SpriteLimits {
-  u32 sprites;   // sprites still allowed on the line
-  s32 cells;     // sprite cells still allowed
-  u32 entries;   // list entries still to visit
+    u32 sprites;  // sprites still allowed on the line
+    s32 cells;    // sprite cells still allowed
+    u32 entries;  // list entries still to visit
 };
 
 inline u32 load32(const u8* p) {
-  u32 v;
-  memcpy(&v, p, 4);
-  return v;
+    u32 v;
+    memcpy(&v, p, 4);
+    return v;
 }
 inline void store32(u8* p, u32 v) { memcpy(p, &v, 4); }
 
@@ -53,7 +53,9 @@ inline void store64(u8* p, u64 v) { memcpy(p, &v, 8); }
 
 // Hides a value from the optimiser: it then stays in one register as it is.
 template <typename T>
-inline void opaque(T& v) { __asm__("" : "+r"(v)); }
+inline void opaque(T& v) {
+    __asm__("" : "+r"(v));
+}
 
 // Per attribute index n (name word >> 13): n << 4 in every byte, the bits
 // ORed onto four or eight bare pixels.
@@ -67,42 +69,42 @@ constexpr u64 kAttrBits64[8] = {attr_bits64(0), attr_bits64(1), attr_bits64(2), 
 // alternate.
 template <bool Shift>
 inline void expand_row(u8* dst, const u8* src, u32 n, u32 hflip) {
-  if (!Shift) {
-    // Four pixels per look-up by both pattern bytes. A flipped row takes the
-    // table's reversed four (bytes 4-7) of the other half: the row rotated by
-    // 16 swaps the halves.
-    u32 row = load32(src);  // first byte lowest (x86 hosts)
-    u32 turn = hflip << 4;
-    row = (row << turn) | (row >> ((32 - turn) & 31));
-    const u8* t = VdpPatternTable[0] + (hflip << 2);
-    u32 attr = VdpAttrMasks[n];
-    store32(dst, load32(t + 8 * (row & 0xFFFF)) & attr);
-    store32(dst + 4, load32(t + 8 * (row >> 16)) & attr);
-    return;
-  }
+    if (!Shift) {
+        // Four pixels per look-up by both pattern bytes. A flipped row takes the
+        // table's reversed four (bytes 4-7) of the other half: the row rotated by
+        // 16 swaps the halves.
+        u32 row = load32(src);  // first byte lowest (x86 hosts)
+        u32 turn = hflip << 4;
+        row = (row << turn) | (row >> ((32 - turn) & 31));
+        const u8* t = VdpPatternTable[0] + (hflip << 2);
+        u32 attr = VdpAttrMasks[n];
+        store32(dst, load32(t + 8 * (row & 0xFFFF)) & attr);
+        store32(dst + 4, load32(t + 8 * (row >> 16)) & attr);
+        return;
+    }
 #if defined(__x86_64__)
-  // Spread the eight nibbles into eight bytes: byte k gets the k-th nibble
-  // from the bottom, which is pixel 7 - k, the flipped row.
-  u64 x = ReadBe32(src);
-  x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
-  x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
-  x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;
-  u64 keep = 0 - (u64)hflip;
-  x = (x & keep) | (__builtin_bswap64(x) & ~keep);
-  store64(dst, x | kAttrBits64[n]);
+    // Spread the eight nibbles into eight bytes: byte k gets the k-th nibble
+    // from the bottom, which is pixel 7 - k, the flipped row.
+    u64 x = ReadBe32(src);
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+    x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;
+    u64 keep = 0 - (u64)hflip;
+    x = (x & keep) | (__builtin_bswap64(x) & ~keep);
+    store64(dst, x | kAttrBits64[n]);
 #else
-  u32 row = ReadBe32(src);
-  u32 lo, hi;
-  if (!hflip) {
-    lo = ((row >> 28) & 0xF) | ((row >> 16) & 0xF00) | ((row >> 4) & 0xF0000) | ((row << 8) & 0xF000000);
-    hi = ((row >> 12) & 0xF) | (row & 0xF00) | ((row << 12) & 0xF0000) | ((row << 24) & 0xF000000);
-  } else {
-    lo = (row & 0xF) | ((row << 4) & 0xF00) | ((row << 8) & 0xF0000) | ((row << 12) & 0xF000000);
-    hi = ((row >> 16) & 0xF) | ((row >> 12) & 0xF00) | ((row >> 8) & 0xF0000) | ((row >> 4) & 0xF000000);
-  }
-  u32 attr = VdpAttrMasks[n];
-  store32(dst, (lo | 0xF0F0F0F0) & attr);
-  store32(dst + 4, (hi | 0xF0F0F0F0) & attr);
+    u32 row = ReadBe32(src);
+    u32 lo, hi;
+    if (!hflip) {
+        lo = ((row >> 28) & 0xF) | ((row >> 16) & 0xF00) | ((row >> 4) & 0xF0000) | ((row << 8) & 0xF000000);
+        hi = ((row >> 12) & 0xF) | (row & 0xF00) | ((row << 12) & 0xF0000) | ((row << 24) & 0xF000000);
+    } else {
+        lo = (row & 0xF) | ((row << 4) & 0xF00) | ((row << 8) & 0xF0000) | ((row << 12) & 0xF000000);
+        hi = ((row >> 16) & 0xF) | ((row >> 12) & 0xF00) | ((row >> 8) & 0xF0000) | ((row >> 4) & 0xF000000);
+    }
+    u32 attr = VdpAttrMasks[n];
+    store32(dst, (lo | 0xF0F0F0F0) & attr);
+    store32(dst + 4, (hi | 0xF0F0F0F0) & attr);
 #endif
 }
 
@@ -111,52 +113,52 @@ inline void expand_row(u8* dst, const u8* src, u32 n, u32 hflip) {
 // mask, the row's byte offset with the vertical flip applied, and the rotate
 // and table half of the horizontal flip. Decoding a cell is then one look-up.
 struct CellForm {  // 8 bytes, so that a look-up is one scaled index
-  u32 attr;    // VdpAttrMasks entry of palette and priority
-  u8 fine;     // byte offset of the row within the pattern
-  u8 turn;     // 16 for a flipped cell: rotating the row swaps its halves
-  u8 flipped;  // 4 for a flipped cell: the table's reversed four pixels
-  u8 unused;
+    u32 attr;      // VdpAttrMasks entry of palette and priority
+    u8 fine;       // byte offset of the row within the pattern
+    u8 turn;       // 16 for a flipped cell: rotating the row swaps its halves
+    u8 flipped;    // 4 for a flipped cell: the table's reversed four pixels
+    u8 unused;
 };
 struct CellFormTables {
-  CellForm progressive[8][32];  // by row 0-7 of an 8 x 8 cell
-  CellForm interlace[16][32];   // by row 0-15 of an 8 x 16 cell
+    CellForm progressive[8][32];  // by row 0-7 of an 8 x 8 cell
+    CellForm interlace[16][32];   // by row 0-15 of an 8 x 16 cell
 };
 constexpr CellForm cell_form(u32 row, u32 last, u32 top) {
-  u32 hflip = top & 1, vflip = (top >> 1) & 1;
-  return {((top >> 2) << 4 | 0x0F) * 0x01010101u, (u8)((vflip ? last - row : row) * 4), (u8)(hflip * 16),
-          (u8)(hflip * 4), 0};
+    u32 hflip = top & 1, vflip = (top >> 1) & 1;
+    return {((top >> 2) << 4 | 0x0F) * 0x01010101u, (u8)((vflip ? last - row : row) * 4), (u8)(hflip * 16),
+            (u8)(hflip * 4), 0};
 }
 constexpr CellFormTables make_cell_forms() {
-  CellFormTables t{};
-  for (u32 top = 0; top < 32; ++top) {
-    for (u32 row = 0; row < 8; ++row) t.progressive[row][top] = cell_form(row, 7, top);
-    for (u32 row = 0; row < 16; ++row) t.interlace[row][top] = cell_form(row, 15, top);
-  }
-  return t;
+    CellFormTables t{};
+    for (u32 top = 0; top < 32; ++top) {
+        for (u32 row = 0; row < 8; ++row) t.progressive[row][top] = cell_form(row, 7, top);
+        for (u32 row = 0; row < 16; ++row) t.interlace[row][top] = cell_form(row, 15, top);
+    }
+    return t;
 }
 constexpr CellFormTables kCellForms = make_cell_forms();
 
 // The forms of the row at byte offset fine (a multiple of 4) within a cell.
 template <bool Interlace>
 inline const CellForm* cell_forms(u32 fine) {
-  return Interlace ? kCellForms.interlace[(fine >> 2) & 15] : kCellForms.progressive[(fine >> 2) & 7];
+    return Interlace ? kCellForms.interlace[(fine >> 2) & 15] : kCellForms.progressive[(fine >> 2) & 7];
 }
 
 // One plane or window cell of a row whose forms are given.
 template <bool Shift, bool Interlace>
 inline void draw_cell(u8* dst, const u8* vram, u32 name, const CellForm* forms) {
-  const CellForm& f = forms[name >> 11];
-  u32 base = Interlace ? ((name << 6) & 0xFFC0) : ((name << 5) & 0xFFE0);
-  const u8* src = vram + base + f.fine;
-  if (Shift) {
-    expand_row<true>(dst, src, name >> 13, (name >> 11) & 1);
-    return;
-  }
-  u32 row = load32(src);  // first byte lowest (x86 hosts)
-  row = (row << f.turn) | (row >> ((32 - f.turn) & 31));
-  const u8* t = VdpPatternTable[0] + f.flipped;
-  store32(dst, load32(t + (size_t)(row & 0xFFFF) * 8) & f.attr);
-  store32(dst + 4, load32(t + (size_t)(row >> 16) * 8) & f.attr);
+    const CellForm& f = forms[name >> 11];
+    u32 base = Interlace ? ((name << 6) & 0xFFC0) : ((name << 5) & 0xFFE0);
+    const u8* src = vram + base + f.fine;
+    if (Shift) {
+        expand_row<true>(dst, src, name >> 13, (name >> 11) & 1);
+        return;
+    }
+    u32 row = load32(src);  // first byte lowest (x86 hosts)
+    row = (row << f.turn) | (row >> ((32 - f.turn) & 31));
+    const u8* t = VdpPatternTable[0] + f.flipped;
+    store32(dst, load32(t + (size_t)(row & 0xFFFF) * 8) & f.attr);
+    store32(dst + 4, load32(t + (size_t)(row >> 16) * 8) & f.attr);
 }
 
 inline u32 name_at(u32 offset) { return ReadBe16(VdpVram + (offset & 0xFFFF)); }
@@ -166,67 +168,67 @@ inline u32 vsram_word(u32 index) { return index < 40 ? ReadBe16(VdpVsram + index
 // A plane line with one vertical scroll value for the whole screen.
 template <bool Shift, bool Interlace>
 void draw_plane(u8* layer, u32 table, u32 vscroll, u32 hscroll, u32 field) {
-  u32 row, fine;
-  if (Interlace) {
-    u32 v = vscroll + 2 * VdpLine + field;
-    row = table + ((v & (2 * VdpState.planeRowMask)) << (VdpState.planeRowShift - 1));
-    fine = (v & 15) * 4;
-  } else {
-    u32 v = vscroll + VdpLine;
-    row = table + ((v & VdpState.planeRowMask) << VdpState.planeRowShift);
-    fine = (v & 7) * 4;
-  }
-  const u8* vram = VdpVram;
-  const u32 mask = VdpState.planeColumnMask;
-  const u32 count = VdpState.widthCells + 1;
-  u32 column = (0u - 2u * ((hscroll >> 3) + 1)) & mask;
-  u8* dst = layer + kLayerPad + (int)(hscroll & 7) - 8;
-  const CellForm* forms = cell_forms<Interlace>(fine);
-  opaque(forms);  // one register, not a table base plus an offset
-  // Two names per read where the pair does not wrap at the row's end.
-  u32 i = 0;
-  for (; i + 2 <= count; i += 2) {
-    u32 pair = ReadBe32(vram + ((row + column) & 0xFFFF));
-    u32 second = pair & 0xFFFF;
-    if (column == mask) second = ReadBe16(vram + (row & 0xFFFF));
-    column = (column + 4) & mask;
-    draw_cell<Shift, Interlace>(dst, vram, pair >> 16, forms);
-    draw_cell<Shift, Interlace>(dst + 8, vram, second, forms);
-    dst += 16;
-  }
-  if (i < count) draw_cell<Shift, Interlace>(dst, vram, ReadBe16(vram + ((row + column) & 0xFFFF)), forms);
+    u32 row, fine;
+    if (Interlace) {
+        u32 v = vscroll + 2 * VdpLine + field;
+        row = table + ((v & (2 * VdpState.planeRowMask)) << (VdpState.planeRowShift - 1));
+        fine = (v & 15) * 4;
+    } else {
+        u32 v = vscroll + VdpLine;
+        row = table + ((v & VdpState.planeRowMask) << VdpState.planeRowShift);
+        fine = (v & 7) * 4;
+    }
+    const u8* vram = VdpVram;
+    const u32 mask = VdpState.planeColumnMask;
+    const u32 count = VdpState.widthCells + 1;
+    u32 column = (0u - 2u * ((hscroll >> 3) + 1)) & mask;
+    u8* dst = layer + kLayerPad + (int)(hscroll & 7) - 8;
+    const CellForm* forms = cell_forms<Interlace>(fine);
+    opaque(forms);  // one register, not a table base plus an offset
+    // Two names per read where the pair does not wrap at the row's end.
+    u32 i = 0;
+    for (; i + 2 <= count; i += 2) {
+        u32 pair = ReadBe32(vram + ((row + column) & 0xFFFF));
+        u32 second = pair & 0xFFFF;
+        if (column == mask) second = ReadBe16(vram + (row & 0xFFFF));
+        column = (column + 4) & mask;
+        draw_cell<Shift, Interlace>(dst, vram, pair >> 16, forms);
+        draw_cell<Shift, Interlace>(dst + 8, vram, second, forms);
+        dst += 16;
+    }
+    if (i < count) draw_cell<Shift, Interlace>(dst, vram, ReadBe16(vram + ((row + column) & 0xFFFF)), forms);
 }
 
 // A plane line with a vertical scroll value per 2-cell column. The pair cut
 // by the left edge takes screen column 0's value, pair k column k - 1's.
 template <bool Shift>
 void draw_plane_columns(u8* layer, u32 table, u32 wordBase, u32 hscroll) {
-  u32 mask = VdpState.planeColumnMask;
-  u32 column = (0u - 4u * ((hscroll >> 4) + 1)) & mask;
-  u8* dst = layer + kLayerPad + (int)(hscroll & 15) - 16;
-  u32 pairs = (VdpState.widthCells + 2) / 2;
-  for (u32 k = 0; k < pairs; ++k) {
-    u32 screenColumn = k ? k - 1 : 0;
-    u32 v = vsram_word(2 * screenColumn + wordBase) + VdpLine;
-    u32 row = table + ((v & VdpState.planeRowMask) << VdpState.planeRowShift);
-    const CellForm* forms = cell_forms<false>((v & 7) * 4);
-    for (u32 c = 0; c < 2; ++c) {
-      draw_cell<Shift, false>(dst, VdpVram, name_at(row + column), forms);
-      dst += 8;
-      column = (column + 2) & mask;
+    u32 mask = VdpState.planeColumnMask;
+    u32 column = (0u - 4u * ((hscroll >> 4) + 1)) & mask;
+    u8* dst = layer + kLayerPad + (int)(hscroll & 15) - 16;
+    u32 pairs = (VdpState.widthCells + 2) / 2;
+    for (u32 k = 0; k < pairs; ++k) {
+        u32 screenColumn = k ? k - 1 : 0;
+        u32 v = vsram_word(2 * screenColumn + wordBase) + VdpLine;
+        u32 row = table + ((v & VdpState.planeRowMask) << VdpState.planeRowShift);
+        const CellForm* forms = cell_forms<false>((v & 7) * 4);
+        for (u32 c = 0; c < 2; ++c) {
+            draw_cell<Shift, false>(dst, VdpVram, name_at(row + column), forms);
+            dst += 8;
+            column = (column + 2) & mask;
+        }
     }
-  }
 }
 
 // Window cells [first, end) of the line; never scrolled.
 template <bool Shift, bool Interlace>
 void draw_window(u8* layer, u32 first, u32 end, u32 field) {
-  u32 line = VdpLine;
-  u32 row = VdpState.windowTable + ((line & ~7u) << VdpState.windowRowShift);
-  u32 fine = Interlace ? ((2 * line + field) & 15) * 4 : (line & 7) * 4;
-  const CellForm* forms = cell_forms<Interlace>(fine);
-  for (u32 c = first; c < end; ++c)
-    draw_cell<Shift, Interlace>(layer + kLayerPad + 8 * c, VdpVram, name_at(row + 2 * c), forms);
+    u32 line = VdpLine;
+    u32 row = VdpState.windowTable + ((line & ~7u) << VdpState.windowRowShift);
+    u32 fine = Interlace ? ((2 * line + field) & 15) * 4 : (line & 7) * 4;
+    const CellForm* forms = cell_forms<Interlace>(fine);
+    for (u32 c = first; c < end; ++c)
+        draw_cell<Shift, Interlace>(layer + kLayerPad + 8 * c, VdpVram, name_at(row + 2 * c), forms);
 }
 
 // The link that followed the i-th entry visited on the last line. The next
@@ -242,179 +244,179 @@ inline u8 sprite_over(u8 s, u8 l) { return ((l & 0x80) && (l & 15) && !(s & 0xC0
 // Sprite pixels (8 x cells, left to right on screen) at x onto the line;
 // mix is the shadow-and-highlight table, or null for the normal rule.
 inline void put_sprite(u8* out, const u8* pixels, u32 count, s32 x, u32 width, const u8* mix) {
-  mark_taken(x + kTakenPad, x + kTakenPad + (int)count);
-  for (u32 i = 0; i < count; ++i) {
-    u8 s = pixels[i];
-    if (!(s & 15)) continue;
-    s32 pos = x + (s32)i;
-    u8& t = taken[pos + kTakenPad];
-    if (t) {
-      if (t == 1 && !(VdpStatus & VdpStatusVint)) VdpStatus |= VdpStatusCollision;
-      continue;
+    mark_taken(x + kTakenPad, x + kTakenPad + (int)count);
+    for (u32 i = 0; i < count; ++i) {
+        u8 s = pixels[i];
+        if (!(s & 15)) continue;
+        s32 pos = x + (s32)i;
+        u8& t = taken[pos + kTakenPad];
+        if (t) {
+            if (t == 1 && !(VdpStatus & VdpStatusVint)) VdpStatus |= VdpStatusCollision;
+            continue;
+        }
+        t = 1;
+        if ((u32)pos < width) out[pos] = mix ? mix[(s << 8) | out[pos]] : sprite_over(s, out[pos]);
     }
-    t = 1;
-    if ((u32)pos < width) out[pos] = mix ? mix[(s << 8) | out[pos]] : sprite_over(s, out[pos]);
-  }
 }
 
 template <bool Shift, bool Interlace>
 void draw_sprites(u8* out, u32 field, SpriteLimits& limits) {
-  const u8* mix = (VdpRegs[12] & 0x08) ? VdpMixTables.spriteShadow : nullptr;
-  u32 width = VdpState.widthCells * 8;
-  u32 position = Interlace ? 2 * VdpLine + field + 256 : VdpLine + 128;
-  u32 cellRows = Interlace ? 16 : 8;
-  u32 entry = 0;
-  bool countedAny = false;
-  bool previousCounted = false;
-  alignas(8) u8 pixels[32];
-  const u8* vram = VdpVram;
-  const u32 frameTable = VdpState.spriteTableFrame;
-  u32 visited = 0;
-  while (limits.entries > 0) {
-    --limits.entries;
-    // Y, size and link in one read; most entries are off the line.
-    u32 head = ReadBe32(vram + ((frameTable + entry * 8) & 0xFFFF));
-    u32 link = head & 0x7F;
-    u32 next = sprite_next[visited];
-    if (__builtin_expect(next != link, 0)) {
-      sprite_next[visited] = (u8)link;
-      next = link;
-    } else {
-      opaque(next);  // read at the prediction, not at the link just compared
-    }
-    ++visited;
-    u32 size = (head >> 8) & 0xFF;
-    u32 y = (head >> 16) & (Interlace ? 0x3FF : 0x1FF);
-    u32 hcells = (size & 3) + 1;
-    if (position - y >= cellRows * hcells) {
-      previousCounted = false;
-      if (link == 0) break;
-      entry = next;
-      continue;
-    }
-    u32 now = VdpState.spriteTable + entry * 8;
-    u32 wcells = ((size >> 2) & 3) + 1;
-    bool counted = false;
-    if (limits.sprites == 0 || limits.cells <= 0) {
-      VdpStatus |= VdpStatusOverflow;
-      break;
-    }
-    u32 x = ReadBe16(VdpVram + ((now + 6) & 0xFFFF)) & 0x1FF;
-    if (x == 0) {
-      // A mask sprite: it ends the line's sprites once another one was
-      // counted; otherwise it is passed over (progressive) or counted
-      // without being drawn (interlace).
-      if (Interlace ? (entry == 0 || previousCounted) : countedAny) break;
-    }
-    if (x != 0 || Interlace) {
-      if (x > 96 && x < 448) {
-        u32 name = ReadBe16(VdpVram + ((now + 4) & 0xFFFF));
-        u32 r = position - y;
-        if (name & 0x1000) r = cellRows * hcells - 1 - r;
-        u32 attr = name >> 13;
-        u32 hflip = (name >> 11) & 1;
-        u32 pattern = Interlace ? (name & 0x3FF) : (name & 0x7FF);
-        u32 cellRow = Interlace ? r >> 4 : r >> 3;
-        u32 fine = Interlace ? (r & 15) * 4 : (r & 7) * 4;
-        for (u32 k = 0; k < wcells; ++k) {
-          u32 cell = pattern + k * hcells + cellRow;
-          u32 address = ((Interlace ? cell << 6 : cell << 5) + fine) & 0xFFFC;
-          u8* dst = pixels + 8 * (hflip ? wcells - 1 - k : k);
-          expand_row<Shift>(dst, VdpVram + address, attr, hflip);
+    const u8* mix = (VdpRegs[12] & 0x08) ? VdpMixTables.spriteShadow : nullptr;
+    u32 width = VdpState.widthCells * 8;
+    u32 position = Interlace ? 2 * VdpLine + field + 256 : VdpLine + 128;
+    u32 cellRows = Interlace ? 16 : 8;
+    u32 entry = 0;
+    bool countedAny = false;
+    bool previousCounted = false;
+    alignas(8) u8 pixels[32];
+    const u8* vram = VdpVram;
+    const u32 frameTable = VdpState.spriteTableFrame;
+    u32 visited = 0;
+    while (limits.entries > 0) {
+        --limits.entries;
+        // Y, size and link in one read; most entries are off the line.
+        u32 head = ReadBe32(vram + ((frameTable + entry * 8) & 0xFFFF));
+        u32 link = head & 0x7F;
+        u32 next = sprite_next[visited];
+        if (__builtin_expect(next != link, 0)) {
+            sprite_next[visited] = (u8)link;
+            next = link;
+        } else {
+            opaque(next);  // read at the prediction, not at the link just compared
         }
-        u32 cells = wcells < (u32)limits.cells ? wcells : (u32)limits.cells;
-        put_sprite(out, pixels, cells * 8, (s32)x - 128, width, mix);
-      }
-      --limits.sprites;
-      limits.cells -= (s32)wcells;
-      countedAny = true;
-      counted = true;
+        ++visited;
+        u32 size = (head >> 8) & 0xFF;
+        u32 y = (head >> 16) & (Interlace ? 0x3FF : 0x1FF);
+        u32 hcells = (size & 3) + 1;
+        if (position - y >= cellRows * hcells) {
+            previousCounted = false;
+            if (link == 0) break;
+            entry = next;
+            continue;
+        }
+        u32 now = VdpState.spriteTable + entry * 8;
+        u32 wcells = ((size >> 2) & 3) + 1;
+        bool counted = false;
+        if (limits.sprites == 0 || limits.cells <= 0) {
+            VdpStatus |= VdpStatusOverflow;
+            break;
+        }
+        u32 x = ReadBe16(VdpVram + ((now + 6) & 0xFFFF)) & 0x1FF;
+        if (x == 0) {
+            // A mask sprite: it ends the line's sprites once another one was
+            // counted; otherwise it is passed over (progressive) or counted
+            // without being drawn (interlace).
+            if (Interlace ? (entry == 0 || previousCounted) : countedAny) break;
+        }
+        if (x != 0 || Interlace) {
+            if (x > 96 && x < 448) {
+                u32 name = ReadBe16(VdpVram + ((now + 4) & 0xFFFF));
+                u32 r = position - y;
+                if (name & 0x1000) r = cellRows * hcells - 1 - r;
+                u32 attr = name >> 13;
+                u32 hflip = (name >> 11) & 1;
+                u32 pattern = Interlace ? (name & 0x3FF) : (name & 0x7FF);
+                u32 cellRow = Interlace ? r >> 4 : r >> 3;
+                u32 fine = Interlace ? (r & 15) * 4 : (r & 7) * 4;
+                for (u32 k = 0; k < wcells; ++k) {
+                    u32 cell = pattern + k * hcells + cellRow;
+                    u32 address = ((Interlace ? cell << 6 : cell << 5) + fine) & 0xFFFC;
+                    u8* dst = pixels + 8 * (hflip ? wcells - 1 - k : k);
+                    expand_row<Shift>(dst, VdpVram + address, attr, hflip);
+                }
+                u32 cells = wcells < (u32)limits.cells ? wcells : (u32)limits.cells;
+                put_sprite(out, pixels, cells * 8, (s32)x - 128, width, mix);
+            }
+            --limits.sprites;
+            limits.cells -= (s32)wcells;
+            countedAny = true;
+            counted = true;
+        }
+        previousCounted = counted;
+        if (link == 0) break;
+        entry = next;
     }
-    previousCounted = counted;
-    if (link == 0) break;
-    entry = next;
-  }
 }
 
 inline void reset_limits(SpriteLimits& limits) {
-  bool h40 = VdpState.widthCells == 40;
-  limits.sprites = h40 ? 20 : 16;
-  limits.cells = h40 ? 40 : 32;
-  limits.entries = h40 ? 80 : 64;
+    bool h40 = VdpState.widthCells == 40;
+    limits.sprites = h40 ? 20 : 16;
+    limits.cells = h40 ? 40 : 32;
+    limits.entries = h40 ? 80 : 64;
 }
 
 template <bool Shift, bool Interlace>
 void render(u8* slot, u32 field) {
-  const u32 line = VdpLine;
-  const u32 cells = VdpState.widthCells;
-  const u32 width = cells * 8;
+    const u32 line = VdpLine;
+    const u32 cells = VdpState.widthCells;
+    const u32 width = cells * 8;
 
-  u32 hsOffset;
-  switch (VdpRegs[11] & 3) {
-    case 0: hsOffset = 0; break;
-    case 1: hsOffset = (line & 7) * 4; break;
-    case 2: hsOffset = (line & 0xF8) * 4; break;
-    default: hsOffset = line * 4; break;
-  }
-  u32 hsA = name_at(VdpState.hscrollTable + hsOffset);
-  u32 hsB = name_at(VdpState.hscrollTable + hsOffset + 2);
-  u32 vsA = ReadBe16(VdpVsram);
-  u32 vsB = ReadBe16(VdpVsram + 2);
-  if ((line & 63) == 0 && field == 0) {
-    VdpSampleScrollA(vsA, hsA);
-    VdpSampleScrollB(vsB, hsB);
-  }
-
-  bool columns = !Interlace && (VdpRegs[11] & 4);
-  if (columns)
-    draw_plane_columns<Shift>(layer_b, VdpState.planeBTable, 1, hsB);
-  else
-    draw_plane<Shift, Interlace>(layer_b, VdpState.planeBTable, vsB, hsB, field);
-
-  if (VdpState.windowTop <= line && line < VdpState.windowBottom) {
-    draw_window<Shift, Interlace>(layer_a, 0, cells, field);
-  } else {
-    if (columns)
-      draw_plane_columns<Shift>(layer_a, VdpState.planeATable, 0, hsA);
-    else
-      draw_plane<Shift, Interlace>(layer_a, VdpState.planeATable, vsA, hsA, field);
-    u32 left = VdpState.windowLeft, right = VdpState.windowRight;
-    if (!Interlace && right != 0 && left < 2 * cells) {
-      u32 end = (right + 1) / 2;
-      draw_window<Shift, false>(layer_a, left / 2, end < cells ? end : cells, 0);
+    u32 hsOffset;
+    switch (VdpRegs[11] & 3) {
+        case 0: hsOffset = 0; break;
+        case 1: hsOffset = (line & 7) * 4; break;
+        case 2: hsOffset = (line & 0xF8) * 4; break;
+        default: hsOffset = line * 4; break;
     }
-  }
+    u32 hsA = name_at(VdpState.hscrollTable + hsOffset);
+    u32 hsB = name_at(VdpState.hscrollTable + hsOffset + 2);
+    u32 vsA = ReadBe16(VdpVsram);
+    u32 vsB = ReadBe16(VdpVsram + 2);
+    if ((line & 63) == 0 && field == 0) {
+        VdpSampleScrollA(vsA, hsA);
+        VdpSampleScrollB(vsB, hsB);
+    }
 
-  u8* out = slot + VdpLinePixels;
-  VdpMergePlanes(out, layer_a + kLayerPad, layer_b + kLayerPad, width);
+    bool columns = !Interlace && (VdpRegs[11] & 4);
+    if (columns)
+        draw_plane_columns<Shift>(layer_b, VdpState.planeBTable, 1, hsB);
+    else
+        draw_plane<Shift, Interlace>(layer_b, VdpState.planeBTable, vsB, hsB, field);
 
-  if (taken_end > taken_first) memset(taken + taken_first, 0, (size_t)(taken_end - taken_first));
-  taken_first = kTakenBytes;
-  taken_end = 0;
-  if (VdpRegs[0] & 0x20) {
-    memset(out, 0, 8);
-    memset(taken + kTakenPad, 2, 8);
-    mark_taken(kTakenPad, kTakenPad + 8);
-  }
+    if (VdpState.windowTop <= line && line < VdpState.windowBottom) {
+        draw_window<Shift, Interlace>(layer_a, 0, cells, field);
+    } else {
+        if (columns)
+            draw_plane_columns<Shift>(layer_a, VdpState.planeATable, 0, hsA);
+        else
+            draw_plane<Shift, Interlace>(layer_a, VdpState.planeATable, vsA, hsA, field);
+        u32 left = VdpState.windowLeft, right = VdpState.windowRight;
+        if (!Interlace && right != 0 && left < 2 * cells) {
+            u32 end = (right + 1) / 2;
+            draw_window<Shift, false>(layer_a, left / 2, end < cells ? end : cells, 0);
+        }
+    }
 
-  SpriteLimits limits;
-  reset_limits(limits);
-  draw_sprites<Shift, Interlace>(out, field, limits);
+    u8* out = slot + VdpLinePixels;
+    VdpMergePlanes(out, layer_a + kLayerPad, layer_b + kLayerPad, width);
 
-  slot[0] = (u8)(cells | ((VdpRegs[12] & 0x08) ? 0x80 : 0));
-  slot[1] = slot[2] = slot[3] = 0;
+    if (taken_end > taken_first) memset(taken + taken_first, 0, (size_t)(taken_end - taken_first));
+    taken_first = kTakenBytes;
+    taken_end = 0;
+    if (VdpRegs[0] & 0x20) {
+        memset(out, 0, 8);
+        memset(taken + kTakenPad, 2, 8);
+        mark_taken(kTakenPad, kTakenPad + 8);
+    }
+
+    SpriteLimits limits;
+    reset_limits(limits);
+    draw_sprites<Shift, Interlace>(out, field, limits);
+
+    slot[0] = (u8)(cells | ((VdpRegs[12] & 0x08) ? 0x80 : 0));
+    slot[1] = slot[2] = slot[3] = 0;
 }
 
 // Slot pointers outside the frame's slots are never drawn through.
 inline bool slots_inside(const u8* p, u32 count) {
-  return p >= VdpLineBuffer && p + count * VdpLineSlotBytes <= VdpLineBuffer + 480 * VdpLineSlotBytes;
+    return p >= VdpLineBuffer && p + count * VdpLineSlotBytes <= VdpLineBuffer + 480 * VdpLineSlotBytes;
 }
 
 void render_field(u8* slot, u32 field) {
-  if (VdpExpandByShift)
-    render<true, true>(slot, field);
-  else
-    render<false, true>(slot, field);
+    if (VdpExpandByShift)
+        render<true, true>(slot, field);
+    else
+        render<false, true>(slot, field);
 }
 
 }  // namespace
@@ -424,101 +426,102 @@ void render_field(u8* slot, u32 field) {
 // B; bit 7 marks a high visible pixel, bit 6 a hidden high one.
 void VdpMergePlanes(u8* out, const u8* a, const u8* b, u32 count) {
 #if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i c0f = _mm_set1_epi8(0x0F);
-  const __m128i c3f = _mm_set1_epi8(0x3F);
-  const __m128i c40 = _mm_set1_epi8(0x40);
-  u32 x = 0;
-  for (; x + 16 <= count; x += 16) {
-    __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
-    __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
-    __m128i clearA = _mm_cmpeq_epi8(_mm_and_si128(va, c0f), zero);
-    __m128i clearB = _mm_cmpeq_epi8(_mm_and_si128(vb, c0f), zero);
-    // low A over high B: A shows only through a clear B
-    __m128i lowOverHigh = _mm_cmpeq_epi8(_mm_and_si128(_mm_andnot_si128(va, vb), c40), c40);
-    __m128i takeB = _mm_or_si128(_mm_andnot_si128(clearB, lowOverHigh), _mm_andnot_si128(lowOverHigh, clearA));
-    __m128i pixel = _mm_or_si128(_mm_and_si128(takeB, vb), _mm_andnot_si128(takeB, va));
-    // bit 7: the visible pixel is high; bit 6: only the hidden one is
-    __m128i high = _mm_and_si128(pixel, c40);
-    __m128i hidden = _mm_and_si128(_mm_andnot_si128(pixel, _mm_or_si128(va, vb)), c40);
-    __m128i clear = _mm_cmpeq_epi8(_mm_and_si128(pixel, c0f), zero);
-    __m128i colour = _mm_andnot_si128(clear, _mm_and_si128(pixel, c3f));
-    __m128i result = _mm_or_si128(_mm_or_si128(colour, hidden), _mm_add_epi8(high, high));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), result);
-  }
-  for (; x < count; ++x) out[x] = VdpMixTables.plane[(a[x] << 8) | b[x]];
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i c0f = _mm_set1_epi8(0x0F);
+    const __m128i c3f = _mm_set1_epi8(0x3F);
+    const __m128i c40 = _mm_set1_epi8(0x40);
+    u32 x = 0;
+    for (; x + 16 <= count; x += 16) {
+        __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        __m128i clearA = _mm_cmpeq_epi8(_mm_and_si128(va, c0f), zero);
+        __m128i clearB = _mm_cmpeq_epi8(_mm_and_si128(vb, c0f), zero);
+        // low A over high B: A shows only through a clear B
+        __m128i lowOverHigh = _mm_cmpeq_epi8(_mm_and_si128(_mm_andnot_si128(va, vb), c40), c40);
+        __m128i takeB =
+            _mm_or_si128(_mm_andnot_si128(clearB, lowOverHigh), _mm_andnot_si128(lowOverHigh, clearA));
+        __m128i pixel = _mm_or_si128(_mm_and_si128(takeB, vb), _mm_andnot_si128(takeB, va));
+        // bit 7: the visible pixel is high; bit 6: only the hidden one is
+        __m128i high = _mm_and_si128(pixel, c40);
+        __m128i hidden = _mm_and_si128(_mm_andnot_si128(pixel, _mm_or_si128(va, vb)), c40);
+        __m128i clear = _mm_cmpeq_epi8(_mm_and_si128(pixel, c0f), zero);
+        __m128i colour = _mm_andnot_si128(clear, _mm_and_si128(pixel, c3f));
+        __m128i result = _mm_or_si128(_mm_or_si128(colour, hidden), _mm_add_epi8(high, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), result);
+    }
+    for (; x < count; ++x) out[x] = VdpMixTables.plane[(a[x] << 8) | b[x]];
 #else
-  const u8* plane = VdpMixTables.plane;
-  for (u32 x = 0; x < count; ++x) out[x] = plane[(a[x] << 8) | b[x]];
+    const u8* plane = VdpMixTables.plane;
+    for (u32 x = 0; x < count; ++x) out[x] = plane[(a[x] << 8) | b[x]];
 #endif
 }
 
 static void sample_scroll(u32 plane, u32 vertical, u32 horizontal) {
-  u32 hmask = (VdpState.planeColumnMask << 2) | 7, vmask = VdpState.planeRowMask | 7;
-  u32* r = VdpScrollBands[plane][(VdpLine >> 6) & 3];
-  r[0] = horizontal & hmask;
-  r[1] = vertical & vmask;
-  r[2] = hmask;
-  r[3] = vmask;
+    u32 hmask = (VdpState.planeColumnMask << 2) | 7, vmask = VdpState.planeRowMask | 7;
+    u32* r = VdpScrollBands[plane][(VdpLine >> 6) & 3];
+    r[0] = horizontal & hmask;
+    r[1] = vertical & vmask;
+    r[2] = hmask;
+    r[3] = vmask;
 }
 
 void VdpSampleScrollA(u32 vertical, u32 horizontal) { sample_scroll(0, vertical, horizontal); }
 void VdpSampleScrollB(u32 vertical, u32 horizontal) { sample_scroll(1, vertical, horizontal); }
 
 void VdpRenderLineInterlace(u32 field) {
-  if (!slots_inside(VdpLinePtr, 1)) return;
-  render_field(VdpLinePtr, field & 1);
+    if (!slots_inside(VdpLinePtr, 1)) return;
+    render_field(VdpLinePtr, field & 1);
 }
 
 void VdpRenderLine() {
-  VdpState.displayRuns[0] = (VdpRegs[1] & 0x40) ? 0 : 1;
-  VdpState.displayRuns[1] = 0xFF;
-  VdpState.displayRunCursor = VdpState.displayRuns + 1;
-  if (VdpInterlace & 1) {
-    if (!slots_inside(VdpLinePtr, 2)) return;
-    render_field(VdpLinePtr, 0);
-    render_field(VdpLinePtr + VdpLineSlotBytes, 1);
-    return;
-  }
-  if (!slots_inside(VdpLinePtr, 1)) return;
-  if (VdpExpandByShift)
-    render<true, false>(VdpLinePtr, 0);
-  else
-    render<false, false>(VdpLinePtr, 0);
+    VdpState.displayRuns[0] = (VdpRegs[1] & 0x40) ? 0 : 1;
+    VdpState.displayRuns[1] = 0xFF;
+    VdpState.displayRunCursor = VdpState.displayRuns + 1;
+    if (VdpInterlace & 1) {
+        if (!slots_inside(VdpLinePtr, 2)) return;
+        render_field(VdpLinePtr, 0);
+        render_field(VdpLinePtr + VdpLineSlotBytes, 1);
+        return;
+    }
+    if (!slots_inside(VdpLinePtr, 1)) return;
+    if (VdpExpandByShift)
+        render<true, false>(VdpLinePtr, 0);
+    else
+        render<false, false>(VdpLinePtr, 0);
 }
 
 // Blanks the runs of the line at VdpLinePtr during which the display was off.
 __attribute__((noinline)) static void blank_display_off_runs(bool interlace) {
-  u8* first = VdpLinePtr + VdpLinePixels;
-  u8* second = first + VdpLineSlotBytes;
-  const u8* runs = VdpState.displayRuns;
-  u32 p = 0;
-  u32 off = runs[0];
-  for (u32 i = 1; i < 64 && p < 320; ++i) {
-    u32 e = runs[i];
-    u32 end = e == 0xFF ? 320 : 2 * e;
-    if (end > 320) end = 320;
-    if (end < p) end = p;  // an entry behind the walk is an empty run
-    if (off & 1) {
-      memset(first + p, 0, end - p);
-      if (interlace) memset(second + p, 0, end - p);
+    u8* first = VdpLinePtr + VdpLinePixels;
+    u8* second = first + VdpLineSlotBytes;
+    const u8* runs = VdpState.displayRuns;
+    u32 p = 0;
+    u32 off = runs[0];
+    for (u32 i = 1; i < 64 && p < 320; ++i) {
+        u32 e = runs[i];
+        u32 end = e == 0xFF ? 320 : 2 * e;
+        if (end > 320) end = 320;
+        if (end < p) end = p;  // an entry behind the walk is an empty run
+        if (off & 1) {
+            memset(first + p, 0, end - p);
+            if (interlace) memset(second + p, 0, end - p);
+        }
+        p = end;
+        off ^= 1;
+        if (e == 0xFF) break;
     }
-    p = end;
-    off ^= 1;
-    if (e == 0xFF) break;
-  }
 }
 
 void VdpFinishLine() {
-  bool interlace = VdpInterlace & 1;
-  u32 slots = interlace ? 2 : 1;
-  const u8* runs = VdpState.displayRuns;
-  bool allOn = runs[0] == 0 && runs[1] == 0xFF;  // the common line: nothing to blank
-  if (!allOn && slots_inside(VdpLinePtr, slots)) blank_display_off_runs(interlace);
-  // Never step past the frame's slots, nor the colour records past their end.
-  u8* next = VdpLinePtr + slots * VdpLineSlotBytes;
-  u8* limit = VdpLineBuffer + 480 * VdpLineSlotBytes;
-  VdpLinePtr = (VdpLinePtr >= VdpLineBuffer && next <= limit) ? next : limit;
-  u32* colorsEnd = &VdpLineColors[0][0] + VdpLineColorRecords * VdpLineColorWords;
-  if (VdpLineColorPtr > colorsEnd || VdpLineColorPtr < &VdpLineColors[0][0]) VdpLineColorPtr = colorsEnd;
+    bool interlace = VdpInterlace & 1;
+    u32 slots = interlace ? 2 : 1;
+    const u8* runs = VdpState.displayRuns;
+    bool allOn = runs[0] == 0 && runs[1] == 0xFF;  // the common line: nothing to blank
+    if (!allOn && slots_inside(VdpLinePtr, slots)) blank_display_off_runs(interlace);
+    // Never step past the frame's slots, nor the colour records past their end.
+    u8* next = VdpLinePtr + slots * VdpLineSlotBytes;
+    u8* limit = VdpLineBuffer + 480 * VdpLineSlotBytes;
+    VdpLinePtr = (VdpLinePtr >= VdpLineBuffer && next <= limit) ? next : limit;
+    u32* colorsEnd = &VdpLineColors[0][0] + VdpLineColorRecords * VdpLineColorWords;
+    if (VdpLineColorPtr > colorsEnd || VdpLineColorPtr < &VdpLineColors[0][0]) VdpLineColorPtr = colorsEnd;
 }

@@ -27,11 +27,10 @@ u8 VdpHvLatchV;
 u8 VdpHvLatchH;
 
 const u32 VdpAttrMasks[8] = {
-    0x0F0F0F0F, 0x1F1F1F1F, 0x2F2F2F2F, 0x3F3F3F3F,
-    0x4F4F4F4F, 0x5F5F5F5F, 0x6F6F6F6F, 0x7F7F7F7F,
+    0x0F0F0F0F, 0x1F1F1F1F, 0x2F2F2F2F, 0x3F3F3F3F, 0x4F4F4F4F, 0x5F5F5F5F, 0x6F6F6F6F, 0x7F7F7F7F,
 };
-const u8 VdpDefaultRegs[24] = {0x04, 0x04, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                               0x81, 0, 0, 0x02, 0, 0, 0, 0, 0, 0, 0, 0};
+const u8 VdpDefaultRegs[24] = {0x04, 0x04, 0, 0,    0, 0, 0, 0, 0, 0, 0, 0,
+                               0x81, 0,    0, 0x02, 0, 0, 0, 0, 0, 0, 0, 0};
 const VdpPlaneSizeTableSet VdpPlaneSizeTables = {
     {0xF8, 0x1F8, 0xF8, 0x3F8},
     {0xF8, 0x1F8, 0x2F8, 0x3F8},

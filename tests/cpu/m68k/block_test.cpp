@@ -81,8 +81,8 @@ TEST(M68kBlocks, BranchesLeavingTheBlockAreTranslated) {
         u32 target;
     };
     const Case cases[] = {
-        {0x200, {0x6000, 0x0100}, 0x302},        // bra.w forward, another block
-        {0x400, {0x6100, 0xFDFE}, 0x200},        // bsr.w backward
+        {0x200, {0x6000, 0x0100}, 0x302},          // bra.w forward, another block
+        {0x400, {0x6100, 0xFDFE}, 0x200},          // bsr.w backward
         {0x500, {0x7001, 0x51C8, 0xFBFC}, 0x100},  // dbf d0 backward by a long way
     };
     for (const Case& k : cases) {

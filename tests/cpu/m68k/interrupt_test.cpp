@@ -5,14 +5,14 @@ TEST(M68kInterrupt, AcceptedByLevelAboveMask) {
     struct Case {
         u16 sr;
         u8 pending;
-        u8 accepted;     // 0 = none
+        u8 accepted;  // 0 = none
         u8 pendingAfter;
     };
     const Case cases[] = {
-        {0x2700, 0x7E, 0, 0x7E},     // mask 7 blocks every level, 6 included
-        {0x2300, 0x14, 4, 0x04},     // levels 4 and 2 above/below mask 3
-        {0x2300, 0x08, 0, 0x08},     // level 3 is not above mask 3
-        {0x2000, 0x7E, 6, 0x3E},     // highest first
+        {0x2700, 0x7E, 0, 0x7E},                         // mask 7 blocks every level, 6 included
+        {0x2300, 0x14, 4, 0x04},                         // levels 4 and 2 above/below mask 3
+        {0x2300, 0x08, 0, 0x08},                         // level 3 is not above mask 3
+        {0x2000, 0x7E, 6, 0x3E},                         // highest first
         {0x2500, 0x40 | M68kPendingAttention, 6, 0x00},  // acceptance ends an idle request
         {0x2000, 0x02, 1, 0x00},
     };
@@ -89,14 +89,14 @@ TEST(M68kInterrupt, ExceptionsStackTheRightAddress) {
         u32 stackedPc;  // offset from kCode
     };
     const Case cases[] = {
-        {{0xA123}, 0x2700, 0x28, 0},             // line 1010
-        {{0xFFFF}, 0x2700, 0x2C, 0},             // line 1111
-        {{0x4AFC}, 0x2700, 0x10, 0},             // ILLEGAL
-        {{0x4E4F}, 0x2700, 0xBC, 2},             // TRAP #15
-        {{0x80FC, 0x0000}, 0x2700, 0x14, 4},     // DIVU #0,d0
-        {{0x46FC, 0x2700}, 0x0000, 0x20, 0},     // MOVE to SR in user mode
-        {{0x0A7C, 0x2000}, 0x0000, 0x20, 0},     // EORI to SR in user mode
-        {{0x4E72, 0x2000}, 0x0000, 0x20, 0},     // STOP in user mode
+        {{0xA123}, 0x2700, 0x28, 0},               // line 1010
+        {{0xFFFF}, 0x2700, 0x2C, 0},               // line 1111
+        {{0x4AFC}, 0x2700, 0x10, 0},               // ILLEGAL
+        {{0x4E4F}, 0x2700, 0xBC, 2},               // TRAP #15
+        {{0x80FC, 0x0000}, 0x2700, 0x14, 4},       // DIVU #0,d0
+        {{0x46FC, 0x2700}, 0x0000, 0x20, 0},       // MOVE to SR in user mode
+        {{0x0A7C, 0x2000}, 0x0000, 0x20, 0},       // EORI to SR in user mode
+        {{0x4E72, 0x2000}, 0x0000, 0x20, 0},       // STOP in user mode
         {{0x44FC, 0x0002, 0x4E76}, 0x2700, 0, 0},  // MOVE #2,CCR (V) then TRAPV below
     };
     for (const Case& k : cases) {

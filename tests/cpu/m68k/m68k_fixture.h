@@ -22,7 +22,7 @@ struct M68kMachine {
         WriteBe32(M68kTestRam + 4, kCode);
         for (u32 v = 2; v < 64; v++) {
             WriteBe32(M68kTestRam + 4 * v, kHandlers + 0x10 * v);
-            WriteBe16(M68kTestRam + kHandlers + 0x10 * v, 0x4E71);  // nop
+            WriteBe16(M68kTestRam + kHandlers + 0x10 * v, 0x4E71);      // nop
             WriteBe16(M68kTestRam + kHandlers + 0x10 * v + 2, 0x4E73);  // rte
         }
         memset(&c, 0, sizeof c);

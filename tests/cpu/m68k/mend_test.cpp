@@ -9,11 +9,9 @@ TEST(M68kMend, DecimalNegateBorrows) {
         bool carry;
     };
     const Case cases[] = {
-        {0x99, true, 0x00, true},   // 0 - 0x99 - 1 borrows
-        {0x01, false, 0x99, true},
-        {0x00, false, 0x00, false},
-        {0x00, true, 0x99, true},
-        {0x45, false, 0x55, true},
+        {0x99, true, 0x00, true},  // 0 - 0x99 - 1 borrows
+        {0x01, false, 0x99, true}, {0x00, false, 0x00, false},
+        {0x00, true, 0x99, true},  {0x45, false, 0x55, true},
     };
     for (const Case& k : cases) {
         M68kMachine m;
@@ -34,11 +32,10 @@ TEST(M68kMend, ChkComparesSignedWords) {
         bool n;
     };
     const Case cases[] = {
-        {0xFFFF, 5, true, false},      // bound -1: 5 is above it
-        {0x0005, 5, false, false},
-        {0x0005, 6, true, false},
-        {0x7FFF, 0x8000, true, true},  // negative value
-        {0x8000, 0x0000, true, false}, // bound -32768
+        {0xFFFF, 5, true, false},  // bound -1: 5 is above it
+        {0x0005, 5, false, false},     {0x0005, 6, true, false},
+        {0x7FFF, 0x8000, true, true},   // negative value
+        {0x8000, 0x0000, true, false},  // bound -32768
     };
     for (const Case& k : cases) {
         M68kMachine m;
@@ -87,7 +84,7 @@ TEST(M68kMend, ShiftCountsOfThirtyTwoAndMore) {
     struct Case {
         u16 op;  // shift of d0 by d1
         u32 value, count, result;
-        u8 cx;   // C and X expected
+        u8 cx;  // C and X expected
         u32 cost;
     };
     const Case cases[] = {

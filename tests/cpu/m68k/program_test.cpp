@@ -55,9 +55,18 @@ TEST(M68kProgram, WorkloadUnderInterrupts) {
     u32 sum = 0;
     for (u32 i = 0; i < 10; i++) {
         u32 digit = M68kTestRam[0x5004 + i];
-        EXPECT_EQ(digit, (number / [](u32 p) { u32 v = 1; while (p--) v *= 10; return v; }(9 - i)) % 10) << i;
-        if (i % 2 == 0) sum += digit * 10;
-        else sum += digit;
+        EXPECT_EQ(digit, (number /
+                          [](u32 p) {
+                              u32 v = 1;
+                              while (p--) v *= 10;
+                              return v;
+                          }(9 - i)) %
+                             10)
+            << i;
+        if (i % 2 == 0)
+            sum += digit * 10;
+        else
+            sum += digit;
     }
     EXPECT_EQ(M68kTestRam[0x500E], sum / 100);
     EXPECT_EQ(M68kTestRam[0x500F], ((sum / 10) % 10) << 4 | (sum % 10));

@@ -22,8 +22,10 @@ void Select(u8 b) {
     if (reportChanges) M68kMapChanged(M68kMapTest);
 }
 void WB(u32 a, u8 v) {
-    if ((a & 0xFFFFFF) == kSelect) Select(v);
-    else *Host(a) = v;
+    if ((a & 0xFFFFFF) == kSelect)
+        Select(v);
+    else
+        *Host(a) = v;
 }
 void WW(u32 a, u16 v) {
     WB(a, (u8)(v >> 8));
@@ -59,7 +61,7 @@ struct BankedMachine : M68kMachine {
 TEST(M68kTranslation, BankSwitchBetweenSlicesRunsTheNewBank) {
     struct Case {
         const char* name;
-        u32 pc;        // where the first slice starts
+        u32 pc;     // where the first slice starts
         s32 slice;  // cycles of each slice
     };
     const Case cases[] = {

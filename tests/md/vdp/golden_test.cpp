@@ -10,20 +10,20 @@
 namespace {
 
 TEST(VdpGolden, MdtestLineBufferAfter120Frames) {
-  std::string mdrun = std::string(DRAVIK_BINARY_DIR) + "/tools/mdrun/mdrun";
-  std::string rom = std::string(DRAVIK_SHARED_DIR) + "/roms/mdtest.md";
-  FILE* probe = fopen(mdrun.c_str(), "rb");
-  if (!probe) GTEST_SKIP() << "mdrun not built";
-  fclose(probe);
-  std::string command = "'" + mdrun + "' '" + rom + "' --frames 120 --frame-hashes 2>/dev/null";
-  FILE* out = popen(command.c_str(), "r");
-  ASSERT_NE(out, nullptr);
-  char line[128];
-  std::string last;
-  for (int guard = 0; guard < 1000 && fgets(line, sizeof line, out); ++guard) last = line;
-  int status = pclose(out);
-  ASSERT_EQ(status, 0);
-  EXPECT_EQ(last, "119 bcb58563\n");
+    std::string mdrun = std::string(DRAVIK_BINARY_DIR) + "/tools/mdrun/mdrun";
+    std::string rom = std::string(DRAVIK_SHARED_DIR) + "/roms/mdtest.md";
+    FILE* probe = fopen(mdrun.c_str(), "rb");
+    if (!probe) GTEST_SKIP() << "mdrun not built";
+    fclose(probe);
+    std::string command = "'" + mdrun + "' '" + rom + "' --frames 120 --frame-hashes 2>/dev/null";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    char line[128];
+    std::string last;
+    for (int guard = 0; guard < 1000 && fgets(line, sizeof line, out); ++guard) last = line;
+    int status = pclose(out);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(last, "119 bcb58563\n");
 }
 
 }  // namespace

@@ -9,503 +9,512 @@ constexpr u32 kPlaneA = 0xC000, kPlaneB = 0xE000, kWindow = 0xB000, kSprites = 0
 constexpr u32 kRowBytes = 128;  // 64-cell planes
 
 class VdpRenderTest : public VdpTest {
- protected:
-  void SetUp() override {
-    VdpTest::SetUp();
-    Reg(2, kPlaneA >> 10);
-    Reg(3, kWindow >> 10);
-    Reg(4, kPlaneB >> 13);
-    Reg(5, kSprites >> 9);
-    Reg(13, kHScroll >> 10);
-    Reg(16, 0x01);  // 64 x 32 cells
-    // Tile 1..15: solid colour n. Tile 16: pixel x has colour x + 1.
-    for (u32 t = 1; t < 16; ++t) memset(vram + t * 32, (int)(t * 0x11), 32);
-    for (u32 r = 0; r < 8; ++r) {
-      vram[16 * 32 + r * 4 + 0] = 0x12;
-      vram[16 * 32 + r * 4 + 1] = 0x34;
-      vram[16 * 32 + r * 4 + 2] = 0x56;
-      vram[16 * 32 + r * 4 + 3] = 0x78;
+  protected:
+    void SetUp() override {
+        VdpTest::SetUp();
+        Reg(2, kPlaneA >> 10);
+        Reg(3, kWindow >> 10);
+        Reg(4, kPlaneB >> 13);
+        Reg(5, kSprites >> 9);
+        Reg(13, kHScroll >> 10);
+        Reg(16, 0x01);  // 64 x 32 cells
+        // Tile 1..15: solid colour n. Tile 16: pixel x has colour x + 1.
+        for (u32 t = 1; t < 16; ++t) memset(vram + t * 32, (int)(t * 0x11), 32);
+        for (u32 r = 0; r < 8; ++r) {
+            vram[16 * 32 + r * 4 + 0] = 0x12;
+            vram[16 * 32 + r * 4 + 1] = 0x34;
+            vram[16 * 32 + r * 4 + 2] = 0x56;
+            vram[16 * 32 + r * 4 + 3] = 0x78;
+        }
     }
-  }
-  static void Name(u32 table, u32 row, u32 column, u16 name) { PokeWord(table + row * kRowBytes + column * 2, name); }
-  static void FillPlane(u32 table, u16 name) {
-    for (u32 r = 0; r < 32; ++r)
-      for (u32 c = 0; c < 64; ++c) Name(table, r, c, name);
-  }
-  static void Sprite(u32 index, u32 y, u32 size, u32 link, u16 name, u32 x) {
-    u8* s = vram + kSprites + index * 8;
-    WriteBe16(s, (u16)y);
-    s[2] = (u8)size;
-    s[3] = (u8)link;
-    WriteBe16(s + 4, name);
-    WriteBe16(s + 6, (u16)x);
-  }
-  static const u8* Render(u32 line) {
-    VdpStartFrame();
-    VdpLine = line;
-    VdpLinePtr = VdpLineBuffer;
-    VdpRenderLine();
-    return VdpLineBuffer + VdpLinePixels;
-  }
-  static void ExpectRow(const u8* row, std::vector<u8> want, u32 from = 0) {
-    for (u32 i = 0; i < want.size(); ++i) EXPECT_EQ(row[from + i], want[i]) << "pixel " << from + i;
-  }
+    static void Name(u32 table, u32 row, u32 column, u16 name) {
+        PokeWord(table + row * kRowBytes + column * 2, name);
+    }
+    static void FillPlane(u32 table, u16 name) {
+        for (u32 r = 0; r < 32; ++r)
+            for (u32 c = 0; c < 64; ++c) Name(table, r, c, name);
+    }
+    static void Sprite(u32 index, u32 y, u32 size, u32 link, u16 name, u32 x) {
+        u8* s = vram + kSprites + index * 8;
+        WriteBe16(s, (u16)y);
+        s[2] = (u8)size;
+        s[3] = (u8)link;
+        WriteBe16(s + 4, name);
+        WriteBe16(s + 6, (u16)x);
+    }
+    static const u8* Render(u32 line) {
+        VdpStartFrame();
+        VdpLine = line;
+        VdpLinePtr = VdpLineBuffer;
+        VdpRenderLine();
+        return VdpLineBuffer + VdpLinePixels;
+    }
+    static void ExpectRow(const u8* row, std::vector<u8> want, u32 from = 0) {
+        for (u32 i = 0; i < want.size(); ++i) EXPECT_EQ(row[from + i], want[i]) << "pixel " << from + i;
+    }
 };
 
 TEST_F(VdpRenderTest, HorizontalScrollMovesThePlaneRight) {
-  FillPlane(kPlaneB, 16);
-  PokeWord(kHScroll + 2, 3);
-  const u8* row = Render(0);
-  ExpectRow(row, {6, 7, 8, 1, 2, 3, 4, 5, 6, 7, 8, 1});
-  EXPECT_EQ(VdpLineBuffer[0], 0x28);
+    FillPlane(kPlaneB, 16);
+    PokeWord(kHScroll + 2, 3);
+    const u8* row = Render(0);
+    ExpectRow(row, {6, 7, 8, 1, 2, 3, 4, 5, 6, 7, 8, 1});
+    EXPECT_EQ(VdpLineBuffer[0], 0x28);
 }
 
 TEST_F(VdpRenderTest, NarrowPlaneWrapsItsScroll) {
-  Reg(16, 0x00);  // 32 x 32
-  for (u32 c = 0; c < 32; ++c) PokeWord(kPlaneB + c * 2, (u16)(1 + c % 15));
-  std::vector<u8> plain(Render(0), Render(0) + 320);
-  PokeWord(kHScroll + 2, 0x100);
-  const u8* row = Render(0);
-  for (u32 x = 0; x < 320; ++x) ASSERT_EQ(row[x], plain[x]) << x;
+    Reg(16, 0x00);  // 32 x 32
+    for (u32 c = 0; c < 32; ++c) PokeWord(kPlaneB + c * 2, (u16)(1 + c % 15));
+    std::vector<u8> plain(Render(0), Render(0) + 320);
+    PokeWord(kHScroll + 2, 0x100);
+    const u8* row = Render(0);
+    for (u32 x = 0; x < 320; ++x) ASSERT_EQ(row[x], plain[x]) << x;
 }
 
 TEST_F(VdpRenderTest, ScrollModesPickTheirEntry) {
-  struct Case {
-    u8 mode;
-    u32 line;
-    u32 entry;  // byte offset of the entry in the table
-  };
-  const Case cases[] = {{0, 13, 0}, {1, 13, 5 * 4}, {2, 13, 8 * 4}, {3, 13, 13 * 4}};
-  FillPlane(kPlaneB, 16);
-  for (const Case& c : cases) {
-    memset(vram + kHScroll, 0, 0x400);
-    PokeWord(kHScroll + c.entry + 2, 1);
-    Reg(11, c.mode);
-    EXPECT_EQ(Render(c.line)[1], 1) << int(c.mode);
-  }
+    struct Case {
+        u8 mode;
+        u32 line;
+        u32 entry;  // byte offset of the entry in the table
+    };
+    const Case cases[] = {{0, 13, 0}, {1, 13, 5 * 4}, {2, 13, 8 * 4}, {3, 13, 13 * 4}};
+    FillPlane(kPlaneB, 16);
+    for (const Case& c : cases) {
+        memset(vram + kHScroll, 0, 0x400);
+        PokeWord(kHScroll + c.entry + 2, 1);
+        Reg(11, c.mode);
+        EXPECT_EQ(Render(c.line)[1], 1) << int(c.mode);
+    }
 }
 
 TEST_F(VdpRenderTest, VerticalScrollAndFlips) {
-  // Tile 20: row r has colour r + 1 in its left half, 15 in its right half.
-  for (u32 r = 0; r < 8; ++r) {
-    vram[20 * 32 + r * 4 + 0] = (u8)((r + 1) * 0x11);
-    vram[20 * 32 + r * 4 + 1] = (u8)((r + 1) * 0x11);
-    vram[20 * 32 + r * 4 + 2] = 0xFF;
-    vram[20 * 32 + r * 4 + 3] = 0xFF;
-  }
-  struct Case {
-    u16 name;
-    u16 vscroll;
-    u32 line;
-    u8 left, right;
-  };
-  const Case cases[] = {
-      {20, 0, 2, 3, 15},
-      {20, 5, 2, 8, 15},
-      {20 | 0x1000, 0, 2, 6, 15},  // vertical flip
-      {20 | 0x0800, 0, 2, 15, 3},  // horizontal flip
-      {20 | 0x2000, 0, 2, 0x13, 0x1F},  // palette 1
-  };
-  for (const Case& c : cases) {
-    FillPlane(kPlaneB, c.name);
-    WriteBe16(VdpVsram + 2, c.vscroll);
-    const u8* row = Render(c.line);
-    EXPECT_EQ(row[0], c.left) << std::hex << c.name;
-    EXPECT_EQ(row[7], c.right) << std::hex << c.name;
-  }
+    // Tile 20: row r has colour r + 1 in its left half, 15 in its right half.
+    for (u32 r = 0; r < 8; ++r) {
+        vram[20 * 32 + r * 4 + 0] = (u8)((r + 1) * 0x11);
+        vram[20 * 32 + r * 4 + 1] = (u8)((r + 1) * 0x11);
+        vram[20 * 32 + r * 4 + 2] = 0xFF;
+        vram[20 * 32 + r * 4 + 3] = 0xFF;
+    }
+    struct Case {
+        u16 name;
+        u16 vscroll;
+        u32 line;
+        u8 left, right;
+    };
+    const Case cases[] = {
+        {20, 0, 2, 3, 15},
+        {20, 5, 2, 8, 15},
+        {20 | 0x1000, 0, 2, 6, 15},       // vertical flip
+        {20 | 0x0800, 0, 2, 15, 3},       // horizontal flip
+        {20 | 0x2000, 0, 2, 0x13, 0x1F},  // palette 1
+    };
+    for (const Case& c : cases) {
+        FillPlane(kPlaneB, c.name);
+        WriteBe16(VdpVsram + 2, c.vscroll);
+        const u8* row = Render(c.line);
+        EXPECT_EQ(row[0], c.left) << std::hex << c.name;
+        EXPECT_EQ(row[7], c.right) << std::hex << c.name;
+    }
 }
 
 TEST_F(VdpRenderTest, TwoCellColumnScroll) {
-  Reg(11, 0x04);
-  for (u32 r = 0; r < 32; ++r)
-    for (u32 c = 0; c < 64; ++c) Name(kPlaneA, r, c, (u16)(1 + r % 15));
-  WriteBe16(VdpVsram + 0, 0);  // column 0 of plane A: row 0
-  WriteBe16(VdpVsram + 4, 8);  // column 1 of plane A: row 1
-  const u8* row = Render(0);
-  EXPECT_EQ(row[0], 1);
-  EXPECT_EQ(row[15], 1);
-  EXPECT_EQ(row[16], 2);
-  EXPECT_EQ(row[31], 2);
-  PokeWord(kHScroll, 8);
-  row = Render(0);
-  EXPECT_EQ(row[0], 1);   // the pair at -8..7 follows column 0
-  EXPECT_EQ(row[23], 1);  // the pair at 8..23 as well
-  EXPECT_EQ(row[24], 2);
+    Reg(11, 0x04);
+    for (u32 r = 0; r < 32; ++r)
+        for (u32 c = 0; c < 64; ++c) Name(kPlaneA, r, c, (u16)(1 + r % 15));
+    WriteBe16(VdpVsram + 0, 0);  // column 0 of plane A: row 0
+    WriteBe16(VdpVsram + 4, 8);  // column 1 of plane A: row 1
+    const u8* row = Render(0);
+    EXPECT_EQ(row[0], 1);
+    EXPECT_EQ(row[15], 1);
+    EXPECT_EQ(row[16], 2);
+    EXPECT_EQ(row[31], 2);
+    PokeWord(kHScroll, 8);
+    row = Render(0);
+    EXPECT_EQ(row[0], 1);   // the pair at -8..7 follows column 0
+    EXPECT_EQ(row[23], 1);  // the pair at 8..23 as well
+    EXPECT_EQ(row[24], 2);
 }
 
 TEST_F(VdpRenderTest, WindowColumnsAndRows) {
-  FillPlane(kPlaneA, 3);
-  for (u32 r = 0; r < 32; ++r)
-    for (u32 c = 0; c < 64; ++c) Name(kWindow, r, c, 9);
-  Reg(17, 0x85);  // cells 10..39
-  const u8* row = Render(0);
-  EXPECT_EQ(row[79], 3);
-  EXPECT_EQ(row[80], 9);
-  EXPECT_EQ(row[319], 9);
-  Reg(17, 0x05);  // cells 0..9
-  row = Render(0);
-  EXPECT_EQ(row[79], 9);
-  EXPECT_EQ(row[80], 3);
-  Reg(17, 0x00);
-  Reg(18, 0x8A);  // lines 80 and on
-  EXPECT_EQ(Render(79)[100], 3);
-  row = Render(80);
-  EXPECT_EQ(row[0], 9);
-  EXPECT_EQ(row[319], 9);
+    FillPlane(kPlaneA, 3);
+    for (u32 r = 0; r < 32; ++r)
+        for (u32 c = 0; c < 64; ++c) Name(kWindow, r, c, 9);
+    Reg(17, 0x85);  // cells 10..39
+    const u8* row = Render(0);
+    EXPECT_EQ(row[79], 3);
+    EXPECT_EQ(row[80], 9);
+    EXPECT_EQ(row[319], 9);
+    Reg(17, 0x05);  // cells 0..9
+    row = Render(0);
+    EXPECT_EQ(row[79], 9);
+    EXPECT_EQ(row[80], 3);
+    Reg(17, 0x00);
+    Reg(18, 0x8A);  // lines 80 and on
+    EXPECT_EQ(Render(79)[100], 3);
+    row = Render(80);
+    EXPECT_EQ(row[0], 9);
+    EXPECT_EQ(row[319], 9);
 }
 
 TEST_F(VdpRenderTest, PlanePriorities) {
-  FillPlane(kPlaneA, 3);
-  FillPlane(kPlaneB, 5 | 0x8000);
-  EXPECT_EQ(Render(0)[0], 0x85);  // a high plane B in front of a low plane A
-  FillPlane(kPlaneA, 3 | 0x8000);
-  EXPECT_EQ(Render(0)[0], 0x83);
-  FillPlane(kPlaneA, 0);
-  FillPlane(kPlaneB, 0);
-  EXPECT_EQ(Render(0)[0], 0x00);  // backdrop
+    FillPlane(kPlaneA, 3);
+    FillPlane(kPlaneB, 5 | 0x8000);
+    EXPECT_EQ(Render(0)[0], 0x85);  // a high plane B in front of a low plane A
+    FillPlane(kPlaneA, 3 | 0x8000);
+    EXPECT_EQ(Render(0)[0], 0x83);
+    FillPlane(kPlaneA, 0);
+    FillPlane(kPlaneB, 0);
+    EXPECT_EQ(Render(0)[0], 0x00);  // backdrop
 }
 
 TEST_F(VdpRenderTest, SpriteBasics) {
-  // 2 x 1 cells at screen x 10, line 0; flipped copy at x 40.
-  Sprite(0, 128, 0x04, 1, 16, 138);
-  Sprite(1, 128, 0x04, 0, 16 | 0x0800 | 0x4000, 168);
-  const u8* row = Render(0);
-  ExpectRow(row, {1, 2, 3, 4, 5, 6, 7, 8, 0, 0}, 10);  // column 1 is tile 17, empty
-  // Flipped: the empty column comes first, then tile 16 reversed.
-  EXPECT_EQ(row[40], 0);
-  ExpectRow(row, {0x28, 0x27, 0x26, 0x25, 0x24, 0x23, 0x22, 0x21}, 48);
+    // 2 x 1 cells at screen x 10, line 0; flipped copy at x 40.
+    Sprite(0, 128, 0x04, 1, 16, 138);
+    Sprite(1, 128, 0x04, 0, 16 | 0x0800 | 0x4000, 168);
+    const u8* row = Render(0);
+    ExpectRow(row, {1, 2, 3, 4, 5, 6, 7, 8, 0, 0}, 10);  // column 1 is tile 17, empty
+    // Flipped: the empty column comes first, then tile 16 reversed.
+    EXPECT_EQ(row[40], 0);
+    ExpectRow(row, {0x28, 0x27, 0x26, 0x25, 0x24, 0x23, 0x22, 0x21}, 48);
 }
 
 TEST_F(VdpRenderTest, SpriteMasking) {
-  // A mask sprite first on the line does not mask.
-  Sprite(0, 128, 0, 1, 5, 0);
-  Sprite(1, 128, 0, 0, 6, 150);
-  EXPECT_EQ(Render(0)[22], 6);
-  // After a counted sprite it hides every later one.
-  Sprite(0, 128, 0, 1, 5, 140);
-  Sprite(1, 128, 0, 2, 5, 0);
-  Sprite(2, 128, 0, 0, 6, 150);
-  const u8* row = Render(0);
-  EXPECT_EQ(row[12], 5);
-  EXPECT_EQ(row[22], 0);
+    // A mask sprite first on the line does not mask.
+    Sprite(0, 128, 0, 1, 5, 0);
+    Sprite(1, 128, 0, 0, 6, 150);
+    EXPECT_EQ(Render(0)[22], 6);
+    // After a counted sprite it hides every later one.
+    Sprite(0, 128, 0, 1, 5, 140);
+    Sprite(1, 128, 0, 2, 5, 0);
+    Sprite(2, 128, 0, 0, 6, 150);
+    const u8* row = Render(0);
+    EXPECT_EQ(row[12], 5);
+    EXPECT_EQ(row[22], 0);
 }
 
 // Each line follows the links as they stand, whatever the lines before it
 // found: relinking the list changes which sprite is in front at once.
 TEST_F(VdpRenderTest, SpriteOrderFollowsTheLinksOfEachLine) {
-  struct Case { u8 links[4]; u8 front; };  // links of entries 0-3; colour seen at x 10
-  const Case cases[] = {
-      {{1, 2, 3, 0}, 5},  // 0 -> 1 -> 2 -> 3: entry 1 (colour 5) is the first on the line
-      {{3, 0, 1, 2}, 7},  // 0 -> 3 -> 2 -> 1: entry 3 first
-      {{2, 3, 0, 1}, 6},  // 0 -> 2 -> ...: entry 2 first
-      {{1, 2, 3, 0}, 5},  // back to the first order
-      {{0, 2, 3, 0}, 0},  // entry 0 ends the list: nothing drawn
-  };
-  for (const Case& c : cases) {
-    Sprite(0, 0, 0, c.links[0], 4, 138);  // off the line
-    Sprite(1, 128, 0, c.links[1], 5, 138);
-    Sprite(2, 128, 0, c.links[2], 6, 138);
-    Sprite(3, 128, 0, c.links[3], 7, 138);
-    for (int pass = 0; pass < 2; ++pass) EXPECT_EQ(Render(0)[10], c.front) << int(c.links[0]) << int(c.links[1]);
-  }
+    struct Case {
+        u8 links[4];
+        u8 front;
+    };  // links of entries 0-3; colour seen at x 10
+    const Case cases[] = {
+        {{1, 2, 3, 0}, 5},  // 0 -> 1 -> 2 -> 3: entry 1 (colour 5) is the first on the line
+        {{3, 0, 1, 2}, 7},  // 0 -> 3 -> 2 -> 1: entry 3 first
+        {{2, 3, 0, 1}, 6},  // 0 -> 2 -> ...: entry 2 first
+        {{1, 2, 3, 0}, 5},  // back to the first order
+        {{0, 2, 3, 0}, 0},  // entry 0 ends the list: nothing drawn
+    };
+    for (const Case& c : cases) {
+        Sprite(0, 0, 0, c.links[0], 4, 138);  // off the line
+        Sprite(1, 128, 0, c.links[1], 5, 138);
+        Sprite(2, 128, 0, c.links[2], 6, 138);
+        Sprite(3, 128, 0, c.links[3], 7, 138);
+        for (int pass = 0; pass < 2; ++pass)
+            EXPECT_EQ(Render(0)[10], c.front) << int(c.links[0]) << int(c.links[1]);
+    }
 }
 
 TEST_F(VdpRenderTest, SpriteLimits) {
-  // 21 single-cell sprites on one H40 line.
-  for (u32 i = 0; i < 21; ++i) Sprite(i, 128, 0, i + 1 < 21 ? i + 1 : 0, 7, 128 + 10 * i);
-  const u8* row = Render(0);
-  EXPECT_EQ(row[190], 7);
-  EXPECT_EQ(row[200], 0);
-  EXPECT_TRUE(VdpStatus & VdpStatusOverflow);
+    // 21 single-cell sprites on one H40 line.
+    for (u32 i = 0; i < 21; ++i) Sprite(i, 128, 0, i + 1 < 21 ? i + 1 : 0, 7, 128 + 10 * i);
+    const u8* row = Render(0);
+    EXPECT_EQ(row[190], 7);
+    EXPECT_EQ(row[200], 0);
+    EXPECT_TRUE(VdpStatus & VdpStatusOverflow);
 
-  // Ten 4-cell sprites then one more: the 40-cell budget cuts the 11th
-  // (a 4-cell sprite drawn when 0 cells remain is not drawn at all, the 10th
-  // uses the last four).
-  SetUp();
-  for (u32 i = 0; i < 9; ++i) Sprite(i, 128, 0x0C, i + 1, 7, 128);
-  Sprite(9, 128, 0x04, 10, 7, 128);             // 2 cells: 38 used
-  Sprite(10, 128, 0x0C, 0, 8, 128 + 100);       // 4 cells, only 2 left
-  row = Render(0);
-  EXPECT_EQ(row[100], 8);
-  EXPECT_EQ(row[108], 9);  // second column: tile 9
-  EXPECT_EQ(row[115], 9);
-  EXPECT_EQ(row[116], 0);
-  EXPECT_FALSE(VdpStatus & VdpStatusOverflow);
+    // Ten 4-cell sprites then one more: the 40-cell budget cuts the 11th
+    // (a 4-cell sprite drawn when 0 cells remain is not drawn at all, the 10th
+    // uses the last four).
+    SetUp();
+    for (u32 i = 0; i < 9; ++i) Sprite(i, 128, 0x0C, i + 1, 7, 128);
+    Sprite(9, 128, 0x04, 10, 7, 128);        // 2 cells: 38 used
+    Sprite(10, 128, 0x0C, 0, 8, 128 + 100);  // 4 cells, only 2 left
+    row = Render(0);
+    EXPECT_EQ(row[100], 8);
+    EXPECT_EQ(row[108], 9);  // second column: tile 9
+    EXPECT_EQ(row[115], 9);
+    EXPECT_EQ(row[116], 0);
+    EXPECT_FALSE(VdpStatus & VdpStatusOverflow);
 }
 
 TEST_F(VdpRenderTest, SpritePositionsComeFromTheFrameStartTable) {
-  // Y, size and link as the table stood at the frame start; pattern and X
-  // from the table the register names now.
-  Sprite(0, 128 + 3, 0, 0, 5, 300);  // at 0xF800: on line 3
-  u8* other = vram + 0xF400;
-  WriteBe16(other, 128 + 100);  // on line 100 only
-  other[2] = 0;
-  other[3] = 0;
-  WriteBe16(other + 4, 6);
-  WriteBe16(other + 6, 140);
-  VdpStartFrame();
-  Reg(5, 0xF400 >> 9);
-  VdpLine = 3;
-  VdpLinePtr = VdpLineBuffer;
-  VdpRenderLine();
-  const u8* row = VdpLineBuffer + VdpLinePixels;
-  EXPECT_EQ(row[12], 6);
-  EXPECT_EQ(row[172], 0);
+    // Y, size and link as the table stood at the frame start; pattern and X
+    // from the table the register names now.
+    Sprite(0, 128 + 3, 0, 0, 5, 300);  // at 0xF800: on line 3
+    u8* other = vram + 0xF400;
+    WriteBe16(other, 128 + 100);  // on line 100 only
+    other[2] = 0;
+    other[3] = 0;
+    WriteBe16(other + 4, 6);
+    WriteBe16(other + 6, 140);
+    VdpStartFrame();
+    Reg(5, 0xF400 >> 9);
+    VdpLine = 3;
+    VdpLinePtr = VdpLineBuffer;
+    VdpRenderLine();
+    const u8* row = VdpLineBuffer + VdpLinePixels;
+    EXPECT_EQ(row[12], 6);
+    EXPECT_EQ(row[172], 0);
 }
 
 TEST_F(VdpRenderTest, SpriteCollision) {
-  Sprite(0, 128, 0, 1, 5, 140);
-  Sprite(1, 128, 0, 0, 6, 144);
-  const u8* row = Render(0);
-  EXPECT_EQ(row[12], 5);  // the earlier sprite stays in front
-  EXPECT_TRUE(VdpStatus & VdpStatusCollision);
-  VdpStatus = VdpStatusVint;
-  Render(0);
-  EXPECT_FALSE(VdpStatus & VdpStatusCollision);
+    Sprite(0, 128, 0, 1, 5, 140);
+    Sprite(1, 128, 0, 0, 6, 144);
+    const u8* row = Render(0);
+    EXPECT_EQ(row[12], 5);  // the earlier sprite stays in front
+    EXPECT_TRUE(VdpStatus & VdpStatusCollision);
+    VdpStatus = VdpStatusVint;
+    Render(0);
+    EXPECT_FALSE(VdpStatus & VdpStatusCollision);
 }
 
 TEST_F(VdpRenderTest, SpritesBehindPriorityPlanes) {
-  FillPlane(kPlaneB, 3 | 0x8000);
-  Sprite(0, 128, 0, 1, 5, 140);           // low: hidden
-  Sprite(1, 128, 0, 0, 6 | 0x8000, 160);  // high: shown
-  const u8* row = Render(0);
-  EXPECT_EQ(row[12], 0x83);
-  EXPECT_EQ(row[32], 0x46);
+    FillPlane(kPlaneB, 3 | 0x8000);
+    Sprite(0, 128, 0, 1, 5, 140);           // low: hidden
+    Sprite(1, 128, 0, 0, 6 | 0x8000, 160);  // high: shown
+    const u8* row = Render(0);
+    EXPECT_EQ(row[12], 0x83);
+    EXPECT_EQ(row[32], 0x46);
 }
 
 TEST_F(VdpRenderTest, ShadowAndHighlight) {
-  Reg(12, 0x89);
-  // Plane B low colour 5 everywhere, a priority cell at cells 4-5.
-  FillPlane(kPlaneB, 5);
-  Name(kPlaneB, 0, 4, 5 | 0x8000);
-  Name(kPlaneB, 0, 5, 5 | 0x8000);
-  memset(vram + 30 * 32, 0xFF, 32);  // tile 30: colour 15
-  memset(vram + 31 * 32, 0xEE, 32);  // tile 31: colour 14
-  Sprite(0, 128, 0, 1, 30 | 0x6000, 128 + 0);   // shadow operator over plain background
-  Sprite(1, 128, 0, 2, 31 | 0x6000, 128 + 8);   // highlight operator over plain background
-  Sprite(2, 128, 0, 3, 30 | 0x6000, 128 + 32);  // shadow over a priority pixel
-  Sprite(3, 128, 0, 0, 31 | 0x6000, 128 + 40);  // highlight over a priority pixel
-  const u8* row = Render(0);
-  EXPECT_EQ(VdpLineBuffer[0], 0xA8);
-  EXPECT_EQ(row[0], 0x05);   // stays shadowed
-  EXPECT_EQ(row[8], 0x85);   // shadow -> normal
-  EXPECT_EQ(row[16], 0x05);  // a plain low background is shadowed
-  EXPECT_EQ(row[32], 0x85);  // priority background left alone
-  EXPECT_EQ(row[40], 0x85);
+    Reg(12, 0x89);
+    // Plane B low colour 5 everywhere, a priority cell at cells 4-5.
+    FillPlane(kPlaneB, 5);
+    Name(kPlaneB, 0, 4, 5 | 0x8000);
+    Name(kPlaneB, 0, 5, 5 | 0x8000);
+    memset(vram + 30 * 32, 0xFF, 32);             // tile 30: colour 15
+    memset(vram + 31 * 32, 0xEE, 32);             // tile 31: colour 14
+    Sprite(0, 128, 0, 1, 30 | 0x6000, 128 + 0);   // shadow operator over plain background
+    Sprite(1, 128, 0, 2, 31 | 0x6000, 128 + 8);   // highlight operator over plain background
+    Sprite(2, 128, 0, 3, 30 | 0x6000, 128 + 32);  // shadow over a priority pixel
+    Sprite(3, 128, 0, 0, 31 | 0x6000, 128 + 40);  // highlight over a priority pixel
+    const u8* row = Render(0);
+    EXPECT_EQ(VdpLineBuffer[0], 0xA8);
+    EXPECT_EQ(row[0], 0x05);   // stays shadowed
+    EXPECT_EQ(row[8], 0x85);   // shadow -> normal
+    EXPECT_EQ(row[16], 0x05);  // a plain low background is shadowed
+    EXPECT_EQ(row[32], 0x85);  // priority background left alone
+    EXPECT_EQ(row[40], 0x85);
 }
 
 TEST_F(VdpRenderTest, LeftColumnBlank) {
-  FillPlane(kPlaneB, 4);
-  Sprite(0, 128, 0, 0, 6, 132);  // screen x 4..11
-  Reg(0, 0x24);
-  const u8* row = Render(0);
-  for (u32 x = 0; x < 8; ++x) EXPECT_EQ(row[x], 0);
-  EXPECT_EQ(row[8], 6);
-  EXPECT_FALSE(VdpStatus & VdpStatusCollision);
+    FillPlane(kPlaneB, 4);
+    Sprite(0, 128, 0, 0, 6, 132);  // screen x 4..11
+    Reg(0, 0x24);
+    const u8* row = Render(0);
+    for (u32 x = 0; x < 8; ++x) EXPECT_EQ(row[x], 0);
+    EXPECT_EQ(row[8], 6);
+    EXPECT_FALSE(VdpStatus & VdpStatusCollision);
 }
 
 TEST_F(VdpRenderTest, DisplayOffRunsAreBlanked) {
-  FillPlane(kPlaneB, 4);
-  Render(0);
-  At(FindH40(0x50));
-  Reg(1, 0x14);
-  At(FindH40(0x60));
-  Reg(1, 0x54);
-  VdpFinishLine();
-  const u8* row = VdpLineBuffer + VdpLinePixels;
-  EXPECT_EQ(row[159], 4);
-  EXPECT_EQ(row[160], 0);
-  EXPECT_EQ(row[191], 0);
-  EXPECT_EQ(row[192], 4);
-  EXPECT_EQ(VdpLinePtr, VdpLineBuffer + VdpLineSlotBytes);
+    FillPlane(kPlaneB, 4);
+    Render(0);
+    At(FindH40(0x50));
+    Reg(1, 0x14);
+    At(FindH40(0x60));
+    Reg(1, 0x54);
+    VdpFinishLine();
+    const u8* row = VdpLineBuffer + VdpLinePixels;
+    EXPECT_EQ(row[159], 4);
+    EXPECT_EQ(row[160], 0);
+    EXPECT_EQ(row[191], 0);
+    EXPECT_EQ(row[192], 4);
+    EXPECT_EQ(VdpLinePtr, VdpLineBuffer + VdpLineSlotBytes);
 
-  // Off from the start of the line, entries out of order: never a negative run.
-  Render(0);
-  VdpState.displayRuns[0] = 1;
-  VdpState.displayRuns[1] = 0x80;
-  VdpState.displayRuns[2] = 0x20;  // behind the walk: an empty run
-  VdpState.displayRuns[3] = 0x90;
-  VdpState.displayRuns[4] = 0xFF;
-  VdpLinePtr = VdpLineBuffer;
-  VdpFinishLine();
-  EXPECT_EQ(row[255], 0);
-  EXPECT_EQ(row[287], 0);
-  EXPECT_EQ(row[288], 4);
-  EXPECT_EQ(row[319], 4);
+    // Off from the start of the line, entries out of order: never a negative run.
+    Render(0);
+    VdpState.displayRuns[0] = 1;
+    VdpState.displayRuns[1] = 0x80;
+    VdpState.displayRuns[2] = 0x20;  // behind the walk: an empty run
+    VdpState.displayRuns[3] = 0x90;
+    VdpState.displayRuns[4] = 0xFF;
+    VdpLinePtr = VdpLineBuffer;
+    VdpFinishLine();
+    EXPECT_EQ(row[255], 0);
+    EXPECT_EQ(row[287], 0);
+    EXPECT_EQ(row[288], 4);
+    EXPECT_EQ(row[319], 4);
 }
 
 TEST_F(VdpRenderTest, NarrowLines) {
-  Reg(12, 0x00);
-  FillPlane(kPlaneB, 16);
-  const u8* row = Render(0);
-  EXPECT_EQ(VdpLineBuffer[0], 0x20);
-  EXPECT_EQ(row[255], 8);
-  EXPECT_EQ(row[256], 0);  // beyond the line: untouched
+    Reg(12, 0x00);
+    FillPlane(kPlaneB, 16);
+    const u8* row = Render(0);
+    EXPECT_EQ(VdpLineBuffer[0], 0x20);
+    EXPECT_EQ(row[255], 8);
+    EXPECT_EQ(row[256], 0);  // beyond the line: untouched
 }
 
 TEST_F(VdpRenderTest, InterlaceDrawsBothFields) {
-  Reg(12, 0x87);
-  // Tile pair for 8 x 16 cells: cell 2 at 0x80; row r has colour r % 15 + 1.
-  for (u32 r = 0; r < 16; ++r) memset(vram + 2 * 64 + r * 4, (int)((r % 15 + 1) * 0x11), 4);
-  FillPlane(kPlaneB, 2);
-  Sprite(0, 256 + 4, 0, 0, 2, 200);  // rows from field line 4
-  VdpStartFrame();
-  VdpLine = 2;
-  VdpLinePtr = VdpLineBuffer;
-  VdpRenderLine();
-  EXPECT_EQ(VdpLinePtr, VdpLineBuffer);
-  const u8* even = VdpLineBuffer + VdpLinePixels;
-  const u8* odd = even + VdpLineSlotBytes;
-  EXPECT_EQ(even[0], 5);  // field line 4
-  EXPECT_EQ(odd[0], 6);   // field line 5
-  EXPECT_EQ(even[72], 1);  // sprite row 0
-  EXPECT_EQ(odd[72], 2);
-  VdpFinishLine();
-  EXPECT_EQ(VdpLinePtr, VdpLineBuffer + 2 * VdpLineSlotBytes);
+    Reg(12, 0x87);
+    // Tile pair for 8 x 16 cells: cell 2 at 0x80; row r has colour r % 15 + 1.
+    for (u32 r = 0; r < 16; ++r) memset(vram + 2 * 64 + r * 4, (int)((r % 15 + 1) * 0x11), 4);
+    FillPlane(kPlaneB, 2);
+    Sprite(0, 256 + 4, 0, 0, 2, 200);  // rows from field line 4
+    VdpStartFrame();
+    VdpLine = 2;
+    VdpLinePtr = VdpLineBuffer;
+    VdpRenderLine();
+    EXPECT_EQ(VdpLinePtr, VdpLineBuffer);
+    const u8* even = VdpLineBuffer + VdpLinePixels;
+    const u8* odd = even + VdpLineSlotBytes;
+    EXPECT_EQ(even[0], 5);   // field line 4
+    EXPECT_EQ(odd[0], 6);    // field line 5
+    EXPECT_EQ(even[72], 1);  // sprite row 0
+    EXPECT_EQ(odd[72], 2);
+    VdpFinishLine();
+    EXPECT_EQ(VdpLinePtr, VdpLineBuffer + 2 * VdpLineSlotBytes);
 }
 
 // 8 x 16 plane cells with their flips: a vertical flip mirrors the 16 rows,
 // a horizontal one the 8 pixels, in both fields.
 TEST_F(VdpRenderTest, InterlaceCellFlips) {
-  Reg(12, 0x87);
-  // Cell 2: row r has colour r + 1 in its left half and 14 in its right half.
-  for (u32 r = 0; r < 16; ++r) {
-    memset(vram + 2 * 64 + r * 4, (int)((r % 15 + 1) * 0x11), 2);
-    memset(vram + 2 * 64 + r * 4 + 2, 0xEE, 2);
-  }
-  struct Case { u16 name; u8 evenLeft, evenRight, oddLeft, oddRight; };
-  const Case cases[] = {
-      {2, 5, 14, 6, 14},                // field lines 4 and 5
-      {2 | 0x1000, 12, 14, 11, 14},     // rows 11 and 10
-      {2 | 0x0800, 14, 5, 14, 6},
-      {2 | 0x1800, 14, 12, 14, 11},
-      {2 | 0x6000, 0x35, 0x3E, 0x36, 0x3E},  // palette 3
-  };
-  for (const Case& c : cases) {
-    FillPlane(kPlaneB, c.name);
-    VdpStartFrame();
-    VdpLine = 2;
-    VdpLinePtr = VdpLineBuffer;
-    VdpRenderLine();
-    const u8* even = VdpLineBuffer + VdpLinePixels;
-    const u8* odd = even + VdpLineSlotBytes;
-    EXPECT_EQ(even[0], c.evenLeft) << std::hex << c.name;
-    EXPECT_EQ(even[7], c.evenRight) << std::hex << c.name;
-    EXPECT_EQ(odd[0], c.oddLeft) << std::hex << c.name;
-    EXPECT_EQ(odd[7], c.oddRight) << std::hex << c.name;
-  }
+    Reg(12, 0x87);
+    // Cell 2: row r has colour r + 1 in its left half and 14 in its right half.
+    for (u32 r = 0; r < 16; ++r) {
+        memset(vram + 2 * 64 + r * 4, (int)((r % 15 + 1) * 0x11), 2);
+        memset(vram + 2 * 64 + r * 4 + 2, 0xEE, 2);
+    }
+    struct Case {
+        u16 name;
+        u8 evenLeft, evenRight, oddLeft, oddRight;
+    };
+    const Case cases[] = {
+        {2, 5, 14, 6, 14},             // field lines 4 and 5
+        {2 | 0x1000, 12, 14, 11, 14},  // rows 11 and 10
+        {2 | 0x0800, 14, 5, 14, 6},
+        {2 | 0x1800, 14, 12, 14, 11},
+        {2 | 0x6000, 0x35, 0x3E, 0x36, 0x3E},  // palette 3
+    };
+    for (const Case& c : cases) {
+        FillPlane(kPlaneB, c.name);
+        VdpStartFrame();
+        VdpLine = 2;
+        VdpLinePtr = VdpLineBuffer;
+        VdpRenderLine();
+        const u8* even = VdpLineBuffer + VdpLinePixels;
+        const u8* odd = even + VdpLineSlotBytes;
+        EXPECT_EQ(even[0], c.evenLeft) << std::hex << c.name;
+        EXPECT_EQ(even[7], c.evenRight) << std::hex << c.name;
+        EXPECT_EQ(odd[0], c.oddLeft) << std::hex << c.name;
+        EXPECT_EQ(odd[7], c.oddRight) << std::hex << c.name;
+    }
 }
 
 TEST_F(VdpRenderTest, SpriteReadsWrapWithinVram) {
-  Reg(12, 0x00);  // H32: sprite table at 0xFE00, entry 64 lies at 0x10000 = 0
-  Reg(5, 0x7F);
-  u8* e0 = vram + 0xFE00;
-  WriteBe16(e0, 128);
-  e0[2] = 0;
-  e0[3] = 64;
-  WriteBe16(e0 + 4, 5);
-  WriteBe16(e0 + 6, 140);
-  // Entry 64: 2 x 1 cells from pattern 0x7FF, whose second column is cell
-  // 0x800, at VRAM 0 again.
-  WriteBe16(vram + 0, 128);
-  vram[2] = 0x04;
-  vram[3] = 0;
-  WriteBe16(vram + 4, 0x7FF);
-  WriteBe16(vram + 6, 200);
-  memset(vram + 0xFFE0, 0x99, 32);
-  const u8* row = Render(0);
-  EXPECT_EQ(row[12], 5);
-  EXPECT_EQ(row[72], 9);
-  EXPECT_EQ(row[79], 9);
-  // Row 0 of "cell 0x800" is the entry's own bytes 00 80 04 00.
-  EXPECT_EQ(row[82], 8);
-  EXPECT_EQ(row[85], 4);
+    Reg(12, 0x00);  // H32: sprite table at 0xFE00, entry 64 lies at 0x10000 = 0
+    Reg(5, 0x7F);
+    u8* e0 = vram + 0xFE00;
+    WriteBe16(e0, 128);
+    e0[2] = 0;
+    e0[3] = 64;
+    WriteBe16(e0 + 4, 5);
+    WriteBe16(e0 + 6, 140);
+    // Entry 64: 2 x 1 cells from pattern 0x7FF, whose second column is cell
+    // 0x800, at VRAM 0 again.
+    WriteBe16(vram + 0, 128);
+    vram[2] = 0x04;
+    vram[3] = 0;
+    WriteBe16(vram + 4, 0x7FF);
+    WriteBe16(vram + 6, 200);
+    memset(vram + 0xFFE0, 0x99, 32);
+    const u8* row = Render(0);
+    EXPECT_EQ(row[12], 5);
+    EXPECT_EQ(row[72], 9);
+    EXPECT_EQ(row[79], 9);
+    // Row 0 of "cell 0x800" is the entry's own bytes 00 80 04 00.
+    EXPECT_EQ(row[82], 8);
+    EXPECT_EQ(row[85], 4);
 
-  // Every link and pattern near the top, both resolutions: no read leaves VRAM.
-  for (u32 i = 0; i < 128; ++i) {
-    u8* s = vram + ((0xFE00 + i * 8) & 0xFFFF);
-    WriteBe16(s, 128);
-    s[2] = 0x0F;
-    s[3] = (u8)((i * 37 + 11) & 0x7F);
-    WriteBe16(s + 4, 0xFFFF);
-    WriteBe16(s + 6, 200);
-  }
-  Render(0);
-  Reg(12, 0x87);
-  Render(0);
+    // Every link and pattern near the top, both resolutions: no read leaves VRAM.
+    for (u32 i = 0; i < 128; ++i) {
+        u8* s = vram + ((0xFE00 + i * 8) & 0xFFFF);
+        WriteBe16(s, 128);
+        s[2] = 0x0F;
+        s[3] = (u8)((i * 37 + 11) & 0x7F);
+        WriteBe16(s + 4, 0xFFFF);
+        WriteBe16(s + 6, 200);
+    }
+    Render(0);
+    Reg(12, 0x87);
+    Render(0);
 }
 
 TEST_F(VdpRenderTest, LineBufferEndsAreBounded) {
-  Reg(12, 0x87);
-  VdpStartFrame();
-  VdpLine = 0;
-  VdpLinePtr = VdpLineBuffer + 479 * VdpLineSlotBytes;  // one slot left: no room for a pair
-  memset(VdpLineBuffer + 479 * VdpLineSlotBytes, 0x5A, 2 * VdpLineSlotBytes);
-  VdpRenderLine();
-  VdpFinishLine();
-  EXPECT_EQ(VdpLineBuffer[479 * VdpLineSlotBytes], 0x5A);
-  EXPECT_EQ(VdpLinePtr, VdpLineBuffer + 480 * VdpLineSlotBytes);
-  VdpRenderLine();
-  VdpFinishLine();
-  EXPECT_EQ(VdpLinePtr, VdpLineBuffer + 480 * VdpLineSlotBytes);
-  EXPECT_EQ(VdpLineBuffer[480 * VdpLineSlotBytes], 0x5A);
+    Reg(12, 0x87);
+    VdpStartFrame();
+    VdpLine = 0;
+    VdpLinePtr = VdpLineBuffer + 479 * VdpLineSlotBytes;  // one slot left: no room for a pair
+    memset(VdpLineBuffer + 479 * VdpLineSlotBytes, 0x5A, 2 * VdpLineSlotBytes);
+    VdpRenderLine();
+    VdpFinishLine();
+    EXPECT_EQ(VdpLineBuffer[479 * VdpLineSlotBytes], 0x5A);
+    EXPECT_EQ(VdpLinePtr, VdpLineBuffer + 480 * VdpLineSlotBytes);
+    VdpRenderLine();
+    VdpFinishLine();
+    EXPECT_EQ(VdpLinePtr, VdpLineBuffer + 480 * VdpLineSlotBytes);
+    EXPECT_EQ(VdpLineBuffer[480 * VdpLineSlotBytes], 0x5A);
 }
 
 TEST_F(VdpRenderTest, ScrollBandsAreSampledEvery64Lines) {
-  Reg(16, 0x11);  // 64 x 64
-  PokeWord(kHScroll, 0x1234);
-  PokeWord(kHScroll + 2, 0x0777);
-  WriteBe16(VdpVsram, 0x0456);
-  WriteBe16(VdpVsram + 2, 0x0111);
-  Render(128);
-  const u32* a = VdpScrollBands[0][2];
-  const u32* b = VdpScrollBands[1][2];
-  EXPECT_EQ(a[0], 0x1234u & 0x1FF);
-  EXPECT_EQ(a[1], 0x0456u & 0x1FF);
-  EXPECT_EQ(a[2], 0x1FFu);
-  EXPECT_EQ(a[3], 0x1FFu);
-  EXPECT_EQ(b[0], 0x0777u & 0x1FF);
-  EXPECT_EQ(b[1], 0x0111u);
-  VdpScrollBands[0][2][0] = 0;
-  Render(129);
-  EXPECT_EQ(VdpScrollBands[0][2][0], 0u);
+    Reg(16, 0x11);  // 64 x 64
+    PokeWord(kHScroll, 0x1234);
+    PokeWord(kHScroll + 2, 0x0777);
+    WriteBe16(VdpVsram, 0x0456);
+    WriteBe16(VdpVsram + 2, 0x0111);
+    Render(128);
+    const u32* a = VdpScrollBands[0][2];
+    const u32* b = VdpScrollBands[1][2];
+    EXPECT_EQ(a[0], 0x1234u & 0x1FF);
+    EXPECT_EQ(a[1], 0x0456u & 0x1FF);
+    EXPECT_EQ(a[2], 0x1FFu);
+    EXPECT_EQ(a[3], 0x1FFu);
+    EXPECT_EQ(b[0], 0x0777u & 0x1FF);
+    EXPECT_EQ(b[1], 0x0111u);
+    VdpScrollBands[0][2][0] = 0;
+    Render(129);
+    EXPECT_EQ(VdpScrollBands[0][2][0], 0u);
 }
 
 // The two pattern expansions give the same lines in every mode.
 TEST_F(VdpRenderTest, ShiftExpansionMatchesTheTable) {
-  u32 seed = 12345;
-  auto next = [&seed]() {
-    seed = seed * 1103515245 + 12345;
-    return seed >> 16;
-  };
-  for (u32 i = 0; i < 0xB000; ++i) vram[i] = (u8)next();
-  for (u32 i = kSprites; i < kSprites + 640; i += 8) {
-    u8* s = vram + i;
-    WriteBe16(s, (u16)(128 + next() % 240));
-    s[2] = (u8)(next() & 15);
-    s[3] = (u8)(((i - kSprites) / 8 + 1) % 80);
-    WriteBe16(s + 4, (u16)next());
-    WriteBe16(s + 6, (u16)(100 + next() % 360));
-  }
-  for (u32 i = 0; i < 80; i += 2) WriteBe16(VdpVsram + i, (u16)next());
-  for (u32 i = 0; i < 0x400; i += 2) PokeWord(kHScroll + i, (u16)next());
-  const u8 modes[][2] = {{0x81, 0x00}, {0x89, 0x07}, {0x87, 0x03}, {0x8F, 0x06}, {0x00, 0x04}};
-  for (const auto& m : modes) {
-    Reg(12, m[0]);
-    Reg(11, m[1]);
-    Reg(17, 0x86);
-    Reg(18, 0x98);
-    for (u32 line = 0; line < 224; line += 7) {
-      VdpExpandByShift = false;
-      Render(line);
-      std::vector<u8> table(VdpLineBuffer, VdpLineBuffer + 2 * VdpLineSlotBytes);
-      VdpExpandByShift = true;
-      Render(line);
-      std::vector<u8> shift(VdpLineBuffer, VdpLineBuffer + 2 * VdpLineSlotBytes);
-      ASSERT_EQ(table, shift) << "mode " << int(m[0]) << " line " << line;
+    u32 seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245 + 12345;
+        return seed >> 16;
+    };
+    for (u32 i = 0; i < 0xB000; ++i) vram[i] = (u8)next();
+    for (u32 i = kSprites; i < kSprites + 640; i += 8) {
+        u8* s = vram + i;
+        WriteBe16(s, (u16)(128 + next() % 240));
+        s[2] = (u8)(next() & 15);
+        s[3] = (u8)(((i - kSprites) / 8 + 1) % 80);
+        WriteBe16(s + 4, (u16)next());
+        WriteBe16(s + 6, (u16)(100 + next() % 360));
     }
-  }
-  VdpExpandByShift = true;
+    for (u32 i = 0; i < 80; i += 2) WriteBe16(VdpVsram + i, (u16)next());
+    for (u32 i = 0; i < 0x400; i += 2) PokeWord(kHScroll + i, (u16)next());
+    const u8 modes[][2] = {{0x81, 0x00}, {0x89, 0x07}, {0x87, 0x03}, {0x8F, 0x06}, {0x00, 0x04}};
+    for (const auto& m : modes) {
+        Reg(12, m[0]);
+        Reg(11, m[1]);
+        Reg(17, 0x86);
+        Reg(18, 0x98);
+        for (u32 line = 0; line < 224; line += 7) {
+            VdpExpandByShift = false;
+            Render(line);
+            std::vector<u8> table(VdpLineBuffer, VdpLineBuffer + 2 * VdpLineSlotBytes);
+            VdpExpandByShift = true;
+            Render(line);
+            std::vector<u8> shift(VdpLineBuffer, VdpLineBuffer + 2 * VdpLineSlotBytes);
+            ASSERT_EQ(table, shift) << "mode " << int(m[0]) << " line " << line;
+        }
+    }
+    VdpExpandByShift = true;
 }
 
 }  // namespace

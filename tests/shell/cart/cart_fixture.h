@@ -122,7 +122,8 @@ inline RomBytes MakeStoredZip(const std::vector<ZipEntry>& entries) {
     }
     u32 dirOffset = (u32)out.size();
     out.insert(out.end(), central.begin(), central.end());
-    p32(out, 0x06054B50), p16(out, 0), p16(out, 0), p16(out, (u32)entries.size()), p16(out, (u32)entries.size());
+    p32(out, 0x06054B50), p16(out, 0), p16(out, 0), p16(out, (u32)entries.size()),
+        p16(out, (u32)entries.size());
     p32(out, (u32)central.size()), p32(out, dirOffset), p16(out, 0);
     return out;
 }

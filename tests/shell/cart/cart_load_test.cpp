@@ -15,14 +15,19 @@ std::string Padded(const char* s) {
 }
 
 TEST_F(CartFixture, PlainAndInterleavedImagesOfEverySize) {
-    struct Case { const char* file; u32 romSize; bool interleave; bool full; };
+    struct Case {
+        const char* file;
+        u32 romSize;
+        bool interleave;
+        bool full;
+    };
     const Case cases[] = {
         {"small.bin", 0x20000, false, false},
-        {"game.gen", 0x200000, false, false},      // 2,097,152 bytes: read as is
-        {"game.smd", 0x200000, true, false},       // 2,097,664 bytes: de-interleaved
-        {"big.bin", 0x500000, false, true},        // above 4 MB: whole image kept apart
+        {"game.gen", 0x200000, false, false},  // 2,097,152 bytes: read as is
+        {"game.smd", 0x200000, true, false},   // 2,097,664 bytes: de-interleaved
+        {"big.bin", 0x500000, false, true},    // above 4 MB: whole image kept apart
         {"big.smd", 0x500000, true, true},
-        {"edge.md", 0x600000, false, true},        // exactly 6 MB still loads
+        {"edge.md", 0x600000, false, true},  // exactly 6 MB still loads
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -33,7 +38,8 @@ TEST_F(CartFixture, PlainAndInterleavedImagesOfEverySize) {
         EXPECT_EQ(RomSize, c.romSize);
         EXPECT_EQ(RomFullImage != nullptr, c.full);
         EXPECT_EQ(memcmp(WholeImage(), plain.data(), c.romSize), 0);
-        EXPECT_EQ(memcmp(MdRomImage, plain.data(), c.romSize < MdRomImageSize ? c.romSize : MdRomImageSize), 0);
+        EXPECT_EQ(memcmp(MdRomImage, plain.data(), c.romSize < MdRomImageSize ? c.romSize : MdRomImageSize),
+                  0);
         EXPECT_EQ(RomCrc32, Crc32(plain.data(), plain.size()));  // over the whole image
         EXPECT_EQ(Name(), Padded("PLAIN GAME"));
         EXPECT_STREQ(RomLoadedPath, RomFilePath);
@@ -42,11 +48,16 @@ TEST_F(CartFixture, PlainAndInterleavedImagesOfEverySize) {
 }
 
 TEST_F(CartFixture, RefusedFilesFailWithNoNameAndNothingLoaded) {
-    struct Case { const char* file; u32 size; u8 error; bool box; };
+    struct Case {
+        const char* file;
+        u32 size;
+        u8 error;
+        bool box;
+    };
     const Case cases[] = {
         {"huge.bin", 0x600001, RomLoadErrorTooLarge, true},
         {"empty.bin", 0, RomLoadErrorEmpty, false},
-        {"header.smd", 512, RomLoadErrorEmpty, false},     // a copier header and no blocks
+        {"header.smd", 512, RomLoadErrorEmpty, false},  // a copier header and no blocks
         {"huge.smd", 0x600000 + 16384 + 512, RomLoadErrorTooLarge, true},
     };
     for (const Case& c : cases) {
@@ -84,12 +95,15 @@ TEST_F(CartFixture, ZipMembersByExtensionOrder) {
     RomBytes a = MakeRom(0x10000, "U", "FIRST");
     RomBytes b = MakeRom(0x10000, "U", "SECOND");
     struct Case {
-        const char* aName; const char* bName; const char* expect; bool interleaveB;
+        const char* aName;
+        const char* bName;
+        const char* expect;
+        bool interleaveB;
     };
     const Case cases[] = {
-        {"game.bin", "game.smd", "SECOND", true},   // .smd before every other extension
-        {"a.gen", "b.bin", "SECOND", false},        // .bin before .gen
-        {"x.32x", "y.md", "SECOND", false},         // .md before .32x
+        {"game.bin", "game.smd", "SECOND", true},  // .smd before every other extension
+        {"a.gen", "b.bin", "SECOND", false},       // .bin before .gen
+        {"x.32x", "y.md", "SECOND", false},        // .md before .32x
         {"DIR/GAME.BIN", "notes.txt", "FIRST", false},
     };
     for (const Case& c : cases) {
@@ -132,22 +146,22 @@ TEST_F(CartFixture, ZipFailures) {
 }
 
 TEST(CartRegion, LettersHexAndOrder) {
-    struct Case { const char* field; u8 order; u8 region; };
+    struct Case {
+        const char* field;
+        u8 order;
+        u8 region;
+    };
     const Case cases[] = {
-        {"JUE", 3, 2}, {"JUE", 0, 0}, {"JUE", 4, 1}, {"JUE", 5, 1},
-        {"J  ", 0, 1}, {"J  ", 1, 1}, {"J  ", 2, 1}, {"J  ", 3, 1}, {"J  ", 4, 1}, {"J  ", 5, 1},
-        {"4  ", 5, 0},   // hex 4: USA only
-        {"E  ", 4, 2},   // a letter E, not the hex value 14
-        {"   ", 3, 0},   // nothing: USA
-        {"\0\0\0", 2, 0},
-        {"UJR", 0, 2},   // "R" in the third byte: Europe only
-        {"1  ", 0, 1},   // hex 1: Japan
-        {"8  ", 0, 2},   // hex 8: Europe
-        {"F  ", 0, 0}, {"F  ", 4, 1}, {"F  ", 2, 2},
-        {"A  ", 0, 2},   // hex A: Europe (bits 1 and 3)
-        {"U  ", 9, 0},   // order out of range: USA
-        {"E  ", 9, 0},
-        {"a  ", 0, 0},   // lower-case hex is not a digit
+        {"JUE", 3, 2},    {"JUE", 0, 0}, {"JUE", 4, 1}, {"JUE", 5, 1}, {"J  ", 0, 1}, {"J  ", 1, 1},
+        {"J  ", 2, 1},    {"J  ", 3, 1}, {"J  ", 4, 1}, {"J  ", 5, 1}, {"4  ", 5, 0},  // hex 4: USA only
+        {"E  ", 4, 2},                                                  // a letter E, not the hex value 14
+        {"   ", 3, 0},                                                  // nothing: USA
+        {"\0\0\0", 2, 0}, {"UJR", 0, 2},                                // "R" in the third byte: Europe only
+        {"1  ", 0, 1},                                                  // hex 1: Japan
+        {"8  ", 0, 2},                                                  // hex 8: Europe
+        {"F  ", 0, 0},    {"F  ", 4, 1}, {"F  ", 2, 2}, {"A  ", 0, 2},  // hex A: Europe (bits 1 and 3)
+        {"U  ", 9, 0},                                                  // order out of range: USA
+        {"E  ", 9, 0},    {"a  ", 0, 0},                                // lower-case hex is not a digit
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "'" << c.field << "' order " << (int)c.order);
@@ -158,11 +172,14 @@ TEST(CartRegion, LettersHexAndOrder) {
 }
 
 TEST(CartRegion, MasterSystemNibble) {
-    struct Case { u8 byte; u8 order; u8 region; };
+    struct Case {
+        u8 byte;
+        u8 order;
+        u8 region;
+    };
     const Case cases[] = {
-        {0x30, 0, 1}, {0x50, 2, 1}, {0x40, 0, 0}, {0x70, 2, 2}, {0x40, 4, 0}, {0x40, 5, 2},
-        {0x60, 0, 0}, {0x60, 3, 2}, {0x60, 4, 1}, {0x60, 5, 1}, {0x00, 5, 0}, {0xF0, 2, 0},
-        {0x30, 7, 0},
+        {0x30, 0, 1}, {0x50, 2, 1}, {0x40, 0, 0}, {0x70, 2, 2}, {0x40, 4, 0}, {0x40, 5, 2}, {0x60, 0, 0},
+        {0x60, 3, 2}, {0x60, 4, 1}, {0x60, 5, 1}, {0x00, 5, 0}, {0xF0, 2, 0}, {0x30, 7, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << (int)c.byte << " order " << (int)c.order);
@@ -171,7 +188,12 @@ TEST(CartRegion, MasterSystemNibble) {
 }
 
 TEST_F(CartFixture, AutomaticRegionSelectsTheMachineForIt) {
-    struct Case { const char* field; u8 order; u8 country; u32 frameRate; };
+    struct Case {
+        const char* field;
+        u8 order;
+        u8 country;
+        u32 frameRate;
+    };
     const Case cases[] = {{"J", 0, 1, 60}, {"E", 0, 2, 50}, {"JUE", 3, 2, 50}, {"JU", 2, 0, 60}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -198,7 +220,10 @@ TEST_F(CartFixture, HeaderMarksAndName) {
     RomBytes rom = MakeRom(0x20000);
     memcpy(&rom[0x1C8], "SV\0\0", 4);
     memcpy(&rom[0x105], "PICO", 4);
-    const char raw[] = "A\x01" "B\x7F\x80\xFF" "C/\\:*";
+    const char raw[] =
+        "A\x01"
+        "B\x7F\x80\xFF"
+        "C/\\:*";
     memset(&rom[0x150], 0, 48);
     memcpy(&rom[0x150], raw, sizeof raw - 1);
     Offer("marks.bin", rom);
@@ -218,7 +243,10 @@ TEST_F(CartFixture, HeaderMarksAndName) {
 
 TEST_F(CartFixture, ChecksumRangeAndFix) {
     // Every word after 0x200 is 1; the sum counts the words below the end.
-    struct Case { u32 endAddress; u32 words; };
+    struct Case {
+        u32 endAddress;
+        u32 words;
+    };
     const Case cases[] = {
         {0x0FFFFF, (0x100000 - 0x200) / 2},
         {0, (0x400000 - 0x200) / 2},
@@ -229,7 +257,8 @@ TEST_F(CartFixture, ChecksumRangeAndFix) {
         SCOPED_TRACE(testing::Message() << std::hex << c.endAddress);
         RomBytes rom(0x400000, 0);
         for (u32 a = 0x200; a < rom.size(); a += 2) rom[a + 1] = 1;
-        rom[0x1A5] = (u8)(c.endAddress >> 16), rom[0x1A6] = (u8)(c.endAddress >> 8), rom[0x1A7] = (u8)c.endAddress;
+        rom[0x1A5] = (u8)(c.endAddress >> 16), rom[0x1A6] = (u8)(c.endAddress >> 8),
+        rom[0x1A7] = (u8)c.endAddress;
         rom[0x18E] = 0x12, rom[0x18F] = 0x34;
         AutoChecksums = 1;
         Offer("sum.bin", rom);
@@ -279,7 +308,13 @@ TEST_F(CartFixture, DeinterleaveDropsAPartialBlock) {
 }
 
 TEST_F(CartFixture, MasterSystemImagesAreRoundedAndMirrored) {
-    struct Case { const char* file; u32 size; u32 romSize; bool header; u8 model; };
+    struct Case {
+        const char* file;
+        u32 size;
+        u32 romSize;
+        bool header;
+        u8 model;
+    };
     const Case cases[] = {
         {"a.sms", 49152, 49152, false, 0},
         {"b.sms", 40000, 49152, false, 0},
@@ -312,7 +347,12 @@ TEST_F(CartFixture, MasterSystemImagesAreRoundedAndMirrored) {
 }
 
 TEST_F(CartFixture, MasterSystemZipLastExtensionWins) {
-    struct Case { const char* a; const char* b; const char* name; u8 model; };
+    struct Case {
+        const char* a;
+        const char* b;
+        const char* name;
+        u8 model;
+    };
     const Case cases[] = {{"x.sms", "y.gg", "y", 1}, {"x.sms", "y.mv", "y", 0}, {"x.gg", "y.sms", "x", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.b);
@@ -331,7 +371,11 @@ TEST_F(CartFixture, MasterSystemZipLastExtensionWins) {
 namespace {
 
 TEST(CartDialog, RememberedPathSplitsIntoFolderAndName) {
-    struct Case { const char* remembered; const char* folder; const char* file; };
+    struct Case {
+        const char* remembered;
+        const char* folder;
+        const char* file;
+    };
     const Case cases[] = {
         {"C:\\Games\\MD\\sonic.bin", "C:\\Games\\MD\\", "sonic.bin"},
         {"D:sonic.gen", "D:", "sonic.gen"},

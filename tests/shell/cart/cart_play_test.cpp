@@ -45,8 +45,8 @@ TEST_F(CartFixture, TestCartridgeStartsAndAKeyChangesThePicture) {
     EXPECT_EQ(RomSize, file.size());
     EXPECT_EQ(RomCrc32, Crc32(file.data(), file.size()));
     for (char c : RomGameName) EXPECT_TRUE((u8)c >= 0x20 && (u8)c <= 0x7F);
-    EXPECT_EQ(idle, PlayHash(false, 90));   // the same start gives the same picture
-    EXPECT_NE(idle, PlayHash(true, 90));    // a held key changes it
+    EXPECT_EQ(idle, PlayHash(false, 90));  // the same start gives the same picture
+    EXPECT_NE(idle, PlayHash(true, 90));   // a held key changes it
     MdDeterministicReset = 0;
     InpResetState();
 }

@@ -24,27 +24,27 @@ TEST(CmdLine, OptionsOrderPrefixesAndNames) {
         {"   ", "", 0, 0, 9, 7},
         {"game.bin", "game.bin", 0, 0, 9, 7},
         {"\"C:\\My Games\\Sonic 2.bin\" -gen", "C:\\My Games\\Sonic 2.bin", 1, 0, 9, 7},
-        {"C:\\My Games\\Sonic 2.bin", "C:\\My", 0, 0, 9, 7},   // unquoted: up to the space
+        {"C:\\My Games\\Sonic 2.bin", "C:\\My", 0, 0, 9, 7},  // unquoted: up to the space
         {"-sms alex.bin", "alex.bin", 2, 0, 9, 7},
         {"-sc alex.bin", "alex.bin", 2, 0, 9, 7},
-        {"-scd disc.bin", "disc.bin", 4, 0, 9, 7},              // tried before "-sc"
-        {"-SCD disc.bin", "disc.bin", 4, 0, 9, 7},              // without case
+        {"-scd disc.bin", "disc.bin", 4, 0, 9, 7},  // tried before "-sc"
+        {"-SCD disc.bin", "disc.bin", 4, 0, 9, 7},  // without case
         {"-mcd x", "x", 4, 0, 9, 7},
         {"-md x", "x", 1, 0, 9, 7},
         {"-32x x", "x", 1, 0, 9, 7},
         {"-gg x", "x", 3, 0, 9, 7},
         {"-sg x", "x", 2, 0, 9, 7},
-        {"x -gg -sms", "x", 2, 0, 9, 7},                        // the last kind wins
-        {"a.bin b.bin", "a.bin", 0, 0, 9, 7},                   // a second name is ignored
-        {"a.bin b-gg.bin", "a.bin", 3, 0, 9, 7},                // after the name, options anywhere
+        {"x -gg -sms", "x", 2, 0, 9, 7},          // the last kind wins
+        {"a.bin b.bin", "a.bin", 0, 0, 9, 7},     // a second name is ignored
+        {"a.bin b-gg.bin", "a.bin", 3, 0, 9, 7},  // after the name, options anywhere
         {"-fullscreen game.md", "game.md", 0, 1, 9, 7},
         {"game.md -FullScreen -jap", "game.md", 0, 1, 1, 0},
         {"-usa x", "x", 0, 0, 0, 0},
         {"-jpn x", "x", 0, 0, 1, 0},
         {"-eur x", "x", 0, 0, 2, 0},
         {"-eur -auto x", "x", 0, 0, 2, 1},
-        {"-unknown x", "x", 0, 0, 9, 7},                        // an unknown option up to the space
-        {"-genesis", "esis", 1, 0, 9, 7},                       // prefix: the rest is scanned on
+        {"-unknown x", "x", 0, 0, 9, 7},   // an unknown option up to the space
+        {"-genesis", "esis", 1, 0, 9, 7},  // prefix: the rest is scanned on
         {"-smsgame.sms", "game.sms", 2, 0, 9, 7},
         {"\"unclosed name", "unclosed name", 0, 0, 9, 7},
         {"\"\" -gen", "", 1, 0, 9, 7},
@@ -87,14 +87,31 @@ TEST_F(OpenFixture, KindFromExtensionZipAndBinHeader) {
     memcpy(&seg16[16], "SEGA", 4);
     memcpy(&seg256[256], "SEGA", 4);
     RomBytes rom(0x4000, 1);
-    struct Case { const char* name; RomBytes bytes; u8 kind; };
+    struct Case {
+        const char* name;
+        RomBytes bytes;
+        u8 kind;
+    };
     const Case cases[] = {
-        {"a.smd", rom, 1}, {"a.32X", rom, 1}, {"a.gen", rom, 1}, {"a.md", rom, 1},
-        {"a.sms", rom, 2}, {"a.sg", rom, 2}, {"a.sc", rom, 2}, {"a.mv", rom, 2}, {"a.GG", rom, 3},
-        {"a.iso", rom, 4}, {"a.cue", rom, 4}, {"a.scd", rom, 4},
-        {"plain.bin", rom, 1}, {"disc.bin", seg0, 4}, {"raw.bin", seg16, 4}, {"late.bin", seg256, 1},
+        {"a.smd", rom, 1},
+        {"a.32X", rom, 1},
+        {"a.gen", rom, 1},
+        {"a.md", rom, 1},
+        {"a.sms", rom, 2},
+        {"a.sg", rom, 2},
+        {"a.sc", rom, 2},
+        {"a.mv", rom, 2},
+        {"a.GG", rom, 3},
+        {"a.iso", rom, 4},
+        {"a.cue", rom, 4},
+        {"a.scd", rom, 4},
+        {"plain.bin", rom, 1},
+        {"disc.bin", seg0, 4},
+        {"raw.bin", seg16, 4},
+        {"late.bin", seg256, 1},
         {"short.bin", RomBytes(3, 'S'), 1},
-        {"a.txt", rom, 0}, {"noext", rom, 0},
+        {"a.txt", rom, 0},
+        {"noext", rom, 0},
         {"gg_md.zip", MakeStoredZip({{"x.gg", rom}, {"y.bin", rom}}), 3},
         {"md_sms.zip", MakeStoredZip({{"y.bin", rom}, {"x.sms", rom}}), 2},
         {"md.zip", MakeStoredZip({{"y.MD", rom}}), 1},
@@ -141,7 +158,10 @@ TEST_F(OpenFixture, StartRunsTheGameOrLeavesNoMachine) {
 namespace {
 
 TEST(CmdLine, ProgramNameIsSkipped) {
-    struct Case { const char* full; const char* rest; };
+    struct Case {
+        const char* full;
+        const char* rest;
+    };
     const Case cases[] = {
         {"\"C:\\Program Files\\Dravik\\Dravik.exe\" game.bin", " game.bin"},
         {"Dravik.exe -gen x", " -gen x"},

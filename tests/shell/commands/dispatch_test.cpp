@@ -90,7 +90,7 @@ TEST_F(CommandFixture, SlotsWrapAndAreChecked) {
         u8 slot;
     };
     const Case cases[] = {
-        {9, CmdNextSlot, 0}, {0, CmdPreviousSlot, 9}, {4, CmdNextSlot, 5},
+        {9, CmdNextSlot, 0},     {0, CmdPreviousSlot, 9},  {4, CmdNextSlot, 5},
         {4, CmdPreviousSlot, 3}, {0, CmdSlotFirst + 7, 7}, {200, CmdPreviousSlot, 9},
     };
     for (const Case& c : cases) {
@@ -167,7 +167,8 @@ TEST_F(CommandFixture, ScreenshotRequests) {
         u8 mode, pending, pause;
         u8 request, step;
     };
-    const Case cases[] = {{0, 0, 0, 4, 0}, {1, 0, 0, 1, 0}, {1, 0, 3, 1, 1}, {0, 0, 3, 4, 0}, {1, 2, 3, 2, 0}};
+    const Case cases[] = {
+        {0, 0, 0, 4, 0}, {1, 0, 0, 1, 0}, {1, 0, 3, 1, 1}, {0, 0, 3, 4, 0}, {1, 2, 3, 2, 0}};
     for (const Case& c : cases) {
         ScreenshotMode = c.mode;
         ShotRequest = c.pending;

@@ -17,7 +17,7 @@ TEST(WindowSizeList, MultiplesStrictlySmallerThanTheDesktop) {
         u16 lastWidth;
     };
     const Case cases[] = {
-        {1920, 1200, 4, 1280}, {1024, 768, 3, 960}, {800, 600, 2, 640},  {320, 240, 0, 0},
+        {1920, 1200, 4, 1280}, {1024, 768, 3, 960},   {800, 600, 2, 640}, {320, 240, 0, 0},
         {321, 241, 1, 320},    {3840, 2160, 6, 1920}, {640, 480, 1, 320}, {2560, 1600, 6, 1920},
     };
     for (const Case& c : cases) {
@@ -65,7 +65,7 @@ TEST(ModalBracket, RefusesDialogsOnSmallFullScreenModes) {
         bool allowed;
     };
     const Case cases[] = {
-        {0, 1, 320, 240, 0, true},  {0, 0, 0, 0, 0, true},     {1, 1, 640, 480, 0, true},
+        {0, 1, 320, 240, 0, true},  {0, 0, 0, 0, 0, true},      {1, 1, 640, 480, 0, true},
         {1, 1, 320, 240, 1, false}, {1, 1, 800, 400, 1, false}, {1, 0, 0, 0, 0, false},
         {1, 0, 0, 0, 1, true},      {1, 0, 0, 0, 4, true},
     };

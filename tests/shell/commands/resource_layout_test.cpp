@@ -89,9 +89,9 @@ TEST(MenuResource, MainMenuLayout) {
     const char* tops[] = {"Файл", "Графика", "Звук", "Опции", "Помощь"};
     for (int i = 0; i < 5; i++) EXPECT_EQ(menu->children[i]->text, tops[i]);
     const Item& file = *menu->children[0];
-    const std::vector<int> fileIds = {40004, 40049, 40089, 40088, -1, 40009, -1, 40092, 40039, 40010, -1, 40065, -1,
-                                      0,     -1,    40002, 40003, -1, 40050, 40051, 0, -1, 40238, -1, 40035, 40036, -1,
-                                      0,     40257, -1,    40005};
+    const std::vector<int> fileIds = {
+        40004, 40049, 40089, 40088, -1, 40009, -1,    40092, 40039, 40010, -1, 40065, -1,    0,  -1,   40002,
+        40003, -1,    40050, 40051, 0,  -1,    40238, -1,    40035, 40036, -1, 0,     40257, -1, 40005};
     EXPECT_EQ(Ids(file), fileIds);
     // The history submenu is reached by position.
     const Item& history = *file.children[27];
@@ -118,9 +118,9 @@ TEST(MenuResource, Direct3dGraphicsMenuLayout) {
     auto menu = ParseMenu(ReadScript(), "114");
     ASSERT_EQ(menu->children.size(), 1u);
     const Item& g = *menu->children[0];
-    const std::vector<int> ids = {0,  0,     -1,    40047, 40179, -1,    40177, 40098, 40099, 40100,
-                                  40223, -1, 40176, 40178, 40237, 0,     -1,    40181, 40236, 40277,
-                                  40102, 40261, 40273, -1, 40278, -1,    40239};
+    const std::vector<int> ids = {0,     0,     -1,    40047, 40179, -1,    40177, 40098, 40099,
+                                  40100, 40223, -1,    40176, 40178, 40237, 0,     -1,    40181,
+                                  40236, 40277, 40102, 40261, 40273, -1,    40278, -1,    40239};
     EXPECT_EQ(Ids(g), ids);
     EXPECT_EQ(g.children[0]->children.size(), 16u);
     EXPECT_EQ(g.children[1]->children.size(), 48u);
@@ -164,11 +164,13 @@ TEST(AcceleratorResource, TablesHoldTheirKeys) {
         int both;
     };
     const Case common[] = {
-        {"VK_F1", 40006},         {"VK_F4", 40034},       {"VK_F5", 40051},          {"SHIFT+VK_F5", 40003},
-        {"VK_F6", 40085},         {"VK_F7", 40086},       {"SHIFT+VK_F8", 40002},    {"VK_F12", 40183},
-        {"SHIFT+VK_F12", 40238},  {"CONTROL+VK_F12", 40038}, {"SHIFT+VK_TAB", 40039}, {"CONTROL+VK_TAB", 40010},
-        {"VK_ESCAPE", 40047},     {"ALT+VK_RETURN", 40047}, {"ALT+G", 40065},        {"CONTROL+ALT+L", 40241},
-        {"CONTROL+W", 40067},     {"VK_BACK", 40233},     {"VK_PAUSE", 40267},       {"VK_INSERT", 40271},
+        {"VK_F1", 40006},          {"VK_F4", 40034},         {"VK_F5", 40051},
+        {"SHIFT+VK_F5", 40003},    {"VK_F6", 40085},         {"VK_F7", 40086},
+        {"SHIFT+VK_F8", 40002},    {"VK_F12", 40183},        {"SHIFT+VK_F12", 40238},
+        {"CONTROL+VK_F12", 40038}, {"SHIFT+VK_TAB", 40039},  {"CONTROL+VK_TAB", 40010},
+        {"VK_ESCAPE", 40047},      {"ALT+VK_RETURN", 40047}, {"ALT+G", 40065},
+        {"CONTROL+ALT+L", 40241},  {"CONTROL+W", 40067},     {"VK_BACK", 40233},
+        {"VK_PAUSE", 40267},       {"VK_INSERT", 40271},
     };
     for (const Case& c : common) {
         EXPECT_EQ(dd[c.key], c.both) << c.key;
@@ -184,7 +186,8 @@ TEST(AcceleratorResource, TablesHoldTheirKeys) {
     EXPECT_EQ(d3d.size(), 55u);
     auto esc = Accelerators(script, "130"), net = Accelerators(script, "131");
     EXPECT_EQ(esc, (std::map<std::string, int>{{"VK_ESCAPE", 40047}}));
-    EXPECT_EQ(net, (std::map<std::string, int>{{"VK_ESCAPE", 40047}, {"VK_F5", 40051}, {"VK_F6", 40085}, {"VK_F7", 40086}}));
+    EXPECT_EQ(net, (std::map<std::string, int>{
+                       {"VK_ESCAPE", 40047}, {"VK_F5", 40051}, {"VK_F6", 40085}, {"VK_F7", 40086}}));
 }
 
 }  // namespace

@@ -92,7 +92,10 @@ TEST_F(TitleFixture, MessengerShowsClearsAndRemembersTheKind) {
 TEST(Widen1251, CyrillicAndThePunctuationOfTheUpperHalf) {
     u16 out[16];
     // "Ёж №1…"
-    EXPECT_EQ(Widen1251("\xA8\xE6 \xB9" "1\x85", out, 16), 6);
+    EXPECT_EQ(Widen1251("\xA8\xE6 \xB9"
+                        "1\x85",
+                        out, 16),
+              6);
     const u16 want[] = {0x0401, 0x0436, ' ', 0x2116, '1', 0x2026, 0};
     for (int i = 0; i < 7; i++) EXPECT_EQ(out[i], want[i]) << i;
     EXPECT_EQ(Widen1251("\xC0\xFF", out, 16), 2);

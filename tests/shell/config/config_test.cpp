@@ -30,7 +30,7 @@ void WriteFile(const std::string& path, const std::string& text) {
 
 // Each test works in its own folder under the test temp dir, named as Windows would see it.
 class Config : public testing::Test {
-protected:
+  protected:
     std::string folder, ini;
     void SetUp() override {
         folder = std::string(testing::TempDir()) + "dravik_cfg_" +
@@ -72,7 +72,8 @@ TEST_F(Config, WrittenFileHoldsEveryRowInOrder) {
     int banners = 0, keys = 0;
     size_t pos = 0;
     for (const CfgKeyEntry& e : CfgKeyTable) {
-        std::string want = e.type == CfgTypeSection ? std::string("; ") + e.name + "\r\n" : std::string(e.name) + "=";
+        std::string want =
+            e.type == CfgTypeSection ? std::string("; ") + e.name + "\r\n" : std::string(e.name) + "=";
         size_t at = text.find(want, pos);
         ASSERT_NE(at, std::string::npos) << e.name;
         pos = at + want.size();
@@ -83,8 +84,10 @@ TEST_F(Config, WrittenFileHoldsEveryRowInOrder) {
     EXPECT_NE(text.find("\r\nPlayer1Buttons=34,35,32,33,0,1,2,3,4,5,6,7,8,9,10,11\r\n"), std::string::npos);
     EXPECT_NE(text.find("\r\nVGM_Version=16,1\r\n"), std::string::npos);
     // The expert title is printed whole, closing bracket included.
-    EXPECT_NE(text.find("; \xCE\xEF\xF6\xE8\xE8 \xFD\xEA\xF1\xEF\xE5\xF0\xF2\xEE\xE2[\xCE\xCF\xC0\xD1\xCD\xCE! \xD3\xC1\xDC\xA8\xD2!=)]\r\n"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("; \xCE\xEF\xF6\xE8\xE8 \xFD\xEA\xF1\xEF\xE5\xF0\xF2\xEE\xE2[\xCE\xCF\xC0\xD1\xCD\xCE! "
+                  "\xD3\xC1\xDC\xA8\xD2!=)]\r\n"),
+        std::string::npos);
 }
 
 TEST_F(Config, DefaultsLeavePerfectSyncAndResetTheSheetState) {
@@ -128,18 +131,21 @@ TEST_F(Config, RoundTripReproducesEveryVariable) {
         }
     }
     // Values that the clamps would change are put in range by hand.
-    struct Fix { u8* v; u8 value; };
-    const Fix fixes[] = {{&PerfectSync, 1}, {&MultiTapType, 8}, {&DRenderMode, 2}, {&UseExpertModes, 1},
-                         {&NetplayLatency, 9}, {&NetplayBandwidth, 2}, {&NetplayPlayers, 5}, {&Brighten, 1},
-                         {&CurrentWaveFormat, 1}, {&CurrentCountry, 2}, {&CurrentRenderMode, 3},
-                         {&DScanlines, 2}, {&ScreenshotType, 2}, {&ScreenshotMode, 0}, {&CountryOrder, 5},
-                         {&CDGMode, 2}, {&CurrentRenderPlugin, 7}, {&CDReadAhead, 2}, {&YM2413Disable, 1},
-                         {&Joystick1Type, 5}, {&Joystick1bType, 2}, {&Joystick1cType, 3}, {&Joystick1dType, 4},
-                         {&Joystick2Type, 0}, {&Joystick2bType, 2}, {&Joystick2cType, 3}, {&Joystick2dType, 4},
-                         {&Joystick1MSType, 3}, {&Joystick2MSType, 2}, {&Joystick1Using, 17},
-                         {&Joystick1bUsing, 2}, {&Joystick1cUsing, 1}, {&Joystick1dUsing, 3},
-                         {&Joystick2Using, 4}, {&Joystick2bUsing, 5}, {&Joystick2cUsing, 6},
-                         {&Joystick2dUsing, 7}, {&Joystick1MSUsing, 8}, {&Joystick2MSUsing, 9}};
+    struct Fix {
+        u8* v;
+        u8 value;
+    };
+    const Fix fixes[] = {
+        {&PerfectSync, 1},         {&MultiTapType, 8},     {&DRenderMode, 2},       {&UseExpertModes, 1},
+        {&NetplayLatency, 9},      {&NetplayBandwidth, 2}, {&NetplayPlayers, 5},    {&Brighten, 1},
+        {&CurrentWaveFormat, 1},   {&CurrentCountry, 2},   {&CurrentRenderMode, 3}, {&DScanlines, 2},
+        {&ScreenshotType, 2},      {&ScreenshotMode, 0},   {&CountryOrder, 5},      {&CDGMode, 2},
+        {&CurrentRenderPlugin, 7}, {&CDReadAhead, 2},      {&YM2413Disable, 1},     {&Joystick1Type, 5},
+        {&Joystick1bType, 2},      {&Joystick1cType, 3},   {&Joystick1dType, 4},    {&Joystick2Type, 0},
+        {&Joystick2bType, 2},      {&Joystick2cType, 3},   {&Joystick2dType, 4},    {&Joystick1MSType, 3},
+        {&Joystick2MSType, 2},     {&Joystick1Using, 17},  {&Joystick1bUsing, 2},   {&Joystick1cUsing, 1},
+        {&Joystick1dUsing, 3},     {&Joystick2Using, 4},   {&Joystick2bUsing, 5},   {&Joystick2cUsing, 6},
+        {&Joystick2dUsing, 7},     {&Joystick1MSUsing, 8}, {&Joystick2MSUsing, 9}};
     for (const Fix& f : fixes) *f.v = f.value;
     VGM_Version[0] = 1;
     VGM_Version[1] = 1;
@@ -180,17 +186,25 @@ TEST_F(Config, SaveKeepsRunTimeBitsOutOfTheFile) {
 }
 
 TEST_F(Config, ReaderLineRules) {
-    struct Case { const char* text; const char* key; std::vector<u32> want; };
+    struct Case {
+        const char* text;
+        const char* key;
+        std::vector<u32> want;
+    };
     const Case cases[] = {
         {"PLAYER1KEYS=1,2\r\n", "Player1Keys", {1, 2, 203, 205, 30, 31, 32, 28, 44, 45, 46, 47, 0, 0, 0, 0}},
         {"Player1Keys=\r\n", "Player1Keys", {200, 208, 203, 205, 30, 31, 32, 28, 44, 45, 46, 47, 0, 0, 0, 0}},
         {"Player1Keys=1 2;3\n", "Player1Keys", {1, 2, 3, 205, 30, 31, 32, 28, 44, 45, 46, 47, 0, 0, 0, 0}},
         {"Player1Keys=1,,2", "Player1Keys", {1, 0, 2, 205, 30, 31, 32, 28, 44, 45, 46, 47, 0, 0, 0, 0}},
-        {"Player1Keys=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20\n", "Player1Keys",
+        {"Player1Keys=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20\n",
+         "Player1Keys",
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
         {"Player1Keys=x,5\n", "Player1Keys", {0, 0, 5, 205, 30, 31, 32, 28, 44, 45, 46, 47, 0, 0, 0, 0}},
-        {"Player1Keys= 7, -1\n", "Player1Keys", {7, 255, 203, 205, 30, 31, 32, 28, 44, 45, 46, 47, 0, 0, 0, 0}},
-        {"Plyer1Keys=1\n Player1Keys=1\n", "Player1Keys",
+        {"Player1Keys= 7, -1\n",
+         "Player1Keys",
+         {7, 255, 203, 205, 30, 31, 32, 28, 44, 45, 46, 47, 0, 0, 0, 0}},
+        {"Plyer1Keys=1\n Player1Keys=1\n",
+         "Player1Keys",
          {200, 208, 203, 205, 30, 31, 32, 28, 44, 45, 46, 47, 0, 0, 0, 0}},
         {"AutoChecksums=256\n", "AutoChecksums", {0}},
         {"AutoChecksums=99999999999\n", "AutoChecksums", {255}},  // saturates as the 32-bit runtime
@@ -229,37 +243,59 @@ TEST_F(Config, StringValues) {
     Load("NetplayServer=" + std::string(291 - 14, 'x') + "AutoChecksums=1\n");
     EXPECT_EQ(AutoChecksums, 1);
     // Garbage: binary bytes, a section title as a key, no '='.
-    Load(std::string("\x01\x02\xFF=\x80\n") + "\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8 32X=5\nnothing here\n=\n");
+    Load(std::string("\x01\x02\xFF=\x80\n") +
+         "\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8 32X=5\nnothing here\n=\n");
     EXPECT_EQ(CurrentRenderMode, 1);
 }
 
 TEST_F(Config, ClampsAtLoad) {
-    struct Case { const char* line; u8* v; u8 want; };
+    struct Case {
+        const char* line;
+        u8* v;
+        u8 want;
+    };
     const Case cases[] = {
-        {"CurrentWaveFormat=0", &CurrentWaveFormat, 1}, {"CurrentWaveFormat=7", &CurrentWaveFormat, 2},
-        {"MultiTapType=5", &MultiTapType, 0},           {"MultiTapType=8", &MultiTapType, 8},
-        {"NetplayLatency=40", &NetplayLatency, 16},     {"NetplayLatency=0", &NetplayLatency, 1},
-        {"NetplayPlayers=1", &NetplayPlayers, 2},       {"NetplayPlayers=9", &NetplayPlayers, 8},
-        {"NetplayBandwidth=3", &NetplayBandwidth, 0},   {"DRenderMode=4", &DRenderMode, 0},
-        {"PerfectSync=3", &PerfectSync, 1},             {"Brighten=6", &Brighten, 0},
+        {"CurrentWaveFormat=0", &CurrentWaveFormat, 1},
+        {"CurrentWaveFormat=7", &CurrentWaveFormat, 2},
+        {"MultiTapType=5", &MultiTapType, 0},
+        {"MultiTapType=8", &MultiTapType, 8},
+        {"NetplayLatency=40", &NetplayLatency, 16},
+        {"NetplayLatency=0", &NetplayLatency, 1},
+        {"NetplayPlayers=1", &NetplayPlayers, 2},
+        {"NetplayPlayers=9", &NetplayPlayers, 8},
+        {"NetplayBandwidth=3", &NetplayBandwidth, 0},
+        {"DRenderMode=4", &DRenderMode, 0},
+        {"PerfectSync=3", &PerfectSync, 1},
+        {"Brighten=6", &Brighten, 0},
         {"UseAutoSwitching=1", &UseAutoSwitching, 0},
         // Values used as table indexes.
-        {"CurrentCountry=3", &CurrentCountry, 0},       {"CurrentRenderMode=9", &CurrentRenderMode, 1},
-        {"CurrentRenderMode=4", &CurrentRenderMode, 4}, {"DScanlines=5", &DScanlines, 4},
-        {"Joystick2cType=6", &Joystick2cType, 1},       {"Joystick2MSType=4", &Joystick2MSType, 1},
-        {"Joystick1Using=18", &Joystick1Using, 0},      {"Joystick1Using=17", &Joystick1Using, 17},
-        {"ScreenshotType=3", &ScreenshotType, 0},       {"ScreenshotMode=3", &ScreenshotMode, 1},
-        {"CountryOrder=6", &CountryOrder, 0},           {"CD+GMode=3", &CDGMode, 0},
+        {"CurrentCountry=3", &CurrentCountry, 0},
+        {"CurrentRenderMode=9", &CurrentRenderMode, 1},
+        {"CurrentRenderMode=4", &CurrentRenderMode, 4},
+        {"DScanlines=5", &DScanlines, 4},
+        {"Joystick2cType=6", &Joystick2cType, 1},
+        {"Joystick2MSType=4", &Joystick2MSType, 1},
+        {"Joystick1Using=18", &Joystick1Using, 0},
+        {"Joystick1Using=17", &Joystick1Using, 17},
+        {"ScreenshotType=3", &ScreenshotType, 0},
+        {"ScreenshotMode=3", &ScreenshotMode, 1},
+        {"CountryOrder=6", &CountryOrder, 0},
+        {"CD+GMode=3", &CDGMode, 0},
         {"CurrentRenderPlugin=49", &CurrentRenderPlugin, 0},
-        {"CDReadAhead=3", &CDReadAhead, 4},             {"CDReadAhead=200", &CDReadAhead, 8},
-        {"Player1bButtons=64", &Player1bButtons[0], 128}, {"Player1bButtons=63", &Player1bButtons[0], 63},
+        {"CDReadAhead=3", &CDReadAhead, 4},
+        {"CDReadAhead=200", &CDReadAhead, 8},
+        {"Player1bButtons=64", &Player1bButtons[0], 128},
+        {"Player1bButtons=63", &Player1bButtons[0], 63},
         {"Player2MSButtons=0,200", &Player2MSButtons[1], 128},
     };
     for (const Case& c : cases) {
         Load(std::string(c.line) + "\n");
         EXPECT_EQ(*c.v, c.want) << c.line;
     }
-    struct Vgm { const char* line; u8 lo, hi; };
+    struct Vgm {
+        const char* line;
+        u8 lo, hi;
+    };
     const Vgm vgm[] = {{"VGM_Version=1,1", 1, 1}, {"VGM_Version=0,1", 16, 1}, {"VGM_Version=16,1", 16, 1}};
     for (const Vgm& c : vgm) {
         Load(std::string(c.line) + "\n");
@@ -294,7 +330,11 @@ TEST_F(Config, FailedSaveKeepsOldFile) {
 }
 
 TEST_F(Config, ProgramFolderFromExecutablePath) {
-    struct Case { const char* exe; const char* folder; const char* ini; };
+    struct Case {
+        const char* exe;
+        const char* folder;
+        const char* ini;
+    };
     const Case cases[] = {
         {"C:\\Games\\Dravik\\Dravik.exe", "C:\\Games\\Dravik", "C:\\Games\\Dravik\\Dravik.ini"},
         {"C:\\Dravik.exe", "C:", "C:\\Dravik.ini"},

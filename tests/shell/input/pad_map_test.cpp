@@ -10,11 +10,11 @@
 
 namespace {
 
-u8* const slotKeys[8] = {Player1Keys, Player2Keys, Player1bKeys, Player1cKeys,
+u8* const slotKeys[8] = {Player1Keys,  Player2Keys,  Player1bKeys, Player1cKeys,
                          Player1dKeys, Player2bKeys, Player2cKeys, Player2dKeys};
-u8* const slotButtons[8] = {Player1Buttons, Player2Buttons, Player1bButtons, Player1cButtons,
+u8* const slotButtons[8] = {Player1Buttons,  Player2Buttons,  Player1bButtons, Player1cButtons,
                             Player1dButtons, Player2bButtons, Player2cButtons, Player2dButtons};
-u8* const slotUsing[8] = {&Joystick1Using, &Joystick2Using, &Joystick1bUsing, &Joystick1cUsing,
+u8* const slotUsing[8] = {&Joystick1Using,  &Joystick2Using,  &Joystick1bUsing, &Joystick1cUsing,
                           &Joystick1dUsing, &Joystick2bUsing, &Joystick2cUsing, &Joystick2dUsing};
 
 // Key code of slot s, element e: distinct for every pair.
@@ -66,11 +66,15 @@ TEST_F(PadFixture, NothingPressedReadsAllReleased) {
 }
 
 TEST_F(PadFixture, EveryElementSetsItsBit) {
-    struct Case { int element; u8 byte0; u8 byte1; };
+    struct Case {
+        int element;
+        u8 byte0;
+        u8 byte1;
+    };
     const Case cases[] = {
-        {0, 0xFE, 0xFF}, {1, 0xFD, 0xFF}, {2, 0xFB, 0xFF}, {3, 0xF7, 0xFF},   // Up Down Left Right
-        {4, 0xBF, 0xFF}, {5, 0xEF, 0xFF}, {6, 0xDF, 0xFF}, {7, 0x7F, 0xFF},   // A B C Start
-        {8, 0xFF, 0xFB}, {9, 0xFF, 0xFD}, {10, 0xFF, 0xFE}, {11, 0xFF, 0xF7}, // X Y Z Mode
+        {0, 0xFE, 0xFF}, {1, 0xFD, 0xFF}, {2, 0xFB, 0xFF},  {3, 0xF7, 0xFF},   // Up Down Left Right
+        {4, 0xBF, 0xFF}, {5, 0xEF, 0xFF}, {6, 0xDF, 0xFF},  {7, 0x7F, 0xFF},   // A B C Start
+        {8, 0xFF, 0xFB}, {9, 0xFF, 0xFD}, {10, 0xFF, 0xFE}, {11, 0xFF, 0xF7},  // X Y Z Mode
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
@@ -92,11 +96,14 @@ TEST_F(PadFixture, EveryElementSetsItsBit) {
 TEST_F(PadFixture, OppositeDirectionsKeepUpAndLeft) {
     Press(0, 0), Press(0, 1), Press(0, 2), Press(0, 3);
     InpMapPads();
-    EXPECT_EQ(InpPadState[0][0], (u8)~(InpUp | InpLeft));
+    EXPECT_EQ(InpPadState[0][0], (u8) ~(InpUp | InpLeft));
 }
 
 TEST_F(PadFixture, ActiveSlotsByAdaptor) {
-    struct Case { u8 tap; bool active[8]; };
+    struct Case {
+        u8 tap;
+        bool active[8];
+    };
     const Case cases[] = {
         {0, {1, 1, 0, 0, 0, 0, 0, 0}}, {1, {1, 1, 1, 1, 1, 0, 0, 0}}, {2, {1, 1, 0, 0, 0, 1, 1, 1}},
         {3, {1, 1, 1, 1, 1, 1, 1, 1}}, {4, {1, 1, 1, 1, 1, 0, 0, 0}}, {8, {1, 1, 1, 1, 0, 0, 0, 0}},
@@ -113,7 +120,7 @@ TEST_F(PadFixture, ActiveSlotsByAdaptor) {
                 EXPECT_EQ(InpPadState[s][0], 0xFF);
                 continue;
             }
-            EXPECT_EQ(InpPadState[s][0], (u8)~(InpUp | InpLeft | InpA | InpB | InpC | InpStart));
+            EXPECT_EQ(InpPadState[s][0], (u8) ~(InpUp | InpLeft | InpA | InpB | InpC | InpStart));
             // The J-Cart's pads get X, Y, Z and Mode only from a joystick.
             bool jcart = c.tap == 8 && (s == 2 || s == 3);
             EXPECT_EQ(InpPadState[s][1], jcart ? 0xFF : 0xF0);
@@ -125,8 +132,8 @@ TEST_F(PadFixture, JoystickButtonsAreCheckedAgainstTheDevices) {
     AddJoystick();
     MultiTapType = 8;
     Joystick1cUsing = 2;
-    Player1cButtons[8] = 3;     // X from virtual button 3
-    Player1cButtons[0] = 33;    // Up from axis X to the right (33 = axis 0 high)
+    Player1cButtons[8] = 3;   // X from virtual button 3
+    Player1cButtons[0] = 33;  // Up from axis X to the right (33 = axis 0 high)
     InpVirtualButtons[0][3] = 1;
     InpVirtualButtons[0][33] = 1;
     InpMapPads();
@@ -134,7 +141,10 @@ TEST_F(PadFixture, JoystickButtonsAreCheckedAgainstTheDevices) {
     EXPECT_EQ(InpPadState[3][0], (u8)~InpUp);
 
     // A source naming a joystick that does not exist, and button codes beyond 63, read nothing.
-    struct Case { u8 source; u8 button; };
+    struct Case {
+        u8 source;
+        u8 button;
+    };
     const Case cases[] = {{3, 3}, {17, 3}, {255, 3}, {2, 64}, {2, 127}, {2, 200}, {1, 3}, {0, 3}};
     memset(InpVirtualButtons, 1, sizeof InpVirtualButtons);
     for (const Case& c : cases) {
@@ -177,7 +187,7 @@ TEST_F(PadFixture, MouseAndLightGuns) {
     InpMapPads();
     EXPECT_EQ(InpPointerX, 319);
     EXPECT_EQ(InpPointerY, 0);
-    EXPECT_EQ(InpPadState[0][0], (u8)~(InpC | InpA));
+    EXPECT_EQ(InpPadState[0][0], (u8) ~(InpC | InpA));
 
     // Port 2's Justifier shares the pointer.
     Joystick1Using = 0;
@@ -236,8 +246,12 @@ TEST_F(PadFixture, MasterSystemPadsAndPaddles) {
     memset(Player2MSButtons, InpNoButton, 8);
     Joystick1MSUsing = Joystick2MSUsing = 0;
     Joystick1MSType = Joystick2MSType = 1;
-    struct Case { int element; u8 byte0; };
-    const Case cases[] = {{0, 0xFE}, {1, 0xFD}, {2, 0xFB}, {3, 0xF7}, {4, 0xBF}, {5, 0xEF}, {6, 0x7F}, {7, 0xFF}};
+    struct Case {
+        int element;
+        u8 byte0;
+    };
+    const Case cases[] = {{0, 0xFE}, {1, 0xFD}, {2, 0xFB}, {3, 0xF7},
+                          {4, 0xBF}, {5, 0xEF}, {6, 0x7F}, {7, 0xFF}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element);
         memset(InpKeyState, 0, sizeof InpKeyState);
@@ -275,9 +289,14 @@ TEST_F(PadFixture, MasterSystemPadsAndPaddles) {
 }
 
 TEST(Joystick, AxisThresholdsAndUsability) {
-    struct Range { s32 min, max, low, high; };
+    struct Range {
+        s32 min, max, low, high;
+    };
     const Range ranges[] = {
-        {-1000, 1000, -700, 700}, {0, 65535, 9831, 55703}, {0, 255, 39, 215}, {-32768, 32767, -22937, 22935},
+        {-1000, 1000, -700, 700},
+        {0, 65535, 9831, 55703},
+        {0, 255, 39, 215},
+        {-32768, 32767, -22937, 22935},
     };
     for (const Range& r : ranges) {
         s32 low, high;
@@ -324,16 +343,20 @@ TEST(Joystick, VirtualButtonsFromAxesHatsAndButtons) {
     InpJoystickAddHat(0, 0);
     InpJoystickAddHat(0, 3);
     InpJoystickFinish(0, "Pad");
-    struct Case { s32 x, y, slider; u32 hat0, hat3; std::vector<int> on; };
+    struct Case {
+        s32 x, y, slider;
+        u32 hat0, hat3;
+        std::vector<int> on;
+    };
     const Case cases[] = {
         {0, 0, 500, 36000, 65535, {}},
-        {-701, 0, 500, 0, 36000, {32, 50}},              // left; hat 0 up
-        {701, 701, 500, 4500, 36000, {33, 35, 49, 50}},  // right, down; up-right
-        {-700, 700, 500, 9000, 36000, {49}},             // at the thresholds: nothing
-        {0, -1000, 0, 18000, 27000, {34, 46, 51, 60}},   // up; slider 1 low; hat 0 down, hat 3 left
-        {0, 0, 1000, 13500, 31500, {47, 49, 51, 60, 62}}, // slider high; right+down; left+up
-        {0, 0, 500, 5500, 30500, {49, 60}},               // neither 5500 nor 30500 is up
-        {0, 0, 500, 3500, 32500, {50, 62}},               // 3500 not right; 32500 not left
+        {-701, 0, 500, 0, 36000, {32, 50}},                // left; hat 0 up
+        {701, 701, 500, 4500, 36000, {33, 35, 49, 50}},    // right, down; up-right
+        {-700, 700, 500, 9000, 36000, {49}},               // at the thresholds: nothing
+        {0, -1000, 0, 18000, 27000, {34, 46, 51, 60}},     // up; slider 1 low; hat 0 down, hat 3 left
+        {0, 0, 1000, 13500, 31500, {47, 49, 51, 60, 62}},  // slider high; right+down; left+up
+        {0, 0, 500, 5500, 30500, {49, 60}},                // neither 5500 nor 30500 is up
+        {0, 0, 500, 3500, 32500, {50, 62}},                // 3500 not right; 32500 not left
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " hats " << c.hat0 << "," << c.hat3);

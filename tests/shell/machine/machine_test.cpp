@@ -33,7 +33,12 @@ struct MachineFixture : ::testing::Test {
 };
 
 TEST_F(MachineFixture, NoMachineSetsRegionRateAndRing) {
-    struct Case { u8 country; u8 wave; u32 frameRate; u32 pairs; };
+    struct Case {
+        u8 country;
+        u8 wave;
+        u32 frameRate;
+        u32 pairs;
+    };
     const Case cases[] = {{0, 1, 60, 367}, {2, 1, 50, 441}, {1, 2, 60, 735}, {2, 2, 50, 882}};
     for (const Case& c : cases) {
         EXPECT_EQ(SysSelectMachine(MachineNone, c.country, c.wave, 1), 1);
@@ -43,7 +48,7 @@ TEST_F(MachineFixture, NoMachineSetsRegionRateAndRing) {
         EXPECT_EQ(CurrentWaveFormat, c.wave);
         EXPECT_EQ(SndSamplesPerFrame, c.pairs);
         EXPECT_TRUE(SndRingPresent());
-        EXPECT_EQ(SndSilenced, 1u); // the main loop restarts it
+        EXPECT_EQ(SndSilenced, 1u);  // the main loop restarts it
     }
     // The noise picture comes from the built-in archive.
     EXPECT_NE(VidNoiseData, nullptr);
@@ -61,7 +66,7 @@ TEST_F(MachineFixture, MachineWhoseInitFailsFallsBackToTheNoiseScreen) {
         EXPECT_EQ(SysMachine, MachineNone);
         EXPECT_EQ(SysFrameRate, 50u);
         EXPECT_TRUE(SndRingPresent());
-        SysRunFrame(); // nothing to run, nothing to crash
+        SysRunFrame();  // nothing to run, nothing to crash
     }
     // A hard reset with no machine tries the Master System and stays safe when it is absent.
     SysHardReset();
@@ -96,8 +101,9 @@ TEST_F(MachineFixture, MegaDrivePowerOffFreesEverything) {
     EXPECT_EQ(SysSelectMachine(MachineMegaDrive, 2, 1, 0), 1);
     EXPECT_EQ(MdRomImage[0x100], 0x5A);
     EXPECT_EQ(SysFrameRate, 50u);
-    EXPECT_EQ(SndSamplesPerFrame, 441u); // the ring follows the new frame rate
-    EXPECT_EQ(before, std::vector<u8>(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap));
+    EXPECT_EQ(SndSamplesPerFrame, 441u);  // the ring follows the new frame rate
+    EXPECT_EQ(before,
+              std::vector<u8>(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap));
 
     // A reset switches the 32X off and puts the add-ons back to the header's word.
     MarsState = 3;
@@ -118,7 +124,8 @@ TEST_F(MachineFixture, MegaDrivePowerOffFreesEverything) {
     OsdClearMessages();
     SysPowerOff();
     // "PICO Выключен" was drawn.
-    EXPECT_NE(before, std::vector<u8>(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap));
+    EXPECT_NE(before,
+              std::vector<u8>(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap));
     EXPECT_EQ(SysMachine, MachineNone);
     EXPECT_EQ(MdRomImage, nullptr);
     EXPECT_EQ(MdWorkRam, nullptr);
@@ -130,4 +137,4 @@ TEST_F(MachineFixture, MegaDrivePowerOffFreesEverything) {
     EXPECT_EQ(VidClearMode, 0x7F);
 }
 
-} // namespace
+}  // namespace

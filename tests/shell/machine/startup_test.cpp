@@ -8,11 +8,14 @@ namespace {
 void SetSize(u32 w, u32 h) { StartupWriteS32(DWindowSize, (s32)((w << 16) | h)); }
 
 TEST(StartupClientSize, WindowSizeRules) {
-    struct Case { u32 w, h; s32 ew, eh; };
+    struct Case {
+        u32 w, h;
+        s32 ew, eh;
+    };
     const Case cases[] = {
-        {1280, 960, 1280, 960}, {1280, 720, 640, 480}, {2880, 2160, 640, 480}, {1000, 750, 640, 480},
-        {320, 240, 320, 240},   {2560, 1920, 2560, 1920}, {0, 0, 640, 480}, {960, 720, 960, 720},
-        {640, 481, 640, 481}, // 4:3 by integer division
+        {1280, 960, 1280, 960}, {1280, 720, 640, 480}, {2880, 2160, 640, 480},
+        {1000, 750, 640, 480},  {320, 240, 320, 240},  {2560, 1920, 2560, 1920},
+        {0, 0, 640, 480},       {960, 720, 960, 720},  {640, 481, 640, 481},  // 4:3 by integer division
     };
     ForceCompatibleGFX = 0;
     for (const Case& c : cases) {
@@ -46,7 +49,13 @@ TEST(StartupPosition, SignedLowByteFirst) {
 }
 
 TEST(StartupCheckRenderPlugin, KeepsOnlyALoadedPluginInPluginMode) {
-    struct Case { bool d3d; u8 plugin; u8 mode, dmode; u32 loaded, high; u8 ePlugin, eMode, eDmode; };
+    struct Case {
+        bool d3d;
+        u8 plugin;
+        u8 mode, dmode;
+        u32 loaded, high;
+        u8 ePlugin, eMode, eDmode;
+    };
     const Case cases[] = {
         {false, 3, 4, 0, 1u << 2, 0, 3, 4, 0},   // loaded and in plug-in mode: kept
         {false, 3, 4, 0, 0, 0, 0, 1, 0},         // missing: double size
@@ -67,4 +76,4 @@ TEST(StartupCheckRenderPlugin, KeepsOnlyALoadedPluginInPluginMode) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -18,11 +18,11 @@ namespace {
 // A recording world the pass runs against.
 struct World {
     u64 counter = 0;
-    u64 counterAfterSleep = 0; // what a 1 ms sleep moves the counter to (0: no change)
+    u64 counterAfterSleep = 0;  // what a 1 ms sleep moves the counter to (0: no change)
     s32 playSegmentAfterSleep = -1;
     u32 runs = 0, draws = 0, polls = 0, sleeps = 0, vblanks = 0;
     std::vector<u32> fps;
-    bool stepPauseOnPresent = true; // as the real presentation does
+    bool stepPauseOnPresent = true;  // as the real presentation does
 };
 World w;
 
@@ -30,7 +30,8 @@ u64 ReadCounter() { return w.counter; }
 void Sleep(u32) {
     w.sleeps++;
     if (w.counterAfterSleep) w.counter = w.counterAfterSleep;
-    if (w.playSegmentAfterSleep >= 0) SndFakePlayCursor = (u32)w.playSegmentAfterSleep * SndSamplesPerFrame * 4;
+    if (w.playSegmentAfterSleep >= 0)
+        SndFakePlayCursor = (u32)w.playSegmentAfterSleep * SndSamplesPerFrame * 4;
 }
 void WaitVblank() { w.vblanks++; }
 void Poll() { w.polls++; }
@@ -45,10 +46,10 @@ void Present() {
 }
 void SetFps(u32 v) { w.fps.push_back(v); }
 
-const PacingHooks hooks = {ReadCounter, Sleep, WaitVblank, nullptr, Poll, Run, Present, SetFps,
-                           nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const PacingHooks hooks = {ReadCounter, Sleep,   WaitVblank, nullptr, Poll,    Run,     Present,
+                           SetFps,      nullptr, nullptr,    nullptr, nullptr, nullptr, nullptr};
 
-constexpr u64 Period = 1000; // counter frequency 60000 at 60 frames per second
+constexpr u64 Period = 1000;  // counter frequency 60000 at 60 frames per second
 
 struct PacingFixture : ::testing::Test {
     void SetUp() override {
@@ -82,23 +83,30 @@ struct PacingFixture : ::testing::Test {
         SndFakeAvailable = false;
     }
     static void SetPlaySegment(u32 p) { SndFakePlayCursor = p * SndSamplesPerFrame * 4 + 4; }
-    static u32 SegmentMark(u32 s) { u32 v; memcpy(&v, SndFakeRing + s * SndSamplesPerFrame * 4, 4); return v; }
+    static u32 SegmentMark(u32 s) {
+        u32 v;
+        memcpy(&v, SndFakeRing + s * SndSamplesPerFrame * 4, 4);
+        return v;
+    }
 };
 
 TEST_F(PacingFixture, SoundPacingCatchesUpAndDrawsOnlyTheLast) {
-    struct Case { u8 p, w; u8 ff, noSkip, vsync; u32 runs, draws; u8 wAfter; };
+    struct Case {
+        u8 p, w;
+        u8 ff, noSkip, vsync;
+        u32 runs, draws;
+        u8 wAfter;
+    };
     const Case cases[] = {
-        {0, 0, 0, 0, 0, 0, 0, 0}, // nothing due: sleeps and waits
-        {1, 0, 0, 0, 0, 1, 1, 1},
-        {5, 0, 0, 0, 0, 5, 1, 5},
-        {0, 1, 0, 0, 0, 7, 1, 0}, // after a stall at most 7 frames bring W up to P
-        {4, 0, 0, 1, 0, 4, 4, 4}, // the user's draw-every-frame
-        {4, 0, 0, 2, 0, 4, 4, 4}, // AVI recording draws every frame
-        {4, 0, 1, 2, 0, 4, 1, 4}, // ...except fast-forwarding without vertical sync
-        {2, 2, 1, 0, 0, 1, 0, 2}, // fast forward: one extra frame, neither heard nor drawn
-        {2, 2, 1, 1, 1, 1, 1, 2}, // ...drawn with vertical sync and draw-every-frame
-        {2, 2, 1, 1, 0, 1, 0, 2},
-        {3, 2, 1, 0, 0, 1, 1, 3}, // ahead only when P equals W
+        {0, 0, 0, 0, 0, 0, 0, 0},  // nothing due: sleeps and waits
+        {1, 0, 0, 0, 0, 1, 1, 1}, {5, 0, 0, 0, 0, 5, 1, 5},
+        {0, 1, 0, 0, 0, 7, 1, 0},  // after a stall at most 7 frames bring W up to P
+        {4, 0, 0, 1, 0, 4, 4, 4},  // the user's draw-every-frame
+        {4, 0, 0, 2, 0, 4, 4, 4},  // AVI recording draws every frame
+        {4, 0, 1, 2, 0, 4, 1, 4},  // ...except fast-forwarding without vertical sync
+        {2, 2, 1, 0, 0, 1, 0, 2},  // fast forward: one extra frame, neither heard nor drawn
+        {2, 2, 1, 1, 1, 1, 1, 2},  // ...drawn with vertical sync and draw-every-frame
+        {2, 2, 1, 1, 0, 1, 0, 2}, {3, 2, 1, 0, 0, 1, 1, 3},  // ahead only when P equals W
     };
     for (const Case& c : cases) {
         SetUp();
@@ -119,9 +127,9 @@ TEST_F(PacingFixture, SoundPacingCatchesUpAndDrawsOnlyTheLast) {
 
 TEST_F(PacingFixture, EachFrameIsHeardOnePassLater) {
     SetPlaySegment(1);
-    PacingPass(&hooks); // writes the samples before frame 1 into segment 0
+    PacingPass(&hooks);  // writes the samples before frame 1 into segment 0
     SetPlaySegment(3);
-    PacingPass(&hooks); // segment 1 gets frame 1, segment 2 frame 2
+    PacingPass(&hooks);  // segment 1 gets frame 1, segment 2 frame 2
     EXPECT_EQ(w.runs, 3u);
     EXPECT_EQ(SegmentMark(0), 0u);
     EXPECT_EQ(SegmentMark(1), 1u);
@@ -129,7 +137,12 @@ TEST_F(PacingFixture, EachFrameIsHeardOnePassLater) {
 }
 
 TEST_F(PacingFixture, SleepsOnlyWhenAllowedOrIdle) {
-    struct Case { u8 allow; u8 machine; u8 ff; u32 sleeps; };
+    struct Case {
+        u8 allow;
+        u8 machine;
+        u8 ff;
+        u32 sleeps;
+    };
     const Case cases[] = {
         {1, MachineMegaDrive, 0, 1}, {0, MachineMegaDrive, 0, 0}, {0, MachineNone, 0, 1},
         {1, MachineMegaDrive, 1, 0}, {1, MachineNone, 1, 1},
@@ -160,7 +173,7 @@ TEST_F(PacingFixture, PauseRunsTwoMoreFramesThenShowsTheLastPicture) {
     }
     EXPECT_EQ(WinPauseState, 3);
     EXPECT_EQ(w.runs, 2u);
-    EXPECT_EQ(w.draws, 4u); // the picture keeps being shown
+    EXPECT_EQ(w.draws, 4u);  // the picture keeps being shown
     // Silence reaches the ring from the pause on.
     for (u32 s = 0; s < 4; s++) EXPECT_EQ(SegmentMark(s), 0u) << s;
 }
@@ -171,7 +184,7 @@ TEST_F(PacingFixture, StepRunsAndDrawsExactlyOneFrame) {
     SetPlaySegment(3);
     PacingPass(&hooks);
     EXPECT_EQ(w.runs, 1u);
-    EXPECT_EQ(w.draws, 2u); // the stepped frame, then the paused picture at the batch's end
+    EXPECT_EQ(w.draws, 2u);  // the stepped frame, then the paused picture at the batch's end
     EXPECT_EQ(WinStepFrame, 0);
     // Without a pause the step flag changes nothing.
     SetUp();
@@ -194,7 +207,9 @@ TEST_F(PacingFixture, RestartAfterSilence) {
 }
 
 TEST_F(PacingFixture, NoRingForcesTimerPacingAndMute) {
-    struct Case { u8 before, after; };
+    struct Case {
+        u8 before, after;
+    };
     const Case cases[] = {{0, 1}, {2, 3}, {1, 1}, {3, 3}};
     for (const Case& c : cases) {
         SetUp();
@@ -208,14 +223,19 @@ TEST_F(PacingFixture, NoRingForcesTimerPacingAndMute) {
 }
 
 TEST_F(PacingFixture, TimerPacingRunsOwedPeriods) {
-    struct Case { u64 elapsed; u8 ff; u32 runs, draws; u64 remainder; };
+    struct Case {
+        u64 elapsed;
+        u8 ff;
+        u32 runs, draws;
+        u64 remainder;
+    };
     const Case cases[] = {
         {Period / 2, 0, 0, 0, 0},
         {Period, 0, 1, 1, 0},
         {Period * 3 + Period / 2, 0, 3, 1, Period / 2},
-        {Period * 100, 0, 8, 1, 0},      // a stall: at most 8 periods are owed
+        {Period * 100, 0, 8, 1, 0},  // a stall: at most 8 periods are owed
         {Period * 8 + 10, 0, 8, 1, 0},
-        {Period / 2, 1, 1, 0, 0},        // fast forward: one extra frame, not drawn
+        {Period / 2, 1, 1, 0, 0},  // fast forward: one extra frame, not drawn
         {Period * 2, 1, 2, 1, 0},
     };
     for (const Case& c : cases) {
@@ -228,7 +248,7 @@ TEST_F(PacingFixture, TimerPacingRunsOwedPeriods) {
         SCOPED_TRACE(::testing::Message() << "elapsed " << c.elapsed << " ff " << (int)c.ff);
         EXPECT_EQ(w.runs, c.runs);
         EXPECT_EQ(w.draws, c.draws);
-        if (c.draws) EXPECT_EQ(w.counter - WinFrameStamp, c.remainder); // carried into the next period
+        if (c.draws) EXPECT_EQ(w.counter - WinFrameStamp, c.remainder);  // carried into the next period
         EXPECT_EQ(w.polls, c.elapsed >= Period ? 1u : 0u);
         EXPECT_EQ(SysSkipRender, 0);
     }
@@ -249,7 +269,7 @@ TEST_F(PacingFixture, TimerPacingDropsSoundForThePlayingSegment) {
     WinFrameStamp = 1;
     w.counter = 1 + 3 * Period;
     SndWriteSegment = 4;
-    SndFakePlayCursor = 5 * SndSamplesPerFrame * 4; // segments 5 and 6 in use
+    SndFakePlayCursor = 5 * SndSamplesPerFrame * 4;  // segments 5 and 6 in use
     SndFakeWriteCursor = 6 * SndSamplesPerFrame * 4;
     PacingPass(&hooks);
     EXPECT_EQ(w.runs, 3u);
@@ -263,10 +283,10 @@ TEST_F(PacingFixture, FrameRateEveryHalfSecond) {
     w.counter = 1 + 30000;
     PacingMeasureFps(&hooks);
     ASSERT_EQ(w.fps.size(), 1u);
-    EXPECT_EQ(w.fps[0], 19208u); // 60.0
+    EXPECT_EQ(w.fps[0], 19208u);  // 60.0
     EXPECT_EQ(WinFpsFrames, 0u);
     WinFpsFrames = 5;
-    w.counter += 29999; // not yet half a second
+    w.counter += 29999;  // not yet half a second
     PacingMeasureFps(&hooks);
     EXPECT_EQ(w.fps.size(), 1u);
     EXPECT_EQ(WinFpsFrames, 5u);
@@ -285,7 +305,7 @@ TEST_F(PacingFixture, TrayBlinkCountsWithinSixBits) {
     CdDiscStatus = 0;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -301,11 +321,16 @@ void PresentNet() {
     pauseSeenByPresent = WinPauseState;
     Present();
 }
-const PacingHooks netHooks = {ReadCounter, Sleep, WaitVblank, nullptr, Poll, Run, PresentNet, SetFps,
-                              nullptr, nullptr, nullptr, nullptr, NetPoll, Exchange};
+const PacingHooks netHooks = {ReadCounter, Sleep,   WaitVblank, nullptr, Poll,    Run,     PresentNet,
+                              SetFps,      nullptr, nullptr,    nullptr, nullptr, NetPoll, Exchange};
 
 TEST_F(PacingFixture, NetplayRunsOnlyFramesWithEveryInput) {
-    struct Case { u8 timer; int ok; u32 runs, draws; u8 pauseAtPresent; };
+    struct Case {
+        u8 timer;
+        int ok;
+        u32 runs, draws;
+        u8 pauseAtPresent;
+    };
     const Case cases[] = {{0, 1, 3, 1, 0}, {0, 0, 0, 1, 3}, {1, 1, 3, 1, 0}, {1, 0, 0, 1, 3}};
     for (const Case& c : cases) {
         SetUp();
@@ -314,7 +339,7 @@ TEST_F(PacingFixture, NetplayRunsOnlyFramesWithEveryInput) {
         netPolls = exchanges = 0;
         pauseSeenByPresent = 0xFF;
         AlternateTiming = c.timer;
-        WinFastForward = 1; // ignored with netplay
+        WinFastForward = 1;  // ignored with netplay
         for (u32 i = 0; i < SndSamplesPerFrame; i++) SndFrameSamples[i] = 0x12345678;
         if (c.timer) {
             WinFrameStamp = 1;
@@ -326,11 +351,11 @@ TEST_F(PacingFixture, NetplayRunsOnlyFramesWithEveryInput) {
         SCOPED_TRACE(::testing::Message() << "timer " << (int)c.timer << " ok " << c.ok);
         EXPECT_EQ(netPolls, 1u);
         EXPECT_EQ(exchanges, 3u);
-        EXPECT_EQ(w.polls, 3u); // inputs every frame
+        EXPECT_EQ(w.polls, 3u);  // inputs every frame
         EXPECT_EQ(w.runs, c.runs);
         EXPECT_EQ(w.draws, c.draws);
         EXPECT_EQ(w.sleeps, 0u);
-        EXPECT_EQ(pauseSeenByPresent, c.pauseAtPresent); // the previous picture shown again
+        EXPECT_EQ(pauseSeenByPresent, c.pauseAtPresent);  // the previous picture shown again
         EXPECT_EQ(WinPauseState, 0);
         // A frame without every input is heard as silence.
         if (!c.ok) EXPECT_EQ(SegmentMark(0), 0u);
@@ -338,4 +363,4 @@ TEST_F(PacingFixture, NetplayRunsOnlyFramesWithEveryInput) {
     NetActive = 0;
 }
 
-} // namespace
+}  // namespace

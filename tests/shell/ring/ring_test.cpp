@@ -29,10 +29,15 @@ struct RingFixture : ::testing::Test {
 };
 
 TEST_F(RingFixture, SegmentSizeFollowsRateAndFrameRate) {
-    struct Case { u8 wave; u32 frameRate; u32 pairs; u32 ringBytes; };
+    struct Case {
+        u8 wave;
+        u32 frameRate;
+        u32 pairs;
+        u32 ringBytes;
+    };
     const Case cases[] = {
         {1, 50, 441, 14112}, {2, 60, 735, 23520}, {1, 60, 367, 11744},
-        {2, 50, 882, 28224}, {0, 60, 183, 5856}, {0, 50, 220, 7040},
+        {2, 50, 882, 28224}, {0, 60, 183, 5856},  {0, 50, 220, 7040},
     };
     for (const Case& c : cases) {
         CurrentWaveFormat = c.wave;
@@ -42,7 +47,7 @@ TEST_F(RingFixture, SegmentSizeFollowsRateAndFrameRate) {
         EXPECT_EQ(SndSamplesPerFrame, c.pairs);
         EXPECT_EQ(SndFakeRingBytes, c.ringBytes);
         EXPECT_EQ(SndSilenced, 1u);
-        EXPECT_FALSE(SndFakePlaying); // the main loop starts it
+        EXPECT_FALSE(SndFakePlaying);  // the main loop starts it
     }
 }
 
@@ -50,7 +55,7 @@ TEST_F(RingFixture, MutedOrMissingDeviceLeavesNoRing) {
     SoundDisabled = 1;
     EXPECT_EQ(SndInit(), 0);
     EXPECT_FALSE(SndRingPresent());
-    EXPECT_EQ(SndSamplesPerFrame, 367u); // computed all the same
+    EXPECT_EQ(SndSamplesPerFrame, 367u);  // computed all the same
     SoundDisabled = 0;
     SndFakeAvailable = false;
     EXPECT_EQ(SndInit(), 0);
@@ -93,21 +98,29 @@ TEST_F(RingFixture, WriteGoesToTheWriteSegment) {
 }
 
 TEST(SndSegmentBusy, FromPlayToWriteCursorInclusive) {
-    struct Case { u8 w, ps, ws; bool busy; };
+    struct Case {
+        u8 w, ps, ws;
+        bool busy;
+    };
     const Case cases[] = {
-        {3, 3, 3, true},  {3, 3, 4, true},  {4, 3, 4, true},  {5, 3, 4, false},
-        {2, 3, 4, false}, {0, 7, 1, true},  {1, 7, 1, true},  {2, 7, 1, false},
-        {6, 7, 1, false}, {7, 7, 1, true},
+        {3, 3, 3, true}, {3, 3, 4, true}, {4, 3, 4, true},  {5, 3, 4, false}, {2, 3, 4, false},
+        {0, 7, 1, true}, {1, 7, 1, true}, {2, 7, 1, false}, {6, 7, 1, false}, {7, 7, 1, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SndSegmentBusy(c.w, c.ps, c.ws), c.busy) << (int)c.w << " " << (int)c.ps << " " << (int)c.ws;
+        EXPECT_EQ(SndSegmentBusy(c.w, c.ps, c.ws), c.busy)
+            << (int)c.w << " " << (int)c.ps << " " << (int)c.ws;
 }
 
 TEST_F(RingFixture, TimedWriteDropsBusySegments) {
     ASSERT_EQ(SndInit(), 1);
     SndRestart();
     for (u32 i = 0; i < SndSamplesPerFrame; i++) SndFrameSamples[i] = 0xFFFFFFFF;
-    struct Case { u8 w; u32 playSeg, writeSeg; bool cursorsFail; bool written; };
+    struct Case {
+        u8 w;
+        u32 playSeg, writeSeg;
+        bool cursorsFail;
+        bool written;
+    };
     const Case cases[] = {
         {2, 2, 3, false, false}, {3, 2, 3, false, false}, {4, 2, 3, false, true},
         {1, 2, 3, false, true},  {4, 4, 4, true, false},
@@ -131,9 +144,9 @@ TEST_F(RingFixture, PlaySegmentFromCursor) {
     SndFakePlayCursor = 5 * Seg() + Seg() - 1;
     SndReadPlaySegment();
     EXPECT_EQ(SndPlaySegment, 5);
-    SndFakePlayCursor = 8 * Seg(); // wraps
+    SndFakePlayCursor = 8 * Seg();  // wraps
     SndReadPlaySegment();
     EXPECT_EQ(SndPlaySegment, 0);
 }
 
-} // namespace
+}  // namespace

@@ -18,7 +18,13 @@ void ForceCrc(RomBytes& data, u32 target) {
 }
 
 TEST(SramNames, FilesPerKind) {
-    struct Case { u8 kind; u8 model; const char* folder; const char* path; const char* expect; };
+    struct Case {
+        u8 kind;
+        u8 model;
+        const char* folder;
+        const char* path;
+        const char* expect;
+    };
     const Case cases[] = {
         {1, 0, "D:\\Saves", "C:\\Games\\Sonic 2.bin", "D:\\Saves\\Sonic 2.srm"},
         {1, 0, "D:\\Saves\\", "C:\\Games\\pack.v1.zip", "D:\\Saves\\pack.v1.srm"},
@@ -42,7 +48,12 @@ TEST(SramNames, FilesPerKind) {
 }
 
 TEST(SramNames, BackupRamFromTheDiscNameStaysInItsFolder) {
-    struct Case { u8 perGame; u8 country; const char* header; const char* expect; };
+    struct Case {
+        u8 perGame;
+        u8 country;
+        const char* header;
+        const char* expect;
+    };
     const Case cases[] = {
         {1, 0, "SONIC CD                                        ", "B:\\brm\\SONIC CD.brm"},
         {1, 0, "..\\..\\WINDOWS\\evil                              ", "B:\\brm\\.._.._WINDOWS_evil.brm"},
@@ -226,7 +237,8 @@ TEST_F(SramFixture, CombinedBackupRamFileIsSplit) {
     BRMPerGame = 1;
     const char name[] = "SONIC CD";
     RomBytes combined(0x4000);
-    for (u32 i = 0; i < combined.size(); i++) combined[i] = (u8)(i < 0x2000 ? 0xB0 + (i & 7) : 0xC0 + (i & 3));
+    for (u32 i = 0; i < combined.size(); i++)
+        combined[i] = (u8)(i < 0x2000 ? 0xB0 + (i & 7) : 0xC0 + (i & 3));
     ASSERT_TRUE(WriteFileBytes(Path("SONIC CD.brm"), combined));
     SramPrepareBrm(name, sizeof name - 1);
     SramBrmLoadRequest = 1;

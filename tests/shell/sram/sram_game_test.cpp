@@ -32,7 +32,9 @@ RomBytes CounterCartridge() {
 TEST_F(CartFixture, BatteryRamSurvivesPowerOffAndComesBack) {
     Offer("counter.bin", CounterCartridge());
     const std::string srm = Path("counter.srm");
-    struct Run { u8 count; };
+    struct Run {
+        u8 count;
+    };
     const Run runs[] = {{0x00}, {0x01}, {0x02}};  // a new save starts from 0xFF
     for (const Run& r : runs) {
         SCOPED_TRACE((int)r.count);

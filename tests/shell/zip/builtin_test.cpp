@@ -5,9 +5,16 @@
 namespace {
 
 TEST(BuiltinArchive, HoldsThePicturesAtTheirSizes) {
-    struct Case { const char* name; u32 size; u8 maxValue; };
+    struct Case {
+        const char* name;
+        u32 size;
+        u8 maxValue;
+    };
     const Case cases[] = {
-        {"CDTray.raw", 3360, 31}, {"STATIC_8.RAW", 17024, 31}, {"gg_nor.all", 77056, 255}, {"Cursor_8.raw", 256, 31},
+        {"CDTray.raw", 3360, 31},
+        {"STATIC_8.RAW", 17024, 31},
+        {"gg_nor.all", 77056, 255},
+        {"Cursor_8.raw", 256, 31},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ZipMemberSize(c.name, nullptr), c.size) << c.name;

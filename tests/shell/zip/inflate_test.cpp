@@ -20,17 +20,31 @@ u32 Inflate(const Bytes& stream, Bytes& out, u32 outSize, u32 crc) {
 u32 CrcOf(const Bytes& b) { return Crc32(b.data(), b.size()); }
 
 TEST(Inflate, ZlibStreamsOfEveryLevelAndStrategy) {
-    struct Data { const char* what; Bytes bytes; };
+    struct Data {
+        const char* what;
+        Bytes bytes;
+    };
     const Data datas[] = {
-        {"random", RandomBytes(70000, 1)},         {"narrow random", RandomBytes(50000, 2, 26)},
-        {"text", TextLike(300000)},                {"zeros", Bytes(100000, 0)},
-        {"one byte", Bytes(1, 0x5A)},              {"exactly 32 KB", TextLike(32768)},
+        {"random", RandomBytes(70000, 1)},
+        {"narrow random", RandomBytes(50000, 2, 26)},
+        {"text", TextLike(300000)},
+        {"zeros", Bytes(100000, 0)},
+        {"one byte", Bytes(1, 0x5A)},
+        {"exactly 32 KB", TextLike(32768)},
         {"one run", RandomBytes(65536 * 2 + 17, 3, 4)},
     };
-    struct Mode { int level, strategy, memLevel; };
-    const Mode modes[] = {{0, Z_DEFAULT_STRATEGY, 8}, {1, Z_DEFAULT_STRATEGY, 8}, {6, Z_DEFAULT_STRATEGY, 8},
-                          {9, Z_DEFAULT_STRATEGY, 9}, {6, Z_FILTERED, 8},         {6, Z_HUFFMAN_ONLY, 8},
-                          {6, Z_RLE, 8},              {6, Z_FIXED, 8},            {9, Z_DEFAULT_STRATEGY, 1}};
+    struct Mode {
+        int level, strategy, memLevel;
+    };
+    const Mode modes[] = {{0, Z_DEFAULT_STRATEGY, 8},
+                          {1, Z_DEFAULT_STRATEGY, 8},
+                          {6, Z_DEFAULT_STRATEGY, 8},
+                          {9, Z_DEFAULT_STRATEGY, 9},
+                          {6, Z_FILTERED, 8},
+                          {6, Z_HUFFMAN_ONLY, 8},
+                          {6, Z_RLE, 8},
+                          {6, Z_FIXED, 8},
+                          {9, Z_DEFAULT_STRATEGY, 1}};
     for (const Data& d : datas) {
         for (const Mode& m : modes) {
             Bytes stream = Deflate(d.bytes, m.level, m.strategy, m.memLevel);
@@ -161,7 +175,10 @@ TEST(Inflate, DynamicBlockRules) {
         EXPECT_EQ(Inflate(w.Done(), out, 300, 0), 0u);
     }
     // Code lengths: a repeat of the previous length with none before, and a repeat past the total.
-    struct Repeat { u32 sym, extraBits, extra; bool first; };
+    struct Repeat {
+        u32 sym, extraBits, extra;
+        bool first;
+    };
     const Repeat repeats[] = {{16, 2, 0, true}, {18, 7, 127, false}};
     for (const Repeat& r : repeats) {
         BitWriter w;
@@ -233,8 +250,10 @@ TEST(Inflate, LongCodesInALongStream) {
         u32 dist = base[dcode] + dextra;
         bool longer = r & 0x1000;
         u32 len = longer ? 11 + ((r >> 13) & 1) : 3;
-        if (longer) b.Lit(w, 265), w.Bits(len - 11, 1);
-        else b.Lit(w, 257);
+        if (longer)
+            b.Lit(w, 265), w.Bits(len - 11, 1);
+        else
+            b.Lit(w, 257);
         b.Dist(w, dcode), w.Bits(dextra, extra[dcode]);
         for (u32 i = 0; i < len; i++) want.push_back(want[want.size() - dist]);
     }

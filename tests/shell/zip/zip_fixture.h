@@ -94,7 +94,8 @@ inline Bytes RandomBytes(size_t n, u32 seed, u32 range = 256) {
 }
 
 inline Bytes TextLike(size_t n) {
-    static const char* words[] = {"sega ", "mega ", "drive ", "the ", "of ", "sprite ", "plane ", "vdp\n", "z80 "};
+    static const char* words[] = {"sega ",   "mega ",  "drive ", "the ", "of ",
+                                  "sprite ", "plane ", "vdp\n",  "z80 "};
     Bytes b;
     u32 seed = 7;
     while (b.size() < n) {

@@ -37,11 +37,18 @@ void WriteFile(const std::string& path, const Bytes& b) {
 
 TEST(Zip, StoredAndDeflatedMembersFromFileAndMemory) {
     std::vector<Member> members;
-    struct Kind { const char* name; Bytes data; int method, level, strategy; };
+    struct Kind {
+        const char* name;
+        Bytes data;
+        int method, level, strategy;
+    };
     const Kind kinds[] = {
-        {"a.bin", TextLike(100000), 8, 9, Z_DEFAULT_STRATEGY}, {"b.bin", RandomBytes(5000, 4), 0, 0, 0},
-        {"c.bin", TextLike(70000), 8, 1, Z_FILTERED},          {"d.bin", Bytes(90000, 7), 8, 6, Z_RLE},
-        {"e.bin", RandomBytes(40000, 5), 8, 0, 0},             {"f.bin", TextLike(2000), 8, 6, Z_FIXED},
+        {"a.bin", TextLike(100000), 8, 9, Z_DEFAULT_STRATEGY},
+        {"b.bin", RandomBytes(5000, 4), 0, 0, 0},
+        {"c.bin", TextLike(70000), 8, 1, Z_FILTERED},
+        {"d.bin", Bytes(90000, 7), 8, 6, Z_RLE},
+        {"e.bin", RandomBytes(40000, 5), 8, 0, 0},
+        {"f.bin", TextLike(2000), 8, 6, Z_FIXED},
         {"g.bin", TextLike(30000), 8, 6, Z_HUFFMAN_ONLY},
     };
     for (const Kind& k : kinds) {
@@ -79,7 +86,7 @@ TEST(Zip, NamesAndSearch) {
     Archive a = MakeZip({sonic, enc, plain, other, empty, smd}, std::string(100, 'c'));  // 100-byte comment
     EXPECT_EQ(Extract(a.bytes, "roms\\Sonic.BIN"), sonic.data);
     EXPECT_EQ(Extract(a.bytes, "pick.md"), plain.data);
-    EXPECT_TRUE(Extract(a.bytes, "x.dat").empty());     // another method: never found
+    EXPECT_TRUE(Extract(a.bytes, "x.dat").empty());      // another method: never found
     EXPECT_TRUE(Extract(a.bytes, "empty.smd").empty());  // empty: never found
     MemoryArchive m(a.bytes);
     EXPECT_EQ(ZipMemberSize("x.dat", nullptr), 0u);
@@ -94,7 +101,11 @@ TEST(Zip, NamesAndSearch) {
 
 TEST(Zip, LyingHeaders) {
     Bytes data = TextLike(20000);
-    struct Case { const char* what; int method; s64 centralSize, localSize, localCrc; };
+    struct Case {
+        const char* what;
+        int method;
+        s64 centralSize, localSize, localCrc;
+    };
     const Case cases[] = {
         {"central larger than local", 8, 20001, -1, -1},
         {"central smaller than local", 8, 19999, -1, -1},
@@ -107,7 +118,8 @@ TEST(Zip, LyingHeaders) {
     };
     for (const Case& c : cases) {
         Member m{"m.bin", data};
-        m.method = c.method, m.centralSize = c.centralSize, m.localSize = c.localSize, m.localCrc = c.localCrc;
+        m.method = c.method, m.centralSize = c.centralSize, m.localSize = c.localSize,
+        m.localCrc = c.localCrc;
         Archive a = MakeZip({m});
         EXPECT_TRUE(Extract(a.bytes, "m.bin").empty()) << c.what;
     }
@@ -125,7 +137,13 @@ TEST(Zip, LyingDirectory) {
     Archive good = MakeZip({m, Member{"n.bin", TextLike(300)}});
     ASSERT_EQ(Extract(good.bytes, "n.bin").size(), 300u);
     size_t end = good.bytes.size() - 22;
-    struct Patch { const char* what; size_t at; int width; u32 value; bool mustFail; };
+    struct Patch {
+        const char* what;
+        size_t at;
+        int width;
+        u32 value;
+        bool mustFail;
+    };
     const size_t second = good.centralOffset + 46 + 5;  // the second central header
     const Patch patches[] = {
         {"directory offset past the end", end + 16, 4, 0xFFFFFF00, true},
@@ -138,11 +156,15 @@ TEST(Zip, LyingDirectory) {
     };
     for (const Patch& p : patches) {
         Bytes b = good.bytes;
-        if (p.width == 2) WriteLe16(b.data() + p.at, (u16)p.value);
-        else WriteLe32(b.data() + p.at, p.value);
+        if (p.width == 2)
+            WriteLe16(b.data() + p.at, (u16)p.value);
+        else
+            WriteLe32(b.data() + p.at, p.value);
         Bytes n = Extract(b, "n.bin");
-        if (p.mustFail) EXPECT_TRUE(n.empty()) << p.what;
-        else EXPECT_EQ(n, TextLike(300)) << p.what;
+        if (p.mustFail)
+            EXPECT_TRUE(n.empty()) << p.what;
+        else
+            EXPECT_EQ(n, TextLike(300)) << p.what;
     }
 }
 
