@@ -1,6 +1,7 @@
 // The main loop: one pacing pass, then the message pump through the active accelerators.
 #include <windows.h>
 
+#include "media/cheat.h"
 #include "shell/config.h"
 #include "shell/input_devices.h"
 #include "shell/pad_map.h"
@@ -35,8 +36,8 @@ static void Present() {
 static void SetFps(u32 v) { OsdSetFps(v); }
 
 static const PacingHooks kHooks = {
-    ReadCounter, SleepMs, DdrawWaitVblank, VidDwmUpdate, PollInputs, SysRunFrame, Present, SetFps,
-    nullptr,  // cheats
+    ReadCounter, SleepMs, DdrawWaitVblank, VidDwmUpdate,       PollInputs,
+    SysRunFrame, Present, SetFps,          CheatApplyRamFrame,
     nullptr,  // WAV and AVI audio
     nullptr,  // AVI recording running
     nullptr,  // AVI video

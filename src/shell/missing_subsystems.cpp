@@ -11,9 +11,6 @@ int StateSaveSms(u8) { return 0; }
 int StateLoadSms(u8) { return 0; }
 bool StateSlotUsed(u8) { return false; }
 
-void CheatSavePatFile() {}
-void CheatClear() {}
-void CheatLoadPatFile() {}
 int CheatShowDialog() { return 0; }
 
 void* WavFile = nullptr;

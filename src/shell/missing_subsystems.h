@@ -16,10 +16,8 @@ int StateLoadSms(u8 slot);
 // The state file of the slot exists for the running game.
 bool StateSlotUsed(u8 slot);
 
-// ---- Cheat codes of the running game
-void CheatSavePatFile();
-void CheatClear();
-void CheatLoadPatFile();
+// ---- Cheat codes of the running game (media/cheat.h)
+#include "media/cheat.h"
 // The cheat dialog (resource 112); 0 when it cannot be shown.
 int CheatShowDialog();
 

@@ -246,6 +246,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     SramKind = 0;
     SramFileName[0] = 0;
     RamCartPath[0] = 0;
+    CheatInit();
     SramBrmLoadRequest = 0;
 
     // 19. Accelerators.

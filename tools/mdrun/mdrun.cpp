@@ -12,6 +12,7 @@
 #include "common/crc32.h"
 #include "common/strfmt.h"
 #include "md/md.h"
+#include "media/cheat.h"
 #include "md/vdp/vdp.h"
 #include "mdrun_files.h"
 #include "shell/cart_load.h"
@@ -27,7 +28,7 @@ static void usage() {
     fprintf(stderr,
             "usage: mdrun ROM [--frames N] [--region usa|jap|eur] [--input SCRIPT] [--png FILE]\n"
             "             [--wav FILE] [--frame-hashes] [--skip-render] [--dump-ram FILE]\n"
-            "             [--convert-mode 0-3 --raw FILE]\n");
+            "             [--convert-mode 0-3 --raw FILE] [--cheat CODE]...\n");
 }
 
 static const char* load_error_text(u8 error) {
@@ -133,6 +134,22 @@ static bool write_converted(const char* path, u8 mode) {
     return fclose(f) == 0 && ok;
 }
 
+// Every code switched on before the first frame, as the code list's OK does.
+static bool add_cheats(const std::vector<const char*>& codes) {
+    if (codes.empty()) return true;
+    CheatInit();
+    for (const char* code : codes) {
+        CheatRecord* r = CheatAdd(code, "");
+        if (!r) {
+            fprintf(stderr, "mdrun: not a cheat code for this game: %s\n", code);
+            return false;
+        }
+        r->enabled = 1;
+    }
+    CheatApplyRom();
+    return true;
+}
+
 int main(int argc, char** argv) {
     const char* rom = nullptr;
     const char* script = nullptr;
@@ -146,6 +163,7 @@ int main(int argc, char** argv) {
     bool regionGiven = false;
     bool hashes = false;
     bool skipRender = false;
+    std::vector<const char*> cheats;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         bool more = i + 1 < argc;
@@ -183,6 +201,8 @@ int main(int argc, char** argv) {
             rawPath = argv[++i];
         } else if (!strcmp(a, "--frame-hashes")) {
             hashes = true;
+        } else if (!strcmp(a, "--cheat") && more) {
+            cheats.push_back(argv[++i]);
         } else if (!strcmp(a, "--skip-render")) {
             skipRender = true;
         } else if (a[0] != '-' && !rom) {
@@ -222,6 +242,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     MdHardReset();
+    if (!add_cheats(cheats)) return 1;
 
     MdRunWav wav;
     if (wavPath && !MdRunWavOpen(&wav, wavPath, 44100)) {
@@ -239,6 +260,7 @@ int main(int argc, char** argv) {
             next++;
         }
         SysSkipRender = skipRender ? 1 : 0;
+        CheatApplyRamFrame();
         MdRunFrame();
         for (s32& stamp : MdIoLineStamps) stamp -= (s32)MdLinesPerFrame;
         if (hashes) {

@@ -1,0 +1,55 @@
+// Cheat codes: Game Genie and address:value codes for the Mega Drive and the Master System
+// families, patched into the cartridge once (ROM codes) or into work RAM a few codes per
+// frame (RAM codes), and kept per game in a ".pat" text file.
+#pragma once
+#include "common/types.h"
+
+struct CheatRecord {
+    s32 address;    // MD: 68000 address; SMS: Z80 address, compare byte in bits 16-23; -1 ends the list
+    u16 value;      // MD: a word, or a byte below 256; SMS: the low byte
+    u16 savedWord;  // MD ROM codes: the cartridge word when the code was added
+    u16 enabled;
+    char description[66];
+};
+
+enum { CheatMaxCodes = 256, CheatCodeTextMax = 14, CheatDescriptionMax = 65, CheatRamPassRecords = 8 };
+
+extern CheatRecord* CheatList;  // CheatMaxCodes + 1 records once CheatInit has run
+extern u8 CheatListReady;
+extern u8 CheatRomApplied;  // 1 while the codes are switched on
+extern CheatRecord* CheatRamCursor;
+extern s32 CheatDecodedAddress;
+extern u16 CheatDecodedValue;
+
+// What the codes see of the Master System family; its machine installs it.
+struct CheatSmsView {
+    u8* memoryImage;  // the 64 KB the Z80 sees
+    const u8* cart;   // the cartridge image
+    u32 cartSize;
+    u8 (*pageBank)(u8 page);  // the 16 KB bank the slot register of page 0..2 selects
+};
+extern CheatSmsView CheatSms;
+
+void CheatInit();
+// 0 valid, 1 empty or not a code, 2 bad hexadecimal character.
+int CheatDecodeGenesis(const char* text);
+int CheatDecodeSms(const char* text);
+// The new record (switched off), or null when the text does not decode, the running
+// machine has no cheats or the list is full.
+CheatRecord* CheatAdd(const char* code, const char* description);
+void CheatDelete(CheatRecord* record);
+void CheatClear();
+int CheatCount();
+void CheatApplyRom();
+void CheatRemoveRom();
+void CheatApplySmsRom();
+void CheatApplyRamFrame();
+// The game's code file: loaded with the game, saved before another opens.
+void CheatLoadPatFile();
+void CheatSavePatFile();
+// The ".pat" path of the running game; false when there is no game or it does not fit.
+bool CheatPatPath(char* dst, size_t size);
+// One list or file line of a code ("%6.6X:%4.4X\t%s" or the Master System form).
+void CheatFormatLine(const CheatRecord* r, char* dst, size_t size, bool withDescription);
+// Parses one code-file line: false when it holds no code (blank start, empty).
+bool CheatParseLine(const char* line, char* code, size_t codeSize, char* description, size_t descSize);

@@ -1,0 +1,385 @@
+// Cheat codes: decoding both code forms of both families, the list, the ROM patches, the
+// round-robin RAM pass and the per-game code files.
+#include "media/cheat.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/file_replace.h"
+#include "common/strfmt.h"
+#include "md/md.h"
+#include "shell/cart_load.h"
+#include "shell/config.h"
+#include "shell/sys.h"
+#include "video/video.h"
+
+CheatRecord* CheatList;
+u8 CheatListReady;
+u8 CheatRomApplied;
+CheatRecord* CheatRamCursor;
+s32 CheatDecodedAddress;
+u16 CheatDecodedValue;
+CheatSmsView CheatSms;
+
+namespace {
+
+const char kGenieAlphabet[] = "ABCDEFGHJKLMNPRSTVWXYZ0123456789";
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 32) : c; }
+
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+// Hexadecimal digits up to `stop`, blanks skipped; saturates as the 32-bit runtime's
+// strtoul does. False on any other character.
+bool CollectHex(const char*& p, char stop, u32* out) {
+    u32 v = 0;
+    bool overflow = false;
+    for (; *p && *p != stop; p++) {
+        if (Blank(*p)) continue;
+        int d = HexDigit(*p);
+        if (d < 0) return false;
+        if (v > 0x0FFFFFFFu) overflow = true;
+        v = (v << 4) | (u32)d;
+    }
+    *out = overflow ? 0xFFFFFFFFu : v;
+    return true;
+}
+
+bool MegaDriveFamily() { return SysMachine == MachineMegaDrive; }
+bool MasterSystemFamily() { return SysMachine == MachineMasterSystem; }
+
+// A Mega Drive ROM code writes a word: both bytes must lie in the loaded image.
+bool RomCodeInImage(s32 address) {
+    return MdRomImage && (u32)address + 2 <= RomSize && (u32)address + 2 <= 0x400000;
+}
+
+bool MdRomCode(const CheatRecord& r) { return r.address >= 0 && r.address <= 0x3FFFFE; }
+
+u16 CartWord(s32 address) { return (u16)((MdRomImage[address] << 8) | MdRomImage[address + 1]); }
+
+CheatRecord* ListEnd(int* count) {
+    int n = 0;
+    CheatRecord* r = CheatList;
+    while (n < CheatMaxCodes && r->address != -1) r++, n++;
+    if (count) *count = n;
+    return r;
+}
+
+void MarkEnd(CheatRecord* r) {
+    memset(r, 0, sizeof *r);
+    r->address = -1;
+}
+
+int DecodeRunning(const char* text) {
+    if (MegaDriveFamily()) return CheatDecodeGenesis(text);
+    if (MasterSystemFamily()) return CheatDecodeSms(text);
+    return 1;
+}
+
+// Fills a record from the last decode; false when a ROM code lies outside the image.
+bool FillRecord(CheatRecord* r, const char* description) {
+    r->address = CheatDecodedAddress;
+    r->value = CheatDecodedValue;
+    r->enabled = 0;
+    r->savedWord = 0;
+    if (MegaDriveFamily() && MdRomCode(*r)) {
+        if (!RomCodeInImage(r->address)) return false;
+        r->savedWord = CartWord(r->address);
+    }
+    StrCopy(r->description, sizeof r->description, description);
+    return true;
+}
+
+u8 SmsCartByte(u16 address) {
+    const CheatSmsView& v = CheatSms;
+    if (!v.cart || !v.cartSize) return 0xFF;
+    u32 pages = v.cartSize >> 14;
+    u32 bank = v.pageBank ? v.pageBank((u8)(address >> 14)) : (u32)(address >> 14);
+    if (pages) bank %= pages;
+    u32 offset = (bank << 14) | (address & 0x3FFF);
+    return offset < v.cartSize ? v.cart[offset] : 0xFF;
+}
+
+}  // namespace
+
+void CheatInit() {
+    if (!CheatList) CheatList = (CheatRecord*)calloc(CheatMaxCodes + 1, sizeof(CheatRecord));
+    CheatListReady = CheatList != nullptr;
+    if (CheatListReady) MarkEnd(CheatList);
+    CheatRomApplied = 0;
+    CheatRamCursor = nullptr;
+}
+
+int CheatDecodeGenesis(const char* text) {
+    if (!text || !text[0]) return 1;
+    if (const char* colon = strchr(text, ':')) {
+        const char* p = text;
+        u32 address, value;
+        if (!CollectHex(p, ':', &address)) return 2;
+        p = colon + 1;
+        if (!CollectHex(p, 0, &value)) return 2;
+        address &= 0xFFFFFF;
+        if (address < 0x400000) address &= 0x3FFFFE;
+        CheatDecodedAddress = (s32)address;
+        CheatDecodedValue = (u16)value;
+        return (address >= 0x400000 && address <= 0xFEFFFF) ? 1 : 0;
+    }
+    u32 c[8];
+    int n = 0;
+    for (const char* p = text; *p && n < 8; p++) {
+        char ch = Upper(*p);
+        if (ch == '-') continue;
+        const char* at = strchr(kGenieAlphabet, ch);
+        if (!at || !ch) return 1;
+        c[n++] = (u32)(at - kGenieAlphabet);
+    }
+    if (n < 8) return 1;
+    u32 value = ((c[1] >> 2) & 7) | ((c[0] & 31) << 3) | (((c[5] >> 1) & 15) << 8) | ((c[4] & 1) << 12) |
+                (((c[6] >> 3) & 3) << 13) | ((c[5] & 1) << 15);
+    u32 address = (c[7] & 31) | ((c[6] & 7) << 5) | (((c[3] >> 4) & 1) << 8) | ((c[2] & 31) << 9) |
+                  ((c[1] & 3) << 14) | (((c[4] >> 1) & 15) << 16) | ((c[3] & 3) << 20);
+    CheatDecodedAddress = (s32)(address & 0x3FFFFE);
+    CheatDecodedValue = (u16)value;
+    return 0;
+}
+
+int CheatDecodeSms(const char* text) {
+    if (!text || !text[0]) return 1;
+    size_t len = strlen(text);
+    if (len == 8 || (len == 9 && text[6] == ':')) {
+        const char* p = text;
+        u32 address = 0, value = 0;
+        int digits = 0;
+        for (; *p && digits < 6; p++) {
+            if (Blank(*p)) continue;
+            if (*p == ':') break;
+            int d = HexDigit(*p);
+            if (d < 0) return 2;
+            address = (address << 4) | (u32)d;
+            digits++;
+        }
+        if (*p == ':') p++;
+        digits = 0;
+        for (; *p && digits < 2; p++) {
+            if (Blank(*p)) continue;
+            int d = HexDigit(*p);
+            if (d < 0) return 2;
+            value = (value << 4) | (u32)d;
+            digits++;
+        }
+        CheatDecodedAddress = (s32)(address & 0xFFFFFF);
+        CheatDecodedValue = (u16)value;
+        return 0;
+    }
+    u32 d[9];
+    int n = 0;
+    for (const char* p = text; *p; p++) {
+        if (*p == '-') continue;
+        int v = HexDigit(*p);
+        if (v < 0 || n == 9) return 1;
+        d[n++] = (u32)v;
+    }
+    if (n != 9) return 1;
+    u32 address = ((d[5] ^ 0xF) << 12) | (d[2] << 8) | (d[3] << 4) | d[4];
+    u32 x = ~((d[6] << 4) | d[8]) & 0xFF;
+    u32 compare = (((x >> 2) | (x << 6)) & 0xFF) ^ 0x45;
+    CheatDecodedAddress = (s32)(address | (compare << 16));
+    CheatDecodedValue = (u16)(d[0] * 16 + d[1]);
+    return 0;
+}
+
+int CheatCount() {
+    if (!CheatListReady) return 0;
+    int n;
+    ListEnd(&n);
+    return n;
+}
+
+CheatRecord* CheatAdd(const char* code, const char* description) {
+    if (!CheatListReady || DecodeRunning(code) != 0) return nullptr;
+    int n;
+    CheatRecord* r = ListEnd(&n);
+    if (n >= CheatMaxCodes) return nullptr;
+    if (!FillRecord(r, description && description[0] ? description : code)) {
+        MarkEnd(r);
+        return nullptr;
+    }
+    MarkEnd(r + 1);
+    return r;
+}
+
+void CheatDelete(CheatRecord* record) {
+    if (!CheatListReady || !record || record < CheatList || record >= CheatList + CheatMaxCodes) return;
+    int n;
+    CheatRecord* end = ListEnd(&n);
+    if (record >= end) return;
+    memmove(record, record + 1, (size_t)(end - record) * sizeof *record);
+    CheatRamCursor = nullptr;
+}
+
+void CheatClear() {
+    if (!CheatListReady) return;
+    CheatRemoveRom();
+    MarkEnd(CheatList);
+    CheatRamCursor = nullptr;
+}
+
+void CheatApplySmsRom() {
+    if (!CheatRomApplied || !CheatListReady || !CheatSms.memoryImage) return;
+    for (int i = 0; i < CheatMaxCodes && CheatList[i].address != -1; i++) {
+        const CheatRecord& r = CheatList[i];
+        u32 a = (u32)r.address & 0xFFFF;
+        if (!r.enabled || a >= 0xC000) continue;
+        if (CheatSms.memoryImage[a] == (u8)((u32)r.address >> 16)) CheatSms.memoryImage[a] = (u8)r.value;
+    }
+}
+
+void CheatApplyRom() {
+    if (!CheatListReady || CheatRomApplied) return;
+    if (!MegaDriveFamily() && !MasterSystemFamily()) return;
+    CheatRomApplied = 1;
+    if (MasterSystemFamily()) {
+        CheatApplySmsRom();
+        return;
+    }
+    for (int i = 0; i < CheatMaxCodes && CheatList[i].address != -1; i++) {
+        const CheatRecord& r = CheatList[i];
+        if (!r.enabled || !MdRomCode(r) || !RomCodeInImage(r.address)) continue;
+        MdRomImage[r.address] = (u8)(r.value >> 8);
+        MdRomImage[r.address + 1] = (u8)r.value;
+    }
+}
+
+void CheatRemoveRom() {
+    if (!CheatListReady || !CheatRomApplied) return;
+    CheatRomApplied = 0;
+    for (int i = 0; i < CheatMaxCodes && CheatList[i].address != -1; i++) {
+        const CheatRecord& r = CheatList[i];
+        if (!r.enabled) continue;
+        if (MegaDriveFamily()) {
+            if (!MdRomCode(r) || !RomCodeInImage(r.address)) continue;
+            MdRomImage[r.address] = (u8)(r.savedWord >> 8);
+            MdRomImage[r.address + 1] = (u8)r.savedWord;
+        } else if (MasterSystemFamily() && CheatSms.memoryImage) {
+            u16 a = (u16)r.address;
+            if (a < 0xC000 && CheatSms.memoryImage[a] == (u8)r.value)
+                CheatSms.memoryImage[a] = SmsCartByte(a);
+        }
+    }
+}
+
+void CheatApplyRamFrame() {
+    bool md = MegaDriveFamily(), sms = MasterSystemFamily();
+    if (!md && !sms) return;
+    if (!CheatListReady || !CheatRomApplied) {
+        CheatRamCursor = nullptr;
+        return;
+    }
+    CheatRecord* r = CheatRamCursor;
+    if (!r || r < CheatList || r > CheatList + CheatMaxCodes || r->address == -1) r = CheatList;
+    for (int visited = 0; visited < CheatRamPassRecords && r->address != -1; visited++, r++) {
+        if (!r->enabled) continue;
+        u32 a = (u32)r->address;
+        if (md && a >= 0xFF0000 && MdWorkRam) {
+            if (!(a & 1) && r->value >= 256) {
+                MdWorkRam[a & 0xFFFE] = (u8)(r->value >> 8);
+                MdWorkRam[(a & 0xFFFE) + 1] = (u8)r->value;
+            } else {
+                MdWorkRam[a & 0xFFFF] = (u8)r->value;
+            }
+        } else if (sms && CheatSms.memoryImage) {
+            u16 z = (u16)a;
+            if (z >= 0xC000 && z <= 0xDFFF) CheatSms.memoryImage[z] = (u8)r->value;
+        }
+    }
+    CheatRamCursor = r;
+}
+
+bool CheatPatPath(char* dst, size_t size) {
+    const char* folder;
+    if (MegaDriveFamily())
+        folder = PatchFiles;
+    else if (MasterSystemFamily())
+        folder = SmsModel == 1 ? GGPatchFiles : SMSPatchFiles;
+    else
+        return false;
+    char name[260];
+    if (!RomFilePath[0] || !RomBaseName(RomFilePath, name, sizeof name) || !name[0]) return false;
+    return PathJoin(dst, size, folder, name, ".pat");
+}
+
+void CheatFormatLine(const CheatRecord* r, char* dst, size_t size, bool withDescription) {
+    bool sms = MasterSystemFamily();
+    const char* fmt = sms ? (withDescription ? "%6.6X:%2.2X\t%s" : "%6.6X:%2.2X")
+                          : (withDescription ? "%6.6X:%4.4X\t%s" : "%6.6X:%4.4X");
+    u32 value = sms ? (u32)(r->value & 0xFF) : r->value;
+    StrFormat(dst, size, fmt, (u32)r->address & 0xFFFFFF, value, r->description);
+}
+
+bool CheatParseLine(const char* line, char* code, size_t codeSize, char* description, size_t descSize) {
+    auto lineEnd = [](char c) { return c == 0 || c == '\n' || c == '\r'; };
+    if (Blank(line[0]) || lineEnd(line[0])) return false;
+    size_t n = 0;
+    const char* p = line;
+    for (; !Blank(*p) && !lineEnd(*p); p++)
+        if (n < CheatCodeTextMax && n + 1 < codeSize) code[n++] = Upper(*p);
+    code[n] = 0;
+    while (Blank(*p)) p++;
+    n = 0;
+    for (; !lineEnd(*p); p++)
+        if (n < CheatDescriptionMax && n + 1 < descSize) description[n++] = *p;
+    description[n] = 0;
+    return true;
+}
+
+void CheatLoadPatFile() {
+    if (!CheatListReady || (!MegaDriveFamily() && !MasterSystemFamily())) return;
+    char path[1024];
+    if (!CheatPatPath(path, sizeof path)) return;
+    FILE* f = fopen(path, "rb");
+    if (!f) return;
+    CheatRemoveRom();
+    CheatRamCursor = nullptr;
+    int count = 0;
+    char line[256];
+    bool midLine = false;  // the rest of an over-long line: never a code of its own
+    while (count < CheatMaxCodes && fgets(line, sizeof line, f)) {
+        bool whole = strchr(line, '\n') != nullptr || feof(f);
+        bool skip = midLine;
+        midLine = !whole;
+        if (skip) continue;
+        char code[CheatCodeTextMax + 1], description[CheatDescriptionMax + 1];
+        if (!CheatParseLine(line, code, sizeof code, description, sizeof description)) continue;
+        if (DecodeRunning(code) != 0) continue;
+        if (FillRecord(&CheatList[count], description)) count++;
+    }
+    MarkEnd(&CheatList[count]);
+    fclose(f);
+    OsdMessage("GameGenie Codes Loaded");
+}
+
+void CheatSavePatFile() {
+    if (!CheatListReady || (!MegaDriveFamily() && !MasterSystemFamily())) return;
+    int n = CheatCount();
+    if (!n) return;
+    char path[1024];
+    if (!CheatPatPath(path, sizeof path)) return;
+    SafeWriteFile out;
+    if (!FileReplaceBegin(&out, path)) return;
+    for (int i = 0; i < n; i++) {
+        char text[96];
+        CheatFormatLine(&CheatList[i], text, sizeof text, true);
+        // CR LF in both builds, as the Windows runtime writes a text file.
+        fputs(text, out.file);
+        fputs("\r\n", out.file);
+    }
+    if (FileReplaceCommit(&out)) OsdMessage("GameGenie Codes Saved");
+}

@@ -1,0 +1,308 @@
+// Cheat codes: both decoders, the ROM patches, the round-robin RAM pass and the code files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "md/md.h"
+#include "media/cheat.h"
+#include "shell/cart_load.h"
+#include "shell/config.h"
+#include "shell/sys.h"
+
+namespace {
+
+struct DecodeCase {
+    const char* text;
+    int result;
+    s32 address;  // checked when result is 0
+    u16 value;
+};
+
+TEST(CheatDecode, MegaDriveFamily) {
+    const DecodeCase cases[] = {
+        {"", 1, 0, 0},
+        {"FF1234:0012", 0, 0xFF1234, 0x0012},
+        {"ff1234:1234", 0, 0xFF1234, 0x1234},
+        {"FF 1234 : 12 34", 0, 0xFF1234, 0x1234},
+        {"200000:1234", 0, 0x200000, 0x1234},
+        {"200001:0012", 0, 0x200000, 0x0012},  // made even
+        {"400000:0000", 1, 0, 0},
+        {"400002:0000", 1, 0, 0},
+        {"A10000:0000", 1, 0, 0},
+        {"FEFFFF:0000", 1, 0, 0},
+        {"FF0000:12345", 0, 0xFF0000, 0x2345},  // low 16 bits of the value
+        {"1FF0000:0001", 0, 0xFF0000, 0x0001},  // low 24 bits of the address
+        {"FG0000:0001", 2, 0, 0},
+        {"FF0000:00X1", 2, 0, 0},
+        // Game Genie: one letter at a time shows where its bits go.
+        {"BAAA-AAAA", 0, 0x000000, 0x0008},
+        {"AEAA-AAAA", 0, 0x000000, 0x0001},  // c1 bits 2-4
+        {"ADAA-AAAA", 0, 0x00C000, 0x0000},  // c1 bits 0-1
+        {"AAAD-AAAA", 0, 0x300000, 0x0000},  // c3 bits 0-1
+        {"AAAT-AAAA", 0, 0x000100, 0x0000},  // c3 bit 4
+        {"AAAA-BAAA", 0, 0x000000, 0x1000},  // c4 bit 0
+        {"AAAA-ABAA", 0, 0x000000, 0x8000},  // c5 bit 0
+        {"AAAA-AAAB", 0, 0x000000, 0x0000},  // c7 bit 0 falls on the cleared bit
+        {"AAAA-AAAC", 0, 0x000002, 0x0000},
+        {"ABCD-EFGH", 0, 0x3244C6, 0x8200},
+        {"abcdefgh", 0, 0x3244C6, 0x8200},
+        {"9999-9999", 0, 0x3FFFFE, 0xFFFF},
+        {"ABCD-EFG", 1, 0, 0},  // seven letters
+        {"ABCD-EFGI", 1, 0, 0},
+        {"OBCD-EFGH", 1, 0, 0},
+        {"ABQD-EFGH", 1, 0, 0},
+        {"ABCD-UFGH", 1, 0, 0},
+    };
+    for (const DecodeCase& c : cases) {
+        CheatDecodedAddress = -2;
+        EXPECT_EQ(CheatDecodeGenesis(c.text), c.result) << c.text;
+        if (c.result == 0) {
+            EXPECT_EQ(CheatDecodedAddress, c.address) << c.text;
+            EXPECT_EQ(CheatDecodedValue, c.value) << c.text;
+        }
+    }
+}
+
+TEST(CheatDecode, MasterSystemFamily) {
+    const DecodeCase cases[] = {
+        {"", 1, 0, 0},
+        {"00C100:05", 0, 0x00C100, 0x05},
+        {"0A0123:05", 0, 0x0A0123, 0x05},
+        {"0A012305", 0, 0x0A0123, 0x05},
+        {"0G0123:05", 2, 0, 0},
+        {"0A0123:0Z", 2, 0, 0},
+        // ((5 ^ F) << 12 | 3 << 8 | 4 << 4 | 5), compare = ror2(~0x79) ^ 0x45
+        {"123-456-789", 0, 0xE49345, 0x12},
+        {"123456789", 0, 0xE49345, 0x12},
+        {"123-456-78", 1, 0, 0},
+        {"123-456-7890", 1, 0, 0},
+        {"123-456-78G", 1, 0, 0},
+    };
+    for (const DecodeCase& c : cases) {
+        EXPECT_EQ(CheatDecodeSms(c.text), c.result) << c.text;
+        if (c.result == 0) {
+            EXPECT_EQ(CheatDecodedAddress, c.address) << c.text;
+            EXPECT_EQ(CheatDecodedValue, c.value) << c.text;
+        }
+    }
+}
+
+// A Mega Drive game of 64 KB whose bytes are their offsets' low bytes.
+struct CheatMd : ::testing::Test {
+    std::vector<u8> rom = std::vector<u8>(0x400000), ram = std::vector<u8>(0x10000);
+    u8 *oldRom = MdRomImage, *oldRam = MdWorkRam;
+    u32 oldSize = RomSize;
+    void SetUp() override {
+        for (size_t i = 0; i < rom.size(); i++) rom[i] = (u8)i;
+        MdRomImage = rom.data();
+        MdWorkRam = ram.data();
+        RomSize = 0x10000;
+        SysMachine = MachineMegaDrive;
+        CheatInit();
+    }
+    void TearDown() override {
+        CheatClear();
+        MdRomImage = oldRom;
+        MdWorkRam = oldRam;
+        RomSize = oldSize;
+        SysMachine = MachineNone;
+    }
+    CheatRecord* AddOn(const char* code) {
+        CheatRecord* r = CheatAdd(code, "");
+        if (r) r->enabled = 1;
+        return r;
+    }
+};
+
+TEST_F(CheatMd, RamCodesWriteBytesOrWords) {
+    ASSERT_TRUE(AddOn("FF1234:0012"));
+    ASSERT_TRUE(AddOn("FF2234:1234"));
+    ASSERT_TRUE(AddOn("FF3235:1234"));
+    CheatRecord* off = CheatAdd("FF4000:0077", "off");
+    ASSERT_TRUE(off);
+    CheatApplyRamFrame();  // switched off: nothing
+    EXPECT_EQ(ram[0x1234], 0);
+    CheatApplyRom();
+    CheatApplyRamFrame();
+    EXPECT_EQ(ram[0x1234], 0x12);
+    EXPECT_EQ(ram[0x1235], 0);
+    EXPECT_EQ(ram[0x2234], 0x12);
+    EXPECT_EQ(ram[0x2235], 0x34);
+    EXPECT_EQ(ram[0x3234], 0);
+    EXPECT_EQ(ram[0x3235], 0x34);
+    EXPECT_EQ(ram[0x4000], 0);
+    EXPECT_STREQ(off->description, "off");
+    EXPECT_STREQ(CheatList[0].description, "FF1234:0012");  // the code stands for an empty description
+}
+
+TEST_F(CheatMd, RamPassVisitsEightRecordsRoundRobin) {
+    char code[16];
+    for (int i = 0; i < 10; i++) {
+        snprintf(code, sizeof code, "FF%04X:00%02X", 0x100 + i, i + 1);
+        ASSERT_TRUE(AddOn(code));
+    }
+    CheatApplyRom();
+    auto written = [&] {
+        std::string s;
+        for (int i = 0; i < 10; i++) s += ram[0x100 + i] ? '1' : '0';
+        std::fill(ram.begin(), ram.end(), 0);
+        return s;
+    };
+    CheatApplyRamFrame();
+    EXPECT_EQ(written(), "1111111100");
+    CheatApplyRamFrame();
+    EXPECT_EQ(written(), "0000000011");
+    CheatApplyRamFrame();
+    EXPECT_EQ(written(), "1111111100");
+    CheatRemoveRom();  // switched off: the cursor starts over
+    CheatApplyRamFrame();
+    EXPECT_EQ(written(), "0000000000");
+    EXPECT_EQ(CheatRamCursor, nullptr);
+}
+
+TEST_F(CheatMd, RomCodesPatchAndRestore) {
+    CheatRecord* r = AddOn("000100:ABCD");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->savedWord, 0x0001);
+    CheatApplyRom();
+    EXPECT_EQ(rom[0x100], 0xAB);
+    EXPECT_EQ(rom[0x101], 0xCD);
+    CheatApplyRom();  // already on: nothing more
+    CheatRemoveRom();
+    EXPECT_EQ(rom[0x100], 0x00);
+    EXPECT_EQ(rom[0x101], 0x01);
+    CheatRemoveRom();
+    EXPECT_EQ(rom[0x100], 0x00);
+    // Beyond the loaded image: refused, never written.
+    EXPECT_EQ(CheatAdd("010000:1111", ""), nullptr);
+    EXPECT_EQ(CheatAdd("00FFFE:1111", "")->address, 0xFFFE);
+    // No cheats on the Mega-CD.
+    SysMachine = MachineMegaCd;
+    EXPECT_EQ(CheatAdd("FF0000:0001", ""), nullptr);
+}
+
+TEST_F(CheatMd, ListHoldsAtMost256Codes) {
+    for (int i = 0; i < CheatMaxCodes; i++) ASSERT_TRUE(CheatAdd("FF0000:0001", "")) << i;
+    EXPECT_EQ(CheatAdd("FF0000:0001", ""), nullptr);
+    EXPECT_EQ(CheatCount(), CheatMaxCodes);
+    CheatDelete(&CheatList[0]);
+    EXPECT_EQ(CheatCount(), CheatMaxCodes - 1);
+    EXPECT_TRUE(CheatAdd("FF0002:0002", ""));
+    EXPECT_EQ(CheatList[CheatMaxCodes - 1].address, 0xFF0002);
+    EXPECT_EQ(CheatList[CheatMaxCodes].address, -1);
+}
+
+u8 gBanks[3];
+u8 PageBank(u8 page) { return gBanks[page]; }
+
+TEST(CheatSms, RomCodesCompareAndRestoreFromTheVisibleBank) {
+    std::vector<u8> image(0x10000, 0), cart(0x10000);
+    for (size_t i = 0; i < cart.size(); i++) cart[i] = (u8)(i >> 14);  // each bank holds its number
+    CheatSms = {image.data(), cart.data(), (u32)cart.size(), PageBank};
+    gBanks[0] = 0, gBanks[1] = 1, gBanks[2] = 2;
+    SysMachine = MachineMasterSystem;
+    CheatInit();
+    CheatRecord* rom = CheatAdd("028123:05", "");  // compare 02 at 0x8123
+    CheatRecord* ram = CheatAdd("00C100:07", "");
+    ASSERT_TRUE(rom && ram);
+    rom->enabled = ram->enabled = 1;
+    image[0x8123] = 0x01;  // does not compare
+    CheatApplyRom();
+    EXPECT_EQ(image[0x8123], 0x01);
+    image[0x8123] = 0x02;  // the page switched to a bank that compares
+    CheatApplySmsRom();
+    EXPECT_EQ(image[0x8123], 0x05);
+    CheatApplyRamFrame();
+    EXPECT_EQ(image[0xC100], 0x07);
+    CheatRemoveRom();
+    EXPECT_EQ(image[0x8123], 0x02);  // from bank 2, which page 2 shows
+    gBanks[2] = 9;                   // beyond the 4-bank image: wraps by the page count
+    image[0x8123] = 0x05;
+    CheatRomApplied = 1;
+    CheatRemoveRom();
+    EXPECT_EQ(image[0x8123], 0x01);
+    CheatClear();
+    CheatSms = {};
+    SysMachine = MachineNone;
+}
+
+// Code files: read with the game, written in the decoded form through a replaced file.
+struct CheatPatFile : CheatMd {
+    std::string folder, path;
+    void SetUp() override {
+        CheatMd::SetUp();
+        char tmpl[] = "/tmp/dravik_pat_XXXXXX";
+        folder = mkdtemp(tmpl);
+        StrCopyTo(PatchFiles, sizeof PatchFiles, (folder + "/").c_str());
+        StrCopyTo(RomFilePath, sizeof RomFilePath, "/games/Some Game.bin");
+        path = folder + "/Some Game.pat";
+    }
+    void TearDown() override {
+        remove(path.c_str());
+        rmdir(folder.c_str());
+        PatchFiles[0] = RomFilePath[0] = 0;
+        CheatMd::TearDown();
+    }
+    static void StrCopyTo(char* d, size_t n, const char* s) { snprintf(d, n, "%s", s); }
+    void Write(const std::string& text) {
+        FILE* f = fopen(path.c_str(), "wb");
+        fwrite(text.data(), 1, text.size(), f);
+        fclose(f);
+    }
+    std::string Read() {
+        std::string s;
+        FILE* f = fopen(path.c_str(), "rb");
+        if (!f) return "<none>";
+        int c;
+        while ((c = fgetc(f)) != EOF) s += (char)c;
+        fclose(f);
+        return s;
+    }
+};
+
+TEST_F(CheatPatFile, ReaderSkipsBlankStartsOverlongTailsAndCarriageReturns) {
+    // The reader takes 255 characters at a time: the tail past them starts with a code.
+    std::string longLine = "FF0010:0010 " + std::string(243, 'x') + "FF0020:0020 tail\n";
+    Write(
+        "ff0000:0001 lives\r\n"
+        "  FF0002:0002 indented, ignored\n"
+        "\tFF0004:0004 tab, ignored\n"
+        "\n"
+        "NOTACODE junk\n" +
+        longLine +
+        "AAAA-BAAA\t\t genie one\r\n"
+        "FF0006:0006");
+    CheatLoadPatFile();
+    ASSERT_EQ(CheatCount(), 4);
+    EXPECT_EQ(CheatList[0].address, 0xFF0000);
+    EXPECT_STREQ(CheatList[0].description, "lives");
+    EXPECT_EQ(CheatList[1].address, 0xFF0010);
+    EXPECT_EQ(strlen(CheatList[1].description), (size_t)CheatDescriptionMax);
+    EXPECT_EQ(CheatList[2].address, 0);
+    EXPECT_EQ(CheatList[2].value, 0x1000);
+    EXPECT_STREQ(CheatList[2].description, "genie one");
+    EXPECT_EQ(CheatList[3].address, 0xFF0006);
+    EXPECT_EQ(CheatList[0].enabled, 0);  // loaded codes stay off
+}
+
+TEST_F(CheatPatFile, WriterUsesTheDecodedFormAndKeepsAnEmptyListsFile) {
+    EXPECT_EQ(Read(), "<none>");
+    CheatLoadPatFile();  // no file: nothing, silently
+    EXPECT_EQ(CheatCount(), 0);
+    CheatSavePatFile();  // empty list: nothing written
+    EXPECT_EQ(Read(), "<none>");
+    ASSERT_TRUE(CheatAdd("AAAA-BAAA", "genie"));
+    ASSERT_TRUE(CheatAdd("ff0001:12", "byte"));
+    CheatSavePatFile();
+    EXPECT_EQ(Read(), "000000:1000\tgenie\r\nFF0001:0012\tbyte\r\n");
+    CheatClear();
+    CheatLoadPatFile();
+    ASSERT_EQ(CheatCount(), 2);
+    CheatSavePatFile();
+    EXPECT_EQ(Read(), "000000:1000\tgenie\r\nFF0001:0012\tbyte\r\n");
+}
+
+}  // namespace
