@@ -53,3 +53,37 @@ bool CheatPatPath(char* dst, size_t size);
 void CheatFormatLine(const CheatRecord* r, char* dst, size_t size, bool withDescription);
 // Parses one code-file line: false when it holds no code (blank start, empty).
 bool CheatParseLine(const char* line, char* code, size_t codeSize, char* description, size_t descSize);
+
+// ---- The code search: compares RAM with a snapshot over several rounds.
+enum CheatSearchStep : u8 {
+    CheatSearchChoose = 0,
+    CheatSearchByValue = 1,
+    CheatSearchByPercent = 2,
+    CheatSearchStateStart = 3,
+    CheatSearchByState = 4,
+    CheatSearchDiffStart = 5,
+    CheatSearchByDiff = 6,
+};
+enum CheatStateStart : u8 { CheatStateActive, CheatStateInactive, CheatStateAnyChange };
+enum { CheatSearchListMax = 128 };
+
+extern u8 CheatSearchState;    // CheatSearchStep; survives the dialogs
+extern u8* CheatSearchBuffer;  // snapshot, then one candidate byte per RAM byte
+extern u32 CheatSearchSize;    // RAM bytes the buffer covers
+extern u8 CheatSearchMachine;  // the family the snapshot was taken under
+
+// A fresh snapshot of the running family's work RAM, every byte untested; false when no
+// family with cheats runs or the buffer cannot be had.
+bool CheatSearchStart();
+void CheatSearchFree();
+// The buffer exists and was taken under the running family (a search never carries over).
+bool CheatSearchMatchesMachine();
+void CheatSearchValueRound(const char* text);
+void CheatSearchPercentRound(u32 percent);
+void CheatSearchStateBegin(CheatStateStart kind);
+void CheatSearchStateRound(bool changed);
+void CheatSearchDiffRound(const char* text, bool greater);
+int CheatSearchCount();
+// The round's message; with at most CheatSearchListMax candidates, `line` gets each one in
+// address order as a RAM code.
+int CheatSearchReport(char* message, size_t size, void (*line)(const char* text, void* ctx), void* ctx);
