@@ -11,6 +11,7 @@
 #include "shell/history.h"
 #include "shell/input_devices.h"
 #include "shell/machine.h"
+#include "media/cheat.h"
 #include "shell/missing_subsystems.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"

@@ -11,6 +11,7 @@
 #include "shell/config.h"
 #include "shell/history.h"
 #include "shell/machine.h"
+#include "media/cheat.h"
 #include "shell/missing_subsystems.h"
 #include "shell/open_file.h"
 #include "shell/sound_ring.h"

@@ -11,7 +11,6 @@ int StateSaveSms(u8) { return 0; }
 int StateLoadSms(u8) { return 0; }
 bool StateSlotUsed(u8) { return false; }
 
-int CheatShowDialog() { return 0; }
 
 void* WavFile = nullptr;
 void* AviFile = nullptr;

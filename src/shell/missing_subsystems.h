@@ -1,6 +1,6 @@
-// Entry points of subsystems the program does not have yet: save states, cheat codes,
-// recording, netplay, the Mega-CD's drive and RAM cartridge, the settings sheet and the
-// render plug-ins. The commands call them as they will be; the stand-ins in
+// Entry points of subsystems the program does not have yet: save states, recording,
+// netplay, the Mega-CD's drive and RAM cartridge, the settings sheet and the render
+// plug-ins. The commands call them as they will be; the stand-ins in
 // missing_subsystems.cpp answer as a failed or cancelled operation does (nothing saved,
 // nothing started, no dialog), so every command stays safe. Each block goes away when
 // its subsystem lands with the same names.
@@ -15,11 +15,6 @@ int StateSaveSms(u8 slot);
 int StateLoadSms(u8 slot);
 // The state file of the slot exists for the running game.
 bool StateSlotUsed(u8 slot);
-
-// ---- Cheat codes of the running game (media/cheat.h)
-#include "media/cheat.h"
-// The cheat dialog (resource 112); 0 when it cannot be shown.
-int CheatShowDialog();
 
 // ---- Recording: handles are null while not recording
 extern void* WavFile;

@@ -5,6 +5,7 @@
 #include "shell/cart_load.h"
 #include "shell/commands.h"
 #include "shell/history.h"
+#include "media/cheat.h"
 #include "shell/missing_subsystems.h"
 #include "shell/open_file.h"
 #include "shell/sound_ring.h"

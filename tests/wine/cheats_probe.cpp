@@ -1,0 +1,107 @@
+// Drives the code list and the code search of the running program through their control
+// identifiers. Built with the Windows cross compiler by cheats.sh.
+//   cheats_probe run     prints one line per step; exits non-zero at the first failure
+//   cheats_probe exit    closes the main window
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+static HWND FindTop(const wchar_t* caption, int tenths = 100) {
+    for (int i = 0; i < tenths; i++) {
+        HWND w = caption ? FindWindowW(nullptr, caption) : FindWindowA("QuorClass", nullptr);
+        if (w && IsWindowVisible(w)) return w;
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+static int Fail(const char* what) {
+    printf("FAIL %s\n", what);
+    fflush(stdout);
+    return 1;
+}
+
+static void Click(HWND dialog, int id) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(dialog, id));
+}
+
+static void SetText(HWND dialog, int id, const char* text) {
+    SendMessageA(GetDlgItem(dialog, id), WM_SETTEXT, 0, (LPARAM)text);
+}
+
+static void GetText(HWND dialog, int id, char* text, int size) {
+    text[0] = 0;
+    SendMessageA(GetDlgItem(dialog, id), WM_GETTEXT, size, (LPARAM)text);
+}
+
+static LRESULT ListCount(HWND dialog) { return SendMessageA(GetDlgItem(dialog, 1080), LB_GETCOUNT, 0, 0); }
+
+static bool WaitGone(HWND w) {
+    for (int i = 0; i < 100 && IsWindow(w); i++) Sleep(100);
+    return !IsWindow(w);
+}
+
+static int Run() {
+    HWND main = FindTop(nullptr);
+    if (!main) return Fail("no main window");
+    PostMessageW(main, WM_COMMAND, 40065, 0);
+    HWND list = FindTop(L"Game Genie / PAR");
+    if (!list) return Fail("the code list did not open");
+    puts("code list open");
+
+    SetText(list, 1085, "ABCD-EFG");
+    Click(list, 1081);
+    HWND box = FindTop(L"Ошибка:");
+    if (!box) return Fail("a bad code showed no box");
+    PostMessageW(box, WM_CLOSE, 0, 0);
+    if (!WaitGone(box)) return Fail("the box did not close");
+    if (ListCount(list) != 0) return Fail("a bad code was listed");
+    puts("bad code refused");
+
+    SetText(list, 1085, "ff8000:1234");
+    SetText(list, 1003, "lives");
+    Click(list, 1081);
+    for (int i = 0; i < 50 && ListCount(list) != 1; i++) Sleep(100);
+    if (ListCount(list) != 1) return Fail("the code was not listed");
+    wchar_t line[128] = {};
+    SendMessageW(GetDlgItem(list, 1080), LB_GETTEXT, 0, (LPARAM)line);
+    if (wcscmp(line, L"FF8000:1234\tlives")) return Fail("the listed line differs");
+    SendMessageA(GetDlgItem(list, 1080), LB_SETSEL, TRUE, 0);
+    puts("code added");
+
+    Click(list, 1086);
+    HWND start = FindTop(L"Кодокопалка");
+    if (!start) return Fail("the search did not open");
+    Click(start, 1111);
+    HWND value = FindTop(L"Кодокопалка: ищем по числу");
+    if (!value) return Fail("the value search did not open");
+    SetText(value, 1086, "0");
+    Click(value, 1115);
+    char message[128] = {};
+    for (int i = 0; i < 50 && !message[0]; i++) {
+        Sleep(100);
+        GetText(value, 1121, message, sizeof message);
+    }
+    if (strncmp(message, "Possible codes found: ", 22)) return Fail("no search message");
+    printf("search: %s\n", message);
+    Click(value, 1116);
+    if (!WaitGone(value)) return Fail("the value search did not close");
+
+    Click(list, 1084);
+    if (!WaitGone(list)) return Fail("the code list did not close");
+    puts("ok");
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc > 1 && !strcmp(argv[1], "run")) return Run();
+    if (argc > 1 && !strcmp(argv[1], "exit")) {
+        HWND main = FindTop(nullptr);
+        if (!main) return Fail("no main window");
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    return Fail("usage: cheats_probe run|exit");
+}
