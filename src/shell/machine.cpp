@@ -8,7 +8,6 @@
 #include "mcd/mcd.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
-#include "shell/cart_load.h"
 #include "shell/config.h"
 #include "shell/sound_ring.h"
 #include "shell/sram_files.h"
