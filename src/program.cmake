@@ -1,8 +1,9 @@
 # Dravik.exe: the Win32 glue of the shell and the video output, over the portable core.
-file(GLOB program_sources CONFIGURE_DEPENDS
-  "${CMAKE_SOURCE_DIR}/src/shell/*_win32.cpp"
-  "${CMAKE_SOURCE_DIR}/src/video/*_win32.cpp"
-  "${CMAKE_SOURCE_DIR}/src/shell/resources/*.rc")
+set(program_sources "")
+foreach(p ${DRAVIK_PROGRAM_PATTERNS})
+  file(GLOB found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${p}")
+  list(APPEND program_sources ${found})
+endforeach()
 if(program_sources)
   enable_language(RC)
   add_executable(Dravik WIN32 ${program_sources})

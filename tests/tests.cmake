@@ -2,8 +2,8 @@
 dravik_test(common DIRS common DEPS common)
 dravik_test(config DIRS shell/config DEPS config common)
 dravik_test(zip    DIRS shell/zip DEPS zip common)
-dravik_test(m68k   DIRS cpu/m68k DEPS m68k common)
-dravik_test(z80    DIRS cpu/z80 DEPS z80 common)
+dravik_test(m68k   DIRS cpu/m68k DEPS m68k flat_maps common)
+dravik_test(z80    DIRS cpu/z80 DEPS z80 flat_maps common)
 dravik_test(vdp    DIRS md/vdp DEPS vdp m68k config common)
 dravik_test(sound  DIRS sound DEPS sound config common)
 dravik_test(video  DIRS video DEPS video vdp m68k zip config input addons common)
@@ -13,3 +13,5 @@ dravik_test(shell  DIRS shell/machine shell/pacing shell/ring shell/cart shell/s
 dravik_test(media  DIRS media DEPS addons shell md video zip m68k z80 vdp sound input config common)
 add_test(NAME mdrun_cheat COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_cheat.sh $<TARGET_FILE:mdrun>
          ${DRAVIK_SHARED_DIR}/roms/mdtest.md)
+# The core reaches the shell through one small header only.
+add_test(NAME core_door COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/src -P ${CMAKE_SOURCE_DIR}/cmake/core_door.cmake)

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include "cpu/z80/z80_internal.h"
 #include "zex_runner.h"
+#include "flat_maps/z80_flat_bus.h"
 
 namespace {
 

@@ -42,6 +42,7 @@ extern u8* MdZ80Ram;    // 8 KB + guard bytes
 
 // Cartridge as loaded by the shell.
 extern u32 RomSize;
+extern u32 RomCrc32;     // CRC-32 of the whole image (RomSize bytes), for the per-game tables
 extern u8* CartFullRom;  // whole image of a cartridge above 4 MB, else none
 inline u8*& RomFullImage = CartFullRom;
 extern s32 RomGunOffsetX;

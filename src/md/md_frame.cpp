@@ -10,8 +10,7 @@
 #include "md/md_internal.h"
 #include "md/vdp/vdp.h"
 #include "media/vgm.h"
-#include "shell/config.h"
-#include "shell/sys.h"
+#include "shell/core_services.h"
 #include "sound/sound.h"
 
 u32 MdLine;

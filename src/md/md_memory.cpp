@@ -9,6 +9,7 @@ u8* MdRomImage;
 u8* MdWorkRam;
 u8* MdZ80Ram;
 u32 RomSize;
+u32 RomCrc32;
 s32 RomGunOffsetX;
 s32 RomGunOffsetY;
 

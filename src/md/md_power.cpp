@@ -9,11 +9,8 @@
 #include "md/md.h"
 #include "md/md_internal.h"
 #include "md/vdp/vdp.h"
-#include "shell/config.h"
-#include "shell/sound_ring.h"
-#include "shell/sys.h"
+#include "shell/core_services.h"
 #include "sound/sound.h"
-#include "video/present.h"
 
 u8 MdDeterministicReset;
 
@@ -92,7 +89,7 @@ void reset_chips(bool power) {
 void MdInstallVdpLinks() {
     VdpHost.frameLine = &MdLine;
     VdpHost.skipRender = &SysSkipRender;
-    VdpHost.pixelFormat = &VidPixelFormat;
+    // The pixel layout is the display's: the shell links it (SysSelectMachine).
     VdpHost.psgWrite = PsgWrite;
     VdpHost.dmaSelectSource = md_dma_source;
 }

@@ -7,7 +7,7 @@
 #include "md/md.h"
 #include "md/md_internal.h"
 #include "md/vdp/vdp.h"
-#include "shell/sys.h"
+#include "shell/core_services.h"
 #include "sound/ym2612.h"
 
 MdZ80BusStateRecord MdZ80BusState;

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "common/crc32.h"
-#include "common/endian.h"
 #include "common/strfmt.h"
 #include "mcd/mcd.h"
 #include "md/md.h"
@@ -19,47 +18,14 @@
 char RomFilePath[RomPathSize];
 char RomLoadedPath[RomPathSize];
 char RomGameName[RomGameNameSize];
-u32 RomCrc32;
 u8 RomLoadError;
 
 static constexpr u32 GenesisMaxFile = 0x600000;
 static constexpr u32 SmsMaxImage = 0x400000;
-static constexpr u32 SmdHeader = 512;
-static constexpr u32 SmdBlock = 16384;
+static_assert(RomGameNameSize == CartHeaderNameSize, "the game's name is the header's");
 static constexpr u32 McdCartCrc = 0x2A1DA08Cu;
 
-// ---- Names and extensions
-
-static const char* BaseStart(const char* path) {
-    const char* start = path;
-    for (const char* p = path; *p; p++)
-        if (*p == '\\' || *p == '/' || *p == ':') start = p + 1;
-    return start;
-}
-
-bool RomBaseName(const char* path, char* dst, size_t size) {
-    if (!size) return false;
-    const char* start = BaseStart(path);
-    const char* dot = strrchr(start, '.');
-    size_t n = dot ? (size_t)(dot - start) : strlen(start);
-    bool fits = n < size;
-    if (!fits) n = size - 1;
-    memcpy(dst, start, n);
-    dst[n] = 0;
-    return fits;
-}
-
-bool RomHasExtension(const char* path, const char* ext) {
-    const char* dot = strrchr(BaseStart(path), '.');
-    return dot && StrCaseCompare(dot, ext) == 0;
-}
-
-void RomSanitizeGameName() {
-    for (char& c : RomGameName) {
-        u8 b = (u8)c;
-        if (b < 0x20 || b > 0x7F) c = ' ';
-    }
-}
+void RomSanitizeGameName() { CartSanitizeName(RomGameName, sizeof RomGameName); }
 
 static void SetNoName() {
     memset(RomGameName, 0, sizeof RomGameName);
@@ -96,66 +62,6 @@ int RomLoadErrorBox(u8 error, int family, const char** text, const char** captio
     }
 }
 
-// ---- Regions
-
-u8 RomGenesisRegionFlags(const u8* image) {
-    u8 flags = 0;
-    for (int i = 0; i < 3; i++) {
-        u8 c = image[0x1F0 + i];
-        if (c == 'U') flags |= RomRegionUsa;
-        if (c == 'J') flags |= RomRegionJapan;
-        if (c == 'E') flags |= RomRegionEurope;
-    }
-    if (image[0x1F2] == 'R') flags = RomRegionEurope;
-    u8 c = image[0x1F0];
-    int v = -1;
-    if (c >= '0' && c <= '9')
-        v = c - '0';
-    else if (c >= 'A' && c <= 'F' && c != 'E')
-        v = c - 'A' + 10;
-    if (v >= 0) {
-        flags = 0;
-        if (v & 1) flags |= RomRegionJapan;
-        if (v & 0xA) flags |= RomRegionEurope;
-        if (v & 4) flags |= RomRegionUsa;
-    }
-    return flags;
-}
-
-u8 RomChooseRegion(u8 flags, u8 order) {
-    // Regions as CurrentCountry numbers: 0 USA, 1 Japan, 2 Europe.
-    static const u8 orders[6][3] = {{0, 2, 1}, {0, 1, 2}, {2, 0, 1}, {2, 1, 0}, {1, 0, 2}, {1, 2, 0}};
-    static const u8 flagOf[3] = {RomRegionUsa, RomRegionJapan, RomRegionEurope};
-    if (order > 5) return 0;
-    for (u8 region : orders[order])
-        if (flags & flagOf[region]) return region;
-    return 0;
-}
-
-u8 RomSmsRegionFlags(u8 byte7fff) {
-    switch (byte7fff >> 4) {
-        case 3:
-        case 5: return RomRegionSmsJapan;
-        case 4:
-        case 7: return RomRegionSmsExport;
-        case 6: return RomRegionSmsJapan | RomRegionSmsExport;
-        default: return 0;
-    }
-}
-
-u8 RomSmsChooseRegion(u8 flags, u8 order) {
-    bool j = flags & RomRegionSmsJapan, x = flags & RomRegionSmsExport;
-    switch (order) {
-        case 0:
-        case 1: return x ? 0 : j ? 1 : 0;
-        case 2:
-        case 3: return x ? 2 : j ? 1 : 0;
-        case 4: return j ? 1 : x ? 0 : 0;
-        case 5: return j ? 1 : x ? 2 : 0;
-        default: return 0;
-    }
-}
-
 // ---- Image formats
 
 static void DropFullImage() {
@@ -168,7 +74,7 @@ int RomDeinterleaveSmd(const u8* bytes, u32 size) {
     memset(MdRomImage, 0, MdRomImageSize);
     DropFullImage();
     RomSize = 0;
-    u32 n = size < SmdHeader ? 0 : (size - SmdHeader) / SmdBlock * SmdBlock;
+    u32 n = CartSmdImageSize(size);
     if (n == 0) return 0;
     u8* target = MdRomImage;
     if (n > MdRomImageSize) {
@@ -176,14 +82,7 @@ int RomDeinterleaveSmd(const u8* bytes, u32 size) {
         if (!target) return 0;
         RomFullImage = target;
     }
-    const u8* in = bytes + SmdHeader;
-    for (u32 done = 0; done < n; done += SmdBlock, in += SmdBlock) {
-        u8* out = target + done;
-        for (u32 i = 0; i < SmdBlock / 2; i++) {
-            out[2 * i] = in[SmdBlock / 2 + i];
-            out[2 * i + 1] = in[i];
-        }
-    }
+    CartDeinterleaveSmd(bytes, n, target);
     if (RomFullImage) memcpy(MdRomImage, RomFullImage, MdRomImageSize);
     RomSize = n;
     return 1;
@@ -191,20 +90,12 @@ int RomDeinterleaveSmd(const u8* bytes, u32 size) {
 
 void RomCheckChecksum() {
     if (!MdRomImage) return;
-    u32 end = (((u32)MdRomImage[0x1A5] << 16) | ((u32)MdRomImage[0x1A6] << 8) | MdRomImage[0x1A7]) + 1;
-    if (end < 0x200 || end > MdRomImageSize) end = MdRomImageSize;
-    u16 sum = 0;
-    for (u32 a = 0x200; a < end; a += 2) sum = (u16)(sum + ((MdRomImage[a] << 8) | MdRomImage[a + 1]));
-    u16 stored = (u16)((MdRomImage[0x18E] << 8) | MdRomImage[0x18F]);
-    if (sum == stored) return;
+    u16 sum = CartHeaderChecksum(MdRomImage, MdRomImageSize);
+    if (sum == CartStoredChecksum(MdRomImage)) return;
     if (AutoChecksums) {
-        MdRomImage[0x18E] = (u8)(sum >> 8);
-        MdRomImage[0x18F] = (u8)sum;
+        CartStoreChecksum(MdRomImage, sum);
         // The resets copy the first 4 MB back from the whole image: fix it there as well.
-        if (RomFullImage) {
-            RomFullImage[0x18E] = (u8)(sum >> 8);
-            RomFullImage[0x18F] = (u8)sum;
-        }
+        if (RomFullImage) CartStoreChecksum(RomFullImage, sum);
         OsdMessage("CHSUM \xC8\xF1\xEF\xF0\xE0^\xEB\xE5\xED");
     } else {
         OsdMessage("\xC2\xCD\xC8\xCC\xC0\xCD\xC8\xC5: \xCD\xE5^\xE5\xF0\xED\xE0\xFF CHECKSUM!");
@@ -230,9 +121,9 @@ static int StorePlain(const u8* data, u32 size) {
 // A whole file read into memory: an SMD image (a 512-byte header before 16 KB blocks) is
 // deinterleaved, anything else stored as it is.
 static int StoreGenesisBlock(const u8* block, u32 size) {
-    if (size % SmdBlock != SmdHeader) return StorePlain(block, size);
+    if (!CartIsSmdSize(size)) return StorePlain(block, size);
     int ok = RomDeinterleaveSmd(block, size);
-    if (!ok) RomLoadError = size <= SmdHeader ? RomLoadErrorEmpty : RomLoadErrorNoMemory;
+    if (!ok) RomLoadError = size <= CartSmdHeaderSize ? RomLoadErrorEmpty : RomLoadErrorNoMemory;
     return ok;
 }
 
@@ -300,7 +191,7 @@ static int LoadGenesisBytes() {
     u32 size = ZipMemberSize(member, RomFilePath);
     if (size > GenesisMaxFile) return Fail(RomLoadErrorTooLarge);
     if (size == 0) return Fail(RomLoadErrorZipExtract);
-    if (size % SmdBlock == SmdHeader || size > MdRomImageSize) {
+    if (CartIsSmdSize(size) || size > MdRomImageSize) {
         u32 got = 0;
         u8* block = ZipExtractAlloc(member, RomFilePath, &got);
         if (!block || got != size) {
@@ -316,15 +207,6 @@ static int LoadGenesisBytes() {
         return Fail(RomLoadErrorZipExtract);
     RomSize = size;
     return 1;
-}
-
-static void SetGunOffsets() {
-    RomGunOffsetX = 0;
-    RomGunOffsetY = 0;
-    static const u32 bothOffset[] = {0x3575A030u, 0x16B1A935u, 0xB95D425Eu, 0xD56C62EEu, 0x0E7420D1u};
-    if (RomCrc32 == 0xA1264F17u) RomGunOffsetY = -8;
-    for (u32 crc : bothOffset)
-        if (RomCrc32 == crc) RomGunOffsetX = RomGunOffsetY = -32;
 }
 
 static void PrepareMcdCartridge() {
@@ -365,10 +247,9 @@ int RomLoadGenesis() {
 
     const u8* image = MdRomImage;
     u8 region = RomChooseRegion(RomGenesisRegionFlags(image), CountryOrder);
-    SvpPresence =
-        (image[0x1C8] == 'S' && image[0x1C9] == 'V' && image[0x1CA] == 0 && image[0x1CB] == 0) ? 1 : 0;
-    PicoPresence = memcmp(image + 0x105, "PICO", 4) == 0 ? 1 : 0;
-    memcpy(RomGameName, image + 0x150, RomGameNameSize);
+    SvpPresence = CartHasSvpMark(image) ? 1 : 0;
+    PicoPresence = CartHasPicoMark(image) ? 1 : 0;
+    memcpy(RomGameName, image + CartHeaderNameOffset, RomGameNameSize);
     RomSanitizeGameName();
 
     if (CountryAutoDetect) {
@@ -380,7 +261,7 @@ int RomLoadGenesis() {
     WinUpdateTitle();
     WinSendMessengerStatus(1);
     PrepareMcdCartridge();
-    SetGunOffsets();
+    CartGunOffsets(RomCrc32, &RomGunOffsetX, &RomGunOffsetY);
     return 1;
 }
 
@@ -402,10 +283,10 @@ static int LoadSmsBytes(u32* sizeOut) {
         }
         SmsModel = (u8)model;
         u32 size;
-        u8* block = ReadWholeFile(f, SmsMaxImage + SmdHeader, &size);
+        u8* block = ReadWholeFile(f, SmsMaxImage + CartSmdHeaderSize, &size);
         fclose(f);
         if (!block) return 0;
-        u32 skip = size % 1024 == SmdHeader ? SmdHeader : 0;
+        u32 skip = CartSmsCopierSkip(size);
         if (size - skip > SmsMaxImage) {
             free(block);
             return Fail(RomLoadErrorTooLarge);
@@ -435,7 +316,7 @@ static int LoadSmsBytes(u32* sizeOut) {
     SmsModel = (u8)model;
     u32 size = ZipMemberSize(member, RomFilePath);
     if (size == 0) return Fail(RomLoadErrorZipExtract);
-    u32 skip = size % 1024 == SmdHeader ? SmdHeader : 0;
+    u32 skip = CartSmsCopierSkip(size);
     if (size - skip > SmsMaxImage) return Fail(RomLoadErrorTooLarge);
     if (skip) {
         u32 got = 0;
@@ -473,12 +354,7 @@ int RomLoadSms() {
     u32 size;
     if (!LoadSmsBytes(&size)) return 0;
     if (size == 0) return Fail(RomLoadErrorEmpty);
-    RomSize = (size + SmdBlock - 1) / SmdBlock * SmdBlock;
-    memset(MdRomImage + size, 0, RomSize - size);
-    for (u32 at = RomSize; at < SmsMaxImage; at += RomSize) {
-        u32 n = SmsMaxImage - at < RomSize ? SmsMaxImage - at : RomSize;
-        memcpy(MdRomImage + at, MdRomImage, n);
-    }
+    RomSize = CartSmsMirror(MdRomImage, size, SmsMaxImage);
 
     SramPrepareSms(RomFilePath, SmsModel);
     SramLoad();
@@ -497,7 +373,7 @@ int RomLoadSms() {
 }
 
 bool RomDialogStart(const char* remembered, char* folder, size_t folderSize) {
-    const char* name = BaseStart(remembered);
+    const char* name = RomNameStart(remembered);
     StrCopy(RomFilePath, sizeof RomFilePath, name);
     size_t n = (size_t)(name - remembered);
     if (!folderSize) return false;

@@ -9,16 +9,20 @@
 //   "ОШИБКА Загрузки!" and no machine. OpenStartCartridge (open_file.h) does all of it
 //   but the box and the cheat codes. After a successful load the Windows side refreshes
 //   the region menu (WinCheckRegionMenu) and loads the game's cheat codes.
+//
+// What the bytes say (header, regions, checksum, image formats) is md/cart/cart_header.h;
+// the file names are rom_names.h. This file opens the files and calls them.
 #pragma once
 #include "common/types.h"
+#include "md/cart/cart_header.h"
+#include "shell/rom_names.h"
 
 enum { RomPathSize = 260, RomGameNameSize = 48 };
 
 extern char RomFilePath[RomPathSize];      // the file to load; dialogs edit it in place
 extern char RomLoadedPath[RomPathSize];    // the running game's file, once a loader opened it
 extern char RomGameName[RomGameNameSize];  // space-padded, 0x20..0x7F, no terminator
-extern u32 RomCrc32;                       // CRC-32 of the whole image (RomSize bytes)
-// RomSize, RomFullImage and the light-gun offsets are the machine's (md/md.h).
+// RomSize, RomCrc32, RomFullImage and the light-gun offsets are the machine's (md/md.h).
 
 // Why the last load failed (RomLoadError), for the box and the tests.
 enum RomLoadErrorCode : u8 {
@@ -51,22 +55,6 @@ int RomDeinterleaveSmd(const u8* bytes, u32 size);
 void RomCheckChecksum();
 // Bytes of RomGameName below 0x20 or above 0x7F become blanks.
 void RomSanitizeGameName();
-
-// Region flags of a Mega Drive header (bit 0 USA, bit 1 Japan, bit 2 Europe) and the
-// choice among them by CountryOrder (0 USA, 1 Japan, 2 Europe).
-enum : u8 { RomRegionUsa = 1, RomRegionJapan = 2, RomRegionEurope = 4 };
-u8 RomGenesisRegionFlags(const u8* image);
-u8 RomChooseRegion(u8 flags, u8 order);
-// Master System family: flags from the high nibble of image byte 0x7FFF (bit 1 Japan,
-// bit 3 export) and the choice by CountryOrder.
-enum : u8 { RomRegionSmsJapan = 2, RomRegionSmsExport = 8 };
-u8 RomSmsRegionFlags(u8 byte7fff);
-u8 RomSmsChooseRegion(u8 flags, u8 order);
-
-// The base name of a path (without folder and extension) into dst; false when it is cut.
-bool RomBaseName(const char* path, char* dst, size_t size);
-// True when the path's extension equals ext (with its dot), without case.
-bool RomHasExtension(const char* path, const char* ext);
 
 // Before an open dialog: RomFilePath := the remembered path's name and extension, and
 // folder := its drive and folder (empty when it has none; false when it does not fit).

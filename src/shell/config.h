@@ -2,6 +2,7 @@
 // subsystem, plus the table that describes them, the defaults, the reader and the writer.
 #pragma once
 #include "common/types.h"
+#include "shell/core_services.h"  // the settings the machines and chips read
 
 // One row of the key table. A section title has type CfgTypeSection and no variable.
 // Types: 1..192 that many u8 values, 193..256 (type - 192) u16 values, above 256 a
@@ -46,11 +47,8 @@ extern const char CfgFirstRunCaption[];
 extern const char CfgFirstRunText[];
 
 // Not keys, but reset by CfgSetDefaults: the settings sheet's first page and the switch
-// that makes the cartridge save-RAM handlers ignore save RAM (bit 0).
+// that makes the cartridge save-RAM handlers ignore save RAM (CartSramDisabled).
 extern u32 DlgSettingsStartPage;
-extern u8 CartSramDisabled;
-// The name the cartridge hardware uses for the same switch.
-extern u8& SramSupportDisabled;
 
 // ---- Graphics compatibility
 extern u8 ForceCompatibleGFX;
@@ -84,7 +82,7 @@ extern char SRMFiles[260];
 extern char StateFiles[260];
 extern char PatchFiles[260];
 extern u8 AutoChecksums;
-extern u8 GenBorderDisable;
+// GenBorderDisable: core_services.h
 // ---- Mega-CD / Sega CD
 extern char LastSegaCDImage[260];
 extern char SCDUSABIOS[260];
@@ -132,14 +130,10 @@ extern char AVIFilesPath[260];
 extern char ScreenshotPath[260];
 extern u8 ScreenshotType;
 extern u8 ScreenshotMode;
-extern u8 CurrentCountry;  // 0 USA, 1 Japan, 2 Europe (50 Hz)
+// CurrentCountry, CurrentWaveFormat, SoundOverdrive, SoundSuperHQ, SoundFilter: core_services.h
 extern u8 CountryAutoDetect;
 extern u8 CountryOrder;
-extern u8 CurrentWaveFormat;  // 0 11025 Hz, 1 22050 Hz, 2 44100 Hz
-extern u8 SoundOverdrive;
-extern u8 SoundSuperHQ;
 extern u8 SoundDisabled;
-extern u8 SoundFilter;
 extern u8 CurrentRenderMode;  // 0 Normal, 1 Double, 2 Scanlines, 3 TV, 4 plug-in
 extern u8 FullScreen;
 extern u8 DWindowXPos[4];  // signed 32-bit, least significant byte first; -1: system places
@@ -172,15 +166,7 @@ extern u8 Player2Buttons[16];
 extern u8 Player2bButtons[16];
 extern u8 Player2cButtons[16];
 extern u8 Player2dButtons[16];
-// 0 none, 1 3-button pad, 2 6-button pad, 3 mouse, 4 Menacer, 5 Justifier
-extern u8 Joystick1Type;
-extern u8 Joystick1bType;
-extern u8 Joystick1cType;
-extern u8 Joystick1dType;
-extern u8 Joystick2Type;
-extern u8 Joystick2bType;
-extern u8 Joystick2cType;
-extern u8 Joystick2dType;
+// Joystick1Type .. Joystick2dType (the device per slot): core_services.h
 // 0 keyboard, 1 mouse, n >= 2 joystick n - 2
 extern u8 Joystick1Using;
 extern u8 Joystick1bUsing;
@@ -199,8 +185,7 @@ extern u8 Joystick1MSType;  // 0 none, 1 pad, 2 paddle, 3 Light Phaser
 extern u8 Joystick2MSType;
 extern u8 Joystick1MSUsing;
 extern u8 Joystick2MSUsing;
-extern u8 MultiTapType;  // 0 none, 1-3 TeamPlayer on port 1 / 2 / both, 4 4-Way-Play, 8 J-Cart
-extern u8 InvertMouse;
+// MultiTapType, InvertMouse: core_services.h
 extern u8 LightgunCursor;
 extern u8 FPSEnabled;
 extern u8 CurrentRenderPlugin;

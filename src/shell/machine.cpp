@@ -8,7 +8,6 @@
 #include "mcd/mcd.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
-#include "shell/cart_load.h"
 #include "shell/config.h"
 #include "shell/sound_ring.h"
 #include "shell/sram_files.h"
@@ -91,6 +90,8 @@ int SysSelectMachine(u8 machine, u8 country, u8 wave, int force) {
         McdCartMode = 0;
     }
     PerfectSync &= 1;
+    // The machines' colour code produces the display's pixel layout.
+    VdpHost.pixelFormat = &VidPixelFormat;
     int result = RunInit(machine, country, wave, force);
     if (!result && machine != MachineNone) {
         // A machine without its buffers must not run: back to the noise screen.

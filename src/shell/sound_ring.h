@@ -2,6 +2,7 @@
 // play position is the clock of sound pacing.
 #pragma once
 #include "common/types.h"
+#include "shell/core_services.h"  // SndOutputRate, SndInit, SndRelease
 
 constexpr u32 SndRingSegments = 8;
 
@@ -9,12 +10,6 @@ extern u8 SndWriteSegment;  // the segment the next frame goes to (the caller st
 extern u8 SndPlaySegment;   // the segment that held the play position when last read
 extern u32 SndSilenced;     // 1 from creation or silence until the main loop restarts the ring
 
-// Output rate of a wave-format index (11025, 22050, 44100 Hz; 16-bit stereo).
-u32 SndOutputRate(u8 waveFormat);
-
-// Computes SndSamplesPerFrame and creates the silent, stopped ring. 1 ring made, 0 no sound.
-int SndInit();
-void SndRelease();
 // Stops the ring and fills it with silence (before menus, dialogs, moves, display switches).
 void SndSilence();
 // Starts the ring from segment 0 and resets both segment numbers.

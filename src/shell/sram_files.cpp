@@ -8,8 +8,8 @@
 #include "common/file_replace.h"
 #include "common/strfmt.h"
 #include "md/md.h"
-#include "shell/cart_load.h"
 #include "shell/config.h"
+#include "shell/rom_names.h"
 #include "shell/sys.h"
 #include "video/video.h"
 
@@ -28,7 +28,7 @@ static const char DiskFullText[] = "ERROR: Disk Full?";
 // ---- Names
 
 static bool JoinSaveName(char* dst, const char* folder, const char* path, const char* ext) {
-    char base[RomPathSize];
+    char base[SramFileNameSize];
     RomBaseName(path, base, sizeof base);
     StrSanitizeFileName(base);
     return PathJoin(dst, SramFileNameSize, folder, base, ext);

@@ -3,23 +3,7 @@
 // chips read them directly.
 #pragma once
 #include "common/types.h"
-
-enum Machine : u8 {
-    MachineNone = 0,          // no machine: the noise screen
-    MachineMegaDrive = 1,     // Mega Drive / Genesis, with the Pico, the SVP and the 32X
-    MachineMegaCd = 2,        // Mega-CD (the 32X possible)
-    MachineMasterSystem = 3,  // SG-1000, SC-3000, Master System, Game Gear
-};
-
-extern u8 SysMachine;     // one of Machine
-extern u32 SysFrameRate;  // 60, or 50 for Europe
-extern u8 SysSkipRender;  // bit 0: the frame about to run is emulated without being drawn
-
-// Add-on flags: bit 0 from the cartridge header, bit 1 once the game uses the add-on.
-extern u8 SvpPresence;
-extern u8 PicoPresence;
-extern u8 MarsState;  // 3 while the 32X runs
-extern u8 SmsModel;   // 0 Master System, 1 Game Gear, 0xFF not set
+#include "shell/core_services.h"  // the machine, frame and add-on state the core reads
 
 // Main-loop state read outside the loop.
 extern u8 WinPauseState;           // 0 running, 1 pause requested, 2 one more frame, 3 paused
@@ -34,7 +18,6 @@ extern u8 WinCmdLineFullScreen;    // the command line switched to full screen
 extern u8 WinStartFullScreen;      // FullScreen as the configuration file had it
 
 // Netplay session flags (the session code sets them; the loop and the resets read them).
-extern u32 NetActive;
 extern u8 NetIsServer;
 extern u8 NetIsClient;
 extern u8 NetGameRunning;

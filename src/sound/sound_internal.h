@@ -2,10 +2,9 @@
 // configuration, and small arithmetic helpers.
 #pragma once
 #include "common/types.h"
-#include "md/md.h"         // MdLine, MdLinesPerFrame, MdZ80BusState
-#include "media/vgm.h"     // VgmFile and the loggers
-#include "shell/config.h"  // SoundSuperHQ, SoundFilter, SoundOverdrive
-#include "shell/sys.h"     // SmsModel
+#include "md/md.h"      // MdLine, MdLinesPerFrame, MdZ80BusState
+#include "media/vgm.h"  // VgmFile and the loggers
+#include "shell/core_services.h"
 
 // Line index for the per-line target tables; a line past the table reads the frame's end.
 inline u32 SndCurrentLine() { return MdLine < 313 ? MdLine : 313; }

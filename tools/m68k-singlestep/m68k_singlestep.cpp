@@ -13,6 +13,7 @@
 
 #include "common/endian.h"
 #include "cpu/m68k/m68k.h"
+#include "flat_maps/m68k_test_map.h"
 
 namespace {
 

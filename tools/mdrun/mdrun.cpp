@@ -224,6 +224,7 @@ int main(int argc, char** argv) {
     // A converted frame is compared with a 16-bit screen's, so its colours are built in RGB565
     // from the start; the PNG writer takes either layout.
     VidPixelFormat = rawPath ? VidPixelFormatRgb565 : VidPixelFormatRgb555;
+    VdpHost.pixelFormat = &VidPixelFormat;  // as the shell's machine selection links it
     SysMachine = MachineMegaDrive;
     MdDeterministicReset = 1;
     // A given region wins over the header's; the WAV writer's rate is format 2.

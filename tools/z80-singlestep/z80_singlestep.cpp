@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <vector>
 #include "cpu/z80/z80_internal.h"
+#include "flat_maps/z80_flat_bus.h"
 
 namespace {
 

@@ -60,7 +60,7 @@ enum M68kMap : u8 {
     M68kMapMegaDrive = 0,  // filled by the Mega Drive machine (MdBus*)
     M68kMapMcdMain = 1,    // Mega-CD main side (stub answering 0xFF until the Mega-CD exists)
     M68kMapMcdSub = 2,     // Mega-CD sub side (same stub)
-    M68kMapTest = 3,       // flat 16 MB RAM for the harnesses and benchmarks
+    M68kMapTest = 3,       // a harness's own map (the flat RAM of tools/flat_maps)
     M68kMapCount = 4,
 };
 
@@ -177,7 +177,3 @@ struct M68kTableStats {
 // Builds the table (idempotent; M68kReset and M68kRun build it on first use).
 void M68kBuildOpcodeTable();
 const M68kTableStats* M68kGetTableStats();
-
-// ---- Test map (map 3): flat 16 MB of RAM plus guard bytes, allocated on first install ----
-extern u8* M68kTestRam;
-void M68kTestMapInstall();

@@ -2,7 +2,7 @@
 // same window as the 32X's ROM bank 2 shows it.
 #include "mars/mars.h"
 #include "md/md.h"
-#include "shell/config.h"
+#include "shell/core_services.h"
 
 u8 SramBuffer[SramBufferSize];
 u8 SramKind;

@@ -5,8 +5,7 @@
 #include <cstring>
 
 #include "md/md.h"
-#include "shell/config.h"
-#include "shell/input.h"
+#include "shell/core_services.h"
 
 u8 MdIoRegs[32];
 u8 MdIoSixButtonPhase[5];

@@ -6,8 +6,7 @@
 #include "md/md.h"
 #include "md/md_internal.h"
 #include "md/vdp/vdp.h"
-#include "shell/config.h"
-#include "shell/sys.h"
+#include "shell/core_services.h"
 #include "sound/ym2612.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Code blocks: branches and fall-through that leave a translated host block go back
 // through the map and never read outside the block.
 #include "cpu/m68k/m68k_fixture.h"
+#include "flat_maps/m68k_test_map.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cpu/m68k/m68k_fixture.h"
+#include "flat_maps/m68k_test_map.h"
 
 namespace {
 

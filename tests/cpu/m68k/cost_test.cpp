@@ -1,5 +1,6 @@
 // Cycle costs fixed by this system (the single-step suite only reports them).
 #include "cpu/m68k/m68k_fixture.h"
+#include "flat_maps/m68k_test_map.h"
 
 TEST(M68kCost, FixedCostsPerForm) {
     struct Case {

@@ -1,5 +1,6 @@
 // Interrupt acceptance by level and mask, stack swaps, STOP and exceptions.
 #include "cpu/m68k/m68k_fixture.h"
+#include "flat_maps/m68k_test_map.h"
 
 TEST(M68kInterrupt, AcceptedByLevelAboveMask) {
     struct Case {

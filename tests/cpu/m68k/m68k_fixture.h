@@ -7,6 +7,7 @@
 
 #include "common/endian.h"
 #include "cpu/m68k/m68k.h"
+#include "flat_maps/m68k_test_map.h"
 
 struct M68kMachine {
     M68kContext& c = M68kMainContext;

@@ -1,5 +1,6 @@
 // Behaviour where the processor's documented rules were mended or made safe.
 #include "cpu/m68k/m68k_fixture.h"
+#include "flat_maps/m68k_test_map.h"
 
 TEST(M68kMend, DecimalNegateBorrows) {
     struct Case {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cpu/m68k/m68k_fixture.h"
+#include "flat_maps/m68k_test_map.h"
 
 static bool LoadProgram(const char* name, u32 at) {
     char path[512];

@@ -1,5 +1,6 @@
 // Budget, hold and attention behaviour of the run loop.
 #include "cpu/m68k/m68k_fixture.h"
+#include "flat_maps/m68k_test_map.h"
 
 TEST(M68kRun, BudgetIsCheckedBeforeEachInstruction) {
     struct Case {

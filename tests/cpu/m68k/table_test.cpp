@@ -15,6 +15,7 @@ TEST(M68kTable, WordAndRoutineCounts) {
 }
 
 #include "cpu/m68k/m68k_fixture.h"
+#include "flat_maps/m68k_test_map.h"
 
 TEST(M68kTable, UndefinedWordsReachTheirEntries) {
     struct Case {

@@ -1,6 +1,7 @@
 // Reused PC translations: a map that swaps a bank window by pointer reports it, and the
 // next slice or jump runs from the new bank even when the PC sits in the swapped window.
 #include "cpu/m68k/m68k_fixture.h"
+#include "flat_maps/m68k_test_map.h"
 
 namespace {
 

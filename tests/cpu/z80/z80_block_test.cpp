@@ -1,5 +1,6 @@
 // Repeating block instructions: one step per execution, repeated through the dispatch.
 #include "z80_fixture.h"
+#include "flat_maps/z80_flat_bus.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 #include "cpu/z80/z80_internal.h"
+#include "flat_maps/z80_flat_bus.h"
 
 inline void Z80TestSetUp() {
     Z80FlatReset();

@@ -1,5 +1,6 @@
 // Budget, EI rule, interrupt and NMI acceptance, HALT and reset.
 #include "z80_fixture.h"
+#include "flat_maps/z80_flat_bus.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Host safety: prefix chains end, fetches stay inside the bus's image, DAA stays in its table.
 #include <vector>
 #include "z80_fixture.h"
+#include "flat_maps/z80_flat_bus.h"
 
 namespace {
 

@@ -145,48 +145,6 @@ TEST_F(CartFixture, ZipFailures) {
     EXPECT_EQ(RomSize, 0u);
 }
 
-TEST(CartRegion, LettersHexAndOrder) {
-    struct Case {
-        const char* field;
-        u8 order;
-        u8 region;
-    };
-    const Case cases[] = {
-        {"JUE", 3, 2},    {"JUE", 0, 0}, {"JUE", 4, 1}, {"JUE", 5, 1}, {"J  ", 0, 1}, {"J  ", 1, 1},
-        {"J  ", 2, 1},    {"J  ", 3, 1}, {"J  ", 4, 1}, {"J  ", 5, 1}, {"4  ", 5, 0},  // hex 4: USA only
-        {"E  ", 4, 2},                                                  // a letter E, not the hex value 14
-        {"   ", 3, 0},                                                  // nothing: USA
-        {"\0\0\0", 2, 0}, {"UJR", 0, 2},                                // "R" in the third byte: Europe only
-        {"1  ", 0, 1},                                                  // hex 1: Japan
-        {"8  ", 0, 2},                                                  // hex 8: Europe
-        {"F  ", 0, 0},    {"F  ", 4, 1}, {"F  ", 2, 2}, {"A  ", 0, 2},  // hex A: Europe (bits 1 and 3)
-        {"U  ", 9, 0},                                                  // order out of range: USA
-        {"E  ", 9, 0},    {"a  ", 0, 0},                                // lower-case hex is not a digit
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "'" << c.field << "' order " << (int)c.order);
-        u8 image[0x200] = {};
-        memcpy(image + 0x1F0, c.field, 3);
-        EXPECT_EQ(RomChooseRegion(RomGenesisRegionFlags(image), c.order), c.region);
-    }
-}
-
-TEST(CartRegion, MasterSystemNibble) {
-    struct Case {
-        u8 byte;
-        u8 order;
-        u8 region;
-    };
-    const Case cases[] = {
-        {0x30, 0, 1}, {0x50, 2, 1}, {0x40, 0, 0}, {0x70, 2, 2}, {0x40, 4, 0}, {0x40, 5, 2}, {0x60, 0, 0},
-        {0x60, 3, 2}, {0x60, 4, 1}, {0x60, 5, 1}, {0x00, 5, 0}, {0xF0, 2, 0}, {0x30, 7, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << (int)c.byte << " order " << (int)c.order);
-        EXPECT_EQ(RomSmsChooseRegion(RomSmsRegionFlags(c.byte), c.order), c.region);
-    }
-}
-
 TEST_F(CartFixture, AutomaticRegionSelectsTheMachineForIt) {
     struct Case {
         const char* field;

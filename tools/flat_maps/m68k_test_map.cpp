@@ -1,7 +1,7 @@
 // Map 3: a flat 16 MB of RAM for the single-step harness and the benchmarks.
-#include <cstdlib>
+#include "flat_maps/m68k_test_map.h"
 
-#include "cpu/m68k/m68k_internal.h"
+#include <cstdlib>
 
 u8* M68kTestRam = nullptr;
 

@@ -1,6 +1,7 @@
 // Flat 64 KB bus for the harnesses and benchmarks.
+#include "flat_maps/z80_flat_bus.h"
+
 #include <cstring>
-#include "cpu/z80/z80_internal.h"
 
 u8 Z80FlatMemory[0x10000];
 Z80FlatPort Z80FlatInputs[16];
