@@ -226,4 +226,30 @@ TEST_F(MachineCartridge, RunnerOutputs) {
 #endif
 }
 
+// The frames-per-second figure covers what the program does with a frame before presenting
+// it, the conversion into a 16-bit target; --skip-render skips both.
+TEST_F(MachineCartridge, RunnerFigureIncludesTheConversion) {
+#ifdef DRAVIK_MD_TEST_ROMS
+    struct Case {
+        const char* flags;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"--frames 7", "7 frames in"},
+        {"--frames 7", "(7 converted for presenting)"},
+        {"--frames 7 --skip-render", "(0 converted for presenting)"},
+    };
+    for (const Case& k : cases) {
+        std::string cmd = std::string("\"") + kMdrun + "\" \"" + kRom + "\" " + k.flags + " 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[256];
+        while (fgets(buf, sizeof buf, p)) out += buf;
+        EXPECT_EQ(pclose(p), 0) << k.flags;
+        EXPECT_NE(out.find(k.report), std::string::npos) << k.flags << ": " << out;
+    }
+#endif
+}
+
 }  // namespace

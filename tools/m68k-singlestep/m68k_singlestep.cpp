@@ -117,7 +117,6 @@ bool ReadTest(Reader& r, Test& t) {
 // Classes the system does not model: the test is skipped.
 const char* SkipReason(const Test& t) {
     if (t.addressError) return "address error (odd word and long accesses simply proceed here)";
-    if (t.initial.sr & 0x8000) return "trace (the T bit is stored but never acted upon)";
     return nullptr;
 }
 
@@ -161,8 +160,10 @@ Mask MaskFor(const std::string& file, const Test& t) {
         } else {
             for (u32 i = 0; i < byteReadCount && i < 8; i++) valid = valid && Decimal(byteReads[i] & 0xFF);
         }
+        // The result differs; so do the carry of ABCD and SBCD and the N that SBCD takes
+        // from that result (the flags of NBCD agree).
         if (!valid) {
-            m.ccr |= kC | kX | kZ | kN;
+            if (!nbcd) m.ccr |= StartsWith(file, "SBCD") ? kC | kX | kN : kC | kX;
             if (reg)
                 m.resultReg = nbcd ? (int)(op & 7) : (int)((op >> 9) & 7);
             else if (byteReadCount)
@@ -171,15 +172,20 @@ Mask MaskFor(const std::string& file, const Test& t) {
         }
     } else if (StartsWith(file, "DIVU") || StartsWith(file, "DIVS")) {
         if (t.final.sr & kV) {
-            m.ccr = kN | kZ;
-            m.reason = "N and Z of an overflowing divide come from the quotient";
+            m.ccr = kN;
+            m.reason = "N of an overflowing divide comes from the quotient";
         }
     } else if (StartsWith(file, "CHK")) {
-        m.ccr = kZ | kV | kC;
-        m.reason = "CHK keeps Z, V and C (V cleared above the bound)";
+        bool negative = (t.initial.d[(op >> 9) & 7] & 0x8000) != 0;
         if ((u32)-cpu.cycles != 34) {
-            m.ccr |= kN;
+            m.ccr = kN | kZ | kV | kC;
             m.reason = "CHK within its bounds leaves every flag as it was";
+        } else if (negative) {
+            m.ccr = kZ | kV | kC;
+            m.reason = "CHK below 0 keeps Z, V and C";
+        } else {
+            m.ccr = kZ | kC;
+            m.reason = "CHK above the bound keeps Z and C";
         }
     } else if (StartsWith(file, "UNLINK") && (op & 7) == 7) {
         m.a7 = true;
@@ -274,14 +280,16 @@ std::string Compare(const Test& t, const Mask& mask) {
     if (!mask.a7 || super) diff("USP", super ? cpu.otherSp : cpu.a[7], f.usp);
     if (!mask.a7 || !super) diff("SSP", super ? cpu.a[7] : cpu.otherSp, f.ssp);
     // SR bits the chip reads as 0 are stored here as written.
-    u32 srMask = 0xA71F & ~mask.ccr;
+    u32 traceMask = (t.initial.sr & 0x8000) ? 0x8000 : 0;
+    u32 srMask = 0xA71F & ~mask.ccr & ~traceMask;
     diff("SR", cpu.sr & srMask, f.sr & srMask);
     diff("PC", cpu.pc, f.pc - 4);
     for (auto& w : f.ram) {
         u32 a = w.first & 0xFFFFFF;
         u32 got = ReadBe16(M68kTestRam + a);
         // A stacked SR carries the same masked bits.
-        u32 wordMask = (mask.ccr && a == (f.ssp & 0xFFFFFF)) ? (0xFFFF & ~mask.ccr) : 0xFFFF;
+        u32 wordMask =
+            ((mask.ccr || traceMask) && a == (f.ssp & 0xFFFFFF)) ? (0xFFFF & ~mask.ccr & ~traceMask) : 0xFFFF;
         if (a == (mask.resultAddr & 0xFFFFFE)) wordMask &= (mask.resultAddr & 1) ? 0xFF00 : 0x00FF;
         if ((a & 1) == 0 && (got & wordMask) != (w.second & wordMask)) {
             snprintf(line, sizeof line, "    RAM %06X: got %04X want %04X\n", a, got, w.second);
@@ -342,6 +350,19 @@ bool RunFile(const std::string& path, bool verbose, FileResult& res) {
         ClearState(t.initial);
         ClearState(t.final);
     }
+    // A damaged file is a failure, never a partial pass.
+    if (r.p != r.end) {
+        fprintf(stderr, "%s: %zu bytes after the last test\n", path.c_str(), (size_t)(r.end - r.p));
+        return false;
+    }
+    if (count == 0) {
+        fprintf(stderr, "%s: holds no tests\n", path.c_str());
+        return false;
+    }
+    if (res.passed + res.failed == 0) {
+        fprintf(stderr, "%s: every test skipped\n", path.c_str());
+        return false;
+    }
     return true;
 }
 
@@ -365,6 +386,10 @@ int main(int argc, char** argv) {
                     names.push_back(arg + "/" + nm);
             }
             closedir(dir);
+            if (names.empty()) {
+                fprintf(stderr, "%s: no test file (*.bin) in the folder\n", arg.c_str());
+                return 1;
+            }
             std::sort(names.begin(), names.end());
             files.insert(files.end(), names.begin(), names.end());
         } else {

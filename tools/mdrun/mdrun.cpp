@@ -85,6 +85,35 @@ static void consume_line_colors() {
     VdpLineColorPtr = VdpLineColors[0];
 }
 
+// What the program does with every rendered frame before presenting it: the conversion
+// into a 16-bit target in Normal mode. The figure it reports includes it, as the figures
+// it is compared with include theirs. The last frame's colour records stay for the
+// outputs written after the run.
+static std::vector<u16> presentTarget;
+static u32 savedLineColors[VdpLineColorRecords][VdpLineColorWords];
+static u32 savedColorTables[2][256];
+
+static void present_frame(bool last) {
+    const s32 h = (VdpInterlace & 1) ? 480 : 240;
+    presentTarget.resize(320 * 480);
+    if (last) {
+        memcpy(savedLineColors, VdpLineColors, sizeof savedLineColors);
+        memcpy(savedColorTables, VdpColorTables, sizeof savedColorTables);
+    }
+    VidTargetBits = reinterpret_cast<u8*>(presentTarget.data());
+    VidTargetPitch = 320 * 2;
+    VidTargetHeight = h;
+    D3dActive = 0;
+    CurrentRenderMode = VidRenderModeNormal;
+    VidConvertFrame();
+    VidTargetBits = nullptr;
+    if (last) {
+        memcpy(VdpLineColors, savedLineColors, sizeof savedLineColors);
+        memcpy(VdpColorTables, savedColorTables, sizeof savedColorTables);
+    }
+    VdpLineColorPtr = VdpLineColors[0];
+}
+
 static bool write_png(const char* path) {
     std::vector<u16> frame(640 * 480);
     s32 w = 0, h = 0;
@@ -252,9 +281,11 @@ int main(int argc, char** argv) {
     }
 
     size_t next = 0;
+    long converted = 0;
     auto start = std::chrono::steady_clock::now();
     for (long f = 0; f < frames; f++) {
-        if (f > 0) consume_line_colors();  // the last frame keeps its records for the PNG
+        // A skipped render is not presented; its colour records still become the tables.
+        if (f > 0 && skipRender) consume_line_colors();
         while (next < events.size() && events[next].frame <= (u32)f) {
             InpPadState[events[next].slot][0] = events[next].state[0];
             InpPadState[events[next].slot][1] = events[next].state[1];
@@ -263,6 +294,10 @@ int main(int argc, char** argv) {
         SysSkipRender = skipRender ? 1 : 0;
         CheatApplyRamFrame();
         MdRunFrame();
+        if (!skipRender) {
+            present_frame(f == frames - 1);
+            converted++;
+        }
         for (s32& stamp : MdIoLineStamps) stamp -= (s32)MdLinesPerFrame;
         if (hashes) {
             u32 lines = (VdpInterlace & 1) ? 480 : 240;
@@ -286,8 +321,8 @@ int main(int argc, char** argv) {
         fprintf(stderr, "mdrun: cannot write %s\n", ramPath);
         status = 1;
     }
-    fprintf(stderr, "mdrun: %ld frames in %.3f s: %.0f fps\n", frames, seconds,
-            seconds > 0 ? frames / seconds : 0.0);
+    fprintf(stderr, "mdrun: %ld frames in %.3f s: %.0f fps (%ld converted for presenting)\n", frames, seconds,
+            seconds > 0 ? frames / seconds : 0.0, converted);
     MdFreeBuffers();
     return status;
 }

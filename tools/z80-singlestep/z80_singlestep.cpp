@@ -178,11 +178,41 @@ struct Totals {
 
 std::vector<u32> touched;  // RAM addresses written by the last test's set-up
 
+// A test whose state misses a register or holds a malformed RAM or port entry is damaged:
+// reading it as zeros would compare something the reference never said.
+bool WellFormed(const Json& t) {
+    static const char* const regs[] = {"pc", "sp", "a",  "b",   "c",   "d",   "e",   "f",  "h",    "l",   "i",
+                                       "r",  "ix", "iy", "af_", "bc_", "de_", "hl_", "im", "iff1", "iff2"};
+    const Json* cycles = t.Find("cycles");
+    if (!cycles || cycles->kind != Json::Array) return false;
+    for (const char* side : {"initial", "final"}) {
+        const Json* s = t.Find(side);
+        if (!s || s->kind != Json::Object) return false;
+        for (const char* r : regs) {
+            const Json* v = s->Find(r);
+            if (!v || v->kind != Json::Number) return false;
+        }
+        const Json* ram = s->Find("ram");
+        if (!ram || ram->kind != Json::Array) return false;
+        for (const Json& e : ram->items)
+            if (e.kind != Json::Array || e.items.size() < 2 || e.items[0].kind != Json::Number ||
+                e.items[1].kind != Json::Number)
+                return false;
+    }
+    if (const Json* ports = t.Find("ports")) {
+        if (ports->kind != Json::Array) return false;
+        for (const Json& e : ports->items)
+            if (e.kind != Json::Array || e.items.size() < 3 || e.items[0].kind != Json::Number ||
+                e.items[1].kind != Json::Number || e.items[2].kind != Json::String)
+                return false;
+    }
+    return true;
+}
+
 bool RunTest(const Json& t, bool verbose, const std::string& fileName) {
     const Json* in = t.Find("initial");
     const Json* out = t.Find("final");
     const Json* cycles = t.Find("cycles");
-    if (!in || !out || !cycles) return false;
     for (u32 addr : touched) Z80FlatMemory[addr] = 0;
     touched.clear();
     Z80FlatInputCount = 0;
@@ -295,16 +325,29 @@ bool RunFile(const std::string& path, bool verbose, Totals& all) {
     std::string data;
     std::string base = path.substr(path.find_last_of('/') + 1);
     if (!ReadFile(path, data)) {
-        std::printf("%s: cannot read\n", base.c_str());
+        std::fprintf(stderr, "%s: cannot read\n", base.c_str());
         ++all.failed;
         return false;
     }
     Reader rd{data.data(), data.data() + data.size()};
     Json doc = rd.Parse();
-    if (!rd.ok || doc.kind != Json::Array) {
-        std::printf("%s: not a test list\n", base.c_str());
+    rd.Skip();
+    if (!rd.ok || doc.kind != Json::Array || rd.p != rd.end) {
+        std::fprintf(stderr, "%s: not a test list (truncated or damaged)\n", base.c_str());
         ++all.failed;
         return false;
+    }
+    if (doc.items.empty()) {
+        std::fprintf(stderr, "%s: holds no tests\n", base.c_str());
+        ++all.failed;
+        return false;
+    }
+    for (size_t k = 0; k < doc.items.size(); ++k) {
+        if (!WellFormed(doc.items[k])) {
+            std::fprintf(stderr, "%s: test %zu is damaged\n", base.c_str(), k);
+            ++all.failed;
+            return false;
+        }
     }
     Totals file;
     for (const Json& t : doc.items) {
@@ -332,6 +375,7 @@ int main(int argc, char** argv) {
         }
         struct stat st;
         if (stat(arg.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            size_t before = files.size();
             if (DIR* d = opendir(arg.c_str())) {
                 while (dirent* e = readdir(d)) {
                     std::string n = e->d_name;
@@ -339,6 +383,10 @@ int main(int argc, char** argv) {
                         files.push_back(arg + "/" + n);
                 }
                 closedir(d);
+            }
+            if (files.size() == before) {
+                std::fprintf(stderr, "%s: no test file (*.json) in the folder\n", arg.c_str());
+                return 1;
             }
         } else {
             files.push_back(arg);
