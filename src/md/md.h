@@ -102,8 +102,10 @@ void MdZ80UpdateBusState();
 void MdZ80RunLine();
 void MdZ80RunCycles(s32 n);
 void MdZ80SyncFmTime();
-// Installs the eight Mega Drive handlers into Z80ActiveBus.
-void MdZ80InstallBus();
+// Installs the eight Mega Drive handlers into Z80ActiveBus and links the YM2612 to the
+// Z80's reset line. resetStack: the stack pointer a Z80 reset leaves (0 on the Mega Drive,
+// 0x1FFF on the Mega-CD).
+void MdZ80InstallBus(u16 resetStack);
 
 // ---------------------------------------------------------------------------
 // Controller ports and peripherals

@@ -89,7 +89,7 @@ void MdRunFrame() {
     m.map = M68kMapMegaDrive;
     m.attention = VdpIrqDelayTick;
     MdLine = 0;
-    MdZ80InstallBus();
+    MdZ80InstallBus(0);
 
     MdLinesPerFrame = 262;
     VdpStatus &= (u16)~VdpStatusPal;

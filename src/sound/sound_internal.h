@@ -2,7 +2,7 @@
 // configuration, and small arithmetic helpers.
 #pragma once
 #include "common/types.h"
-#include "md/md.h"      // MdLine, MdLinesPerFrame, MdZ80BusState
+#include "md/md.h"      // MdLine, MdLinesPerFrame
 #include "media/vgm.h"  // VgmFile and the loggers
 #include "shell/core_services.h"
 
