@@ -243,7 +243,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     DrawMenuBar(hwnd);
 
     // 18. No battery-RAM file yet.
-    SramKind = 0;
+    SramKind = SramKindNone;
     SramFileName[0] = 0;
     RamCartPath[0] = 0;
     SramBrmLoadRequest = 0;
@@ -262,7 +262,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // 21. The noise screen and the sound ring.
     SysMachine = MachineNone;
     SysSelectMachine(MachineNone, CurrentCountry, CurrentWaveFormat, 1);
-    WinPauseState = 0;
+    WinPauseState = WinPauseRunning;
     WinStepFrame = 0;
     if (!SndRingPresent()) {
         AlternateTiming = (u8)((AlternateTiming & 2) + 1);

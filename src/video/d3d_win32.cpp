@@ -449,7 +449,7 @@ int D3dRenderFrame() {
     s32 texW = plugin ? D3dFilterTexWidth : D3dMainTexWidth;
     s32 texH = plugin ? D3dFilterTexHeight(D3dFilterTexWidth) : D3dMainTexHeight(D3dMainTexWidth);
     const s32 tvBottom = VidSourceRect.bottom;
-    if (SysMachine == MachineMasterSystem && SmsModel == 1 && GameGearZoom) {
+    if (SysMachine == MachineMasterSystem && SmsModel == SmsModelGameGear && GameGearZoom) {
         s32 s = plugin ? D3dFilterScale : 1;
         VidSourceRect = VidRect{80 * s, 48 * s, 240 * s, 192 * s};
     }
