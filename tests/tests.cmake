@@ -12,3 +12,6 @@ include(${CMAKE_SOURCE_DIR}/tests/md/roms/roms.cmake OPTIONAL)
 dravik_test(shell  DIRS shell/machine shell/pacing shell/ring shell/cart shell/sram shell/cmdline shell/input shell/commands DEPS shell md video zip m68k z80 vdp sound input addons config common)
 # The core reaches the shell through one small header only.
 add_test(NAME core_door COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/src -P ${CMAKE_SOURCE_DIR}/cmake/core_door.cmake)
+# The configure step's check for sources that belong to no component.
+add_test(NAME orphan_sources COMMAND ${CMAKE_COMMAND} -DSELF_TEST=${CMAKE_BINARY_DIR}/orphan_sources_test
+         -P ${CMAKE_SOURCE_DIR}/cmake/orphan_sources.cmake)
