@@ -1,9 +1,5 @@
 # Dravik.exe: the Win32 glue of the shell and the video output, over the portable core.
-set(program_sources "")
-foreach(p ${DRAVIK_PROGRAM_PATTERNS})
-  file(GLOB found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${p}")
-  list(APPEND program_sources ${found})
-endforeach()
+dravik_glob(program_sources "${CMAKE_SOURCE_DIR}/src" ${DRAVIK_PROGRAM_PATTERNS})
 if(program_sources)
   enable_language(RC)
   add_executable(Dravik WIN32 ${program_sources})

@@ -15,3 +15,6 @@ add_test(NAME mdrun_cheat COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_cheat.sh
          ${DRAVIK_SHARED_DIR}/roms/mdtest.md)
 # The core reaches the shell through one small header only.
 add_test(NAME core_door COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/src -P ${CMAKE_SOURCE_DIR}/cmake/core_door.cmake)
+# The configure step's check for sources that belong to no component.
+add_test(NAME orphan_sources COMMAND ${CMAKE_COMMAND} -DSELF_TEST=${CMAKE_BINARY_DIR}/orphan_sources_test
+         -P ${CMAKE_SOURCE_DIR}/cmake/orphan_sources.cmake)

@@ -2,9 +2,9 @@
 #pragma once
 #include "common/types.h"
 
-// MarsState (bit 0 started, bit 1 enabled by the 68000; 3 = running) is the shell's.
+// MarsState (MarsStateValue: started, enabled by the 68000, both = running) is the shell's.
 #include "shell/sys.h"
-// First 256 bytes replace cartridge 0x000000-0x0000FF while MarsState is 3.
+// First 256 bytes replace cartridge 0x000000-0x0000FF while MarsState is MarsStateRunning.
 extern u8* MarsBootArea;
 
 struct MarsRegsRecord {

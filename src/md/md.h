@@ -42,9 +42,9 @@ extern u8* MdZ80Ram;    // 8 KB + guard bytes
 
 // Cartridge as loaded by the shell.
 extern u32 RomSize;
-extern u32 RomCrc32;     // CRC-32 of the whole image (RomSize bytes), for the per-game tables
-extern u8* CartFullRom;  // whole image of a cartridge above 4 MB, else none
-inline u8*& RomFullImage = CartFullRom;
+extern u32 RomCrc32;  // CRC-32 of the whole image (RomSize bytes), for the per-game tables
+// The whole image of a cartridge above 4 MB (the cartridge hardware's CartFullRom), else none.
+extern u8* RomFullImage;
 extern s32 RomGunOffsetX;
 extern s32 RomGunOffsetY;
 
@@ -102,8 +102,10 @@ void MdZ80UpdateBusState();
 void MdZ80RunLine();
 void MdZ80RunCycles(s32 n);
 void MdZ80SyncFmTime();
-// Installs the eight Mega Drive handlers into Z80ActiveBus.
-void MdZ80InstallBus();
+// Installs the eight Mega Drive handlers into Z80ActiveBus and links the YM2612 to the
+// Z80's reset line. resetStack: the stack pointer a Z80 reset leaves (0 on the Mega Drive,
+// 0x1FFF on the Mega-CD).
+void MdZ80InstallBus(u16 resetStack);
 
 // ---------------------------------------------------------------------------
 // Controller ports and peripherals
@@ -158,13 +160,25 @@ void MdIoResetDevices();
 
 constexpr u32 SramBufferSize = 0x2000 + 0x20000;  // Mega-CD: backup RAM + RAM cartridge
 extern u8 SramBuffer[SramBufferSize];             // 64 KB used for cartridges
-extern u8 SramKind;                               // 0 none, 1 cartridge, 2 Mega-CD, 3 Master System family
+enum SramKindValue : u8 {
+    SramKindNone = 0,
+    SramKindCartridge = 1,     // Mega Drive family save RAM or EEPROM
+    SramKindMegaCd = 2,        // Mega-CD backup RAM with the RAM cartridge
+    SramKindMasterSystem = 3,  // Master System family cartridge RAM
+};
+extern u8 SramKind;  // one of SramKindValue
 extern u32 SramUsedStart;
 extern u32 SramUsedEnd;  // highest offset used
-// SramSupportDisabled / CartSramDisabled (bit 0: save memory switched off) is a setting.
+// CartSramDisabled (bit 0: save memory switched off; the cartridge hardware's
+// SramSupportDisabled) is a setting (shell/core_services.h).
 
 extern u8 CartSramControl;  // 0xA130F1
-extern u8 CartSramMapping;  // 0 standard, 1 word write to 0x200000, 2 EEPROM at 0x300000/0x380001
+enum CartSramMappingValue : u8 {
+    CartSramMapStandard = 0,   // the register at 0xA130F1
+    CartSramMapWordWrite = 1,  // a word write to 0x200000 sets the control
+    CartSramMapEeprom = 2,     // EEPROM lines at 0x300000 (write) and 0x380001 (read)
+};
+extern u8 CartSramMapping;  // one of CartSramMappingValue
 
 extern u8 CartEepromEnabled;
 extern u8 CartEepromLines;       // 0..4

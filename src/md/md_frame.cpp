@@ -31,7 +31,7 @@ inline bool run_slice(s32 n, s32 after) {
     else
         VdpState.dmaLostCycles = 0;
     M68kRun(&c);
-    if (MarsState & 3) {
+    if (MarsState & (MarsStateStarted | MarsStateEnabled)) {
         c.cycles = -1;
         MarsRunFrame();
         return true;
@@ -89,7 +89,7 @@ void MdRunFrame() {
     m.map = M68kMapMegaDrive;
     m.attention = VdpIrqDelayTick;
     MdLine = 0;
-    MdZ80InstallBus();
+    MdZ80InstallBus(0);
 
     MdLinesPerFrame = 262;
     VdpStatus &= (u16)~VdpStatusPal;

@@ -25,5 +25,5 @@ void MdFreeBuffers() {
     release(MdWorkRam);
     release(MdZ80Ram);
     release(VdpVram);
-    release(CartFullRom);
+    release(RomFullImage);
 }

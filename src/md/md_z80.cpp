@@ -7,7 +7,6 @@
 #include "md/md.h"
 #include "md/md_internal.h"
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
 #include "sound/ym2612.h"
 
 MdZ80BusStateRecord MdZ80BusState;
@@ -106,7 +105,13 @@ void MdZ80PortOut(u16, u8) {}
 u16 MdZ80HostToPc(u8* pointer) { return (u16)((pointer - MdZ80Ram) & 0x1FFF); }
 u8* MdZ80PcToHost(u16 address) { return MdZ80Ram + (address & 0x1FFF); }
 
-void MdZ80InstallBus() {
+// The stack pointer a Z80 reset leaves, as the machine that installed the glue gives it.
+static u16 reset_stack;
+
+void MdZ80InstallBus(u16 resetStack) {
+    reset_stack = resetStack;
+    // The YM2612 is held in reset with the Z80.
+    Ym2612Host.resetLine = &MdZ80BusState.reset;
     Z80ActiveBus.readByte = MdZ80ReadByte;
     Z80ActiveBus.writeByte = MdZ80WriteByte;
     Z80ActiveBus.readWord = MdZ80ReadWord;
@@ -120,7 +125,7 @@ void MdZ80InstallBus() {
 static void z80_reset() {
     Z80Reset();
     Ym2612Reset();
-    Z80Cpu.sp = SysMachine == MachineMegaCd ? 0x1FFF : 0;
+    Z80Cpu.sp = reset_stack;
 }
 
 void MdZ80UpdateBusState() {

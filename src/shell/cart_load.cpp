@@ -232,7 +232,7 @@ int RomLoadGenesis() {
     DropFullImage();
     RomSize = 0;
     RomCrc32 = 0;
-    SramKind = 0;
+    SramKind = SramKindNone;
     SramFileName[0] = 0;
     SvpPresence = 0;
     PicoPresence = 0;
@@ -276,7 +276,8 @@ static int LoadSmsBytes(u32* sizeOut) {
         static const char* const exts[] = {".sms", ".sg", ".sc", ".mv", ".gg"};
         int model = -1;
         for (int i = 0; i < 5; i++)
-            if (RomHasExtension(RomFilePath, exts[i])) model = i == 4 ? 1 : 0;
+            if (RomHasExtension(RomFilePath, exts[i]))
+                model = i == 4 ? SmsModelGameGear : SmsModelMasterSystem;
         if (model < 0) {
             fclose(f);
             return Fail(RomLoadErrorNotSms);
@@ -309,7 +310,7 @@ static int LoadSmsBytes(u32* sizeOut) {
     for (int i = 0; i < 5; i++) {
         if (ZipFindByExtension(exts[i], RomFilePath, found, sizeof found)) {
             StrCopy(member, sizeof member, found);
-            model = i == 4 ? 1 : 0;
+            model = i == 4 ? SmsModelGameGear : SmsModelMasterSystem;
         }
     }
     if (model < 0) return Fail(RomLoadErrorZipNoMember);
@@ -340,7 +341,7 @@ int RomLoadSms() {
     if (!MdRomImage) return Fail(RomLoadErrorNoMachine);
     RomSize = 0;
     RomCrc32 = 0;
-    SramKind = 0;
+    SramKind = SramKindNone;
     SramFileName[0] = 0;
     FILE* probe = fopen(RomFilePath, "rb");
     if (!probe) return Fail(RomLoadErrorCannotOpen);

@@ -278,7 +278,7 @@ static void Screenshot() {
     } else {
         ShotRequest = 1;
         // A paused game presents one more frame so the shot is taken.
-        if (WinPauseState >= 3) WinStepFrame = 1;
+        if (WinPauseState >= WinPausePaused) WinStepFrame = 1;
     }
 }
 
@@ -352,7 +352,7 @@ bool CmdRun(u32 id) {
         case CmdCdFromDrive: CdFromDrive(); return true;
         case CmdPause:
             if (SysMachine != MachineNone && !NetActive) {
-                WinPauseState = WinPauseState ? 0 : 1;
+                WinPauseState = WinPauseState ? WinPauseRunning : WinPauseRequested;
                 CmdMessage(WinPauseState ? CmdTextPaused : CmdTextResumed);
                 WinCheckMiscMenu();
             }

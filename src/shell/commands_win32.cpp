@@ -14,6 +14,7 @@
 #include "media/cheat.h"
 #include "shell/missing_subsystems.h"
 #include "shell/open_file.h"
+#include "shell/resources/resource_ids.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"
 #include "shell/window_geometry.h"
@@ -75,7 +76,7 @@ static void OpenHistoryEntry(int i) {
 
 static void About(HWND hwnd) {
     if (!WinBeginModal()) return;
-    DialogBoxParamW((HINSTANCE)WinInstance, MAKEINTRESOURCEW(108), hwnd, WinAboutDlgProc, 0);
+    DialogBoxParamW((HINSTANCE)WinInstance, MAKEINTRESOURCEW(ResDialogAbout), hwnd, WinAboutDlgProc, 0);
     WinEndModal();
 }
 

@@ -6,7 +6,6 @@
 
 u32 DlgSettingsStartPage;
 u8 CartSramDisabled;
-u8& SramSupportDisabled = CartSramDisabled;
 
 u8 ForceCompatibleGFX, CompatibleGFXOpt, EnhancedGFXOpt, ForceFullScreen32, VistaAeroIgnore, VistaNoWndVSync;
 u8 DebugFlags[4];

@@ -24,10 +24,8 @@ extern u8 Joystick2dType;
 extern u8 MultiTapType;  // 0 none, 1-3 TeamPlayer on port 1 / 2 / both, 4 4-Way-Play, 8 J-Cart
 extern u8 InvertMouse;
 // Not a key: the settings sheet's switch that makes the cartridge save-RAM handlers
-// ignore save RAM (bit 0); 0 at start-up.
+// ignore save RAM (bit 0; the cartridge hardware calls it SramSupportDisabled); 0 at start-up.
 extern u8 CartSramDisabled;
-// The name the cartridge hardware uses for the same switch.
-extern u8& SramSupportDisabled;
 
 // ---- Session state (owned by the shell's machine selection)
 enum Machine : u8 {
@@ -44,8 +42,16 @@ extern u8 SysSkipRender;  // bit 0: the frame about to run is emulated without b
 // Add-on flags: bit 0 from the cartridge header, bit 1 once the game uses the add-on.
 extern u8 SvpPresence;
 extern u8 PicoPresence;
-extern u8 MarsState;  // 3 while the 32X runs
-extern u8 SmsModel;   // 0 Master System, 1 Game Gear, 0xFF not set
+// MarsState: bit 0 once the 32X started, bit 1 once the 68000 enabled the adapter.
+enum MarsStateValue : u8 {
+    MarsStateOff = 0,
+    MarsStateStarted = 1,
+    MarsStateEnabled = 2,
+    MarsStateRunning = 3,  // both: the 32X runs
+};
+extern u8 MarsState;  // MarsStateValue bits
+enum SmsModelValue : u8 { SmsModelMasterSystem = 0, SmsModelGameGear = 1, SmsModelUnset = 0xFF };
+extern u8 SmsModel;  // which Z80 console: one of SmsModelValue
 
 extern u32 NetActive;  // a netplay session runs (the resets then start alike on both sides)
 

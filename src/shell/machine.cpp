@@ -43,7 +43,7 @@ static void ResetAddons() {
     FreeBlock(MarsBootArea);
     SvpPresence &= 1;
     PicoPresence &= 1;
-    MarsState = 0;
+    MarsState = MarsStateOff;
     PendingClearAddonIdentification();
 }
 
@@ -57,8 +57,8 @@ static const char* PowerOffMessage() {
             return CurrentCountry == 0 ? "SEGACD \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED"
                                        : "MEGACD \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
         case MachineMasterSystem:
-            if (SmsModel == 0) return "MASTER SYSTEM \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
-            if (SmsModel == 1) return "GAMEGEAR \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
+            if (SmsModel == SmsModelMasterSystem) return "MASTER SYSTEM \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
+            if (SmsModel == SmsModelGameGear) return "GAMEGEAR \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
             return nullptr;
         default: return nullptr;
     }
@@ -97,7 +97,7 @@ int SysSelectMachine(u8 machine, u8 country, u8 wave, int force) {
         // A machine without its buffers must not run: back to the noise screen.
         FreeMachineBuffers();
         SysMachine = MachineNone;
-        MarsState = 0;
+        MarsState = MarsStateOff;
         SvpPresence = 0;
         PicoPresence = 0;
         VidStaticInit(country, wave, 1);
@@ -113,13 +113,13 @@ void SysPowerOff() {
     memset(SndFrameSamples, 0, (size_t)SndSamplesPerFrame * 4);
     Mp3CloseDecoder();
     if (const char* message = PowerOffMessage()) OsdMessage("%s", message);
-    SramKind = 0;
+    SramKind = SramKindNone;
     FreeMachineBuffers();
     SysMachine = MachineNone;
-    WinPauseState = 0;
+    WinPauseState = WinPauseRunning;
     WinStepFrame = 0;
     WinCheckMiscMenu();
-    MarsState = 0;
+    MarsState = MarsStateOff;
     SvpPresence = 0;
     PicoPresence = 0;
     PendingClearAddonIdentification();
@@ -136,7 +136,7 @@ void SysHardReset() {
             // No cartridge: the Master System starts from its BIOS over a cartridge space of 0xFF.
             if (!SysSelectMachine(MachineMasterSystem, CurrentCountry, CurrentWaveFormat, 0)) return;
             if (!MdRomImage) return;
-            SmsModel = 0;
+            SmsModel = SmsModelMasterSystem;
             SmsState.mapperFlags = 1;
             SmsNameTableMask = 0;
             SmsState.startupSkip = 0;

@@ -13,6 +13,7 @@
 #include "shell/menu_checks.h"
 #include "shell/missing_subsystems.h"
 #include "shell/modal.h"
+#include "shell/resources/resource_ids.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"
 #include "shell/title.h"
@@ -170,7 +171,7 @@ void WinBuildPopupMenu() {
     HMENU popup = CreatePopupMenu();
     WinPopupMenu = popup;
     if (!popup) return;
-    HBITMAP picture = LoadBitmapA((HINSTANCE)WinInstance, MAKEINTRESOURCEA(111));
+    HBITMAP picture = LoadBitmapA((HINSTANCE)WinInstance, MAKEINTRESOURCEA(ResBitmapAbout));
     if (picture) AppendMenuA(popup, MF_BITMAP, 0, (LPCSTR)picture);
     HMENU menu = (HMENU)WinMenu;
     int count = menu ? GetMenuItemCount(menu) : 0;
@@ -214,7 +215,7 @@ void WinClearAndPresent() {
 
 // OK ends the box; so do ESC and the close box, which would otherwise leave it unclosable.
 INT_PTR CALLBACK WinAboutDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
-    if (msg == WM_COMMAND && (LOWORD(wParam) == 1077 || LOWORD(wParam) == IDCANCEL)) {
+    if (msg == WM_COMMAND && (LOWORD(wParam) == ResAboutOk || LOWORD(wParam) == IDCANCEL)) {
         EndDialog(dialog, 0);
         return 1;
     }

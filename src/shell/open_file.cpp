@@ -90,8 +90,8 @@ u8 OpenStartGame(u8 kind) {
             }
             if (!RomLoadSms()) return Refuse();
             SysHardReset();
-            OsdMessage(SmsModel == 1 ? "\xC7\xE0\xEF\xF3\xF1\xEA GAMEGEAR"
-                                     : "\xC7\xE0\xEF\xF3\xF1\xEA MASTER SYSTEM");
+            OsdMessage(SmsModel == SmsModelGameGear ? "\xC7\xE0\xEF\xF3\xF1\xEA GAMEGEAR"
+                                                    : "\xC7\xE0\xEF\xF3\xF1\xEA MASTER SYSTEM");
             return kind;
         case OpenKindDisc:
             // The disc-image reader (CUE sheet or ISO/BIN into the track list) opens the image

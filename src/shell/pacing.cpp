@@ -64,7 +64,7 @@ static void FrameSkipOverride() {
 }
 
 static void RunFrameIfDue(const PacingHooks* h) {
-    if (WinPauseState < 3 || WinStepFrame) {
+    if (WinPauseState < WinPausePaused || WinStepFrame) {
         if (h->applyCheats) h->applyCheats();
         h->runFrame();
         StepTrayBlink();
@@ -73,7 +73,8 @@ static void RunFrameIfDue(const PacingHooks* h) {
 
 static bool DrawIfDue(const PacingHooks* h, bool timer) {
     if (SysSkipRender && !WinStepFrame) return false;
-    if (WinPauseState == 0 && h->recordVideo && h->aviRecording && h->aviRecording()) h->recordVideo();
+    if (WinPauseState == WinPauseRunning && h->recordVideo && h->aviRecording && h->aviRecording())
+        h->recordVideo();
     h->present();
     WinFpsFrames++;
     WinStepFrame = 0;
@@ -186,9 +187,9 @@ static void NetFrame(const PacingHooks* h, bool timer) {
     if (!SysSkipRender) {
         if (!ok) {
             u8 pause = WinPauseState;
-            WinPauseState = 3;
+            WinPauseState = WinPausePaused;
             h->present();
-            WinPauseState = pause == 3 ? 3 : 0;
+            WinPauseState = pause == WinPausePaused ? WinPausePaused : WinPauseRunning;
         } else {
             h->present();
             WinFpsFrames++;

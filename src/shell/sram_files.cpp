@@ -35,7 +35,7 @@ static bool JoinSaveName(char* dst, const char* folder, const char* path, const 
 }
 
 void SramPrepare(const char* path) {
-    SramKind = 1;
+    SramKind = SramKindCartridge;
     JoinSaveName(SramFileName, SRMFiles, path, ".srm");
     const u8* image = RomFullImage ? RomFullImage : MdRomImage;
     RomCrc32 = image && RomSize ? Crc32(image, RomSize) : 0;
@@ -50,20 +50,20 @@ void SramPrepare(const char* path) {
         CartEepromEnabled = 1;
     } else {
         CartEepromEnabled = 0;
-        CartSramMapping = 0;
+        CartSramMapping = CartSramMapStandard;
         SramUsedEnd = 0;
     }
 }
 
 void SramPrepareSms(const char* path, u8 smsModel) {
-    SramKind = 3;
+    SramKind = SramKindMasterSystem;
     JoinSaveName(SramFileName, SxMFiles, path, smsModel == 1 ? ".sgm" : ".ssm");
     SramUsedStart = 0;
     SramUsedEnd = 0;
 }
 
 void SramPrepareBrm(const char* headerName, size_t nameSize) {
-    SramKind = 2;
+    SramKind = SramKindMegaCd;
     char name[64];
     if (BRMPerGame) {
         size_t n = 0;
@@ -169,7 +169,7 @@ void SramLoad() {
     if (!SramFileName[0]) return;
     bool opened;
     switch (SramKind) {
-        case 1: {
+        case SramKindCartridge: {
             memset(SramBuffer, 0xFF, SramCartSize);
             size_t got = ReadUpTo(SramFileName, SramBuffer, SramCartSize, &opened);
             if (!opened) return;
@@ -182,16 +182,16 @@ void SramLoad() {
             }
             break;
         }
-        case 3: {
+        case SramKindMasterSystem: {
             size_t got = ReadUpTo(SramFileName, SramBuffer, SramCartSize, &opened);
             if (!opened) return;
-            OsdMessage(SmsModel == 1 ? "\xC7\xE0\xE3\xF0. GameGear SRAM"
-                                     : "\xC7\xE0\xE3\xF0. Master System SRAM");
+            OsdMessage(SmsModel == SmsModelGameGear ? "\xC7\xE0\xE3\xF0. GameGear SRAM"
+                                                    : "\xC7\xE0\xE3\xF0. Master System SRAM");
             SramUsedEnd = UsedEndFor(got);
             SramUsedStart = 0;
             break;
         }
-        case 2: LoadBrm(); break;
+        case SramKindMegaCd: LoadBrm(); break;
         default: break;
     }
 }
@@ -216,23 +216,23 @@ bool SramSave() {
     bool us = CurrentCountry == 0;
     WriteResult r = WriteSkipped;
     switch (SramKind) {
-        case 1:
-        case 3: {
+        case SramKindCartridge:
+        case SramKindMasterSystem: {
             u32 end = SramUsedEnd < SramCartSize ? SramUsedEnd : SramCartSize - 1;
             if (SramUsedStart > end) return true;
             u32 n = end - SramUsedStart + 1;
             if (n == 1) return true;  // nothing beyond byte 0 was ever used
             r = WriteBlock(SramFileName, SramBuffer + SramUsedStart, n);
             if (r == WriteDone) {
-                if (SramKind == 1)
+                if (SramKind == SramKindCartridge)
                     OsdMessage(us ? "\xD1\xEE\xF5\xF0. Genesis SRAM" : "\xD1\xEE\xF5\xF0. MegaDrive SRAM");
                 else
-                    OsdMessage(SmsModel == 1 ? "\xD1\xEE\xF5\xF0. GameGear SRAM"
-                                             : "\xD1\xEE\xF5\xF0. Master System SRAM");
+                    OsdMessage(SmsModel == SmsModelGameGear ? "\xD1\xEE\xF5\xF0. GameGear SRAM"
+                                                            : "\xD1\xEE\xF5\xF0. Master System SRAM");
             }
             break;
         }
-        case 2: {
+        case SramKindMegaCd: {
             r = WriteBlock(SramFileName, SramBuffer, SramBrmSize);
             if (r == WriteDone)
                 OsdMessage(us ? "\xD1\xEE\xF5\xF0. SegaCD Built-In RAM"

@@ -6,8 +6,8 @@ u8 SysSkipRender = 0;
 
 u8 SvpPresence = 0;
 u8 PicoPresence = 0;
-u8 MarsState = 0;
-u8 SmsModel = 0xFF;
+u8 MarsState = MarsStateOff;
+u8 SmsModel = SmsModelUnset;
 
 u8 WinPauseState = 0;
 u8 WinStepFrame = 0;

@@ -6,7 +6,15 @@
 #include "shell/core_services.h"  // the machine, frame and add-on state the core reads
 
 // Main-loop state read outside the loop.
-extern u8 WinPauseState;           // 0 running, 1 pause requested, 2 one more frame, 3 paused
+// WinPauseState: the pause command sets Requested (or Running to resume); each presented
+// frame steps Requested to LastFrame and LastFrame to Paused, at which no frame runs.
+enum WinPauseStateValue : u8 {
+    WinPauseRunning = 0,
+    WinPauseRequested = 1,
+    WinPauseLastFrame = 2,  // one more frame to run
+    WinPausePaused = 3,     // no frames run; the last picture is shown again
+};
+extern u8 WinPauseState;           // one of WinPauseStateValue
 extern u8 WinStepFrame;            // 1: run and draw one frame although paused
 extern u8 WinFastForward;          // the fast-forward toggle
 extern u8 WinAhead;                // this pass runs one extra fast-forward frame, neither heard nor drawn

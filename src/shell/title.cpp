@@ -38,9 +38,9 @@ void TitleBuild(char* dst, size_t size) {
         case MachineMasterSystem:
             if (SmsVdpMode() != 4)
                 machine = "- Sega Game 1000";
-            else if (SmsModel == 0)
+            else if (SmsModel == SmsModelMasterSystem)
                 machine = "- Master System";
-            else if (SmsModel == 1)
+            else if (SmsModel == SmsModelGameGear)
                 machine = "- GameGear";
             break;
         default: break;

@@ -16,6 +16,7 @@
 #include "shell/input_devices.h"
 #include "shell/machine.h"
 #include "shell/pacing.h"
+#include "shell/resources/resource_ids.h"
 #include "shell/sound_ring.h"
 #include "shell/startup.h"
 #include "shell/sys.h"
@@ -157,7 +158,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     wc.style = 0;
     wc.lpfnWndProc = WinWndProc;
     wc.hInstance = instance;
-    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(109));
+    wc.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(ResIconMain));
     if (!wc.hIcon) wc.hIcon = LoadIconA(nullptr, (LPCSTR)IDI_APPLICATION);
     wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
     wc.lpszClassName = kClassName;
@@ -180,8 +181,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // 9. Frame rate, composition, menus.
     SysFrameRate = 60;
     VidDwmInit();
-    WinMenu = LoadMenuA(instance, MAKEINTRESOURCEA(101));
-    HMENU d3dMenu = LoadMenuA(instance, MAKEINTRESOURCEA(114));
+    WinMenu = LoadMenuA(instance, MAKEINTRESOURCEA(ResMenuMain));
+    HMENU d3dMenu = LoadMenuA(instance, MAKEINTRESOURCEA(ResMenuDirect3d));
     if (d3dMenu) d3dGraphicsMenu = GetSubMenu(d3dMenu, 0);
 
     // 10. CD drive list (none yet): only the read-ahead setting is normalised.
@@ -244,16 +245,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     DrawMenuBar(hwnd);
 
     // 18. No battery-RAM file yet.
-    SramKind = 0;
+    SramKind = SramKindNone;
     SramFileName[0] = 0;
     RamCartPath[0] = 0;
     CheatInit();
     SramBrmLoadRequest = 0;
 
     // 19. Accelerators.
-    WinAccelEscOnly = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(130));
-    WinAccelNetplay = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(131));
-    WinAccelMain = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(D3dActive ? 111 : 110));
+    WinAccelEscOnly = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(ResAccelEscOnly));
+    WinAccelNetplay = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(ResAccelNetplay));
+    WinAccelMain =
+        LoadAcceleratorsA(instance, MAKEINTRESOURCEA(D3dActive ? ResAccelDirect3d : ResAccelDirectDraw));
 
     // 20. Input devices.
     if (!InpInit()) {
@@ -264,7 +266,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // 21. The noise screen and the sound ring.
     SysMachine = MachineNone;
     SysSelectMachine(MachineNone, CurrentCountry, CurrentWaveFormat, 1);
-    WinPauseState = 0;
+    WinPauseState = WinPauseRunning;
     WinStepFrame = 0;
     if (!SndRingPresent()) {
         AlternateTiming = (u8)((AlternateTiming & 2) + 1);

@@ -140,6 +140,28 @@ void SndSetFilterCoefficients(u8 pair, float f1, float f2) {
         SndOutputFilterCoefficients = k;
 }
 
+SndFmRates SndSetupFmRates(u32 outputRate, u32 clock, u32 divider, u32 frameRate, u32 maxFrameSamples) {
+    SndFmRates r;
+    r.fps = frameRate ? frameRate : 60;
+    if (outputRate == 0) outputRate = 44100;
+    MixFmRate = r.fps * ((clock / divider + r.fps / 2) / r.fps);
+    MixResampleStep = (u32)(((u64)MixFmRate << 16) / outputRate);
+    r.frameSamples = SndSamplesPerFrame;
+    r.tableRate = outputRate;
+    if (SndSuperHQ()) {
+        r.frameSamples = MixFmRate / r.fps;
+        r.tableRate = MixFmRate;
+    }
+    if (r.frameSamples > maxFrameSamples) r.frameSamples = maxFrameSamples;
+    MixFmFrameSamples = r.frameSamples;
+    return r;
+}
+
+void SndBuildLineTargets(u32 (&targets)[314], u32 fps, u32 frameSamples) {
+    u32 lines = fps == 60 ? 262 : 313;
+    for (u32 i = 0; i < 314; i++) targets[i] = i < lines ? i * frameSamples / lines : frameSamples;
+}
+
 void MixEndFrameMd() {
     Ym2612RebaseTimers();
     Ym2612Update();

@@ -24,10 +24,9 @@ void PsgInit(u32 outputRate, u32 clock, u32 frameRate) {
     for (u32 n = 1; n < 1024; n++) PsgStepTable[n] = (u32)(scale / n);
     PsgStepTable[0] = PsgStepTable[1];
     u32 fps = frameRate ? frameRate : 60;
-    u32 lines = fps == 60 ? 262 : 313;
     u32 spf = outputRate / fps;
     if (spf > psg_max_samples) spf = psg_max_samples;
-    for (u32 i = 0; i < 314; i++) PsgLineTarget[i] = i < lines ? i * spf / lines : spf;
+    SndBuildLineTargets(PsgLineTarget, fps, spf);
 }
 
 void PsgReset() {
@@ -64,7 +63,7 @@ namespace {
 // Sides of channel n: both, or on the Game Gear what its stereo register enables. A
 // channel with both enables clear is silent (games write 0x00 to mute the PSG).
 u8 channel_sides(u32 n) {
-    if (SmsModel != 1) return 3;
+    if (SmsModel != SmsModelGameGear) return 3;
     u8 reg = *PsgStereoRegister;
     u8 sides = 0;
     if (reg & (0x10 << n)) sides |= 1;
@@ -86,6 +85,20 @@ inline void add_run(u32 start, u32 count, s32 v, u8 sides) {
     for (u32 i = 0; i < count; i++) {
         acc[i][0] += l;
         acc[i][1] += r;
+    }
+}
+
+// Sample by sample, each of `subSteps` sub-steps advancing the counter by step and adding
+// level(counter): the general case of both generators, whatever the step.
+template <u32 subSteps, class Level>
+inline void each_sample(u32 start, u32 n, u32 step, u32& counter, u8 sides, Level level) {
+    for (u32 i = 0; i < n; i++) {
+        s32 sum = 0;
+        for (u32 k = 0; k < subSteps; k++) {
+            counter += step;
+            sum += level(counter);
+        }
+        if (sides) add_sample(start + i, sum, sides);
     }
 }
 
@@ -117,10 +130,7 @@ static void PsgGenerateSamples(u32 start, u32 n, u32 step, u32& counter, u32 att
         }
     } else if (!hq) {
         s32 hi = v * 65536;
-        for (u32 i = 0; i < n; i++) {
-            counter += step;
-            add_sample(start + i, (counter & 0x800000) ? -hi : hi, sides);
-        }
+        each_sample<1>(start, n, step, counter, sides, [hi](u32& c) { return (c & 0x800000) ? -hi : hi; });
     } else if (step == 0) {
         add_run(start, n, 32 * v * 2048, sides);
     } else if (step < (1u << 28) / 32) {
@@ -147,14 +157,7 @@ static void PsgGenerateSamples(u32 start, u32 n, u32 step, u32& counter, u32 att
         }
     } else {
         s32 hi = v * 2048;
-        for (u32 i = 0; i < n; i++) {
-            s32 sum = 0;
-            for (u32 k = 0; k < 32; k++) {
-                counter += step;
-                sum += (counter & 0x10000000) ? -hi : hi;
-            }
-            add_sample(start + i, sum, sides);
-        }
+        each_sample<32>(start, n, step, counter, sides, [hi](u32& c) { return (c & 0x10000000) ? -hi : hi; });
     }
 }
 
@@ -188,14 +191,13 @@ static void PsgGenerateNoise(u32 start, u32 n, u32 step, u32& counter, u32& r, u
         }
     } else if (!hq) {
         s32 hi = v * 65536;
-        for (u32 i = 0; i < n; i++) {
-            counter += step;
-            if (counter & 0x1000000) {
-                counter &= 0xFFFFFF;
+        each_sample<1>(start, n, step, counter, sides, [hi, &r, white](u32& c) {
+            if (c & 0x1000000) {
+                c &= 0xFFFFFF;
                 noise_shift(r, white);
             }
-            if ((r & 1) && sides) add_sample(start + i, hi, sides);
-        }
+            return (r & 1) ? hi : 0;
+        });
     } else if (step != 0 && step < (1u << 29) / 32 && counter < (1u << 29)) {
         // At most one shift within a sample's 32 sub-steps: the sub-steps before it see the
         // old bit 0, the one that shifts and those after it the new one.
@@ -226,18 +228,13 @@ static void PsgGenerateNoise(u32 start, u32 n, u32 step, u32& counter, u32& r, u
         }
     } else {
         s32 hi = v * 2048;
-        for (u32 i = 0; i < n; i++) {
-            s32 sum = 0;
-            for (u32 k = 0; k < 32; k++) {
-                counter += step;
-                if (counter & 0x20000000) {
-                    counter &= 0x1FFFFFFF;
-                    noise_shift(r, white);
-                }
-                if (r & 1) sum += hi;
+        each_sample<32>(start, n, step, counter, sides, [hi, &r, white](u32& c) {
+            if (c & 0x20000000) {
+                c &= 0x1FFFFFFF;
+                noise_shift(r, white);
             }
-            if (sides) add_sample(start + i, sum, sides);
-        }
+            return (r & 1) ? hi : 0;
+        });
     }
 }
 

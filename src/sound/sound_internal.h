@@ -2,7 +2,7 @@
 // configuration, and small arithmetic helpers.
 #pragma once
 #include "common/types.h"
-#include "md/md.h"      // MdLine, MdLinesPerFrame, MdZ80BusState
+#include "md/md.h"      // MdLine, MdLinesPerFrame
 #include "media/vgm.h"  // VgmFile and the loggers
 #include "shell/core_services.h"
 
@@ -17,3 +17,17 @@ inline bool SndOverdrive() { return (SoundOverdrive & 1) != 0; }
 
 // Largest number of samples any chip renders in one frame (the frame buffer's size).
 constexpr u32 SndMaxFrameSamples = 2112;
+
+// The rate set-up both FM chips' initialisations share: MixFmRate (clock / divider, rounded
+// to whole samples per frame), MixResampleStep, and the samples per frame (at the native
+// rate with SoundSuperHQ, else SndSamplesPerFrame; at most maxFrameSamples) in
+// MixFmFrameSamples.
+struct SndFmRates {
+    u32 fps;           // the frame rate, 60 for 0
+    u32 frameSamples;  // MixFmFrameSamples
+    u32 tableRate;     // the rate the chip's tables are built for: native or output
+};
+SndFmRates SndSetupFmRates(u32 outputRate, u32 clock, u32 divider, u32 frameRate, u32 maxFrameSamples);
+// Per-line sample targets of a chip rendering frameSamples a frame: line i of the frame's
+// lines (262 at 60 fps, else 313) is due i * frameSamples / lines, the lines after them all.
+void SndBuildLineTargets(u32 (&targets)[314], u32 fps, u32 frameSamples);

@@ -109,25 +109,13 @@ void Ym2413BuildTables(u32 tableRate, u32 clock) {
 }
 
 int Ym2413Init(u32 outputRate, u32 clock, u32 frameRate) {
-    u32 fps = frameRate ? frameRate : 60;
-    if (outputRate == 0) outputRate = 44100;
-    MixFmRate = fps * ((clock / 72 + fps / 2) / fps);
-    MixResampleStep = (u32)(((u64)MixFmRate << 16) / outputRate);
-    u32 spf = SndSamplesPerFrame;
-    u32 tableRate = outputRate;
-    if (SndSuperHQ()) {
-        spf = MixFmRate / fps;
-        tableRate = MixFmRate;
-    }
-    if (spf > Ym2413MaxBlock) spf = Ym2413MaxBlock;
-    Ym2413FrameSamples = spf;
-    MixFmFrameSamples = spf;
-    Ym2413BuildTables(tableRate, clock);
+    SndFmRates rates = SndSetupFmRates(outputRate, clock, 72, frameRate, Ym2413MaxBlock);
+    Ym2413FrameSamples = rates.frameSamples;
+    Ym2413BuildTables(rates.tableRate, clock);
     static const u8 mult[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 12, 12, 15, 15};
     for (u32 i = 0; i < 16; i++) Ym2413State.multTable[i] = mult[i];
     for (u32 p = 0; p < 18; p++)
         for (u32 b = 0; b < 8; b++) Ym2413State.romPatches[p][b] = Ym2413RomPatches[p][b];
-    u32 lines = fps == 60 ? 262 : 313;
-    for (u32 i = 0; i < 314; i++) Ym2413LineTarget[i] = i < lines ? i * spf / lines : spf;
+    SndBuildLineTargets(Ym2413LineTarget, rates.fps, rates.frameSamples);
     return 1;
 }

@@ -102,6 +102,15 @@ extern s32 Ym2612TimerBPeriods[256];
 extern u32 Ym2612LineTarget[314];
 extern u32 Ym2612LineOffset[488];
 
+// What the chip reads of its machine, linked by the machine as the VDP's VdpHost is: the
+// line that holds it in reset together with the Z80 (bit 0 clear: held; the Mega Drive's
+// Z80 glue links MdZ80BusState.reset). Default: never held, as when a player drives the
+// chip on its own.
+struct Ym2612HostLinks {
+    const u8* resetLine;
+};
+extern Ym2612HostLinks Ym2612Host;
+
 // Output rate and frame rate fix the synthesis rate and the tables; returns 1.
 int Ym2612Init(u32 outputRate, u32 clock, u32 frameRate);
 void Ym2612Reset();

@@ -11,7 +11,10 @@ u32 Ym2612LinePos;
 s8 Ym2612DacBuffer[2112][2];
 u8 Ym2612DacWritten;
 
-static bool reset_gate_open() { return (MdZ80BusState.reset & 1) != 0; }
+static const u8 never_held = 1;
+Ym2612HostLinks Ym2612Host = {&never_held};
+
+static bool reset_gate_open() { return (*Ym2612Host.resetLine & 1) != 0; }
 
 // 68000 cycles since the start of the frame at the caller's position.
 static s32 current_time() {

@@ -157,18 +157,8 @@ void Ym2612BuildTables(double g) {
 }
 
 int Ym2612Init(u32 outputRate, u32 clock, u32 frameRate) {
-    u32 fps = frameRate ? frameRate : 60;
-    if (outputRate == 0) outputRate = 44100;
-    MixFmRate = fps * ((clock / 144 + fps / 2) / fps);
-    MixResampleStep = (u32)(((u64)MixFmRate << 16) / outputRate);
-    u32 spf = SndSamplesPerFrame;
-    u32 tableRate = outputRate;
-    if (SndSuperHQ()) {
-        spf = MixFmRate / fps;
-        tableRate = MixFmRate;
-    }
-    if (spf > SndMaxFrameSamples / 2) spf = SndMaxFrameSamples / 2;
-    MixFmFrameSamples = spf;
+    SndFmRates rates = SndSetupFmRates(outputRate, clock, 144, frameRate, SndMaxFrameSamples / 2);
+    const u32 spf = rates.frameSamples, tableRate = rates.tableRate;
     Ym2612State.samplesToDo = spf;
     double g = (double)MixFmRate / (double)tableRate;
     Ym2612BuildTables(g);
@@ -176,8 +166,8 @@ int Ym2612Init(u32 outputRate, u32 clock, u32 frameRate) {
     Ym2612State.egTimer = 0;
     Ym2612State.egTimerStep = (u32)(65536.0 * g);
 
-    u32 lines = fps == 60 ? 262 : 313;
-    for (u32 i = 0; i < 314; i++) Ym2612LineTarget[i] = i < lines ? i * spf / lines : spf;
+    u32 lines = rates.fps == 60 ? 262 : 313;
+    SndBuildLineTargets(Ym2612LineTarget, rates.fps, spf);
     for (u32 p = 0; p < 488; p++) Ym2612LineOffset[p] = p <= 485 ? (485 - p) * spf / (lines * 486) : 0;
     for (u32 v = 0; v < 1024; v++) Ym2612TimerAPeriods[v] = (s32)(144 * (1024 - v));
     for (u32 v = 0; v < 256; v++) Ym2612TimerBPeriods[v] = (s32)(2304 * (256 - v));

@@ -35,7 +35,8 @@ void D3dSetFpsText(const char* text) {
 bool D3dCursorDue() {
     if (SysMachine == MachineNone) return false;
     if (SysMachine == MachineMasterSystem)
-        return SmsModel != 1 && (Joystick1MSType == 3 || Joystick2MSType == 3) && LightgunCursor;
+        return SmsModel != SmsModelGameGear && (Joystick1MSType == 3 || Joystick2MSType == 3) &&
+               LightgunCursor;
     // The Pico pen shows while the mouse is held, whatever the cursor setting says.
     if (PicoPresence == 3 && InpMouseCaptured) return true;
     bool gun = Joystick1Type == 4 || Joystick1Type == 5 || Joystick2Type == 4 || Joystick2Type == 5;

@@ -181,14 +181,11 @@ int D3dCreateSurface(s32 width, s32 height, u8 format, bool managed, LPDIRECTDRA
 }
 
 static void InitSucceeded(bool fullScreen) {
-    VidSurfaceFormat = D3dMainTexFormat;
-    D3dRecordDebugStatus();
     D3dActive = 1;
-    D3dFilterScale = 2;
     if (VidPixelFormat == D3dTexFormatArgb1555) VidPixelFormat = VidPixelFormatRgb555;
-    FullScreen = fullScreen ? 1 : 0;
+    DdrawDisplayUp(D3dMainTexFormat, fullScreen);
+    D3dRecordDebugStatus();
     D3dSetPictureGeometry(D3dDisplayWidth, D3dDisplayHeight);
-    VidDisplayReady = 1;
 }
 
 static void ClearPointers() {
@@ -225,19 +222,9 @@ int D3dDisplayInitWindowed() {
             "Quor System Requirement");
         return FailWindowed();
     }
-    if (!DdrawAttachClipper(kCaptions)) return FailWindowed();
-    DDSURFACEDESC2 bd = {};
-    bd.dwSize = sizeof bd;
-    bd.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    bd.dwWidth = (DWORD)W;
-    bd.dwHeight = (DWORD)H;
-    bd.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE;
-    HRESULT hr = DdrawObject->CreateSurface(&bd, &DdrawBack, nullptr);
-    if (FAILED(hr)) {
-        DdrawBack = nullptr;
-        VidErrorBox("Unable to create Back Surface :o(", kCaptions[7], hr);
+    if (!DdrawAttachClipper(kCaptions) ||
+        !DdrawCreateWindowedBack(W, H, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE, 0, kCaptions))
         return FailWindowed();
-    }
     // From here on failures are silent: the shell falls back to the DirectDraw display.
     if (FAILED(DdrawObject->QueryInterface(IID_IDirect3D7, (void**)&D3dObject))) {
         D3dObject = nullptr;
@@ -449,7 +436,7 @@ int D3dRenderFrame() {
     s32 texW = plugin ? D3dFilterTexWidth : D3dMainTexWidth;
     s32 texH = plugin ? D3dFilterTexHeight(D3dFilterTexWidth) : D3dMainTexHeight(D3dMainTexWidth);
     const s32 tvBottom = VidSourceRect.bottom;
-    if (SysMachine == MachineMasterSystem && SmsModel == 1 && GameGearZoom) {
+    if (SysMachine == MachineMasterSystem && SmsModel == SmsModelGameGear && GameGearZoom) {
         s32 s = plugin ? D3dFilterScale : 1;
         VidSourceRect = VidRect{80 * s, 48 * s, 240 * s, 192 * s};
     }

@@ -102,6 +102,34 @@ int DdrawCreateWindowedPrimary(const DdrawCaptions captions) {
     return 1;
 }
 
+int DdrawCreateWindowedBack(s32 width, s32 height, DWORD caps, DWORD retryCaps,
+                            const DdrawCaptions captions) {
+    DDSURFACEDESC2 bd = {};
+    bd.dwSize = sizeof bd;
+    bd.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    bd.dwWidth = (DWORD)width;
+    bd.dwHeight = (DWORD)height;
+    bd.ddsCaps.dwCaps = caps;
+    HRESULT hr = DdrawObject->CreateSurface(&bd, &DdrawBack, nullptr);
+    if (FAILED(hr) && retryCaps) {
+        bd.ddsCaps.dwCaps = retryCaps;
+        hr = DdrawObject->CreateSurface(&bd, &DdrawBack, nullptr);
+    }
+    if (FAILED(hr)) {
+        DdrawBack = nullptr;
+        VidErrorBox("Unable to create Back Surface :o(", captions[7], hr);
+        return 0;
+    }
+    return 1;
+}
+
+void DdrawDisplayUp(u8 surfaceFormat, bool fullScreen) {
+    VidSurfaceFormat = surfaceFormat;
+    FullScreen = fullScreen ? 1 : 0;
+    D3dFilterScale = 2;
+    VidDisplayReady = 1;
+}
+
 int DdrawAttachClipper(const DdrawCaptions captions) {
     HRESULT hr = DdrawObject->CreateClipper(0, &DdrawClipper, nullptr);
     if (FAILED(hr)) {
@@ -181,32 +209,14 @@ int DdrawInitWindowed() {
         DdrawReleaseAll(false);
         return 0;
     }
-    if (!DdrawAttachClipper(kCaptions)) {
+    if (!DdrawAttachClipper(kCaptions) ||
+        !DdrawCreateWindowedBack(
+            w, h, DDSCAPS_OFFSCREENPLAIN | (CompatibleGFXOpt ? DDSCAPS_SYSTEMMEMORY : DDSCAPS_VIDEOMEMORY),
+            DDSCAPS_OFFSCREENPLAIN, kCaptions)) {
         DdrawReleaseAll(false);
         return 0;
     }
-    DDSURFACEDESC2 bd = {};
-    bd.dwSize = sizeof bd;
-    bd.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-    bd.dwWidth = (DWORD)w;
-    bd.dwHeight = (DWORD)h;
-    bd.ddsCaps.dwCaps =
-        DDSCAPS_OFFSCREENPLAIN | (CompatibleGFXOpt ? DDSCAPS_SYSTEMMEMORY : DDSCAPS_VIDEOMEMORY);
-    HRESULT hr = DdrawObject->CreateSurface(&bd, &DdrawBack, nullptr);
-    if (FAILED(hr)) {
-        bd.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN;
-        hr = DdrawObject->CreateSurface(&bd, &DdrawBack, nullptr);
-    }
-    if (FAILED(hr)) {
-        DdrawBack = nullptr;
-        VidErrorBox("Unable to create Back Surface :o(", kCaptions[7], hr);
-        DdrawReleaseAll(false);
-        return 0;
-    }
-    VidSurfaceFormat = VidPixelFormat;
-    FullScreen = 0;
-    D3dFilterScale = 2;
-    VidDisplayReady = 1;
+    DdrawDisplayUp(VidPixelFormat, false);
     return 1;
 }
 
@@ -258,10 +268,7 @@ int DdrawInitFullscreen() {
         DdrawReleaseAll(true);
         return 0;
     }
-    VidSurfaceFormat = VidPixelFormat;
-    D3dFilterScale = 2;
-    FullScreen = 1;
-    VidDisplayReady = 1;
+    DdrawDisplayUp(VidPixelFormat, true);
     return 1;
 }
 

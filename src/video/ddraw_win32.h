@@ -27,6 +27,12 @@ int DdrawOpen(bool fullScreen, const DdrawCaptions captions);
 int DdrawCreateWindowedPrimary(const DdrawCaptions captions);
 // A clipper on the main window, attached to the primary surface (steps 4 to 6).
 int DdrawAttachClipper(const DdrawCaptions captions);
+// The windowed back surface of width x height with caps, or else retryCaps when not 0
+// (step 7).
+int DdrawCreateWindowedBack(s32 width, s32 height, DWORD caps, DWORD retryCaps, const DdrawCaptions captions);
+// The end of every display's successful set-up: the target's layout (VidSurfaceFormat),
+// the full-screen state, the filter scale and the display marked ready.
+void DdrawDisplayUp(u8 surfaceFormat, bool fullScreen);
 // The full-screen display mode: the configured refresh rate when vertical sync is on,
 // else (or when refused) the driver's default rate.
 HRESULT DdrawSetMode(s32 width, s32 height, DWORD bitsPerPixel);

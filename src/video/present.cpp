@@ -14,10 +14,10 @@ u8 VidDisplayReady = 0;
 u8 VidRepaintPresent = 0;
 u8 VidDesktopChanged = 0;
 
-bool VidFrameToConvert() { return WinPauseState < 3 || WinStepFrame != 0; }
+bool VidFrameToConvert() { return WinPauseState < WinPausePaused || WinStepFrame != 0; }
 
 void VidAdvancePause() {
-    if (WinPauseState == 1 || WinPauseState == 2) WinPauseState++;
+    if (WinPauseState == WinPauseRequested || WinPauseState == WinPauseLastFrame) WinPauseState++;
 }
 
 u8 VidPixelFormatOf(bool rgb, u32 bitsPerPixel, u32 redMask, u32 greenMask, u32 blueMask) {

@@ -28,7 +28,7 @@ struct MdMachine : ::testing::Test {
         MdHardReset();
         memset(M68kMainContext.r, 0, sizeof(M68kMainContext.r));
         M68kMainContext.a[7] = 0xFFFE00;
-        MdZ80InstallBus();
+        MdZ80InstallBus(0);
     }
     void TearDown() override { MdFreeBuffers(); }
 };

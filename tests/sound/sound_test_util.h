@@ -21,6 +21,7 @@ inline void SoundTestSetupMd(u32 rate, u32 fps, bool superHq, bool filter = fals
     SndSamplesPerFrame = rate / fps;
     MdLinesPerFrame = fps == 60 ? 262 : 313;
     MdZ80BusState.reset = 1;
+    Ym2612Host.resetLine = &MdZ80BusState.reset;  // as the Z80 glue links it
     Ym2612Init(rate, fps == 50 ? 7600489 : 7670453, fps);
     PsgInit(rate, fps == 50 ? 3546894 : 3579545, fps);
     SndSetFilterCoefficients(0, (float)(MixFmRate / 4), (float)MixFmRate);

@@ -4,7 +4,7 @@
 
 #include "md/md.h"
 
-u8* CartFullRom;
+u8* RomFullImage;
 u8 CartBankRegs[8];
 
 constexpr u32 CartPageSize = 0x80000;
@@ -13,17 +13,17 @@ constexpr u32 CartPageSize = 0x80000;
 // wraps by the image's page count; the part of a short last page that does not
 // exist reads as all ones.
 static void show_page(u32 slot, u32 bank) {
-    if (!CartFullRom || !MdRomImage || RomSize == 0) return;
+    if (!RomFullImage || !MdRomImage || RomSize == 0) return;
     u32 pages = (RomSize + CartPageSize - 1) / CartPageSize;
     u32 start = (bank % pages) * CartPageSize;
     u32 have = RomSize - start < CartPageSize ? RomSize - start : CartPageSize;
     u8* dst = MdRomImage + slot * CartPageSize;
-    memcpy(dst, CartFullRom + start, have);
+    memcpy(dst, RomFullImage + start, have);
     if (have < CartPageSize) memset(dst + have, 0xFF, CartPageSize - have);
 }
 
 void CartBankWrite(u32 address, u8 value) {
-    if (!CartFullRom) return;
+    if (!RomFullImage) return;
     address &= 0xFFFFFF;
     if (!(address & 1) || address < 0xA130F3 || address > 0xA130FF) return;
     u32 slot = (address - 0xA130F1) >> 1;
@@ -34,7 +34,7 @@ void CartBankWrite(u32 address, u8 value) {
 
 void CartBankRestore() {
     for (u32 i = 0; i < 8; i++) CartBankRegs[i] = (u8)i;
-    if (!CartFullRom || !MdRomImage) return;
+    if (!RomFullImage || !MdRomImage) return;
     u32 n = RomSize < MdRomImageSize ? RomSize : MdRomImageSize;
-    memcpy(MdRomImage, CartFullRom, n);
+    memcpy(MdRomImage, RomFullImage, n);
 }

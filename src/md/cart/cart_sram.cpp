@@ -12,7 +12,7 @@ u8 CartSramControl;
 u8 CartSramMapping;
 
 static bool window_shows_rom() {
-    return (SramSupportDisabled & 1) || (RomSize > 0x200000 && !(CartSramControl & 1));
+    return (CartSramDisabled & 1) || (RomSize > 0x200000 && !(CartSramControl & 1));
 }
 
 static u8 rom_byte(u32 offset) { return MdRomImage ? MdRomImage[offset & (MdRomImageSize - 1)] : 0xFF; }
@@ -32,7 +32,7 @@ u8 CartBackupReadByte(u32 offset) {
 
 void CartBackupWriteByte(u32 offset, u8 value) {
     offset &= 0xFFFF;
-    if (SramSupportDisabled & 1) return;
+    if (CartSramDisabled & 1) return;
     if (RomSize > 0x200000 && !(CartSramControl & 1)) return;
     if (CartEepromEnabled) {
         CartEepromWrite(offset, value);

@@ -28,11 +28,11 @@ inline bool jcart_present() { return MultiTapType == MdTapJCart && RomSize < 0x3
 // battery-RAM window, so its enable register (which these cartridges cannot
 // write) must not hide them.
 u8 eeprom_line_read() {
-    if (SramSupportDisabled & 1) return MdRomImage[0x380001];
+    if (CartSramDisabled & 1) return MdRomImage[0x380001];
     return CartEepromEnabled ? CartEepromRead(1) : CartBackupReadByte(1);
 }
 void eeprom_line_write(u8 value) {
-    if (SramSupportDisabled & 1) return;
+    if (CartSramDisabled & 1) return;
     if (CartEepromEnabled)
         CartEepromWrite(0, value);
     else
@@ -42,7 +42,7 @@ void eeprom_line_write(u8 value) {
 // ---- Cartridge space 0x000000-0x3FFFFF outside the save window
 
 u8 rom_read_byte(u32 a) {
-    if (a == 0x380001 && CartSramMapping == 2) return eeprom_line_read();
+    if (a == 0x380001 && CartSramMapping == CartSramMapEeprom) return eeprom_line_read();
     if (jcart_present() && (a & 0x38FFFE) == 0x38FFFE) return MdIoReadJCart(a);
     return MdRomImage[a];
 }
@@ -54,7 +54,7 @@ u16 rom_read_word(u32 a) {
 }
 
 void rom_write_byte(u32 a, u8 value) {
-    if (a == 0x300000 && CartSramMapping == 2) {
+    if (a == 0x300000 && CartSramMapping == CartSramMapEeprom) {
         eeprom_line_write(value);
         return;
     }
@@ -70,7 +70,7 @@ void rom_write_word(u32 a, u16 value) {
     if ((SvpPresence & 1) && a >= 0x300000 && a < 0x320000) WriteBe16(MdRomImage + a, value);
 }
 
-inline bool mars_boot_visible(u32 a) { return a < 0x100 && MarsState == 3 && MarsBootArea; }
+inline bool mars_boot_visible(u32 a) { return a < 0x100 && MarsState == MarsStateRunning && MarsBootArea; }
 
 // ---- Z80 space seen from the 68000 (z = a & 0x7FFF)
 
@@ -166,7 +166,7 @@ u8 control_read_byte(u32 a) {
         case 0xA11101: return read_toggle();
         case 0xA11200: return (u8)(MdZ80BusState.reset ^ 0xFE);
         case 0xA130F1:
-            if (CartSramMapping == 0) return CartSramControl;
+            if (CartSramMapping == CartSramMapStandard) return CartSramControl;
             break;
     }
     return MarsM68kReadByte(a);
@@ -183,7 +183,8 @@ u16 control_read_word(u32 a) {
             return (u16)((hi << 8) | read_toggle());
         }
         case 0xA130F0:
-            if (CartSramMapping == 0) return (u16)((CartSramControl << 8) | CartSramControl);
+            if (CartSramMapping == CartSramMapStandard)
+                return (u16)((CartSramControl << 8) | CartSramControl);
             break;
     }
     return MarsM68kReadWord(a);
@@ -201,7 +202,7 @@ void control_write_byte(u32 a, u8 value) {
         return;
     }
     if (a >= 0xA130F0 && a <= 0xA130FF) {
-        if (a == 0xA130F1 && CartSramMapping == 0) CartSramControl = value;
+        if (a == 0xA130F1 && CartSramMapping == CartSramMapStandard) CartSramControl = value;
         CartBankWrite(a, value);
         return;
     }
@@ -220,7 +221,7 @@ void control_write_word(u32 a, u16 value) {
         return;
     }
     if (a >= 0xA130F0 && a <= 0xA130FF) {
-        if (a == 0xA130F0 && CartSramMapping == 0) CartSramControl = (u8)value;
+        if (a == 0xA130F0 && CartSramMapping == CartSramMapStandard) CartSramControl = (u8)value;
         CartBankWrite(a | 1, (u8)value);
         return;
     }
@@ -317,7 +318,7 @@ __attribute__((noinline)) static void write_word_rest(u32 address, u16 value) {
     u32 a = address & 0xFFFFFF;
     if (a < 0x400000) {
         if ((a & 0xFF0000) == 0x200000) {
-            if (a == 0x200000 && CartSramMapping == 1) {
+            if (a == 0x200000 && CartSramMapping == CartSramMapWordWrite) {
                 CartSramControl = (u8)(value ^ 1);
                 return;
             }
@@ -401,7 +402,7 @@ const u8* MdBusPcToHost(u32 address, u32* size) {
             host = MdRomImage + a;
             room = MdRomImageSize - a;
         }
-    } else if (a >= 0xE00000 || MarsState != 3) {
+    } else if (a >= 0xE00000 || MarsState != MarsStateRunning) {
         host = MdWorkRam + (a & 0xFFFF);
         room = MdWorkRamSize - (a & 0xFFFF);
     } else if (a < 0x900000) {

@@ -104,7 +104,7 @@ struct VdpRecord {
     u32 planeRowMask;             // mask of the vertical pixel position
     u8 planeRowShift;             // masked position -> row byte offset
     u8 windowRowShift;            // 3 in H32, 4 in H40
-    u32 visibleLines;             // 224 or 240, one decision per frame
+    u32 visibleLines;             // 224 or 240, one decision per frame (also called VdpVisibleLines)
     u32 widthCells;               // 32 or 40; also the line width code
     u32 hscrollTable;             // register 13
     u32 planeATable;              // register 2
@@ -135,10 +135,10 @@ struct VdpRecord {
     u32 heldWriteOffset;
     s32 slotBudget;  // slots left on this line (may be negative)
     u32 slotsPerLine;
-    s32 vintDelay;         // 68000 cycles before a due vertical interrupt is raised
-    u8 hintLevelMask;      // 0x10 (level 4), 0x20 on the Pico
+    s32 vintDelay;         // 68000 cycles before a due vertical interrupt is raised (VdpVintDelay)
+    u8 hintLevelMask;      // 0x10 (level 4), 0x20 on the Pico (VdpHintLevelMask)
     s32 extIntDelay;       // 68000 cycles before the light-gun level-2 interrupt
-    s32 dmaLostCycles;     // main-CPU cycles the last VdpRunDma took
+    s32 dmaLostCycles;     // main-CPU cycles the last VdpRunDma took (VdpDmaStallCycles)
     u32 nextVisibleLines;  // wanted by the last start of the display, applies at line 0
 };
 extern VdpRecord VdpState;
@@ -237,11 +237,3 @@ struct MdCycleTableSet {
 extern MdCycleTableSet MdCycleTables;
 
 void VdpBuildTables();
-
-// ---------------------------------------------------------------------------
-// Names some callers use for the same fields.
-
-inline u32& VdpVisibleLines = VdpState.visibleLines;
-inline u8& VdpHintLevelMask = VdpState.hintLevelMask;
-inline s32& VdpVintDelay = VdpState.vintDelay;
-inline s32& VdpDmaStallCycles = VdpState.dmaLostCycles;

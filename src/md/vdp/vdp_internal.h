@@ -6,8 +6,8 @@
 // Pattern expansion: entry (b1 << 8) | b0 holds the four pixels of the two
 // pattern bytes, then the same four reversed, each ORed with 0xF0.
 extern u8 VdpPatternTable[65536][8];
-// Renderer choice of the expansion: true = shift and mask (the default),
-// false = the table. Results are identical; the benchmark measures both.
+// Renderer choice of the pattern expansion: false (the default) = the table, true =
+// shift and mask. Results are identical; the benchmark measures both.
 extern bool VdpExpandByShift;
 
 // 68000 cycles left in the current line, 0..486.

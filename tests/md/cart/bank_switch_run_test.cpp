@@ -18,12 +18,12 @@ struct BankRun : MdMachine {
             full[7 * 0x80000 + i] = 0x52, full[7 * 0x80000 + i + 1] = 0x80;
             full[9 * 0x80000 + i] = 0x52, full[9 * 0x80000 + i + 1] = 0x81;
         }
-        CartFullRom = full.data();
+        RomFullImage = full.data();
         RomSize = (u32)full.size();
         CartBankRestore();
     }
     void TearDown() override {
-        CartFullRom = nullptr;
+        RomFullImage = nullptr;
         MdMachine::TearDown();
     }
     void Run(s32 slice) {

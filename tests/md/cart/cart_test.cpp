@@ -20,7 +20,7 @@ struct CartFixture : ::testing::Test {
         CartSramControl = 0;
         CartSramMapping = 0;
         CartEepromEnabled = 0;
-        SramSupportDisabled = 0;
+        CartSramDisabled = 0;
         RomSize = 0x100000;
     }
     void TearDown() override { MdRomImage = nullptr; }
@@ -42,7 +42,7 @@ TEST_F(CartFixture, BatteryRamWindowBySize) {
     for (const Case& c : cases) {
         RomSize = c.romSize;
         CartSramControl = c.control;
-        SramSupportDisabled = c.disabled;
+        CartSramDisabled = c.disabled;
         SramBuffer[1] = 0;
         CartBackupWriteByte(1, 0x5A);
         u8 v = CartBackupReadByte(1);
@@ -168,7 +168,7 @@ TEST_F(CartFixture, BankRegistersWrapAndSkipSameBank) {
     const u32 size = 0x500000 + 0x1000;  // a short last page
     std::vector<u8> full(size);
     for (u32 i = 0; i < size; i++) full[i] = (u8)((i >> 19) * 16 + 1);
-    CartFullRom = full.data();
+    RomFullImage = full.data();
     RomSize = size;
     CartBankRestore();
     EXPECT_EQ(MdRomImage[0x380000], 0x71);
@@ -183,7 +183,7 @@ TEST_F(CartFixture, BankRegistersWrapAndSkipSameBank) {
     EXPECT_EQ(MdRomImage[0x380000], 0);
     CartBankWrite(0xA130F2, 3);  // even addresses are not bank registers
     EXPECT_EQ(CartBankRegs[1], 1);
-    CartFullRom = nullptr;
+    RomFullImage = nullptr;
 }
 
 }  // namespace

@@ -140,6 +140,31 @@ TEST_F(BusTest, Z80StartsAndStopsAtTheMainCpuPosition) {
     EXPECT_EQ(Z80Cpu.sp, 0u);
 }
 
+TEST_F(BusTest, Z80ResetLeavesTheMachinesStackAndHoldsTheFmChip) {
+    // The stack pointer comes from the machine that installed the glue (the Mega-CD's
+    // is 0x1FFF), and the YM2612 takes writes only while the Z80 is out of reset.
+    struct Case {
+        u16 resetStack;
+    };
+    const Case cases[] = {{0}, {0x1FFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resetStack);
+        MdZ80InstallBus(c.resetStack);
+        Z80Cpu.sp = 0x1234;
+        MdBusWriteByte(0xA11200, 0);
+        EXPECT_EQ(Z80Cpu.sp, c.resetStack);
+        Ym2612WritePort(0, 0x30);
+        Ym2612WritePort(1, 0x55);
+        EXPECT_EQ(Ym2612State.regsPart1[0x30], 0);  // held with the Z80
+        MdBusWriteByte(0xA11200, 1);
+        Ym2612WritePort(0, 0x30);
+        Ym2612WritePort(1, 0x55);
+        EXPECT_EQ(Ym2612State.regsPart1[0x30], 0x55);
+        Ym2612Reset();
+    }
+    MdZ80InstallBus(0);
+}
+
 TEST_F(BusTest, Z80WindowAndSelfRequest) {
     // Select the window at 0xA10000 (bits 15-23 = 0x142), then request the
     // Z80's own bus through it: applied after the run, never nested.

@@ -19,12 +19,13 @@ struct Item {
     bool popup = false;
 };
 
-std::string ReadScript() {
-    std::ifstream in(std::string(DRAVIK_SOURCE_DIR) + "/src/shell/resources/dravik.rc");
+std::string ReadResourceFile(const char* name) {
+    std::ifstream in(std::string(DRAVIK_SOURCE_DIR) + "/src/shell/resources/" + name);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
+std::string ReadScript() { return ReadResourceFile("dravik.rc"); }
 
 std::string Trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
@@ -84,7 +85,7 @@ std::vector<int> Ids(const Item& popup) {
 }
 
 TEST(MenuResource, MainMenuLayout) {
-    auto menu = ParseMenu(ReadScript(), "101");
+    auto menu = ParseMenu(ReadScript(), "ResMenuMain");
     ASSERT_EQ(menu->children.size(), 5u);
     const char* tops[] = {"Файл", "Графика", "Звук", "Опции", "Помощь"};
     for (int i = 0; i < 5; i++) EXPECT_EQ(menu->children[i]->text, tops[i]);
@@ -115,7 +116,7 @@ TEST(MenuResource, MainMenuLayout) {
 }
 
 TEST(MenuResource, Direct3dGraphicsMenuLayout) {
-    auto menu = ParseMenu(ReadScript(), "114");
+    auto menu = ParseMenu(ReadScript(), "ResMenuDirect3d");
     ASSERT_EQ(menu->children.size(), 1u);
     const Item& g = *menu->children[0];
     const std::vector<int> ids = {0,     0,     -1,    40047, 40179, -1,    40177, 40098, 40099,
@@ -158,7 +159,7 @@ std::map<std::string, int> Accelerators(const std::string& script, const std::st
 
 TEST(AcceleratorResource, TablesHoldTheirKeys) {
     std::string script = ReadScript();
-    auto dd = Accelerators(script, "110"), d3d = Accelerators(script, "111");
+    auto dd = Accelerators(script, "ResAccelDirectDraw"), d3d = Accelerators(script, "ResAccelDirect3d");
     struct Case {
         const char* key;
         int both;
@@ -184,10 +185,40 @@ TEST(AcceleratorResource, TablesHoldTheirKeys) {
     EXPECT_EQ(d3d["CONTROL+VK_F11"], 40265);
     EXPECT_EQ(dd.size(), 44u);
     EXPECT_EQ(d3d.size(), 55u);
-    auto esc = Accelerators(script, "130"), net = Accelerators(script, "131");
+    auto esc = Accelerators(script, "ResAccelEscOnly"), net = Accelerators(script, "ResAccelNetplay");
     EXPECT_EQ(esc, (std::map<std::string, int>{{"VK_ESCAPE", 40047}}));
     EXPECT_EQ(net, (std::map<std::string, int>{
                        {"VK_ESCAPE", 40047}, {"VK_F5", 40051}, {"VK_F6", 40085}, {"VK_F7", 40086}}));
+}
+
+// A resource named by an identifier the header does not define would be compiled under that
+// name as a string, and the program's load by number would find nothing.
+TEST(ResourceIds, EveryResourceOfTheScriptHasItsNumber) {
+    std::map<std::string, int> ids;
+    std::istringstream header(ReadResourceFile("resource_ids.h"));
+    std::string line;
+    while (std::getline(header, line)) {
+        std::istringstream words(line);
+        std::string directive, name;
+        int value = -1;
+        if (words >> directive >> name >> value && directive == "#define") ids[name] = value;
+    }
+    ASSERT_GE(ids.size(), 9u);
+    EXPECT_EQ(ids["ResMenuMain"], 101);
+    EXPECT_EQ(ids["ResMenuDirect3d"], 114);
+    std::istringstream script(ReadScript());
+    int resources = 0;
+    while (std::getline(script, line)) {
+        std::istringstream words(Trim(line));
+        std::string name, kind;
+        if (!(words >> name >> kind)) continue;
+        if (kind != "MENU" && kind != "DIALOGEX" && kind != "ICON" && kind != "BITMAP" &&
+            kind != "ACCELERATORS")
+            continue;
+        resources++;
+        EXPECT_TRUE(ids.count(name)) << name << " " << kind << " is not in resource_ids.h";
+    }
+    EXPECT_EQ(resources, 9);
 }
 
 }  // namespace

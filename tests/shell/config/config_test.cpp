@@ -98,7 +98,6 @@ TEST_F(Config, DefaultsLeavePerfectSyncAndResetTheSheetState) {
     EXPECT_EQ(PerfectSync, 1);  // keeps its value: only the file and the clamps change it
     EXPECT_EQ(DlgSettingsStartPage, 0u);
     EXPECT_EQ(CartSramDisabled, 0);
-    EXPECT_EQ(SramSupportDisabled, 0);
     PerfectSync = 0;
 }
 
