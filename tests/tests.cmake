@@ -15,3 +15,4 @@ add_test(NAME mdrun_cheat COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_cheat.sh
          ${DRAVIK_SHARED_DIR}/roms/mdtest.md)
 # The core reaches the shell through one small header only.
 add_test(NAME core_door COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/src -P ${CMAKE_SOURCE_DIR}/cmake/core_door.cmake)
+dravik_test(net    DIRS net DEPS net addons shell md video zip m68k z80 vdp sound input config common)
