@@ -30,6 +30,8 @@ enum NetJoinResultKind : u8 {
 // Input ring words: bits 0-13 the pad (0 pressed), then present and pending-send.
 enum : u16 { NetWordMask = 0x3FFF, NetWordPresent = 0x4000, NetWordPending = 0x8000, NetWordIdle = 0x3FFF };
 
+// The server's port: NetPort, except in the loopback tool, which runs beside other tests.
+extern u16 NetServerPort;
 extern u8 NetStartConfirmed;
 extern char NetPlayerNames[NetMaxPlayers][NetNameSize];
 extern u16 NetPings[NetMaxPlayers];

@@ -11,6 +11,7 @@
 #include "shell/machine.h"
 #include "video/video.h"
 
+u16 NetServerPort = NetPort;
 u8 NetStartConfirmed;
 char NetPlayerNames[NetMaxPlayers][NetNameSize];
 u16 NetPings[NetMaxPlayers];
@@ -164,7 +165,7 @@ int NetClientOpen() {
 int NetClientConnect() {
     char host[sizeof NetplayServer];
     StrCopy(host, sizeof host, NetplayServer);
-    if (!NetSocket.resolve(host, NetPort, &NetServerAddr)) {
+    if (!NetSocket.resolve(host, NetServerPort, &NetServerAddr)) {
         NetClientClose();
         return 0;
     }
@@ -242,6 +243,9 @@ void NetClientHandle(const u8* d, int length, const NetAddr& from) {
                 NetplayPlayers = players;
                 return;
             }
+            // Once joined, a refusal answers an older, late request: only the drop notice
+            // (any letter but R, P, V and F) ends the session.
+            if (NetMyPlayer && (d[3] == 'R' || d[3] == 'P' || d[3] == 'V' || d[3] == 'F')) return;
             switch (d[3]) {
                 case 'R': NetJoinResult = NetJoinOtherRom; break;
                 case 'P': NetJoinResult = NetJoinGameStarted; break;
@@ -333,7 +337,7 @@ int NetServerOpen() {
         return 0;
     }
     memset(NetPlayerJoined, 0, sizeof NetPlayerJoined);
-    NetServerSocket = NetSocket.open(NetPort);
+    NetServerSocket = NetSocket.open(NetServerPort);
     if (NetServerSocket == NetNoSocket) {
         NetSocket.cleanup();
         NetActive = 0;
