@@ -77,6 +77,8 @@ int Resolve(const char* host, u16 port, NetAddr* out) {
 
 u32 Ticks() { return GetTickCount(); }
 
+// Stops after a button press or key: it may have moved the focus, which ends the
+// dialogs' loops before the button's own command follows.
 void Pump() {
     MSG m;
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -86,6 +88,7 @@ void Pump() {
         }
         TranslateMessage(&m);
         DispatchMessageA(&m);
+        if (m.message == WM_LBUTTONDOWN || m.message == WM_KEYDOWN) return;
     }
 }
 
