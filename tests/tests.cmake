@@ -18,3 +18,4 @@ add_test(NAME core_door COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/src -
 # The configure step's check for sources that belong to no component.
 add_test(NAME orphan_sources COMMAND ${CMAKE_COMMAND} -DSELF_TEST=${CMAKE_BINARY_DIR}/orphan_sources_test
          -P ${CMAKE_SOURCE_DIR}/cmake/orphan_sources.cmake)
+dravik_test(net    DIRS net DEPS net addons shell md video zip m68k z80 vdp sound input config common)

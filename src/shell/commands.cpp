@@ -12,6 +12,7 @@
 #include "shell/input_devices.h"
 #include "shell/machine.h"
 #include "media/cheat.h"
+#include "net/net.h"
 #include "shell/missing_subsystems.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "media/cheat.h"
+#include "net/net.h"
 #include "shell/config.h"
 #include "shell/input_devices.h"
 #include "shell/pad_map.h"
@@ -41,8 +42,8 @@ static const PacingHooks kHooks = {
     nullptr,  // WAV and AVI audio
     nullptr,  // AVI recording running
     nullptr,  // AVI video
-    nullptr,  // netplay poll
-    nullptr,  // netplay input exchange
+    NetPoll,
+    NetExchangeInputs,
 };
 
 static HACCEL ActiveAccelerators() {

@@ -21,11 +21,6 @@ void AviClose() { AviFile = nullptr; }
 int VgmStart() { return 0; }
 void VgmStop() {}
 
-void NetClientClose() {}
-void NetServerClose() {}
-int NetCreateShow() { return 0; }
-int NetJoinShow() { return 0; }
-void NetChatKey(u32) {}
 
 u8 CdSource = CdSourceTrackList;
 void CdCloseImage() {}

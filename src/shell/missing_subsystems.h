@@ -1,5 +1,5 @@
 // Entry points of subsystems the program does not have yet: save states, recording,
-// netplay, the Mega-CD's drive and RAM cartridge, the settings sheet and the render
+// the Mega-CD's drive and RAM cartridge, the settings sheet and the render
 // plug-ins. The commands call them as they will be; the stand-ins in
 // missing_subsystems.cpp answer as a failed or cancelled operation does (nothing saved,
 // nothing started, no dialog), so every command stays safe. Each block goes away when
@@ -26,12 +26,6 @@ void AviClose();
 int VgmStart();
 void VgmStop();
 
-// ---- Netplay
-void NetClientClose();
-void NetServerClose();
-int NetCreateShow();
-int NetJoinShow();
-void NetChatKey(u32 character);
 
 // ---- Mega-CD disc source, drive list and RAM cartridge
 enum : u8 { CdSourceTrackList = 0, CdSourceDrive = 1 };

@@ -8,6 +8,7 @@
 #include "shell/config.h"
 #include "shell/input_devices.h"
 #include "shell/machine.h"
+#include "net/net.h"
 #include "shell/missing_subsystems.h"
 #include "shell/sound_ring.h"
 #include "shell/sram_files.h"

@@ -1,0 +1,265 @@
+// The per-frame input exchange: every machine samples its pad latency frames ahead, the
+// server forwards the words, and a frame runs only when every player's word is there.
+// The chat line rides on the same step.
+#include <cstring>
+
+#include "common/endian.h"
+#include "net/net.h"
+#include "shell/config.h"
+#include "shell/core_services.h"
+#include "shell/input.h"
+#include "video/video.h"
+
+u16 NetInputRing[NetRingFrames][NetMaxPlayers];
+u8 NetFrame;
+u16 NetFrameWords[NetMaxPlayers];
+u8 NetResendCountdown;
+u32 NetStallFrames;
+char NetChatText[NetChatSize];
+u8 NetChatLength;
+u8 NetChatTyping;
+u32 NetChatBlink;
+
+const u8 NetPortMap[9][NetMaxPlayers] = {
+    {0, 1, 2, 3, 4, 5, 6, 7}, {0, 2, 3, 4, 1, 5, 6, 7}, {0, 1, 5, 6, 7, 2, 3, 4},
+    {0, 1, 2, 3, 4, 5, 6, 7}, {0, 2, 3, 4, 5, 6, 7, 1}, {0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 2, 3, 4, 5, 6, 7},
+};
+
+namespace {
+
+enum { RingMask = NetRingFrames - 1 };
+
+u8 Players() { return NetplayPlayers >= 1 && NetplayPlayers <= NetMaxPlayers ? NetplayPlayers : 2; }
+u8 LatencyFrames() { return NetplayLatency >= 1 && NetplayLatency <= 16 ? NetplayLatency : 6; }
+u8 Quality() { return NetplayBandwidth <= 2 ? NetplayBandwidth : 0; }
+// Frames one sample stands for: every frame, every second or every fourth.
+u8 Spread() { return (u8)(1u << Quality()); }
+
+bool Present(u8 f, u8 j) { return NetInputRing[f & RingMask][j] & NetWordPresent; }
+
+// Player 0 always counts; players that are not joined are skipped.
+bool FrameReadyFor(u8 f, u8 skip) {
+    u8 n = Players();
+    for (u8 j = 0; j < n; j++)
+        if (j != skip && (j == 0 || NetPlayerJoined[j]) && !Present(f, j)) return false;
+    return true;
+}
+
+int WriteWords(u8* d, u8 f, u8 skip) {
+    int k = 0;
+    for (u8 j = 0; j < Players(); j++) {
+        if (j == skip) continue;
+        WriteLe16(d + k, NetInputRing[f & RingMask][j] & NetWordMask);
+        k += 2;
+    }
+    return k;
+}
+
+bool SendToServer(const u8* d, int n) { return NetSocket.sendTo(NetClientSocket, d, n, &NetServerAddr) == n; }
+bool SendToPlayer(u8 player, const u8* d, int n) {
+    return NetSocket.sendTo(NetServerSocket, d, n, &NetPeerAddrs[player]) == n;
+}
+
+void SendResendRequests(u8 f, bool server) {
+    u8 d[2] = {NetPacketResendRequest, f};
+    if (!server) {
+        SendToServer(d, 2);
+        return;
+    }
+    for (u8 i = 1; i < Players(); i++)
+        if (NetPlayerJoined[i] && !Present(f, i)) SendToPlayer(i, d, 2);
+}
+
+void SendChat(u8 me, bool server) {
+    u8 d[50];
+    NetBuildChat(d, me, NetChatText);
+    if (server) {
+        for (u8 i = 1; i < NetMaxPlayers; i++)
+            if (NetPlayerJoined[i]) SendToPlayer(i, d, 50);
+    } else {
+        SendToServer(d, 50);
+    }
+    NetShowChat(me, NetChatText);
+    memset(NetChatText, 0, sizeof NetChatText);
+    NetChatLength = 0;
+}
+
+int ExchangeStep(bool server) {
+    u8 me = server ? 0 : NetMyPlayer, n = Players();
+    if (me >= NetMaxPlayers) return 0;
+    // 1. Sampling, latency frames ahead.
+    u8 F = (u8)((NetFrame + LatencyFrames()) & RingMask);
+    u16& own = NetInputRing[F][me];
+    if (!(own & (NetWordPresent | NetWordPending))) {
+        u16 w = (u16)((InpPadState[0][0] | (InpPadState[0][1] << 8)) & NetWordMask);
+        if (NetChatTyping)
+            w = NetWordIdle;
+        else if (NetChatBlink < 8) {
+            NetChatBlink++;
+            w = NetWordIdle;
+        }
+        own = (u16)(w | NetWordPresent | NetWordPending);
+        for (u8 c = 1; c < Spread(); c++) NetInputRing[(F + c) & RingMask][me] = (u16)(w | NetWordPresent);
+    }
+    // 2. A client sends its sample at once.
+    if (!server && (own & NetWordPending)) {
+        u8 d[3] = {F};
+        WriteLe16(d + 1, own & NetWordMask);
+        SendToServer(d, 3);
+        own &= (u16)~NetWordPending;
+    }
+    // 3. What arrived meanwhile.
+    if (server)
+        NetServerReceive(false);
+    else
+        NetClientReceive(false);
+    if (!NetActive || !NetGameRunning) return 0;
+    // 4. The server forwards every frame a client has all the other words of.
+    if (server) {
+        for (u8 i = 1; i < n; i++) {
+            u8 cursor = NetSendCursor[i] & RingMask;
+            if (!NetPlayerJoined[i] || !FrameReadyFor(cursor, i)) continue;
+            NetServerSendInputs(i, cursor);
+            NetSendCursor[i] = (u8)((cursor + Spread()) & RingMask);
+        }
+    }
+    // 5-6. An incomplete frame is not run; resend requests go out now and then.
+    u8 f = NetFrame & RingMask;
+    bool complete = server ? FrameReadyFor(f, 0xFF) : Present(f, 0);
+    if (!complete) {
+        if (!server && ++NetStallFrames >= NetStallLimit) {
+            NetClientClose();
+            return 0;
+        }
+        if (NetResendCountdown == 0) {
+            NetResendCountdown = (u8)(LatencyFrames() / 2 + 1);
+            SendResendRequests(f, server);
+        } else {
+            NetResendCountdown--;
+        }
+        return 0;
+    }
+    // 7. The frame's words; the slot half a ring ahead is free again.
+    NetResendCountdown = 0;
+    if (!server) NetStallFrames = 0;
+    for (u8 j = 0; j < n; j++) {
+        NetFrameWords[j] = (u16)(NetInputRing[f][j] | NetWordPresent | NetWordPending);
+        if (server) NetInputRing[f][j] &= (u16)~NetWordPending;
+        NetInputRing[(f - 64) & RingMask][j] &= NetWordMask;
+    }
+    // 8-9.
+    NetDecodeFrameWords();
+    NetFrame = (u8)((f + 1) & RingMask);
+    // 10. The chat line.
+    if (NetChatTyping) {
+        NetChatBlink++;
+        OsdStatus((NetChatBlink & 16) ? ">%s " : ">%s_", NetChatText);
+    } else if (NetChatText[0]) {
+        SendChat(me, server);
+    }
+    return 1;
+}
+
+}  // namespace
+
+void NetPrepareRing() {
+    NetChatBlink = 8;  // no chat yet: the pad is sampled from the start
+    u32 warm = LatencyFrames() * 4u;
+    for (u32 f = 0; f < NetRingFrames; f++)
+        for (u8 j = 0; j < NetMaxPlayers; j++)
+            NetInputRing[f][j] = (u16)(f < warm ? NetWordIdle | NetWordPresent : NetWordIdle);
+}
+
+void NetStoreWord(u8 frame, u8 player, u16 word, bool pending) {
+    if (player >= NetMaxPlayers) return;
+    u16 w = (u16)((word & NetWordMask) | NetWordPresent);
+    NetInputRing[frame & RingMask][player] = pending ? (u16)(w | NetWordPending) : w;
+    for (u8 c = 1; c < Spread(); c++) NetInputRing[(frame + c) & RingMask][player] = w;
+}
+
+void NetDecodeFrameWords() {
+    u8 n = Players();
+    if (NetShareMode == 0) {
+        u8 tap = MultiTapType < 9 ? MultiTapType : 0;
+        for (u8 j = 0; j < n; j++) {
+            u8 s = NetPortMap[tap][j];
+            InpPadState[s][0] = (u8)NetFrameWords[j];
+            InpPadState[s][1] = (u8)((NetFrameWords[j] >> 8) | 0xC0);
+        }
+        return;
+    }
+    u8 p0 = 0, p1 = 0;
+    for (u8 j = 0; j < n; j++) {
+        p0 |= (u8)~NetFrameWords[j];
+        p1 |= (u8)(~(NetFrameWords[j] >> 8) & 0x3F);
+    }
+    if ((p0 & 3) == 3) p0 &= (u8)~2;    // up wins over down
+    if ((p0 & 12) == 12) p0 &= (u8)~8;  // left wins over right
+    InpPadState[0][0] = (u8)~p0;
+    InpPadState[0][1] = (u8)~p1;
+    for (u8 s = 1; s < n; s++) {
+        InpPadState[s][0] = NetShareMode == 2 ? (u8)~p0 : 0xFF;
+        InpPadState[s][1] = NetShareMode == 2 ? (u8)~p1 : 0xFF;
+    }
+}
+
+int NetExchangeInputs() {
+    if (!NetGameRunning) return 0;
+    return NetIsServer ? NetServerExchangeInputs() : NetClientExchangeInputs();
+}
+
+int NetServerExchangeInputs() { return ExchangeStep(true); }
+int NetClientExchangeInputs() { return ExchangeStep(false); }
+
+int NetServerSendInputs(u8 client, u8 frame) {
+    if (client >= NetMaxPlayers || !NetPlayerJoined[client]) return 0;
+    u8 d[2 * NetMaxPlayers];
+    d[0] = frame & RingMask;
+    int n = 1 + WriteWords(d + 1, frame, client);
+    return SendToPlayer(client, d, n) ? 1 : 0;
+}
+
+int NetServerResendInputs(u8 client, u8 frame) {
+    if (client >= NetMaxPlayers || !NetPlayerJoined[client]) return 0;
+    u8 d[2 * NetMaxPlayers + 2];
+    d[0] = NetPacketResend;
+    d[1] = frame & RingMask;
+    int n = 2 + WriteWords(d + 2, frame, client);
+    return SendToPlayer(client, d, n) ? 1 : 0;
+}
+
+void NetShowChat(u8 author, const char* text) {
+    if (author < NetMaxPlayers && NetPlayerNames[author][0])
+        OsdMessage("<%s> %s", NetPlayerNames[author], text);
+    else
+        OsdMessage("<Player %d> %s", author + 1, text);
+}
+
+void NetChatKey(u32 c) {
+    if (!NetChatTyping) {
+        if (c == 9 && !NetChatLength) {
+            NetChatTyping = 1;
+            NetChatLength = 0;
+            NetChatText[0] = 0;
+            NetChatBlink = 0;
+        }
+        return;
+    }
+    if (c == 9) {
+        NetChatTyping = 0;
+        NetChatLength = 0;
+        NetChatText[0] = 0;
+    } else if (c == 13) {
+        NetChatTyping = 0;
+    } else if (c == 8) {
+        if (NetChatLength) NetChatText[--NetChatLength] = 0;
+    } else if (c >= 32 && c <= 127) {
+        if (NetChatLength >= NetChatMaxChars) return;
+        NetChatText[NetChatLength++] = (char)c;
+        NetChatText[NetChatLength] = 0;
+    } else {
+        return;
+    }
+    NetChatBlink = 0;
+}

@@ -1,0 +1,329 @@
+// The datagrams and what each side does with them, over a socket layer in memory.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "md/md.h"
+#include "net/net.h"
+#include "net_fake.h"
+#include "shell/config.h"
+#include "shell/core_services.h"
+#include "shell/input.h"
+
+namespace {
+
+std::vector<u8> Built(int (*build)(u8*)) {
+    u8 d[NetDatagramSize];
+    int n = build(d);
+    return std::vector<u8>(d, d + n);
+}
+
+TEST(NetDatagrams, BuildersWriteTheWireLayout) {
+    u8 d[NetDatagramSize];
+    struct Case {
+        const char* what;
+        std::vector<u8> got, want;
+    };
+    auto take = [&](int n) { return std::vector<u8>(d, d + n); };
+    std::vector<Case> cases;
+    cases.push_back({"ping", take(NetBuildPing(d, true, 0xBEEF)), Bytes({0x80, 1, 0xEF, 0xBE})});
+    cases.push_back({"join", take(NetBuildJoinRequest(d, 0x11223344, "ABCDEFGHIJKLMN")),
+                     Bytes({0x81, 2,   0,   0,   'Q', 'U', 'O', 'R', 0x44, 0x33, 0x22, 0x11,
+                            'A',  'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I',  'J',  'K',  'L'})});
+    cases.push_back(
+        {"short name", take(NetBuildJoinRequest(d, 0, "Bo")),
+         Bytes({0x81, 2, 0, 0, 'Q', 'U', 'O', 'R', 0, 0, 0, 0, 'B', 'o', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})});
+    cases.push_back({"drop", Built(NetBuildDrop), Bytes({0x81, 0, 0, 'D', 'R', 'O', 'P', 0, 0, 0, 0, 0})});
+    cases.push_back({"info", take(NetBuildPlayerInfo(d, 3, "Zed", 260)),
+                     Bytes({0x82, 3, 'Z', 'e', 'd', 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 1})});
+    cases.push_back({"start", take(NetBuildStart(d, 6, 1, 2, 2)), Bytes({0x83, 6, 1, 0x82})});
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
+    NetBuildChat(d, 2, "hello");
+    EXPECT_EQ(d[0], 0x87);
+    EXPECT_EQ(d[1], 2);
+    EXPECT_STREQ((const char*)d + 2, "hello");
+    EXPECT_EQ(d[49], 0);
+    EXPECT_EQ(NetConfigByte(4, true, 3), 0x3B);
+}
+
+struct NetServer : ::testing::Test {
+    void SetUp() override {
+        FakeNet::Install();
+        NetplayPlayers = 4;
+        NetplayLatency = 6;
+        NetplayBandwidth = 0;
+        MultiTapType = 3;
+        Joystick1Type = 2;
+        RomCrc32 = 0x12345678;
+        ASSERT_TRUE(NetServerOpen());
+        NetPlayerJoined[0] = 1;
+        memset(NetPlayerNames, 0, sizeof NetPlayerNames);
+    }
+    void TearDown() override {
+        NetServerClose();
+        NetGameRunning = 0;
+        FakeNet::Restore();
+    }
+    void Receive(int peer, const std::vector<u8>& d) {
+        FakeNet::sent.clear();
+        NetServerHandle(d.data(), (int)d.size(), Peer(peer));
+    }
+    std::vector<u8> Join(int peer, u8 version = 2, u32 crc = 0x12345678, const char* tag = "QUOR") {
+        u8 d[24];
+        NetBuildJoinRequest(d, crc, "p");
+        d[1] = version;
+        memcpy(d + 4, tag, 4);
+        Receive(peer, std::vector<u8>(d, d + 24));
+        return FakeNet::sent.empty() ? std::vector<u8>() : FakeNet::sent.back().bytes;
+    }
+    static std::string Code(const std::vector<u8>& a) {
+        return a.size() == 12 ? std::string((const char*)a.data() + 3, 4) : "none";
+    }
+};
+
+TEST_F(NetServer, JoinAnswersInTheirOrder) {
+    std::vector<u8> a = Join(1);
+    EXPECT_EQ(Code(a), "RESP");
+    EXPECT_EQ(a[1], 1);
+    EXPECT_EQ(a[2], NetConfigByte(4, true, 3));
+    EXPECT_EQ(Join(1)[1], 1) << "a joined address keeps its number";
+    EXPECT_EQ(Code(Join(2, 3)), "VERM");
+    EXPECT_EQ(Join(2, 3)[1], 3) << "a refusal repeats the request's byte 1";
+    EXPECT_EQ(Code(Join(2, 2, 0xDEAD)), "ROMM");
+    EXPECT_EQ(Code(Join(2, 2, 0x12345678, "QUAR")), "none");
+    EXPECT_EQ(Join(2)[1], 2);
+    EXPECT_EQ(Join(3)[1], 3);
+    EXPECT_EQ(Code(Join(4)), "FULL");
+    NetGameRunning = 1;
+    EXPECT_EQ(Code(Join(5, 3, 0)), "POFF") << "a running game is tested first";
+    // A datagram shorter than its type is dropped.
+    Receive(6, Bytes({0x81, 2, 0, 0, 'Q', 'U', 'O', 'R'}));
+    EXPECT_TRUE(FakeNet::sent.empty());
+}
+
+TEST_F(NetServer, ForwardsEveryWordButTheReceiversAndChecksTheSender) {
+    Join(1), Join(2), Join(3);
+    NetGameRunning = 1;
+    NetPrepareRing();
+    for (u8 j = 0; j < 4; j++) NetInputRing[30][j] = (u16)(NetWordPresent | (0x1000 + j));
+    FakeNet::sent.clear();
+    ASSERT_TRUE(NetServerSendInputs(2, 30));
+    ASSERT_EQ(FakeNet::sent.size(), 1u);
+    EXPECT_EQ(FakeNet::sent[0].bytes, Bytes({30, 0x00, 0x10, 0x01, 0x10, 0x03, 0x10}));
+    EXPECT_TRUE(NetAddrEqual(FakeNet::sent[0].peer, Peer(2)));
+    // Inputs count only from joined senders, and their flag bits come from the server.
+    Receive(9, Bytes({40, 0x00, 0x00}));
+    EXPECT_FALSE(NetInputRing[40][0] & NetWordPresent);
+    Receive(1, Bytes({40, 0xFF, 0xFF}));
+    EXPECT_EQ(NetInputRing[40][1], NetWordPresent | NetWordPending | NetWordMask);
+    Receive(3, Bytes({0xC8, 0x84}));  // a resend request for frame 0xC8 & 127
+    EXPECT_TRUE(FakeNet::sent.empty()) << "frame 72 is not complete";
+}
+
+TEST_F(NetServer, ChatIsRelayedUnderTheSendersOwnNumber) {
+    Join(1), Join(2), Join(3);
+    u8 d[50];
+    NetBuildChat(d, 6, "hi");
+    Receive(9, std::vector<u8>(d, d + 50));
+    EXPECT_TRUE(FakeNet::sent.empty()) << "chat from a stranger";
+    Receive(2, std::vector<u8>(d, d + 50));
+    ASSERT_EQ(FakeNet::sent.size(), 2u);
+    for (const FakeDatagram& g : FakeNet::sent) {
+        EXPECT_EQ(g.bytes[1], 2);
+        EXPECT_FALSE(NetAddrEqual(g.peer, Peer(2)));
+    }
+}
+
+struct NetClient : ::testing::Test {
+    void SetUp() override {
+        FakeNet::Install();
+        ASSERT_TRUE(NetClientOpen());
+        NetServerAddr = Peer(0);
+        NetplayPlayers = 2;
+        NetJoinResult = 0xEE;
+    }
+    void TearDown() override {
+        NetClientClose();
+        FakeNet::Restore();
+    }
+    void FromServer(const std::vector<u8>& d, int peer = 0) {
+        FakeNet::sent.clear();
+        NetClientHandle(d.data(), (int)d.size(), Peer(peer));
+    }
+};
+
+TEST_F(NetClient, JoinAnswers) {
+    struct Case {
+        const char* code;
+        u8 result;
+        bool open;
+    };
+    const Case cases[] = {{"RESP", 0xEE, true},
+                          {"RESX", NetJoinOtherRom, false},
+                          {"POFF", NetJoinGameStarted, false},
+                          {"VERM", NetJoinOtherVersion, false},
+                          {"FULL", NetJoinFull, false},
+                          {"DROP", NetJoinNone, false}};
+    for (const Case& c : cases) {
+        if (!NetActive) ASSERT_TRUE(NetClientOpen());
+        NetJoinResult = 0xEE;
+        NetMyPlayer = 0;
+        std::vector<u8> a = Bytes({0x81, 3, 0x3B, 0, 0, 0, 0, 'R', 0, 0, 0, 0});
+        memcpy(a.data() + 3, c.code, 4);
+        FromServer(a);
+        EXPECT_EQ(NetJoinResult, c.result) << c.code;
+        EXPECT_EQ(NetActive != 0, c.open) << c.code;
+        if (c.open) {
+            EXPECT_EQ(NetMyPlayer, 3);
+            EXPECT_EQ(NetplayPlayers, 4);
+            EXPECT_EQ(MultiTapType, 3);
+            EXPECT_EQ(Joystick2dType, 2);
+        }
+    }
+}
+
+TEST_F(NetClient, HearsOnlyItsServerAndBoundsWhatItReads) {
+    FromServer(Bytes({0x81, 1, 0x01, 'P', 'O', 'F', 'F', 0, 0, 0, 0, 0}), 5);
+    EXPECT_TRUE(NetActive) << "a stranger cannot end the session";
+    FromServer(Bytes({0x81, 9, 0xF1, 'R', 'E', 'S', 'P', 0, 0, 0, 0, 0}));
+    EXPECT_EQ(NetMyPlayer, 0) << "a player number beyond the players is refused";
+    FromServer(Bytes({0x81, 1, 0xF1, 'R', 'E', 'S', 'P', 0, 0, 0, 0, 0}));
+    EXPECT_EQ(NetMyPlayer, 1);
+    EXPECT_EQ(MultiTapType, 0) << "a multitap beyond the table";
+    FromServer(Bytes({0x82, 200, 'x'}));
+    EXPECT_TRUE(FakeNet::sent.empty()) << "a short player info";
+    FromServer(Bytes({0x82, 1, 'N', 'a', 'm', 'e', 0, 0, 0, 0, 0, 0, 0, 0, 0x10, 0}));
+    EXPECT_STREQ(NetPlayerNames[1], "Name");
+    EXPECT_EQ(NetPings[1], 16);
+    EXPECT_EQ(FakeNet::sent.back().bytes, Bytes({0x82, 1}));
+}
+
+TEST_F(NetClient, StartsOnceAndAcknowledgesEveryStart) {
+    NetMyPlayer = 1;
+    NetplayLatency = 3;
+    FromServer(Bytes({0x83, 40, 7, 0xC2}));  // out-of-range latency, quality and share mode
+    EXPECT_TRUE(NetGameRunning);
+    EXPECT_EQ(NetplayLatency, 6);
+    EXPECT_EQ(NetplayBandwidth, 0);
+    EXPECT_EQ(NetShareMode, 0);
+    EXPECT_EQ(FakeNet::sent.back().bytes, Bytes({0x83, 24}));
+    NetInputRing[50][1] = 0x1234;
+    FromServer(Bytes({0x83, 2, 2, 0x40}));
+    EXPECT_EQ(NetplayLatency, 6) << "the second start only repeats the acknowledgement";
+    EXPECT_EQ(NetInputRing[50][1], 0x1234);
+    EXPECT_EQ(FakeNet::sent.back().bytes, Bytes({0x83, 24}));
+}
+
+// The frame step on a client of two players.
+struct NetExchange : NetClient {
+    void SetUp() override {
+        NetClient::SetUp();
+        NetMyPlayer = 1;
+        NetplayPlayers = 2;
+        NetplayBandwidth = 0;
+        NetShareMode = 0;
+        MultiTapType = 0;
+        FromServer(Bytes({0x83, 6, 0, 0}));
+    }
+    // The main loop maps the player's own pad into slot 0 before every step.
+    int Step() {
+        InpPadState[0][0] = ownPad;
+        InpPadState[0][1] = 0xFF;
+        FakeNet::sent.clear();
+        return NetExchangeInputs();
+    }
+    u8 ownPad = 0xFE;  // Up held
+};
+
+TEST_F(NetExchange, WarmUpRunsEmptyFramesAndTheFirstSampleIsFrame24) {
+    for (int f = 0; f < 18; f++) {
+        ASSERT_EQ(Step(), 1) << f;
+        EXPECT_TRUE(FakeNet::sent.empty()) << f;
+        EXPECT_EQ(InpPadState[1][0], 0xFF) << "player 1's pad reads idle in frame " << f;
+    }
+    ASSERT_EQ(Step(), 1);  // frame 18 samples frame 24
+    ASSERT_EQ(FakeNet::sent.size(), 1u);
+    EXPECT_EQ(FakeNet::sent[0].bytes, Bytes({24, 0xFE, 0x3F}));
+}
+
+TEST_F(NetExchange, AMissingFrameStallsAndAsksAgainEveryFewFrames) {
+    for (int f = 0; f < 24; f++) ASSERT_EQ(Step(), 1);
+    std::vector<int> requests;
+    for (int i = 0; i < 12; i++) {
+        ASSERT_EQ(Step(), 0);
+        for (const FakeDatagram& g : FakeNet::sent)
+            if (g.bytes[0] == NetPacketResendRequest) requests.push_back(i);
+    }
+    // The countdown starts at latency / 2 + 1 and the request goes out when it has run down.
+    EXPECT_EQ(requests, std::vector<int>({0, 5, 10}));
+    FromServer(Bytes({0x85, 24, 0x77, 0x3F}));
+    EXPECT_EQ(Step(), 1);
+    EXPECT_EQ(InpPadState[0][0], 0x77);
+    EXPECT_EQ(InpPadState[0][1], 0xFF);
+    EXPECT_EQ(NetStallFrames, 0u);
+}
+
+TEST_F(NetExchange, AClientGivesUpAfter480FramesWithoutTheServer) {
+    for (int f = 0; f < 24; f++) ASSERT_EQ(Step(), 1);
+    for (int i = 0; i < 479; i++) ASSERT_EQ(Step(), 0);
+    EXPECT_TRUE(NetActive);
+    EXPECT_EQ(Step(), 0);
+    EXPECT_FALSE(NetActive);
+}
+
+TEST_F(NetExchange, ChatTypingHoldsThePadIdleUntilEightFramesAfterEnter) {
+    for (int f = 0; f < 18; f++) ASSERT_EQ(Step(), 1);
+    NetChatKey(9);
+    for (char c : std::string("hello")) NetChatKey((u8)c);
+    EXPECT_STREQ(NetChatText, "hello");
+    NetChatKey(8);
+    NetChatKey('o');
+    Step();  // samples frame 24 while typing
+    EXPECT_EQ(FakeNet::sent[0].bytes, Bytes({24, 0xFF, 0x3F}));
+    NetChatKey(13);
+    for (int f = 25; f < 36; f++) {
+        FromServer(Bytes({(u8)(f - 6), 0xFF, 0x3F}));  // the server's words keep frames complete
+        Step();
+        const std::vector<u8>& w = FakeNet::sent[0].bytes;
+        ASSERT_EQ(w[0], f);
+        EXPECT_EQ(w[1], f < 33 ? 0xFF : 0xFE) << "frame " << f;
+        if (f == 25) {
+            ASSERT_EQ(FakeNet::sent.size(), 2u);
+            EXPECT_EQ(FakeNet::sent[1].bytes[0], NetPacketChat);
+            EXPECT_STREQ((const char*)FakeNet::sent[1].bytes.data() + 2, "hello");
+        }
+    }
+}
+
+TEST(NetDecode, SharedPortsPressWhatAnyPlayerPresses) {
+    struct Case {
+        u8 share;
+        u16 w0, w1;
+        u8 pad0, pad1;
+    };
+    // Player 0 holds Up (bit 0), player 1 Down (bit 1) and A (bit 6).
+    const Case cases[] = {
+        {0, 0x3FFE, 0x3FBD, 0xFE, 0xBD},
+        {1, 0x3FFE, 0x3FBD, 0xBE, 0xFF},
+        {2, 0x3FFE, 0x3FBD, 0xBE, 0xBE},
+    };
+    NetplayPlayers = 2;
+    MultiTapType = 0;
+    for (const Case& c : cases) {
+        NetShareMode = c.share;
+        NetFrameWords[0] = (u16)(c.w0 | 0xC000);
+        NetFrameWords[1] = (u16)(c.w1 | 0xC000);
+        NetDecodeFrameWords();
+        EXPECT_EQ(InpPadState[0][0], c.pad0) << (int)c.share;
+        EXPECT_EQ(InpPadState[1][0], c.pad1) << (int)c.share;
+        EXPECT_EQ(InpPadState[0][1], 0xFF) << (int)c.share;
+    }
+    NetShareMode = 0;
+    MultiTapType = 4;  // the 4-Way-Play puts player 1 on slot 2
+    NetFrameWords[1] = 0xC000 | 0x3F00;
+    NetDecodeFrameWords();
+    EXPECT_EQ(InpPadState[2][0], 0x00);
+    MultiTapType = 0;
+}
+
+}  // namespace
