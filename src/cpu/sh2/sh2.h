@@ -156,6 +156,15 @@ const char* Sh2InstructionName(u16 opcode);
 // through). The 32X start-up calls it; the entries stay installed.
 void Sh2InstallIdleLoops();
 
+// ---- on-chip division unit ----
+// Called by the on-chip register routines: after a long write to DVDNT (32 / 32 signed),
+// and after a long write to DVDNTL while dvdnthWritten is set (64 / 32 signed; clears
+// it). Division by 0 sets DVCR bit 0 and leaves the operands; a quotient that does not
+// fit (0x80000000 / -1 included) sets it with 0x7FFFFFFF or 0x80000000 by the operands'
+// signs and DVDNTH 0.
+void Sh2DivuDivide32(Sh2Context* context);
+void Sh2DivuDivide64(Sh2Context* context);
+
 // ---- save states ----
 // The persistent fields from `r` through `dmac`, field by field, little-endian, zero
 // padded to kSh2ContextStateSize. Load keeps the context's own master flag, recomputes
