@@ -134,7 +134,7 @@ extern Sh2SliceEndFn Sh2SliceEnd;
 // the host PC of the next one with the cycles it costs (the caller charges them).
 struct Sh2Step {
     const u8* pc;
-    u32 cost;
+    uintptr_t cost;  // pointer-sized: the pair then passes between routines in two registers
 };
 typedef Sh2Step (*Sh2Handler)(Sh2Context* context, u32 index, const u8* pc);
 extern Sh2Handler Sh2OpcodeTable[65536];

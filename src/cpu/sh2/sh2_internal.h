@@ -13,9 +13,14 @@ struct Sh2HostState {
     u32 delta;
 };
 extern Sh2HostState Sh2Host;
+// Lowest stack address a routine chain may reach before it returns to the run loop.
+extern uintptr_t Sh2StackFloor;
 extern bool Sh2TableBuilt;
-// Set while a delay slot runs: a delayed branch found there jumps without a slot of its own.
+// Set while a delayed branch runs as a slot: it then jumps without a slot of its own.
 extern u8 Sh2InSlot;
+// Bit per table index: the delayed branches (BRA, BSR, BRAF, BSRF, JMP, JSR, RTS, RTE,
+// BT/S, BF/S).
+extern u8 Sh2DelayedBranch[65536 / 8];
 
 // Makes the block holding `address` current (through the context's cached block or the
 // selector) and returns the host PC for it.
@@ -31,6 +36,7 @@ struct Sh2OpDef {
     const char* pattern;  // 16 characters of 0/1 (fixed bits) and field letters
     Sh2Handler handler;
     const char* name;
+    bool delayed = false;  // has a delay slot
 };
 extern const Sh2OpDef Sh2MoveOps[];
 extern const u32 Sh2MoveOpCount;
@@ -94,6 +100,44 @@ inline const u8* Relative(Sh2Context* c, u32 target) {
     return Sh2JumpTo(c, target);
 }
 
+// ---- the common tail
+// Threaded builds charge the cost here and go straight on to the next routine (a tail
+// call), back to the run loop only when the budget is negative or the PC left its
+// block. Elsewhere (no optimisation, so no guaranteed tail calls) the loop charges it.
+#if defined(__OPTIMIZE__) && (defined(__x86_64__) || defined(__i386__))
+#define SH2_THREADED 1
+#else
+#define SH2_THREADED 0
+#endif
+// Macros, not functions: GCC keeps the tail call only when the call is in the routine's
+// own return statement. Where it still makes a real call the chain nests a frame; the
+// stack floor then sends it back to the run loop long before the stack could run out.
+#if SH2_THREADED
+inline uintptr_t StackPointer() {
+    uintptr_t sp;
+#if defined(__x86_64__)
+    asm("movq %%rsp, %0" : "=r"(sp));
+#else
+    asm("movl %%esp, %0" : "=r"(sp));
+#endif
+    return sp;
+}
+#define SH2_NEXT(c, pcExpr, costExpr)                                                       \
+    do {                                                                                    \
+        const u8* next_ = (pcExpr);                                                         \
+        s32 budget_ = (c)->cycles - (s32)(costExpr);                                        \
+        (c)->cycles = budget_;                                                              \
+        if (budget_ < 0 || (uintptr_t)next_ - (uintptr_t)Sh2Host.base > Sh2Host.size - 2 || \
+            StackPointer() < Sh2StackFloor) [[unlikely]]                                    \
+            return Sh2Step{next_, 0};                                                       \
+        u32 op_ = sh2::FetchIndex(next_);                                                   \
+        return Sh2OpcodeTable[op_](c, op_, next_ + 2);                                      \
+    } while (0)
+#else
+#define SH2_NEXT(c, pcExpr, costExpr) \
+    return Sh2Step { (pcExpr), (uintptr_t)(costExpr) }
+#endif
+
 // Opcode of the delay slot at host PC `slot` (just past the branch), read before the
 // branch moves the block.
 inline u32 SlotOp(Sh2Context* c, const u8* slot) {
@@ -102,14 +146,27 @@ inline u32 SlotOp(Sh2Context* c, const u8* slot) {
     u32 w = Sh2ReadCodeSlow(c, Guest(slot), 2);
     return (w >> 8) | ((w & 0xFF) << 8);
 }
-// Runs the slot opcode with the PC already at `target`; its cost joins the branch's.
-inline Sh2Step RunSlot(Sh2Context* c, u32 op, const u8* target, u32 cost) {
-    Sh2InSlot = 1;
-    Sh2Step s = Sh2OpcodeTable[op](c, op, target);
-    Sh2InSlot = 0;
-    s.cost += cost;
-    return s;
-}
+// Runs the slot opcode with the PC already at `target`, after the branch's cost and with
+// no budget test between them. A delayed branch in the slot only jumps (its own slot is
+// not run), so slots never nest.
+#if SH2_THREADED
+#define SH2_RUN_SLOT(c, slotOp, target, costExpr)                             \
+    do {                                                                      \
+        u32 slot_ = (slotOp);                                                 \
+        if (Sh2DelayedBranch[slot_ >> 3] & (1 << (slot_ & 7))) Sh2InSlot = 1; \
+        (c)->cycles -= (s32)(costExpr);                                       \
+        return Sh2OpcodeTable[slot_](c, slot_, target);                       \
+    } while (0)
+#else
+#define SH2_RUN_SLOT(c, slotOp, target, costExpr)                             \
+    do {                                                                      \
+        u32 slot_ = (slotOp);                                                 \
+        if (Sh2DelayedBranch[slot_ >> 3] & (1 << (slot_ & 7))) Sh2InSlot = 1; \
+        Sh2Step s_ = Sh2OpcodeTable[slot_](c, slot_, target);                 \
+        s_.cost += (costExpr);                                                \
+        return s_;                                                            \
+    } while (0)
+#endif
 
 // ---- status register
 inline u32 BuildSr(const Sh2Context* c) { return (u32)c->qm << 8 | (c->sr & 0xF0) | (u32)c->s << 1 | c->t; }

@@ -10,110 +10,110 @@ namespace {
 // ---- add and subtract
 OP(Add) {
     c->r[N(op)] += c->r[M(op)];
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(AddImm) {
     c->r[N(op)] += (u32)SImm8(op);
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Addc) {
     u64 s = (u64)c->r[N(op)] + c->r[M(op)] + c->t;
     c->r[N(op)] = (u32)s;
     c->t = (u8)(s >> 32);
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Addv) {
     u32 a = c->r[N(op)], b = c->r[M(op)], s = a + b;
     c->r[N(op)] = s;
     c->t = (u8)(((a ^ s) & (b ^ s)) >> 31);
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Sub) {
     c->r[N(op)] -= c->r[M(op)];
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Subc) {
     u64 d = (u64)c->r[N(op)] - c->r[M(op)] - c->t;
     c->r[N(op)] = (u32)d;
     c->t = (u8)((d >> 32) & 1);
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Subv) {
     u32 a = c->r[N(op)], b = c->r[M(op)], d = a - b;
     c->r[N(op)] = d;
     c->t = (u8)(((a ^ b) & (a ^ d)) >> 31);
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Neg) {
     c->r[N(op)] = 0 - c->r[M(op)];
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Negc) {
     u64 d = 0 - (u64)c->r[M(op)] - c->t;
     c->r[N(op)] = (u32)d;
     c->t = (u8)((d >> 32) & 1);
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Dt) {
     u32 v = --c->r[N(op)];
     c->t = v == 0;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 
 // ---- compares
 OP(CmpEqImm) {
     c->t = c->r[0] == (u32)SImm8(op);
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(CmpEq) {
     c->t = c->r[N(op)] == c->r[M(op)];
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(CmpHs) {
     c->t = c->r[N(op)] >= c->r[M(op)];
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(CmpGe) {
     c->t = (s32)c->r[N(op)] >= (s32)c->r[M(op)];
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(CmpHi) {
     c->t = c->r[N(op)] > c->r[M(op)];
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(CmpGt) {
     c->t = (s32)c->r[N(op)] > (s32)c->r[M(op)];
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(CmpPz) {
     c->t = (s32)c->r[N(op)] >= 0;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(CmpPl) {
     c->t = (s32)c->r[N(op)] > 0;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 // T when any byte position of Rn and Rm holds the same byte.
 OP(CmpStr) {
     u32 x = c->r[N(op)] ^ c->r[M(op)];
     c->t = !(x & 0xFF000000) || !(x & 0xFF0000) || !(x & 0xFF00) || !(x & 0xFF);
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Exts8) {
     c->r[N(op)] = (u32)(s32)(s8)c->r[M(op)];
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Exts16) {
     c->r[N(op)] = (u32)(s32)(s16)c->r[M(op)];
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Extu8) {
     c->r[N(op)] = c->r[M(op)] & 0xFF;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Extu16) {
     c->r[N(op)] = c->r[M(op)] & 0xFFFF;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 
 // ---- division steps
@@ -121,12 +121,12 @@ OP(Div0s) {
     u32 q = c->r[N(op)] >> 31, m = c->r[M(op)] >> 31;
     c->qm = (u8)(q | m << 1);
     c->t = (u8)(q ^ m);
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Div0u) {
     c->qm = 0;
     c->t = 0;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 // One step of the manual's DIV1: the divisor is Rm as read before Rn shifts; subtract
 // when the old Q equals M, else add; the new Q is the shifted-out bit, the carry or
@@ -150,33 +150,33 @@ OP(Div1) {
     q ^= carry ^ m;
     c->qm = (u8)(q | m << 1);
     c->t = q == m;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 
 // ---- multiplies
 OP(MulL) {
     c->macl = c->r[N(op)] * c->r[M(op)];
-    return {pc, 3};
+    SH2_NEXT(c, pc, 3);
 }
 OP(Mulsw) {
     c->macl = (u32)((s32)(s16)c->r[N(op)] * (s32)(s16)c->r[M(op)]);
-    return {pc, 2};
+    SH2_NEXT(c, pc, 2);
 }
 OP(Muluw) {
     c->macl = (c->r[N(op)] & 0xFFFF) * (c->r[M(op)] & 0xFFFF);
-    return {pc, 2};
+    SH2_NEXT(c, pc, 2);
 }
 OP(Dmuls) {
     u64 p = (u64)((s64)(s32)c->r[N(op)] * (s32)c->r[M(op)]);
     c->mach = (u32)(p >> 32);
     c->macl = (u32)p;
-    return {pc, 3};
+    SH2_NEXT(c, pc, 3);
 }
 OP(Dmulu) {
     u64 p = (u64)c->r[N(op)] * c->r[M(op)];
     c->mach = (u32)(p >> 32);
     c->macl = (u32)p;
-    return {pc, 3};
+    SH2_NEXT(c, pc, 3);
 }
 // Operand at Rn first, then at Rm: with n = m the register advances twice.
 OP(MacL) {
@@ -198,7 +198,7 @@ OP(MacL) {
     }
     c->mach = hi;
     c->macl = lo;
-    return {pc, 5};
+    SH2_NEXT(c, pc, 5);
 }
 OP(MacW) {
     u32 n = N(op), m = M(op);
@@ -220,72 +220,72 @@ OP(MacW) {
     }
     c->mach = hi;
     c->macl = lo;
-    return {pc, 4};
+    SH2_NEXT(c, pc, 4);
 }
 
 // ---- logic
 OP(And) {
     c->r[N(op)] &= c->r[M(op)];
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(AndImm) {
     c->r[0] &= Imm8(op);
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Or) {
     c->r[N(op)] |= c->r[M(op)];
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(OrImm) {
     c->r[0] |= Imm8(op);
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Xor) {
     c->r[N(op)] ^= c->r[M(op)];
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(XorImm) {
     c->r[0] ^= Imm8(op);
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Not) {
     c->r[N(op)] = ~c->r[M(op)];
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Tst) {
     c->t = (c->r[N(op)] & c->r[M(op)]) == 0;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(TstImm) {
     c->t = (c->r[0] & Imm8(op)) == 0;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 // The byte forms read and write through the map, so they reach registers too.
 OP(TstB) {
     c->t = (Rb(c, c->gbr + c->r[0]) & Imm8(op)) == 0;
-    return {pc, 4};
+    SH2_NEXT(c, pc, 4);
 }
 OP(AndB) {
     u32 a = c->gbr + c->r[0];
     Wb(c, a, Rb(c, a) & Imm8(op));
-    return {pc, 5};
+    SH2_NEXT(c, pc, 5);
 }
 OP(OrB) {
     u32 a = c->gbr + c->r[0];
     Wb(c, a, Rb(c, a) | Imm8(op));
-    return {pc, 5};
+    SH2_NEXT(c, pc, 5);
 }
 OP(XorB) {
     u32 a = c->gbr + c->r[0];
     Wb(c, a, Rb(c, a) ^ Imm8(op));
-    return {pc, 5};
+    SH2_NEXT(c, pc, 5);
 }
 OP(Tas) {
     u32 a = c->r[N(op)];
     u32 v = Rb(c, a);
     c->t = v == 0;
     Wb(c, a, v | 0x80);
-    return {pc, 6};
+    SH2_NEXT(c, pc, 6);
 }
 
 // ---- shifts and rotates
@@ -293,60 +293,61 @@ OP(Rotl) {
     u32 v = c->r[N(op)];
     c->t = (u8)(v >> 31);
     c->r[N(op)] = v << 1 | v >> 31;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Rotr) {
     u32 v = c->r[N(op)];
     c->t = (u8)(v & 1);
     c->r[N(op)] = v >> 1 | v << 31;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Rotcl) {
     u32 v = c->r[N(op)];
     c->r[N(op)] = v << 1 | c->t;
     c->t = (u8)(v >> 31);
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Rotcr) {
     u32 v = c->r[N(op)];
     c->r[N(op)] = v >> 1 | (u32)c->t << 31;
     c->t = (u8)(v & 1);
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
-// SHAL and SHLL do the same; the manual lists them apart.
-OP(Shal) {
+// SHAL and SHLL do the same; the manual lists them apart. Kept apart here too (merged,
+// one would reach the other through a call instead of a tail jump).
+[[gnu::noipa]] OP(Shal) {
     u32 v = c->r[N(op)];
     c->t = (u8)(v >> 31);
     c->r[N(op)] = v << 1;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Shll) {
     u32 v = c->r[N(op)];
     c->t = (u8)(v >> 31);
     c->r[N(op)] = v << 1;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Shar) {
     u32 v = c->r[N(op)];
     c->t = (u8)(v & 1);
     c->r[N(op)] = (u32)((s32)v >> 1);
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Shlr) {
     u32 v = c->r[N(op)];
     c->t = (u8)(v & 1);
     c->r[N(op)] = v >> 1;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 template <int K>
 OP(ShiftLeft) {
     c->r[N(op)] <<= K;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 template <int K>
 OP(ShiftRight) {
     c->r[N(op)] >>= K;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 
 }  // namespace

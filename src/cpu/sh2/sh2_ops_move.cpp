@@ -28,33 +28,33 @@ inline void Store(Sh2Context* c, u32 a, u32 v) {
 
 OP(MovImm) {
     c->r[N(op)] = (u32)SImm8(op);
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(MovWPc) {
     c->r[N(op)] = (u32)(s32)(s16)ReadCode16(c, Guest(pc) + 2 + Imm8(op) * 2);
-    return {pc, 2};
+    SH2_NEXT(c, pc, 2);
 }
 OP(MovLPc) {
     c->r[N(op)] = ReadCode32(c, ((Guest(pc) + 2) & ~3u) + Imm8(op) * 4);
-    return {pc, 2};
+    SH2_NEXT(c, pc, 2);
 }
 OP(Mova) {
     c->r[0] = ((Guest(pc) + 2) & ~3u) + Imm8(op) * 4;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Mov) {
     c->r[N(op)] = c->r[M(op)];
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 template <int SZ>
 OP(MovStore) {
     Store<SZ>(c, c->r[N(op)], c->r[M(op)]);
-    return {pc, 2};
+    SH2_NEXT(c, pc, 2);
 }
 template <int SZ>
 OP(MovLoad) {
     c->r[N(op)] = Load<SZ>(c, c->r[M(op)]);
-    return {pc, 2};
+    SH2_NEXT(c, pc, 2);
 }
 // The value stored is Rm before Rn moves (MOV.L R1,@-R1 stores the old R1).
 template <int SZ>
@@ -63,7 +63,7 @@ OP(MovStorePreDec) {
     u32 a = c->r[N(op)] - SZ;
     Store<SZ>(c, a, v);
     c->r[N(op)] = a;
-    return {pc, 2};
+    SH2_NEXT(c, pc, 2);
 }
 // Rm advances first, then Rn takes the value (MOV.L @R1+,R1 leaves the loaded value).
 template <int SZ>
@@ -73,64 +73,64 @@ OP(MovLoadPostInc) {
     u32 v = Load<SZ>(c, a);
     c->r[m] = a + SZ;
     c->r[N(op)] = v;
-    return {pc, 2};
+    SH2_NEXT(c, pc, 2);
 }
 // MOV.B/MOV.W R0,@(disp,Rn): Rn in bits 7-4.
 template <int SZ>
 OP(MovStoreR0Disp) {
     Store<SZ>(c, c->r[M(op)] + Disp4(op) * SZ, c->r[0]);
-    return {pc, 2};
+    SH2_NEXT(c, pc, 2);
 }
 template <int SZ>
 OP(MovLoadR0Disp) {
     c->r[0] = Load<SZ>(c, c->r[M(op)] + Disp4(op) * SZ);
-    return {pc, 2};
+    SH2_NEXT(c, pc, 2);
 }
 OP(MovLStoreDisp) {
     Wl(c, c->r[N(op)] + Disp4(op) * 4, c->r[M(op)]);
-    return {pc, 2};
+    SH2_NEXT(c, pc, 2);
 }
 OP(MovLLoadDisp) {
     c->r[N(op)] = Rl(c, c->r[M(op)] + Disp4(op) * 4);
-    return {pc, 2};
+    SH2_NEXT(c, pc, 2);
 }
 template <int SZ>
 OP(MovStoreIndexed) {
     Store<SZ>(c, c->r[N(op)] + c->r[0], c->r[M(op)]);
-    return {pc, 2};
+    SH2_NEXT(c, pc, 2);
 }
 template <int SZ>
 OP(MovLoadIndexed) {
     c->r[N(op)] = Load<SZ>(c, c->r[M(op)] + c->r[0]);
-    return {pc, 2};
+    SH2_NEXT(c, pc, 2);
 }
 template <int SZ>
 OP(MovStoreGbr) {
     Store<SZ>(c, c->gbr + Imm8(op) * SZ, c->r[0]);
-    return {pc, 2};
+    SH2_NEXT(c, pc, 2);
 }
 template <int SZ>
 OP(MovLoadGbr) {
     c->r[0] = Load<SZ>(c, c->gbr + Imm8(op) * SZ);
-    return {pc, 2};
+    SH2_NEXT(c, pc, 2);
 }
 OP(Movt) {
     c->r[N(op)] = c->t;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(SwapB) {
     u32 v = c->r[M(op)];
     c->r[N(op)] = (v & 0xFFFF0000) | (v & 0xFF) << 8 | ((v >> 8) & 0xFF);
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(SwapW) {
     u32 v = c->r[M(op)];
     c->r[N(op)] = v << 16 | v >> 16;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Xtrct) {
     c->r[N(op)] = c->r[N(op)] >> 16 | c->r[M(op)] << 16;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 
 }  // namespace

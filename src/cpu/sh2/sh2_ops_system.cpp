@@ -6,37 +6,37 @@ using namespace sh2;
 #define OP(name) static Sh2Step name(Sh2Context* c, u32 op, const u8* pc)
 
 // Hangs in place: the same opcode again and again, 8 cycles each, until a reset.
-Sh2Step Sh2OpUndefined(Sh2Context*, u32, const u8* pc) { return {pc - 2, 8}; }
+Sh2Step Sh2OpUndefined(Sh2Context* c, u32, const u8* pc) { SH2_NEXT(c, pc - 2, 8); }
 
 namespace {
 
 OP(Clrt) {
     c->t = 0;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Sett) {
     c->t = 1;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(Clrmac) {
     c->mach = c->macl = 0;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
-OP(Nop) { return {pc, 1}; }
+OP(Nop) { SH2_NEXT(c, pc, 1); }
 
 // Writing SR looks at the pending interrupts at once: one unmasked by the write is taken
 // before the next instruction.
 OP(LdcSr) {
     SplitSr(c, c->r[N(op)]);
-    return {Sh2Accept(c, pc), 1};
+    SH2_NEXT(c, Sh2Accept(c, pc), 1);
 }
 OP(LdcGbr) {
     c->gbr = c->r[N(op)];
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(LdcVbr) {
     c->vbr = c->r[N(op)];
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 inline u32 Pop(Sh2Context* c, u32 n) {
     u32 a = c->r[n];
@@ -46,51 +46,51 @@ inline u32 Pop(Sh2Context* c, u32 n) {
 }
 OP(LdclSr) {
     SplitSr(c, Pop(c, N(op)));
-    return {Sh2Accept(c, pc), 4};
+    SH2_NEXT(c, Sh2Accept(c, pc), 4);
 }
 OP(LdclGbr) {
     c->gbr = Pop(c, N(op));
-    return {pc, 4};
+    SH2_NEXT(c, pc, 4);
 }
 OP(LdclVbr) {
     c->vbr = Pop(c, N(op));
-    return {pc, 4};
+    SH2_NEXT(c, pc, 4);
 }
 OP(LdsMach) {
     c->mach = c->r[N(op)];
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(LdsMacl) {
     c->macl = c->r[N(op)];
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(LdsPr) {
     c->pr = c->r[N(op)];
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(LdslMach) {
     c->mach = Pop(c, N(op));
-    return {pc, 4};
+    SH2_NEXT(c, pc, 4);
 }
 OP(LdslMacl) {
     c->macl = Pop(c, N(op));
-    return {pc, 4};
+    SH2_NEXT(c, pc, 4);
 }
 OP(LdslPr) {
     c->pr = Pop(c, N(op));
-    return {pc, 4};
+    SH2_NEXT(c, pc, 4);
 }
 OP(StcSr) {
     c->r[N(op)] = BuildSr(c);
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(StcGbr) {
     c->r[N(op)] = c->gbr;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(StcVbr) {
     c->r[N(op)] = c->vbr;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 inline void Push(Sh2Context* c, u32 n, u32 v) {
     u32 a = c->r[n] - 4;
@@ -99,39 +99,39 @@ inline void Push(Sh2Context* c, u32 n, u32 v) {
 }
 OP(StclSr) {
     Push(c, N(op), BuildSr(c));
-    return {pc, 3};
+    SH2_NEXT(c, pc, 3);
 }
 OP(StclGbr) {
     Push(c, N(op), c->gbr);
-    return {pc, 3};
+    SH2_NEXT(c, pc, 3);
 }
 OP(StclVbr) {
     Push(c, N(op), c->vbr);
-    return {pc, 3};
+    SH2_NEXT(c, pc, 3);
 }
 OP(StsMach) {
     c->r[N(op)] = c->mach;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(StsMacl) {
     c->r[N(op)] = c->macl;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(StsPr) {
     c->r[N(op)] = c->pr;
-    return {pc, 1};
+    SH2_NEXT(c, pc, 1);
 }
 OP(StslMach) {
     Push(c, N(op), c->mach);
-    return {pc, 3};
+    SH2_NEXT(c, pc, 3);
 }
 OP(StslMacl) {
     Push(c, N(op), c->macl);
-    return {pc, 3};
+    SH2_NEXT(c, pc, 3);
 }
 OP(StslPr) {
     Push(c, N(op), c->pr);
-    return {pc, 3};
+    SH2_NEXT(c, pc, 3);
 }
 // SR and the address after the TRAPA go on the stack; the mask stays as it is.
 OP(Trapa) {
@@ -139,7 +139,7 @@ OP(Trapa) {
     Wl(c, sp - 4, BuildSr(c));
     Wl(c, sp - 8, Guest(pc));
     c->r[15] = sp - 8;
-    return {Sh2JumpTo(c, Rl(c, c->vbr + Imm8(op) * 4)), 11};
+    SH2_NEXT(c, Sh2JumpTo(c, Rl(c, c->vbr + Imm8(op) * 4)), 11);
 }
 // Back onto the SLEEP, asleep, slice over; after an interrupt's handler returns the
 // SLEEP runs again.

@@ -11,6 +11,11 @@ Sh2Context Sh2Slave;
 Sh2HostState Sh2Host;
 u8 Sh2InSlot = 0;
 Sh2SliceEndFn Sh2SliceEnd = nullptr;
+uintptr_t Sh2StackFloor = 0;
+#if SH2_THREADED
+// Stack the routines of one run may nest through calls the compiler did not make tail calls.
+static const uintptr_t kChainStack = 32 * 1024;
+#endif
 
 // ---- data map
 u32 Sh2UnmappedReadByte(Sh2Context*, u32) { return 0xFF; }
@@ -61,19 +66,13 @@ void Sh2FetchMarsRegion(Sh2Context* c, u32 address, Sh2FetchBlock* b) {
 // where the last one stopped and a jump mostly lands in the block it left.
 struct CachedBlock {
     const Sh2Context* owner;
-    Sh2FetchBlock block;
+    Sh2HostState host;
 };
 static CachedBlock cachedBlocks[2];
 // Opcode bytes of a PC whose block ends within the opcode (or where nothing is mapped).
 static u8 scratchCode[2];
 
 void Sh2FetchChanged() { memset(cachedBlocks, 0, sizeof cachedBlocks); }
-
-static CachedBlock& CacheFor(const Sh2Context* c) {
-    if (cachedBlocks[0].owner == c) return cachedBlocks[0];
-    if (cachedBlocks[1].owner == c) return cachedBlocks[1];
-    return c == &Sh2Slave ? cachedBlocks[1] : cachedBlocks[0];
-}
 
 static u8 ByteAt(Sh2Context* c, u32 address) {
     Sh2FetchBlock b = {};
@@ -88,34 +87,37 @@ u32 Sh2ReadCodeSlow(Sh2Context* c, u32 address, u32 bytes) {
     return v;
 }
 
-static inline void UseBlock(Sh2Context* c, const Sh2FetchBlock& b) {
-    Sh2Host.base = b.base;
-    Sh2Host.address = b.address;
-    Sh2Host.size = b.size;
-    Sh2Host.limit = b.base + (b.size - 2);
-    Sh2Host.delta = b.address - (u32)(uintptr_t)b.base;
+static inline Sh2HostState HostOf(const Sh2FetchBlock& b) {
+    return {b.base, b.base + (b.size - 2), b.address, b.size, b.address - (u32)(uintptr_t)b.base};
+}
+
+[[gnu::noinline]] static const u8* SelectBlock(Sh2Context* c, u32 address, CachedBlock& cb) {
+    Sh2FetchBlock b = {};
+    Sh2FetchSelect(c, address, &b);
+    u32 off = address - b.address;
+    if (!b.base || b.size < 2 || off > b.size - 2) {
+        scratchCode[0] = ByteAt(c, address);
+        scratchCode[1] = ByteAt(c, address + 1);
+        Sh2Host = HostOf({scratchCode, address, 2});
+        c->hostDelta = Sh2Host.delta;
+        return scratchCode;
+    }
+    cb.owner = c;
+    cb.host = HostOf(b);
+    Sh2Host = cb.host;
     c->hostDelta = Sh2Host.delta;
+    return b.base + off;
 }
 
 const u8* Sh2JumpTo(Sh2Context* c, u32 address) {
-    CachedBlock& cb = CacheFor(c);
-    u32 off = address - cb.block.address;
-    if (cb.owner != c || cb.block.size < 2 || off > cb.block.size - 2) {
-        Sh2FetchBlock b = {};
-        Sh2FetchSelect(c, address, &b);
-        off = address - b.address;
-        if (!b.base || b.size < 2 || off > b.size - 2) {
-            scratchCode[0] = ByteAt(c, address);
-            scratchCode[1] = ByteAt(c, address + 1);
-            Sh2FetchBlock s = {scratchCode, address, 2};
-            UseBlock(c, s);
-            return scratchCode;
-        }
-        cb.owner = c;
-        cb.block = b;
-    }
-    UseBlock(c, cb.block);
-    return cb.block.base + off;
+    CachedBlock& cb =
+        cachedBlocks[cachedBlocks[1].owner == c || (c == &Sh2Slave && cachedBlocks[0].owner != c)];
+    u32 off = address - cb.host.address;
+    if (cb.owner != c || off > cb.host.size - 2) [[unlikely]]
+        return SelectBlock(c, address, cb);
+    Sh2Host = cb.host;
+    c->hostDelta = cb.host.delta;
+    return cb.host.base + off;
 }
 
 // ---- status register
@@ -126,6 +128,9 @@ void Sh2SetSr(Sh2Context* c, u32 v) { SplitSr(c, v); }
 void Sh2RaiseInterrupt(Sh2Context* c, u32 level, u32 vector) { c->pendingVector[level & 15] = (u8)vector; }
 
 const u8* Sh2Accept(Sh2Context* c, const u8* pc) {
+    u64 any[2];
+    memcpy(any, c->pendingVector, sizeof any);
+    if (!(any[0] | any[1])) return pc;
     u32 mask = (c->sr >> 4) & 15;
     u32 level = 15;
     while (level > mask && !c->pendingVector[level]) level--;
@@ -170,6 +175,9 @@ void Sh2Run(Sh2Context* c) {
         EndSlice(c, pc, sliceBudget);
         return;
     }
+#if SH2_THREADED
+    Sh2StackFloor = sh2::StackPointer() - kChainStack;
+#endif
     Sh2Handler* table = Sh2OpcodeTable;
     for (;;) {
         u32 op = FetchIndex(pc);

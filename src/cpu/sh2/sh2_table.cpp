@@ -4,6 +4,7 @@
 #include "cpu/sh2/sh2_internal.h"
 
 Sh2Handler Sh2OpcodeTable[65536];
+u8 Sh2DelayedBranch[65536 / 8];
 bool Sh2TableBuilt = false;
 static Sh2TableStats stats;
 
@@ -59,6 +60,7 @@ void Sh2BuildOpcodeTable() {
                 u32 opcode = value | sub;
                 u32 index = (opcode & 0xFF) << 8 | opcode >> 8;
                 Sh2OpcodeTable[index] = f.ops[i].handler;
+                if (f.ops[i].delayed) Sh2DelayedBranch[index >> 3] |= (u8)(1 << (index & 7));
                 stats.definedWords++;
                 sub = (sub - free) & free;
             } while (sub);

@@ -297,6 +297,15 @@ TEST_F(Sh2Idle, DtBfLoopCollapses) {
     EXPECT_EQ(c.r[2], 1u);
 }
 
+// A long slice of collapsed delay loops runs in one go whether or not the compiler made
+// every routine's dispatch a tail call (the host stack stays bounded).
+TEST_F(Sh2Idle, LongSliceKeepsTheHostStackBounded) {
+    // l: MOV #5,R1; m: DT R1; BF m; BRA l; ADD #1,R3
+    Code(kCode, {0xE105, 0x4110, 0x8BFD, 0xAFFB, 0x7301});
+    Slice(20000000);
+    EXPECT_GT(c.r[3], 500000u);
+}
+
 TEST_F(Sh2Idle, BfWithoutDtIsAnOrdinaryBranch) {
     Code(kCode, {0x0009, 0x8BFD});  // NOP; BF back to it
     c.pc = kCode + 2 + 4;

@@ -27,9 +27,25 @@ inline u8* ByteOf(Sh2Context* c, u32 a) {
         default: return c->isMaster & 1 ? bootMaster + (a & 0x7FF) : bootSlave + (a & 0x3FF);
     }
 }
+// Base and size of the buffer an address falls in.
+inline u8* BufferOf(Sh2Context* c, u32 a, u32* size) {
+    switch (a >> 24 & 0x0F) {
+        case 0x2: *size = 0x400000; return cartImage;
+        case 0x6: *size = kSdramSize; return sdram;
+        default: *size = c->isMaster & 1 ? 0x800 : 0x400; return c->isMaster & 1 ? bootMaster : bootSlave;
+    }
+}
 template <u32 W>
 u32 Read(Sh2Context* c, u32 a) {
     c->cycles -= (s32)waitPerAccess;
+    u32 size;
+    const u8* p = BufferOf(c, a, &size);
+    u32 off = a & (size - 1);
+    if (off <= size - W) {
+        if (W == 1) return p[off];
+        if (W == 2) return ReadBe16(p + off);
+        return ReadBe32(p + off);
+    }
     u32 v = 0;
     for (u32 k = 0; k < W; k++) v = v << 8 | *ByteOf(c, a + k);
     return v;
@@ -37,7 +53,12 @@ u32 Read(Sh2Context* c, u32 a) {
 template <u32 W>
 void Write(Sh2Context* c, u32 a, u32 v) {
     c->cycles -= (s32)waitPerAccess;
-    if ((a >> 24 & 0x0F) == 0x6)
+    u32 off = a & (kSdramSize - 1);
+    if ((a >> 24 & 0x0F) == 0x6 && off <= kSdramSize - W) {
+        if (W == 1) sdram[off] = (u8)v;
+        if (W == 2) WriteBe16(sdram + off, (u16)v);
+        if (W == 4) WriteBe32(sdram + off, v);
+    } else if ((a >> 24 & 0x0F) == 0x6)
         for (u32 k = 0; k < W; k++) *ByteOf(c, a + k) = (u8)(v >> 8 * (W - 1 - k));
     if (writeHook) writeHook(c, a, v);
 }
