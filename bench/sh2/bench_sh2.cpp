@@ -1,11 +1,13 @@
 // Runs SH-2 kernels (assembled at build time) from SDRAM on the flat test map in slices
 // and prints emulated cycles per host second as a multiple of real time (23.01 MHz).
 //
-//   bench-sh2 [seconds-of-emulated-time-per-run [slice-cycles]]
+//   bench-sh2 [seconds-of-emulated-time-per-run [slice-cycles [kernel-name]]]
+// The default slice is the 32X's: three SH-2 cycles for each of 78 68000 cycles.
 #include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "cpu/sh2/sh2_test_map.h"
 
@@ -56,9 +58,10 @@ double Measure(const char* kernel, double seconds, s32 slice, bool* ok) {
 
 int main(int argc, char** argv) {
     double seconds = argc > 1 ? atof(argv[1]) : 2.0;
-    s32 slice = argc > 2 ? atoi(argv[2]) : 192;
+    s32 slice = argc > 2 ? atoi(argv[2]) : 234;
+    const char* only = argc > 3 ? argv[3] : nullptr;
     if (seconds <= 0 || slice <= 0) {
-        fprintf(stderr, "usage: bench-sh2 [seconds [slice]]\n");
+        fprintf(stderr, "usage: bench-sh2 [seconds [slice [kernel]]]\n");
         return 2;
     }
     struct Kernel {
@@ -74,6 +77,7 @@ int main(int argc, char** argv) {
            slice);
     int status = 0;
     for (const Kernel& k : kernels) {
+        if (only && strcmp(only, k.name) != 0) continue;
         bool ok = false;
         double x = Measure(k.name, seconds, slice, &ok);
         if (!ok) {

@@ -102,8 +102,9 @@ inline const u8* Relative(Sh2Context* c, u32 target) {
 
 // ---- the common tail
 // Threaded builds charge the cost here and go straight on to the next routine (a tail
-// call), back to the run loop only when the budget is negative or the PC left its
-// block. Elsewhere (no optimisation, so no guaranteed tail calls) the loop charges it.
+// call), back to the run loop only when the budget is negative or the PC ran past its
+// block's end (routines never move it below the block: branches go through Relative or
+// Sh2JumpTo, and a step back stays on the opcode just fetched). Elsewhere (no optimisation, so no guaranteed tail calls) the loop charges it.
 #if defined(__OPTIMIZE__) && (defined(__x86_64__) || defined(__i386__))
 #define SH2_THREADED 1
 #else
@@ -122,16 +123,16 @@ inline uintptr_t StackPointer() {
 #endif
     return sp;
 }
-#define SH2_NEXT(c, pcExpr, costExpr)                                                       \
-    do {                                                                                    \
-        const u8* next_ = (pcExpr);                                                         \
-        s32 budget_ = (c)->cycles - (s32)(costExpr);                                        \
-        (c)->cycles = budget_;                                                              \
-        if (budget_ < 0 || (uintptr_t)next_ - (uintptr_t)Sh2Host.base > Sh2Host.size - 2 || \
-            StackPointer() < Sh2StackFloor) [[unlikely]]                                    \
-            return Sh2Step{next_, 0};                                                       \
-        u32 op_ = sh2::FetchIndex(next_);                                                   \
-        return Sh2OpcodeTable[op_](c, op_, next_ + 2);                                      \
+#define SH2_NEXT(c, pcExpr, costExpr)                                                                     \
+    do {                                                                                                  \
+        const u8* next_ = (pcExpr);                                                                       \
+        s32 budget_ = (c)->cycles - (s32)(costExpr);                                                      \
+        (c)->cycles = budget_;                                                                            \
+        if (budget_ < 0 || (uintptr_t)next_ > (uintptr_t)Sh2Host.limit || StackPointer() < Sh2StackFloor) \
+            [[unlikely]]                                                                                  \
+            return Sh2Step{next_, 0};                                                                     \
+        u32 op_ = sh2::FetchIndex(next_);                                                                 \
+        return Sh2OpcodeTable[op_](c, op_, next_ + 2);                                                    \
     } while (0)
 #else
 #define SH2_NEXT(c, pcExpr, costExpr) \

@@ -6,7 +6,8 @@ using namespace sh2;
 #define OP(name) static Sh2Step name(Sh2Context* c, u32 op, const u8* pc)
 
 // Hangs in place: the same opcode again and again, 8 cycles each, until a reset.
-Sh2Step Sh2OpUndefined(Sh2Context* c, u32, const u8* pc) { SH2_NEXT(c, pc - 2, 8); }
+// (Run as a slot its opcode is not at the target, so the step back goes by address.)
+Sh2Step Sh2OpUndefined(Sh2Context* c, u32, const u8* pc) { SH2_NEXT(c, Relative(c, Guest(pc) - 2), 8); }
 
 namespace {
 
