@@ -413,3 +413,47 @@ TEST_F(Sh2Run, SliceEndHookSeesTheStartingBudget) {
 }
 
 }  // namespace
+
+namespace {
+
+// Random words run everywhere the fetch rule reaches (odd PCs, slots holding branches,
+// undefined opcodes and SLEEP in slots, jumps across region ends): the run must stay in
+// its buffers (the sanitizer build checks the reads) and keep its budget rules.
+TEST(Sh2Fuzz, RandomCodeStaysInsideItsRegions) {
+    Install();
+    u32 seed = 0x2468ACE1;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    };
+    for (u32 i = 0; i < kSdramSize; i++) sdram[i] = (u8)next();
+    for (u8& b : bootMaster) b = (u8)next();
+    for (u8& b : bootSlave) b = (u8)next();
+    for (u32 i = 0; i < 0x10000; i++) cart[0x3F0000 + i] = (u8)next();
+    Sh2Handler saved[4];
+    const u32 entries[4] = {0xFD8B, 0xFD8F, 0xFDAF, 0xFEAF};
+    for (int i = 0; i < 4; i++) saved[i] = Sh2OpcodeTable[entries[i]];
+    Sh2InstallIdleLoops();
+    const u32 starts[] = {
+        kSdram + kSdramSize - 2, kSdram + kSdramSize - 1, 0x023FFFFE, 0x00003FFF, 0xC0000FFE, kSdram + 0x100};
+    for (u32 round = 0; round < 600; round++) {
+        Sh2Context c;
+        Start(&c, starts[round % 6] + (round / 6 % 3) * 0x40);
+        c.isMaster = round & 1;
+        for (u32& r : c.r) r = next();
+        c.r[15] = kSdram + (next() & 0x3FFFC);
+        c.vbr = next();
+        Sh2SetSr(&c, next());
+        for (int slice = 0; slice < 20; slice++) {
+            if (next() % 5 == 0) Sh2RaiseInterrupt(&c, next() & 15, next() & 0xFF);
+            c.cycles += 234;
+            ::Sh2Run(&c);
+            ASSERT_LT(c.cycles, 0);
+        }
+    }
+    for (int i = 0; i < 4; i++) Sh2OpcodeTable[entries[i]] = saved[i];
+}
+
+}  // namespace
