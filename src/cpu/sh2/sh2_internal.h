@@ -29,7 +29,7 @@ const u8* Sh2JumpTo(Sh2Context* c, u32 address);
 // the current block; never reads outside a buffer.
 u32 Sh2ReadCodeSlow(Sh2Context* c, u32 address, u32 bytes);
 // Interrupt acceptance with the host PC of the next instruction; returns the PC to go on at.
-const u8* Sh2Accept(Sh2Context* c, const u8* pc);
+const u8* Sh2AcceptInterrupt(Sh2Context* c, const u8* pc);
 
 // Table builders of the instruction family files: (pattern, routine, mnemonic).
 struct Sh2OpDef {

@@ -29,7 +29,7 @@ OP(Nop) { SH2_NEXT(c, pc, 1); }
 // before the next instruction.
 OP(LdcSr) {
     SplitSr(c, c->r[N(op)]);
-    SH2_NEXT(c, Sh2Accept(c, pc), 1);
+    SH2_NEXT(c, Sh2AcceptInterrupt(c, pc), 1);
 }
 OP(LdcGbr) {
     c->gbr = c->r[N(op)];
@@ -47,7 +47,7 @@ inline u32 Pop(Sh2Context* c, u32 n) {
 }
 OP(LdclSr) {
     SplitSr(c, Pop(c, N(op)));
-    SH2_NEXT(c, Sh2Accept(c, pc), 4);
+    SH2_NEXT(c, Sh2AcceptInterrupt(c, pc), 4);
 }
 OP(LdclGbr) {
     c->gbr = Pop(c, N(op));

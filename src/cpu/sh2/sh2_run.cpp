@@ -127,7 +127,7 @@ void Sh2SetSr(Sh2Context* c, u32 v) { SplitSr(c, v); }
 // ---- interrupts
 void Sh2RaiseInterrupt(Sh2Context* c, u32 level, u32 vector) { c->pendingVector[level & 15] = (u8)vector; }
 
-const u8* Sh2Accept(Sh2Context* c, const u8* pc) {
+const u8* Sh2AcceptInterrupt(Sh2Context* c, const u8* pc) {
     u64 any[2];
     memcpy(any, c->pendingVector, sizeof any);
     if (!(any[0] | any[1])) return pc;
@@ -154,7 +154,7 @@ void Sh2SetPc(Sh2Context* c, u32 address) {
     Sh2Host = saved;
 }
 
-static void EndSlice(Sh2Context* c, const u8* pc, s32 sliceBudget) {
+static void Sh2EndSlice(Sh2Context* c, const u8* pc, s32 sliceBudget) {
     c->pc = Guest(pc) + 4;
     c->hostDelta = Sh2Host.delta;
     if (Sh2SliceEnd) Sh2SliceEnd(c, sliceBudget);
@@ -169,10 +169,10 @@ void Sh2Run(Sh2Context* c) {
     if (!Sh2TableBuilt) Sh2BuildOpcodeTable();
     s32 sliceBudget = c->cycles;
     const u8* pc = Sh2JumpTo(c, c->pc - 4);
-    pc = Sh2Accept(c, pc);
+    pc = Sh2AcceptInterrupt(c, pc);
     if (c->sleeping & 1) {
         c->cycles = -1;
-        EndSlice(c, pc, sliceBudget);
+        Sh2EndSlice(c, pc, sliceBudget);
         return;
     }
 #if SH2_THREADED
@@ -193,7 +193,7 @@ void Sh2Run(Sh2Context* c) {
         if ((uintptr_t)pc - (uintptr_t)Sh2Host.base > Sh2Host.size - 2) [[unlikely]]
             pc = LeaveBlock(c, pc);
     }
-    EndSlice(c, pc, sliceBudget);
+    Sh2EndSlice(c, pc, sliceBudget);
 }
 
 void Sh2ResetPair() {
