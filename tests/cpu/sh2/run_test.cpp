@@ -60,6 +60,26 @@ TEST_F(Sh2Run, BranchRunsItsSlotInTheSameSlice) {
     EXPECT_EQ(c.r[1], 0u);
 }
 
+// The slot runs with the PC at the target: PC-relative operands count from there, and a
+// delayed branch in the slot jumps from there without a slot of its own.
+TEST_F(Sh2Run, SlotSeesThePcAtTheTarget) {
+    Code(kCode, {0xA006, 0xC701});  // BRA +6 (to +0x10); MOVA @(4,PC),R0
+    Slice(0);
+    EXPECT_EQ(Pc(), kCode + 0x10);
+    EXPECT_EQ(c.r[0], ((kCode + 0x10 + 2) & ~3u) + 4);
+
+    Start(&c, kCode);
+    Code(kCode, {0xA006, 0x0123});                 // BRA +6; BRAF R1
+    Code(kCode + 0x10, {0x7201, 0x7201, 0x7201});  // ADD #1,R2 (would be the BRAF's slot)
+    Code(kCode + 0x40, {0xE305});                  // MOV #5,R3
+    c.r[1] = 0x40 - 0x10 - 2;
+    EXPECT_EQ(Slice(0), 6);  // two branches, no further slot
+    EXPECT_EQ(Pc(), kCode + 0x40);
+    EXPECT_EQ(c.r[2], 0u);
+    Slice(0);
+    EXPECT_EQ(c.r[3], 5u);
+}
+
 // Cost of one instruction (and its slot) run from budget 0.
 TEST_F(Sh2Run, CyclesPerInstruction) {
     struct Case {
