@@ -1,5 +1,6 @@
 // Runs SH-2 kernels (assembled at build time) from SDRAM on the flat test map in slices
-// and prints emulated cycles per host second as a multiple of real time (23.01 MHz).
+// and prints emulated cycles per host second (of the thread's CPU time) as a multiple of
+// real time (23.01 MHz).
 //
 //   bench-sh2 [seconds-of-emulated-time-per-run [slice-cycles [kernel-name]]]
 // The default slice is the 32X's: three SH-2 cycles for each of 78 68000 cycles.
@@ -15,9 +16,11 @@ namespace {
 
 const double kClock = 23011361.0;
 
+// The thread's own CPU time: on a shared machine wall time also counts the time the
+// thread waited for a core.
 double Now() {
     timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 

@@ -130,15 +130,16 @@ extern Sh2SliceEndFn Sh2SliceEnd;
 // ---- opcode table ----
 // Indexed by the opcode word with its bytes swapped (low byte x 256 + high byte): the
 // opcode read from big-endian memory as a little-endian host word. A routine is entered
-// with that index and the host PC past the opcode; it does the instruction and returns
-// the host PC of the next one with the cycles it costs (the caller charges them).
+// with that index, the host PC past the opcode and the running budget (kept in
+// context->cycles around every map access); it does the instruction and returns the host
+// PC of the next one with the cycles still to charge (0 once it has stored the budget).
 struct Sh2Step {
     const u8* pc;
     uintptr_t cost;  // pointer-sized: the pair then passes between routines in two registers
 };
-typedef Sh2Step (*Sh2Handler)(Sh2Context* context, u32 index, const u8* pc);
+typedef Sh2Step (*Sh2Handler)(Sh2Context* context, u32 index, const u8* pc, s32 budget);
 extern Sh2Handler Sh2OpcodeTable[65536];
-Sh2Step Sh2OpUndefined(Sh2Context* context, u32 index, const u8* pc);
+Sh2Step Sh2OpUndefined(Sh2Context* context, u32 index, const u8* pc, s32 budget);
 
 struct Sh2TableStats {
     u32 definedWords;

@@ -48,10 +48,10 @@ extern const Sh2OpDef Sh2SystemOps[];
 extern const u32 Sh2SystemOpCount;
 
 // Idle-loop routines (installed by Sh2InstallIdleLoops).
-Sh2Step Sh2OpBfDtLoop(Sh2Context* c, u32 op, const u8* pc);
-Sh2Step Sh2OpBfsDtLoop(Sh2Context* c, u32 op, const u8* pc);
-Sh2Step Sh2OpBraNopIdle(Sh2Context* c, u32 op, const u8* pc);
-Sh2Step Sh2OpBraSelfIdle(Sh2Context* c, u32 op, const u8* pc);
+Sh2Step Sh2OpBfDtLoop(Sh2Context* c, u32 op, const u8* pc, s32 budget);
+Sh2Step Sh2OpBfsDtLoop(Sh2Context* c, u32 op, const u8* pc, s32 budget);
+Sh2Step Sh2OpBraNopIdle(Sh2Context* c, u32 op, const u8* pc, s32 budget);
+Sh2Step Sh2OpBraSelfIdle(Sh2Context* c, u32 op, const u8* pc, s32 budget);
 
 namespace sh2 {
 
@@ -76,6 +76,41 @@ inline u32 Rl(Sh2Context* c, u32 a) { return Sh2MemMap.readLong[a >> 24](c, a & 
 inline void Wb(Sh2Context* c, u32 a, u32 v) { Sh2MemMap.writeByte[a >> 24](c, a & 0x0FFFFFFF, v & 0xFF); }
 inline void Ww(Sh2Context* c, u32 a, u32 v) { Sh2MemMap.writeWord[a >> 24](c, a & 0x0FFFFFFF, v & 0xFFFF); }
 inline void Wl(Sh2Context* c, u32 a, u32 v) { Sh2MemMap.writeLong[a >> 24](c, a & 0x0FFFFFFF, v); }
+// The same from a routine: its running budget goes to the context for the map routine
+// (which may lower it) and comes back.
+inline u32 Rb(Sh2Context* c, s32& budget, u32 a) {
+    c->cycles = budget;
+    u32 v = Rb(c, a);
+    budget = c->cycles;
+    return v;
+}
+inline u32 Rw(Sh2Context* c, s32& budget, u32 a) {
+    c->cycles = budget;
+    u32 v = Rw(c, a);
+    budget = c->cycles;
+    return v;
+}
+inline u32 Rl(Sh2Context* c, s32& budget, u32 a) {
+    c->cycles = budget;
+    u32 v = Rl(c, a);
+    budget = c->cycles;
+    return v;
+}
+inline void Wb(Sh2Context* c, s32& budget, u32 a, u32 v) {
+    c->cycles = budget;
+    Wb(c, a, v);
+    budget = c->cycles;
+}
+inline void Ww(Sh2Context* c, s32& budget, u32 a, u32 v) {
+    c->cycles = budget;
+    Ww(c, a, v);
+    budget = c->cycles;
+}
+inline void Wl(Sh2Context* c, s32& budget, u32 a, u32 v) {
+    c->cycles = budget;
+    Wl(c, a, v);
+    budget = c->cycles;
+}
 
 // ---- PC-relative operands: from the current block when it holds them, else re-selected
 inline u32 ReadCode16(Sh2Context* c, u32 address) {
@@ -126,13 +161,14 @@ inline uintptr_t StackPointer() {
 #define SH2_NEXT(c, pcExpr, costExpr)                                                                     \
     do {                                                                                                  \
         const u8* next_ = (pcExpr);                                                                       \
-        s32 budget_ = (c)->cycles - (s32)(costExpr);                                                      \
-        (c)->cycles = budget_;                                                                            \
+        s32 budget_ = budget - (s32)(costExpr);                                                           \
         if (budget_ < 0 || (uintptr_t)next_ > (uintptr_t)Sh2Host.limit || StackPointer() < Sh2StackFloor) \
-            [[unlikely]]                                                                                  \
+            [[unlikely]] {                                                                                \
+            (c)->cycles = budget_;                                                                        \
             return Sh2Step{next_, 0};                                                                     \
+        }                                                                                                 \
         u32 op_ = sh2::FetchIndex(next_);                                                                 \
-        return Sh2OpcodeTable[op_](c, op_, next_ + 2);                                                    \
+        return Sh2OpcodeTable[op_](c, op_, next_ + 2, budget_);                                           \
     } while (0)
 #else
 #define SH2_NEXT(c, pcExpr, costExpr) \
@@ -151,19 +187,18 @@ inline u32 SlotOp(Sh2Context* c, const u8* slot) {
 // no budget test between them. A delayed branch in the slot only jumps (its own slot is
 // not run), so slots never nest.
 #if SH2_THREADED
-#define SH2_RUN_SLOT(c, slotOp, target, costExpr)                             \
-    do {                                                                      \
-        u32 slot_ = (slotOp);                                                 \
-        if (Sh2DelayedBranch[slot_ >> 3] & (1 << (slot_ & 7))) Sh2InSlot = 1; \
-        (c)->cycles -= (s32)(costExpr);                                       \
-        return Sh2OpcodeTable[slot_](c, slot_, target);                       \
+#define SH2_RUN_SLOT(c, slotOp, target, costExpr)                                 \
+    do {                                                                          \
+        u32 slot_ = (slotOp);                                                     \
+        if (Sh2DelayedBranch[slot_ >> 3] & (1 << (slot_ & 7))) Sh2InSlot = 1;     \
+        return Sh2OpcodeTable[slot_](c, slot_, target, budget - (s32)(costExpr)); \
     } while (0)
 #else
 #define SH2_RUN_SLOT(c, slotOp, target, costExpr)                             \
     do {                                                                      \
         u32 slot_ = (slotOp);                                                 \
         if (Sh2DelayedBranch[slot_ >> 3] & (1 << (slot_ & 7))) Sh2InSlot = 1; \
-        Sh2Step s_ = Sh2OpcodeTable[slot_](c, slot_, target);                 \
+        Sh2Step s_ = Sh2OpcodeTable[slot_](c, slot_, target, budget);         \
         s_.cost += (costExpr);                                                \
         return s_;                                                            \
     } while (0)

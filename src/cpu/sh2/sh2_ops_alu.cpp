@@ -3,7 +3,7 @@
 
 using namespace sh2;
 
-#define OP(name) static Sh2Step name(Sh2Context* c, u32 op, const u8* pc)
+#define OP(name) static Sh2Step name(Sh2Context* c, u32 op, const u8* pc, s32 budget)
 
 namespace {
 
@@ -181,9 +181,9 @@ OP(Dmulu) {
 // Operand at Rn first, then at Rm: with n = m the register advances twice.
 OP(MacL) {
     u32 n = N(op), m = M(op);
-    u32 a = Rl(c, c->r[n]);
+    u32 a = Rl(c, budget, c->r[n]);
     c->r[n] += 4;
-    u32 b = Rl(c, c->r[m]);
+    u32 b = Rl(c, budget, c->r[m]);
     c->r[m] += 4;
     u64 sum = ((u64)c->mach << 32 | c->macl) + (u64)((s64)(s32)a * (s32)b);
     u32 hi = (u32)(sum >> 32), lo = (u32)sum;
@@ -202,9 +202,9 @@ OP(MacL) {
 }
 OP(MacW) {
     u32 n = N(op), m = M(op);
-    s32 a = (s16)Rw(c, c->r[n]);
+    s32 a = (s16)Rw(c, budget, c->r[n]);
     c->r[n] += 2;
-    s32 b = (s16)Rw(c, c->r[m]);
+    s32 b = (s16)Rw(c, budget, c->r[m]);
     c->r[m] += 2;
     u64 sum = ((u64)c->mach << 32 | c->macl) + (u64)(s64)(a * b);
     u32 hi = (u32)(sum >> 32), lo = (u32)sum;
@@ -262,29 +262,29 @@ OP(TstImm) {
 }
 // The byte forms read and write through the map, so they reach registers too.
 OP(TstB) {
-    c->t = (Rb(c, c->gbr + c->r[0]) & Imm8(op)) == 0;
+    c->t = (Rb(c, budget, c->gbr + c->r[0]) & Imm8(op)) == 0;
     SH2_NEXT(c, pc, 4);
 }
 OP(AndB) {
     u32 a = c->gbr + c->r[0];
-    Wb(c, a, Rb(c, a) & Imm8(op));
+    Wb(c, budget, a, Rb(c, budget, a) & Imm8(op));
     SH2_NEXT(c, pc, 5);
 }
 OP(OrB) {
     u32 a = c->gbr + c->r[0];
-    Wb(c, a, Rb(c, a) | Imm8(op));
+    Wb(c, budget, a, Rb(c, budget, a) | Imm8(op));
     SH2_NEXT(c, pc, 5);
 }
 OP(XorB) {
     u32 a = c->gbr + c->r[0];
-    Wb(c, a, Rb(c, a) ^ Imm8(op));
+    Wb(c, budget, a, Rb(c, budget, a) ^ Imm8(op));
     SH2_NEXT(c, pc, 5);
 }
 OP(Tas) {
     u32 a = c->r[N(op)];
-    u32 v = Rb(c, a);
+    u32 v = Rb(c, budget, a);
     c->t = v == 0;
-    Wb(c, a, v | 0x80);
+    Wb(c, budget, a, v | 0x80);
     SH2_NEXT(c, pc, 6);
 }
 

@@ -3,7 +3,7 @@
 
 using namespace sh2;
 
-#define OP(name) Sh2Step name(Sh2Context* c, u32 op, const u8* pc)
+#define OP(name) Sh2Step name(Sh2Context* c, u32 op, const u8* pc, s32 budget)
 
 // A delayed branch: the slot opcode is read before the block may change, then runs at
 // once with the PC at the target (no budget test between them). Run as a slot itself,
@@ -86,8 +86,8 @@ static OP(Rts) {
 static OP(Rte) {
     u32 slot = SlotOp(c, pc);
     u32 sp = c->r[15];
-    u32 target = Rl(c, sp);
-    SplitSr(c, Rl(c, sp + 4));
+    u32 target = Rl(c, budget, sp);
+    SplitSr(c, Rl(c, budget, sp + 4));
     c->r[15] = sp + 8;
     DELAYED(c, Sh2JumpTo(c, target), slot, 6);
 }
@@ -126,14 +126,14 @@ OP(Sh2OpBfDtLoop) {
     if (c->t) SH2_NEXT(c, pc, 1);
     u32 cost = Sh2InSlot ? 0 : CollapseDtLoop(c, pc);
     if (cost) COLLAPSED(c, pc, cost);
-    return Bf(c, op, pc);
+    return Bf(c, op, pc, budget);
 }
 OP(Sh2OpBfsDtLoop) {
     if (c->t) NOT_TAKEN(c, pc);
     // The slot then runs as an ordinary instruction after the loop.
     u32 cost = !Sh2InSlot && WordAt(c, Guest(pc)) == 0x0009 ? CollapseDtLoop(c, pc) : 0;
     if (cost) COLLAPSED(c, pc, cost);
-    return Bfs(c, op, pc);
+    return Bfs(c, op, pc, budget);
 }
 // Sleep on the BRA until an interrupt; the handler's return lands on it and idles again.
 #define IDLE(c, pc)                \
@@ -144,11 +144,11 @@ OP(Sh2OpBfsDtLoop) {
     } while (0)
 OP(Sh2OpBraNopIdle) {
     if (!Sh2InSlot && WordAt(c, Guest(pc)) == 0x0009 && WordAt(c, Guest(pc) - 4) == 0x0009) IDLE(c, pc);
-    return Bra(c, op, pc);
+    return Bra(c, op, pc, budget);
 }
 OP(Sh2OpBraSelfIdle) {
     if (!Sh2InSlot && WordAt(c, Guest(pc)) == 0x0009) IDLE(c, pc);
-    return Bra(c, op, pc);
+    return Bra(c, op, pc, budget);
 }
 
 void Sh2InstallIdleLoops() {

@@ -3,27 +3,27 @@
 
 using namespace sh2;
 
-#define OP(name) static Sh2Step name(Sh2Context* c, u32 op, const u8* pc)
+#define OP(name) static Sh2Step name(Sh2Context* c, u32 op, const u8* pc, s32 budget)
 
 namespace {
 
 template <int SZ>
-inline u32 Load(Sh2Context* c, u32 a) {
+inline u32 Load(Sh2Context* c, s32& budget, u32 a) {
     if constexpr (SZ == 1)
-        return (u32)(s32)(s8)Rb(c, a);
+        return (u32)(s32)(s8)Rb(c, budget, a);
     else if constexpr (SZ == 2)
-        return (u32)(s32)(s16)Rw(c, a);
+        return (u32)(s32)(s16)Rw(c, budget, a);
     else
-        return Rl(c, a);
+        return Rl(c, budget, a);
 }
 template <int SZ>
-inline void Store(Sh2Context* c, u32 a, u32 v) {
+inline void Store(Sh2Context* c, s32& budget, u32 a, u32 v) {
     if constexpr (SZ == 1)
-        Wb(c, a, v);
+        Wb(c, budget, a, v);
     else if constexpr (SZ == 2)
-        Ww(c, a, v);
+        Ww(c, budget, a, v);
     else
-        Wl(c, a, v);
+        Wl(c, budget, a, v);
 }
 
 OP(MovImm) {
@@ -48,12 +48,12 @@ OP(Mov) {
 }
 template <int SZ>
 OP(MovStore) {
-    Store<SZ>(c, c->r[N(op)], c->r[M(op)]);
+    Store<SZ>(c, budget, c->r[N(op)], c->r[M(op)]);
     SH2_NEXT(c, pc, 2);
 }
 template <int SZ>
 OP(MovLoad) {
-    c->r[N(op)] = Load<SZ>(c, c->r[M(op)]);
+    c->r[N(op)] = Load<SZ>(c, budget, c->r[M(op)]);
     SH2_NEXT(c, pc, 2);
 }
 // The value stored is Rm before Rn moves (MOV.L R1,@-R1 stores the old R1).
@@ -61,7 +61,7 @@ template <int SZ>
 OP(MovStorePreDec) {
     u32 v = c->r[M(op)];
     u32 a = c->r[N(op)] - SZ;
-    Store<SZ>(c, a, v);
+    Store<SZ>(c, budget, a, v);
     c->r[N(op)] = a;
     SH2_NEXT(c, pc, 2);
 }
@@ -70,7 +70,7 @@ template <int SZ>
 OP(MovLoadPostInc) {
     u32 m = M(op);
     u32 a = c->r[m];
-    u32 v = Load<SZ>(c, a);
+    u32 v = Load<SZ>(c, budget, a);
     c->r[m] = a + SZ;
     c->r[N(op)] = v;
     SH2_NEXT(c, pc, 2);
@@ -78,40 +78,40 @@ OP(MovLoadPostInc) {
 // MOV.B/MOV.W R0,@(disp,Rn): Rn in bits 7-4.
 template <int SZ>
 OP(MovStoreR0Disp) {
-    Store<SZ>(c, c->r[M(op)] + Disp4(op) * SZ, c->r[0]);
+    Store<SZ>(c, budget, c->r[M(op)] + Disp4(op) * SZ, c->r[0]);
     SH2_NEXT(c, pc, 2);
 }
 template <int SZ>
 OP(MovLoadR0Disp) {
-    c->r[0] = Load<SZ>(c, c->r[M(op)] + Disp4(op) * SZ);
+    c->r[0] = Load<SZ>(c, budget, c->r[M(op)] + Disp4(op) * SZ);
     SH2_NEXT(c, pc, 2);
 }
 OP(MovLStoreDisp) {
-    Wl(c, c->r[N(op)] + Disp4(op) * 4, c->r[M(op)]);
+    Wl(c, budget, c->r[N(op)] + Disp4(op) * 4, c->r[M(op)]);
     SH2_NEXT(c, pc, 2);
 }
 OP(MovLLoadDisp) {
-    c->r[N(op)] = Rl(c, c->r[M(op)] + Disp4(op) * 4);
+    c->r[N(op)] = Rl(c, budget, c->r[M(op)] + Disp4(op) * 4);
     SH2_NEXT(c, pc, 2);
 }
 template <int SZ>
 OP(MovStoreIndexed) {
-    Store<SZ>(c, c->r[N(op)] + c->r[0], c->r[M(op)]);
+    Store<SZ>(c, budget, c->r[N(op)] + c->r[0], c->r[M(op)]);
     SH2_NEXT(c, pc, 2);
 }
 template <int SZ>
 OP(MovLoadIndexed) {
-    c->r[N(op)] = Load<SZ>(c, c->r[M(op)] + c->r[0]);
+    c->r[N(op)] = Load<SZ>(c, budget, c->r[M(op)] + c->r[0]);
     SH2_NEXT(c, pc, 2);
 }
 template <int SZ>
 OP(MovStoreGbr) {
-    Store<SZ>(c, c->gbr + Imm8(op) * SZ, c->r[0]);
+    Store<SZ>(c, budget, c->gbr + Imm8(op) * SZ, c->r[0]);
     SH2_NEXT(c, pc, 2);
 }
 template <int SZ>
 OP(MovLoadGbr) {
-    c->r[0] = Load<SZ>(c, c->gbr + Imm8(op) * SZ);
+    c->r[0] = Load<SZ>(c, budget, c->gbr + Imm8(op) * SZ);
     SH2_NEXT(c, pc, 2);
 }
 OP(Movt) {

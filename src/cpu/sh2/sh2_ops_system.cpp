@@ -3,11 +3,13 @@
 
 using namespace sh2;
 
-#define OP(name) static Sh2Step name(Sh2Context* c, u32 op, const u8* pc)
+#define OP(name) static Sh2Step name(Sh2Context* c, u32 op, const u8* pc, s32 budget)
 
 // Hangs in place: the same opcode again and again, 8 cycles each, until a reset.
 // (Run as a slot its opcode is not at the target, so the step back goes by address.)
-Sh2Step Sh2OpUndefined(Sh2Context* c, u32, const u8* pc) { SH2_NEXT(c, Relative(c, Guest(pc) - 2), 8); }
+Sh2Step Sh2OpUndefined(Sh2Context* c, u32, const u8* pc, s32 budget) {
+    SH2_NEXT(c, Relative(c, Guest(pc) - 2), 8);
+}
 
 namespace {
 
@@ -25,11 +27,20 @@ OP(Clrmac) {
 }
 OP(Nop) { SH2_NEXT(c, pc, 1); }
 
+// Acceptance stacks through the map, which may charge wait cycles.
+inline const u8* AcceptAfterSrWrite(Sh2Context* c, s32& budget, const u8* pc) {
+    c->cycles = budget;
+    const u8* next = Sh2AcceptInterrupt(c, pc);
+    budget = c->cycles;
+    return next;
+}
+
 // Writing SR looks at the pending interrupts at once: one unmasked by the write is taken
 // before the next instruction.
 OP(LdcSr) {
     SplitSr(c, c->r[N(op)]);
-    SH2_NEXT(c, Sh2AcceptInterrupt(c, pc), 1);
+    const u8* next = AcceptAfterSrWrite(c, budget, pc);
+    SH2_NEXT(c, next, 1);
 }
 OP(LdcGbr) {
     c->gbr = c->r[N(op)];
@@ -39,22 +50,23 @@ OP(LdcVbr) {
     c->vbr = c->r[N(op)];
     SH2_NEXT(c, pc, 1);
 }
-inline u32 Pop(Sh2Context* c, u32 n) {
+inline u32 Pop(Sh2Context* c, s32& budget, u32 n) {
     u32 a = c->r[n];
-    u32 v = Rl(c, a);
+    u32 v = Rl(c, budget, a);
     c->r[n] = a + 4;
     return v;
 }
 OP(LdclSr) {
-    SplitSr(c, Pop(c, N(op)));
-    SH2_NEXT(c, Sh2AcceptInterrupt(c, pc), 4);
+    SplitSr(c, Pop(c, budget, N(op)));
+    const u8* next = AcceptAfterSrWrite(c, budget, pc);
+    SH2_NEXT(c, next, 4);
 }
 OP(LdclGbr) {
-    c->gbr = Pop(c, N(op));
+    c->gbr = Pop(c, budget, N(op));
     SH2_NEXT(c, pc, 4);
 }
 OP(LdclVbr) {
-    c->vbr = Pop(c, N(op));
+    c->vbr = Pop(c, budget, N(op));
     SH2_NEXT(c, pc, 4);
 }
 OP(LdsMach) {
@@ -70,15 +82,15 @@ OP(LdsPr) {
     SH2_NEXT(c, pc, 1);
 }
 OP(LdslMach) {
-    c->mach = Pop(c, N(op));
+    c->mach = Pop(c, budget, N(op));
     SH2_NEXT(c, pc, 4);
 }
 OP(LdslMacl) {
-    c->macl = Pop(c, N(op));
+    c->macl = Pop(c, budget, N(op));
     SH2_NEXT(c, pc, 4);
 }
 OP(LdslPr) {
-    c->pr = Pop(c, N(op));
+    c->pr = Pop(c, budget, N(op));
     SH2_NEXT(c, pc, 4);
 }
 OP(StcSr) {
@@ -93,21 +105,21 @@ OP(StcVbr) {
     c->r[N(op)] = c->vbr;
     SH2_NEXT(c, pc, 1);
 }
-inline void Push(Sh2Context* c, u32 n, u32 v) {
+inline void Push(Sh2Context* c, s32& budget, u32 n, u32 v) {
     u32 a = c->r[n] - 4;
-    Wl(c, a, v);
+    Wl(c, budget, a, v);
     c->r[n] = a;
 }
 OP(StclSr) {
-    Push(c, N(op), BuildSr(c));
+    Push(c, budget, N(op), BuildSr(c));
     SH2_NEXT(c, pc, 3);
 }
 OP(StclGbr) {
-    Push(c, N(op), c->gbr);
+    Push(c, budget, N(op), c->gbr);
     SH2_NEXT(c, pc, 3);
 }
 OP(StclVbr) {
-    Push(c, N(op), c->vbr);
+    Push(c, budget, N(op), c->vbr);
     SH2_NEXT(c, pc, 3);
 }
 OP(StsMach) {
@@ -123,24 +135,24 @@ OP(StsPr) {
     SH2_NEXT(c, pc, 1);
 }
 OP(StslMach) {
-    Push(c, N(op), c->mach);
+    Push(c, budget, N(op), c->mach);
     SH2_NEXT(c, pc, 3);
 }
 OP(StslMacl) {
-    Push(c, N(op), c->macl);
+    Push(c, budget, N(op), c->macl);
     SH2_NEXT(c, pc, 3);
 }
 OP(StslPr) {
-    Push(c, N(op), c->pr);
+    Push(c, budget, N(op), c->pr);
     SH2_NEXT(c, pc, 3);
 }
 // SR and the address after the TRAPA go on the stack; the mask stays as it is.
 OP(Trapa) {
     u32 sp = c->r[15];
-    Wl(c, sp - 4, BuildSr(c));
-    Wl(c, sp - 8, Guest(pc));
+    Wl(c, budget, sp - 4, BuildSr(c));
+    Wl(c, budget, sp - 8, Guest(pc));
     c->r[15] = sp - 8;
-    SH2_NEXT(c, Sh2JumpTo(c, Rl(c, c->vbr + Imm8(op) * 4)), 11);
+    SH2_NEXT(c, Sh2JumpTo(c, Rl(c, budget, c->vbr + Imm8(op) * 4)), 11);
 }
 // Back onto the SLEEP, asleep, slice over; after an interrupt's handler returns the
 // SLEEP runs again.

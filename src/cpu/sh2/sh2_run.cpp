@@ -185,7 +185,7 @@ void Sh2Run(Sh2Context* c) {
         // Keep the table's address in a register across the loop.
         asm("" : "+r"(table));
 #endif
-        Sh2Step s = table[op](c, op, pc + 2);
+        Sh2Step s = table[op](c, op, pc + 2, c->cycles);
         pc = s.pc;
         s32 budget = c->cycles - (s32)s.cost;
         c->cycles = budget;
