@@ -65,6 +65,7 @@ TEST(Sh2Table, SwappedIndexReachesTheInstruction) {
 TEST(Sh2Table, UndefinedWordsAgreeWithTheDisassembler) {
     const char* objdump = DRAVIK_SH_OBJDUMP;
     if (!objdump[0] || strstr(objdump, "NOTFOUND")) GTEST_SKIP() << "sh-elf-objdump not installed";
+    Sh2BuildOpcodeTable();
     std::string bin = std::string(DRAVIK_BINARY_DIR) + "/generated/sh2/all_words.bin";
     std::string dir = std::string(DRAVIK_BINARY_DIR) + "/generated/sh2";
     std::string mk = "mkdir -p '" + dir + "'";
