@@ -8,6 +8,7 @@ dravik_component(zip     PATTERNS shell/zip*.cpp shell/inflate*.cpp shell/builti
 dravik_component(input   PATTERNS shell/input*.cpp shell/pad_map*.cpp DEPS common sys config)
 dravik_component(m68k    PATTERNS cpu/m68k/*.cpp DEPS common)
 dravik_component(z80     PATTERNS cpu/z80/*.cpp DEPS common)
+dravik_component(sh2     PATTERNS cpu/sh2/*.cpp DEPS common)
 dravik_component(vdp     PATTERNS md/vdp/*.cpp DEPS common sys config m68k)
 dravik_component(sound   PATTERNS sound/*.cpp DEPS common sys config)
 dravik_component(video   PATTERNS video/*.cpp DEPS common sys config zip vdp input addons)
