@@ -17,6 +17,7 @@
 #include "shell/cart_load.h"
 #include "shell/config.h"
 #include "shell/input.h"
+#include "shell/machine.h"
 #include "shell/sram_files.h"
 #include "shell/sys.h"
 #include "sound/mixer.h"
@@ -239,7 +240,7 @@ int main(int argc, char** argv) {
             next++;
         }
         SysSkipRender = skipRender ? 1 : 0;
-        MdRunFrame();
+        SysRunFrame();
         for (s32& stamp : MdIoLineStamps) stamp -= (s32)MdLinesPerFrame;
         if (hashes) {
             u32 lines = (VdpInterlace & 1) ? 480 : 240;
