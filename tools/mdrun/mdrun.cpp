@@ -12,6 +12,7 @@
 #include "common/crc32.h"
 #include "common/strfmt.h"
 #include "md/md.h"
+#include "md/pico/pico.h"
 #include "md/vdp/vdp.h"
 #include "mdrun_files.h"
 #include "shell/cart_load.h"
@@ -235,9 +236,17 @@ int main(int argc, char** argv) {
     for (long f = 0; f < frames; f++) {
         if (f > 0) consume_line_colors();  // the last frame keeps its records for the PNG
         while (next < events.size() && events[next].frame <= (u32)f) {
-            InpPadState[events[next].slot][0] = events[next].state[0];
-            InpPadState[events[next].slot][1] = events[next].state[1];
-            next++;
+            const MdRunPadEvent& e = events[next++];
+            if (e.kind == MdRunEventPen) {
+                InpPointerX = e.x;
+                InpPointerY = e.y;
+                InpPointerButton = e.down;
+            } else if (e.kind == MdRunEventPage) {
+                PicoPage = (u8)((1u << e.page) - 1);  // the sensor sees one more bit per page
+            } else {
+                InpPadState[e.slot][0] = e.state[0];
+                InpPadState[e.slot][1] = e.state[1];
+            }
         }
         SysSkipRender = skipRender ? 1 : 0;
         SysRunFrame();
