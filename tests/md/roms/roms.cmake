@@ -29,5 +29,6 @@ if(TARGET test_md AND DRAVIK_M68K_TOOLS AND Python3_Interpreter_FOUND)
   dravik_m68k_program(SOURCE ${CMAKE_SOURCE_DIR}/tests/md/pico/pico_test.s OUTPUT ${out}/pico_test.bin)
   add_custom_target(md_addon_roms DEPENDS ${out}/svp_test.bin ${out}/pico_test.bin)
   add_dependencies(test_md md_addon_roms mdrun)
-  target_compile_definitions(test_md PRIVATE DRAVIK_ADDON_ROMS="${out}" DRAVIK_ADDON_MDRUN="$<TARGET_FILE:mdrun>")
+  target_compile_definitions(test_md PRIVATE DRAVIK_ADDON_ROMS="${out}" DRAVIK_ADDON_MDRUN="$<TARGET_FILE:mdrun>"
+    DRAVIK_PYTHON="${Python3_EXECUTABLE}")
 endif()
