@@ -182,20 +182,6 @@ inline u32 alu_register(Fetch& f, u32 s) {
     return (u32)reg_read(f, s) << 16;
 }
 
-// Operand forms by the low bits of the opcode byte above the operation's base, in pairs.
-template <AluOp op>
-inline void alu_form(Fetch& f, u32 w, u32 form) {
-    switch (form) {
-        case 0x00: alu<op>(alu_register(f, w & 15)); break;
-        case 0x01: alu<op>((u32)SvpLoad(S.ram, ptr_read_word(w)) << 16); break;
-        case 0x03: alu<op>((u32)SvpLoad(S.ram, w & 0x1FF) << 16); break;
-        case 0x04: alu<op>((u32)next_word(f) << 16); break;
-        case 0x05: alu<op>((u32)indirect_program_read(w) << 16); break;
-        case 0x09: alu<op>((u32)S.ptr[(((w >> 8) & 1) << 2) | (w & 3)] << 16); break;
-        default: alu<op>((w & 0xFF) << 16); break;  // 0x0C: 8-bit immediate
-    }
-}
-
 }  // namespace
 
 void SvpRun() {
@@ -282,14 +268,15 @@ void SvpRun() {
                 load_multiplier_operands(w);
                 break;
 
-#define SVP_ALU_FORMS(base, op) \
-    case base + 0x00:           \
-    case base + 0x01:           \
-    case base + 0x03:           \
-    case base + 0x04:           \
-    case base + 0x05:           \
-    case base + 0x09:           \
-    case base + 0x0C: alu_form<op>(f, w, (w >> 9) - base); break;
+// Each operand form its own case, so the operation needs no second dispatch.
+#define SVP_ALU_FORMS(base, op)                                                          \
+    case base + 0x00: alu<op>(alu_register(f, w & 15)); break;                           \
+    case base + 0x01: alu<op>((u32)SvpLoad(S.ram, ptr_read_word(w)) << 16); break;       \
+    case base + 0x03: alu<op>((u32)SvpLoad(S.ram, w & 0x1FF) << 16); break;              \
+    case base + 0x04: alu<op>((u32)next_word(f) << 16); break;                           \
+    case base + 0x05: alu<op>((u32)indirect_program_read(w) << 16); break;               \
+    case base + 0x09: alu<op>((u32)S.ptr[(((w >> 8) & 1) << 2) | (w & 3)] << 16); break; \
+    case base + 0x0C: alu<op>((w & 0xFF) << 16); break;
                 SVP_ALU_FORMS(0x10, AluSub)
                 SVP_ALU_FORMS(0x30, AluCmp)
                 SVP_ALU_FORMS(0x40, AluAdd)
@@ -298,6 +285,72 @@ void SvpRun() {
                 SVP_ALU_FORMS(0x70, AluEor)
 #undef SVP_ALU_FORMS
 
+            // Every undefined value listed, so the dispatch is one dense table.
+            case 0x08:
+            case 0x0B:
+            case 0x12:
+            case 0x16:
+            case 0x17:
+            case 0x18:
+            case 0x1A:
+            case 0x1D:
+            case 0x1E:
+            case 0x1F:
+            case 0x20:
+            case 0x21:
+            case 0x22:
+            case 0x23:
+            case 0x27:
+            case 0x28:
+            case 0x29:
+            case 0x2A:
+            case 0x2B:
+            case 0x2C:
+            case 0x2D:
+            case 0x2E:
+            case 0x2F:
+            case 0x32:
+            case 0x36:
+            case 0x37:
+            case 0x38:
+            case 0x3A:
+            case 0x3B:
+            case 0x3D:
+            case 0x3E:
+            case 0x3F:
+            case 0x42:
+            case 0x46:
+            case 0x47:
+            case 0x4A:
+            case 0x4D:
+            case 0x4E:
+            case 0x4F:
+            case 0x52:
+            case 0x56:
+            case 0x57:
+            case 0x58:
+            case 0x5A:
+            case 0x5D:
+            case 0x5E:
+            case 0x5F:
+            case 0x62:
+            case 0x66:
+            case 0x67:
+            case 0x68:
+            case 0x6A:
+            case 0x6B:
+            case 0x6D:
+            case 0x6E:
+            case 0x6F:
+            case 0x72:
+            case 0x76:
+            case 0x77:
+            case 0x78:
+            case 0x7A:
+            case 0x7B:
+            case 0x7D:
+            case 0x7E:
+            case 0x7F:
             default:
                 // Undefined: the PC stays here and the SVP executes it again and again.
                 f.pc = at;
