@@ -69,29 +69,46 @@ TEST_F(PicoCartridge, PenPageButtonsAndVoice) {
     EXPECT_FALSE(loud(25));
 }
 
-TEST_F(PicoCartridge, PictureShowsThePenTileOverThePageColour) {
-    auto frame = [&](const char* name, const char* script) {
+TEST_F(PicoCartridge, PictureShowsThePenTileOverTheVoiceAndPageColour) {
+    auto frame = [&](const char* name, int frames, const char* script) {
         std::string raw = AddonPath(std::string(name) + ".raw");
         AddonRam r;
-        bool ok = RunAddonCart(
-            "pico_test.bin", name,
-            "--frames 8 --convert-mode 0 --raw \"" + raw + "\" --input \"" + Script(name, script) + "\"", &r);
+        bool ok = RunAddonCart("pico_test.bin", name,
+                               "--frames " + std::to_string(frames) + " --convert-mode 0 --raw \"" + raw +
+                                   "\" --input \"" + Script(name, script) + "\"",
+                               &r);
         std::vector<u8> bytes = ok ? ReadFile(raw) : std::vector<u8>();
         return bytes;
     };
-    std::vector<u8> a = frame("pico_pic_a", "0 pen:200,120 page:3\n");
-    std::vector<u8> b = frame("pico_pic_b", "0 pen:40,16 page:0\n");
+    std::vector<u8> a = frame("pico_pic_a", 16, "0 pen:200,120 page:3\n");
+    std::vector<u8> b = frame("pico_pic_b", 16, "0 pen:40,16 page:0\n");
+    std::vector<u8> c = frame("pico_pic_c", 3, "0 pen:40,16 page:0\n");
     ASSERT_EQ(a.size(), 320u * 240u * 2u);
     ASSERT_EQ(b.size(), a.size());
-    // 16-bit pixels of the 320 x 240 picture; display line y is picture row y + 8.
+    ASSERT_EQ(c.size(), a.size());
+    // RGB565 pixels of the 320 x 240 picture; display line y is picture row y + 8.
     auto px = [](const std::vector<u8>& f, u32 x, u32 y) { return ReadLe16(&f[((y + 8) * 320 + x) * 2]); };
+    auto red = [](u16 p) { return p >> 11; };
+    auto green = [](u16 p) { return (p >> 5) & 0x3F; };
+    auto blue = [](u16 p) { return p & 0x1F; };
     const u16 white = px(a, 203, 123);
-    EXPECT_EQ(px(b, 43, 19), white);            // the tile follows the pen
-    EXPECT_NE(px(a, 43, 19), white);            // and is gone from elsewhere
-    EXPECT_NE(px(a, 10, 200), px(b, 10, 200));  // the backdrop follows the page
+    EXPECT_GT(red(white), 0x18u);
+    EXPECT_GT(blue(white), 0x18u);
+    EXPECT_EQ(px(b, 43, 19), white);  // the tile follows the pen
+    EXPECT_NE(px(a, 43, 19), white);  // and is gone from elsewhere
     EXPECT_EQ(px(a, 10, 200), px(a, 300, 20));
     EXPECT_EQ(px(b, 0, 0), px(b, 319, 223));
-    EXPECT_EQ(px(b, 10, 200), 0);  // page 0: a black backdrop
+    // The voice ended: blue; page 0 leaves green out, page 3 puts some in.
+    const u16 page0 = px(b, 10, 200), page3 = px(a, 10, 200);
+    EXPECT_GT(blue(page0), 0x18u);
+    EXPECT_EQ(red(page0), 0u);
+    EXPECT_EQ(green(page0), 0u);
+    EXPECT_GT(green(page3), 0u);
+    EXPECT_EQ(blue(page3), blue(page0));
+    // Still speaking after three frames: red.
+    const u16 speaking = px(c, 10, 200);
+    EXPECT_GT(red(speaking), 0x18u);
+    EXPECT_EQ(blue(speaking), 0u);
 }
 
 }  // namespace

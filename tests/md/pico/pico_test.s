@@ -1,7 +1,8 @@
-| Pico test cartridge: reads the region, buttons, pen and page into a block at
-| 0xFF0000 in every vertical interrupt, draws a white tile under the pen over a
-| backdrop coloured by the page, and plays a short ADPCM voice that the level-3
-| interrupt feeds into the FIFO.
+| Pico test cartridge: writes the Pico signature, reads the region, buttons, pen
+| and page into a block at 0xFF0000 in every vertical interrupt, draws a white
+| tile under the pen, and plays a short ADPCM voice that the level-3 interrupt
+| feeds into the FIFO. The backdrop is red while the voice has not yet ended,
+| blue once it has, with the page in its green bits.
 	.equ	RES, 0xFF0000
 	.equ	VDPDATA, 0xC00000
 	.equ	VDPCTRL, 0xC00004
@@ -57,6 +58,10 @@ start:
 	move.l	#0xC0020000,(%a1)
 	move.w	#0x0EEE,VDPDATA
 
+	move.b	#'S',0x800019		| the signature: Pico mode
+	move.b	#'E',0x80001B
+	move.b	#'G',0x80001D
+	move.b	#'A',0x80001F
 	move.b	FREE,RES+0x13		| an empty FIFO: 0x3F free
 	move.w	SPEECH,RES+0x14		| idle before it starts
 	move.w	#0x4000,SPEECH		| start, volume 7
@@ -98,10 +103,14 @@ vint:
 	move.w	%d1,RES+0x10
 	move.b	0x80000D,%d2
 	move.b	%d2,RES+0x12
-	| Backdrop: the page in the red and green bits.
-	move.l	#0xC0000000,VDPCTRL
-	and.w	#0x3F,%d2
-	add.w	%d2,%d2
+	| Backdrop: red, or blue once the voice has ended; the page in the green bits.
+	lsl.w	#5,%d2
+	and.w	#0x00E0,%d2
+	or.w	#0x000E,%d2
+	tst.b	RES+0x1B
+	beq.s	6f
+	eor.w	#0x0E0E,%d2
+6:	move.l	#0xC0000000,VDPCTRL
 	move.w	%d2,VDPDATA
 
 	| The speech status: seen playing, then idle again.

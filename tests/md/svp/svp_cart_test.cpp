@@ -84,6 +84,26 @@ TEST_F(SvpCartridge, EuropeanFramesGiveMoreLines) {
     EXPECT_EQ(r.w(0x0C), (u16)(313 * 850 / 5));
 }
 
+TEST_F(SvpCartridge, BackdropTurnsGreenOnceTheSvpRunsItsBudget) {
+#ifdef DRAVIK_ADDON_ROMS
+    std::string raw = AddonPath("svp_pic.raw");
+    AddonRam r;
+    ASSERT_TRUE(
+        RunAddonCart("svp_test.bin", "svp_pic", "--frames 12 --convert-mode 0 --raw \"" + raw + "\"", &r));
+    FILE* f = fopen(raw.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    u8 p[2] = {0, 0};
+    fseek(f, (100 * 320 + 100) * 2, SEEK_SET);
+    size_t got = fread(p, 1, 2, f);
+    fclose(f);
+    ASSERT_EQ(got, 2u);
+    const u16 pixel = ReadLe16(p);
+    EXPECT_EQ(pixel >> 11, 0);             // no red
+    EXPECT_GT((pixel >> 5) & 0x3F, 0x30);  // green
+    EXPECT_EQ(pixel & 0x1F, 0);            // no blue
+#endif
+}
+
 TEST_F(SvpCartridge, HarnessRefusesAMissingImage) {
     AddonRam r;
     EXPECT_FALSE(RunAddonCart("no_such_cartridge.bin", "svp_missing", "--frames 1", &r));

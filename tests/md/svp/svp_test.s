@@ -1,6 +1,8 @@
 | SVP test cartridge: the 68000 starts the SVP with its first read of PM0,
 | trades XST with it, copies the SVP's result words from DRAM and, in every
-| vertical interrupt, records how far the SVP's busy counter has moved.
+| vertical interrupt, records how far the SVP's busy counter has moved. The
+| backdrop shows it: blue until the handshakes are done, then green while the
+| counter moves by a whole frame's budget (262 or 313 lines), red otherwise.
 	.equ	RES, 0xFF0000
 	.equ	VDPCTRL, 0xC00004
 	.equ	XST, 0xA15000
@@ -61,11 +63,24 @@ main:
 	bra.s	main
 
 vint:
+	movem.l	%d0-%d2,-(%sp)
 	addq.l	#1,RES+0x08
 	move.w	DRAM+96,%d0		| DRAM word 48: the busy counter
 	move.w	%d0,%d1
 	sub.w	RES+0x0E,%d1
 	move.w	%d1,RES+0x0C
 	move.w	%d0,RES+0x0E
+	move.w	#0x0E00,%d2		| blue: not started yet
+	cmp.l	#0x600DF00D,RES+0x00
+	bne.s	2f
+	move.w	#0x00E0,%d2		| green: a whole budget every frame
+	cmp.w	#262*850/5,%d1
+	beq.s	2f
+	cmp.w	#313*850/5,%d1
+	beq.s	2f
+	move.w	#0x000E,%d2		| red
+2:	move.l	#0xC0000000,VDPCTRL
+	move.w	%d2,0xC00000
+	movem.l	(%sp)+,%d0-%d2
 spurious:
 	rte
