@@ -26,8 +26,9 @@ constexpr s8 index_change[8] = {-1, -1, 0, 0, 1, 2, 2, 3};
 
 PicoAdpcmRecord& V = PicoAdpcm;
 
+// The indices are masked where used as well, so a damaged record cannot reach past the FIFO.
 u8 fifo_pop() {
-    u8 b = V.fifo[V.readIndex];
+    u8 b = V.fifo[V.readIndex & 63];
     V.readIndex = (V.readIndex + 1) & 63;
     V.count--;
     return b;
@@ -40,7 +41,7 @@ bool read_header() {
         V.state = PicoAdpcmPlaying;
         return true;
     }
-    const u8 h = V.fifo[V.readIndex];
+    const u8 h = V.fifo[V.readIndex & 63];
     const u8 need = (h & 0xC0) == 0x80 ? 2 : (h & 0xC0) == 0xC0 ? 3 : 1;
     if (V.count < need) return true;
     fifo_pop();
@@ -110,7 +111,7 @@ void PicoAdpcmSetRate() {
 }
 
 void PicoAdpcmPush(u8 value) {
-    V.fifo[V.writeIndex] = value;
+    V.fifo[V.writeIndex & 63] = value;
     V.writeIndex = (V.writeIndex + 1) & 63;
     V.count++;
 }

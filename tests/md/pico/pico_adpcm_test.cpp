@@ -197,3 +197,21 @@ TEST_F(Adpcm, RenderStoresTheScaledSampleUpToTheLineTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Adpcm, DamagedFifoIndicesStayInsideTheFifo) {
+    PicoAdpcm.writeIndex = 200;
+    PicoAdpcm.readIndex = 255;
+    PicoAdpcmPush(0x5A);
+    EXPECT_EQ(PicoAdpcm.fifo[200 & 63], 0x5A);
+    EXPECT_EQ(PicoAdpcm.writeIndex, (200 + 1) & 63);
+    PicoAdpcmControl(0x4000);
+    PicoAdpcm.readIndex = 255;
+    PicoAdpcm.fifo[63] = 0x00;
+    PicoAdpcmNextSample();  // the skipped first byte comes from slot 63
+    EXPECT_EQ(PicoAdpcm.readIndex, 0);
+    EXPECT_EQ(PicoAdpcm.state, PicoAdpcmPlaying);
+}
+
+}  // namespace
