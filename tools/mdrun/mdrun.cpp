@@ -29,7 +29,9 @@ static void usage() {
     fprintf(stderr,
             "usage: mdrun ROM [--frames N] [--region usa|jap|eur] [--input SCRIPT] [--png FILE]\n"
             "             [--wav FILE] [--frame-hashes] [--skip-render] [--dump-ram FILE]\n"
-            "             [--convert-mode 0-3 --raw FILE]\n");
+            "             [--convert-mode 0-3 --raw FILE]\n"
+            "SCRIPT lines: FRAME, then SLOT:BUTTONS (slot 1-8, buttons UDLRBCASXYZM or -) and the\n"
+            "Pico's pen:X,Y[,down] (each holds until its next entry) and page:N (0-6, opens page N)\n");
 }
 
 static const char* load_error_text(u8 error) {
