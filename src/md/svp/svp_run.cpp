@@ -184,12 +184,20 @@ inline u32 alu_register(Fetch& f, u32 s) {
 
 }  // namespace
 
+// Host-only: where the last run stopped, so that a run of the ROM that wrapped past
+// word 0xFFFF goes on in the ROM in the next run. Any other PC (a reset, a loaded state)
+// picks its memory by address.
+static u16 last_pc = 0xFFFF;
+static bool last_in_rom = false;
+
 void SvpRun() {
     if (S.budget < 0 || !MdRomImage) return;
     Fetch f;
     jump(f, S.pc);
-    // jump() picks the memory from the address; a PC that wrapped inside the
-    // internal RAM keeps fetching there.
+    if (S.pc == last_pc && last_in_rom && f.base != MdRomImage) {
+        f.base = MdRomImage;
+        f.mask = 0xFFFF;
+    }
     s32 budget = S.budget;
     do {
         const u32 at = f.pc;
@@ -359,4 +367,6 @@ void SvpRun() {
     } while (--budget >= 0);
     S.budget = budget;
     S.pc = (u16)f.pc;
+    last_pc = S.pc;
+    last_in_rom = f.base == MdRomImage;
 }

@@ -330,6 +330,19 @@ TEST_F(RunLoop, FetchStaysInsideInternalRamAndRom) {
     Load({SspWord(0x98, 4)}, 0x0000);
     Run(3);
     EXPECT_EQ(SvpState.a >> 16, 5u);
+    // One instruction a run: the wrap stays in the ROM from one run to the next.
+    SetUp();
+    Load({SspWord(0x4C, 0), 0xFFFF});
+    Load({SspWord(0x98, 1)}, 0xFFFF);
+    Load({SspWord(0x98, 4)}, 0x0000);
+    SetIram(0x0000, SspWord(0x98, 0x40));
+    for (int i = 0; i < 3; i++) Run(1);
+    EXPECT_EQ(SvpState.a >> 16, 5u);
+    // A PC set from outside picks its memory by address.
+    SvpState.pc = 0x0000;
+    SvpState.a = 0;
+    Run(1);
+    EXPECT_EQ(SvpState.a >> 16, 0x40u);
 }
 
 }  // namespace
