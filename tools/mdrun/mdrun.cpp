@@ -13,11 +13,13 @@
 #include "common/strfmt.h"
 #include "md/md.h"
 #include "media/cheat.h"
+#include "md/pico/pico.h"
 #include "md/vdp/vdp.h"
 #include "mdrun_files.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
 #include "shell/input.h"
+#include "shell/machine.h"
 #include "shell/sram_files.h"
 #include "shell/sys.h"
 #include "sound/mixer.h"
@@ -28,7 +30,9 @@ static void usage() {
     fprintf(stderr,
             "usage: mdrun ROM [--frames N] [--region usa|jap|eur] [--input SCRIPT] [--png FILE]\n"
             "             [--wav FILE] [--frame-hashes] [--skip-render] [--dump-ram FILE]\n"
-            "             [--convert-mode 0-3 --raw FILE] [--cheat CODE]...\n");
+            "             [--convert-mode 0-3 --raw FILE] [--cheat CODE]...\n"
+            "SCRIPT lines: FRAME, then SLOT:BUTTONS (slot 1-8, buttons UDLRBCASXYZM or -) and the\n"
+            "Pico's pen:X,Y[,down] (each holds until its next entry) and page:N (0-6, opens page N)\n");
 }
 
 static const char* load_error_text(u8 error) {
@@ -287,13 +291,21 @@ int main(int argc, char** argv) {
         // A skipped render is not presented; its colour records still become the tables.
         if (f > 0 && skipRender) consume_line_colors();
         while (next < events.size() && events[next].frame <= (u32)f) {
-            InpPadState[events[next].slot][0] = events[next].state[0];
-            InpPadState[events[next].slot][1] = events[next].state[1];
-            next++;
+            const MdRunPadEvent& e = events[next++];
+            if (e.kind == MdRunEventPen) {
+                InpPointerX = e.x;
+                InpPointerY = e.y;
+                InpPointerButton = e.down;
+            } else if (e.kind == MdRunEventPage) {
+                PicoPage = (u8)((1u << e.page) - 1);  // the sensor sees one more bit per page
+            } else {
+                InpPadState[e.slot][0] = e.state[0];
+                InpPadState[e.slot][1] = e.state[1];
+            }
         }
         SysSkipRender = skipRender ? 1 : 0;
         CheatApplyRamFrame();
-        MdRunFrame();
+        SysRunFrame();
         if (!skipRender) {
             present_frame(f == frames - 1);
             converted++;
