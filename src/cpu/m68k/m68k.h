@@ -58,8 +58,8 @@ enum : u8 { M68kFlagC = 0x01, M68kFlagX = 0x02, M68kFlagV = 0x08, M68kFlagZ = 0x
 // `map` values
 enum M68kMap : u8 {
     M68kMapMegaDrive = 0,  // filled by the Mega Drive machine (MdBus*)
-    M68kMapMcdMain = 1,    // Mega-CD main side (stub answering 0xFF until the Mega-CD exists)
-    M68kMapMcdSub = 2,     // Mega-CD sub side (same stub)
+    M68kMapMcdMain = 1,    // filled by the Mega-CD machine: its main side (McdMain*)
+    M68kMapMcdSub = 2,     // filled by the Mega-CD machine: its sub side (McdSub*)
     M68kMapTest = 3,       // flat 16 MB RAM for the harnesses and benchmarks
     M68kMapCount = 4,
 };
@@ -94,8 +94,8 @@ extern M68kBus M68kMaps[M68kMapCount];
 // its next jump); installing a map, M68kReset and the SR unpack after a state load call it.
 // Changing the bytes of a block in place (bank pages copied into a ROM image) needs no call.
 void M68kMapChanged(u8 map);
-// Installs a map (copied). Until installed, map 0 and 3 read all ones; maps 1 and 2 are
-// the Mega-CD stand-ins. Not to be called while a context on that map is running.
+// Installs a map (copied). Until installed, every map reads all ones. Not to be called
+// while a context on that map is running.
 void M68kInstallMap(u8 map, const M68kBus* bus);
 
 extern M68kContext M68kMainContext;

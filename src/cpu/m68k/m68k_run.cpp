@@ -28,14 +28,7 @@ static const u8* NonePcToHost(u32, u32* size) {
 }
 static const M68kBus kNoneBus = {NoneReadByte, NoneReadWord, NoneWriteByte, NoneWriteWord, NonePcToHost};
 
-M68kBus M68kMaps[M68kMapCount] = {
-    kNoneBus,
-    {M68kMcdStubReadByte, M68kMcdStubReadWord, M68kMcdStubWriteByte, M68kMcdStubWriteWord,
-     M68kMcdStubPcToHost},
-    {M68kMcdStubReadByte, M68kMcdStubReadWord, M68kMcdStubWriteByte, M68kMcdStubWriteWord,
-     M68kMcdStubPcToHost},
-    kNoneBus,
-};
+M68kBus M68kMaps[M68kMapCount] = {kNoneBus, kNoneBus, kNoneBus, kNoneBus};
 
 // Map whose copy M68kActiveBus holds (0xFF: none, after an install), so a run on the
 // same map as the last one skips the copy; and the map whose translations the handlers
