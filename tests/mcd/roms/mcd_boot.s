@@ -9,10 +9,13 @@
 |
 | Report block: 0x00-0x0F the sub CPU's status words, 0x10 main loops, 0x14 vertical
 | interrupts, 0x18 horizontal interrupts, 0x20 Word RAM long 0 once returned,
-| 0x30 memory mode, 0x31 sub CPU control, 0x32 kind.
+| 0x30 memory mode, 0x31 sub CPU control, 0x32 kind, 0x34 the backdrop colour.
+| The backdrop shows the outcome: red until the sub CPU has reported, returned Word RAM
+| with its pattern and taken timer interrupts; then green as the BIOS, blue as a cartridge.
 	.equ	GA, 0xA12000
 	.equ	RES, 0xFF0000
 	.equ	VDPCTRL, 0xC00004
+	.equ	VDPDATA, 0xC00000
 
 	.text
 	.org	0
@@ -88,11 +91,27 @@ loop:
 	move.l	GA+0x2C,RES+0x0C
 	move.b	GA+3,RES+0x30
 	move.b	GA+1,RES+0x31
-	addq.l	#1,RES+0x10
+	move.w	#0x000E,%d0		| red: not yet
+	cmpi.w	#0x5AB1,RES+0x00
+	bne.s	6f
+	cmpi.l	#0xCAFEBABE,RES+0x20
+	bne.s	6f
+	tst.w	RES+0x0C
+	beq.s	6f
+	move.w	#0x00E0,%d0		| green: the BIOS run
+	tst.b	(0xFFFB).l
+	beq.s	6f
+	move.w	#0x0E00,%d0		| blue: the cartridge run
+6:	cmp.w	RES+0x34,%d0		| written again only when it changes
+	beq.s	7f
+	move.w	%d0,RES+0x34
+	move.l	#0xC0000000,VDPCTRL	| colour 0, the backdrop
+	move.w	%d0,VDPDATA
+7:	addq.l	#1,RES+0x10
 	tst.b	RES+0x13
-	bne.s	loop
+	bne	loop
 	bset	#0,GA+0			| the sub CPU's level 2, every 256 loops
-	bra.s	loop
+	bra	loop
 
 vint:
 	addq.l	#1,RES+0x14
