@@ -157,6 +157,9 @@ __attribute__((noinline)) static u8 read_byte_rest(u32 a) {
 __attribute__((noinline)) static u16 read_word_rest(u32 a) {
     if (a >= 0xC00000) return vdp_port(a) ? VdpReadPort(a & 0x1E) : 0xFFFF;
     if (a == 0xA12008) return CdcReadHostDataMain();
+    // The communication words are polled all the time: straight to the registers.
+    if ((a & 0xFFF000) == 0xA12000 && (a & 0xFFF) != 0xFFF)
+        return (u16)((McdMainRegRead(a & 0x1FF) << 8) | McdMainRegRead((a + 1) & 0x1FF));
     if (!(a & 1) && !(McdCartMode & 1)) {
         // The memories straight, as two byte reads would give them.
         if (a < 0x20000) return ReadBe16(MdRomImage + a);
