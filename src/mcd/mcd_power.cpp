@@ -143,6 +143,7 @@ int McdInit(u8 region, u8 waveFormat, int loadAndReset) {
     VdpBuildTables();
     McdInstallMaps();
     install_vdp_links();
+    OsdMcdLedByte = &McdSubRegs[0];
     CurrentWaveFormat = waveFormat;
     CdAudioStep = waveFormat == 2 ? 1 : waveFormat == 1 ? 2 : 4;
     if (MarsState) PwmSetup();
@@ -224,6 +225,7 @@ void McdReset() {
 
 void McdFreeBuffers() {
     McdWordRamMapsChanged();
+    OsdMcdLedByte = nullptr;
     for (u8** p : {&McdPrgRam, &McdWordRam2M, &McdWordRam1M, &PcmWaveRam}) {
         free(*p);
         *p = nullptr;

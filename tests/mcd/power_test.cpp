@@ -3,6 +3,7 @@
 
 #include "cpu/z80/z80.h"
 #include "mcd_fixture.h"
+#include "video/video.h"
 
 namespace {
 
@@ -110,6 +111,15 @@ TEST_F(McdMachine, InitWithoutResetKeepsBiosAndMemories) {
     EXPECT_EQ(McdPrgRam[0x100], 5);
     EXPECT_EQ(CurrentWaveFormat, 1);
     McdInit(0, 2, 0);
+}
+
+// The on-screen display's lamps follow the sub CPU's LED register while the machine runs.
+TEST_F(McdMachine, LedsAreBoundWhileTheMachineRuns) {
+    ASSERT_EQ(OsdMcdLedByte, &McdSubRegs[0]);
+    McdSubWriteByte(0xFF8000, 0x02);
+    EXPECT_EQ(*OsdMcdLedByte & 3, 2);
+    McdFreeBuffers();
+    EXPECT_EQ(OsdMcdLedByte, nullptr);
 }
 
 TEST_F(McdMachine, ResetLeavesTheSubCpuHeldWithItsBusRequested) {
