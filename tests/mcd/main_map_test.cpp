@@ -185,3 +185,30 @@ TEST_F(MainMap, BankSwitchReachesRunningCode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Z80 beside the Mega-CD: its RAM seen from the main CPU only while the main CPU holds
+// the Z80's bus, and its 68000 window going through the Mega-CD's map.
+TEST_F(MainMap, Z80SpaceAndWindow) {
+    Use(In2M);
+    MdZ80Ram[0x123] = 0x4D;
+    McdMainWriteByte(0xA11100, 0x00);
+    EXPECT_EQ(McdMainReadByte(0xA00123), 0xFF);
+    McdMainWriteByte(0xA00124, 0x11);  // writes land whether or not the bus is held
+    EXPECT_EQ(MdZ80Ram[0x124], 0x11);
+    McdMainWriteByte(0xA11100, 0x01);
+    EXPECT_EQ(McdMainReadByte(0xA00123), 0x4D);
+    McdMainWriteByte(0xA11100, 0x00);
+
+    // Bank register: nine writes of bit 0, the last one giving bit 23. Bank 0x020000.
+    for (u32 bit = 15; bit <= 23; bit++) McdMainWriteByte(0xA06000, (u8)((0x020000 >> bit) & 1));
+    EXPECT_EQ(MdZ80BusState.bankBase, 0x020000u);
+    McdPrgRam[0x10] = 0x77;
+    EXPECT_EQ(McdZ80ReadByte(0x8010), 0x77);  // PRG-RAM through the main CPU's window
+    McdZ80WriteByte(0x8011, 0x66);
+    EXPECT_EQ(McdPrgRam[0x11], 0x66);
+    EXPECT_EQ(McdZ80ReadByte(0x0123), 0x4D);
+}
+
+}  // namespace
