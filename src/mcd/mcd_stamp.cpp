@@ -16,14 +16,12 @@ constexpr u32 kWrap = McdWordRamSize - 1;  // every pointer stays inside Word RA
 inline u16 reg_word(u32 r) { return (u16)((McdSubRegs[r] << 8) | McdSubRegs[r + 1]); }
 inline u16 word_at(u32 o) { return (u16)((McdWordRam2M[o & kWrap] << 8) | McdWordRam2M[(o + 1) & kWrap]); }
 
-inline u32 load_group(u32 o) {
-    const u8* w = McdWordRam2M;
+inline u32 load_group(u32 o, const u8* w = McdWordRam2M) {
     return ((u32)w[o & kWrap] << 24) | ((u32)w[(o + 1) & kWrap] << 16) | ((u32)w[(o + 2) & kWrap] << 8) |
            w[(o + 3) & kWrap];
 }
 
-inline void store_group(u32 o, u32 g) {
-    u8* w = McdWordRam2M;
+inline void store_group(u32 o, u32 g, u8* w = McdWordRam2M) {
     w[o & kWrap] = (u8)(g >> 24);
     w[(o + 1) & kWrap] = (u8)(g >> 16);
     w[(o + 2) & kWrap] = (u8)(g >> 8);
@@ -58,72 +56,95 @@ constexpr Geometry kGeometry[4] = {
     {31, 5, 256, 0xFE, 0x7F00},
 };
 
-template <u32 Mode>
-inline u32 source_pixel(u32 x, u32 y) {
-    constexpr Geometry g = kGeometry[Mode];
-    u32 c = (x >> g.shift) * 2, r = (y >> g.shift) * g.rowScale;
-    if (StampState.repeat) {
-        c &= g.maxColumn;
-        r &= g.maxRow;
-    } else if (c > g.maxColumn || r > g.maxRow) {
-        return 0;
+// A map entry's orientation (bits 13-15: rotation, then the flip) as a swap of the two
+// coordinates and a mask XORed into each: with s = 2^n - 1, s - t is t ^ s. Flip first,
+// then rotation 0 (t, u); 1 (s - u, t); 2 (s - t, s - u); 3 (u, s - t).
+struct Orientation {
+    u8 swap;
+    u8 xorT, xorU;
+};
+struct OrientationTable {
+    Orientation o[8];
+    constexpr explicit OrientationTable(u8 s) : o() {
+        for (u32 i = 0; i < 8; i++) {
+            u8 f = (i & 4) ? s : 0;
+            switch (i & 3) {
+                case 0: o[i] = {0, f, 0}; break;
+                case 1: o[i] = {1, s, f}; break;
+                case 2: o[i] = {0, (u8)(f ^ s), s}; break;
+                default: o[i] = {1, 0, (u8)(f ^ s)}; break;
+            }
+        }
     }
-    u16 entry = word_at(StampState.mapBase + r + c);
-    u32 k = entry & 0x7FF;
-    if (!k) return 0;
-    constexpr u32 s = g.stampMask;
-    u32 t = x & s, u = y & s;
-    if (entry & 0x8000) t = s - t;
-    u32 tt = t, uu = u;
-    switch ((entry >> 13) & 3) {
-        case 0: break;
-        case 1:
-            tt = s - u;
-            uu = t;
-            break;
-        case 2:
-            tt = s - t;
-            uu = s - u;
-            break;
-        case 3:
-            tt = u;
-            uu = s - t;
-            break;
-    }
-    u32 o = k * 128 + uu * 4 + (tt & 7) / 2;
-    o += s == 15 ? (tt >= 8 ? 64 : 0) : (tt / 8) * 128;
-    u8 b = McdWordRam2M[o & kWrap];
-    return (tt & 1) ? (b & 0x0Fu) : (u32)(b >> 4);
-}
+};
+constexpr OrientationTable kOrientations16(15);
+constexpr OrientationTable kOrientations32(31);
 
+// One output line. The map entry is looked up again only when the source point moves to
+// another map cell.
 template <u32 Mode>
 void render_line() {
+    constexpr Geometry g = kGeometry[Mode];
+    constexpr u32 s = g.stampMask;
+    const Orientation* orientations = s == 15 ? kOrientations16.o : kOrientations32.o;
     StampStateRecord& st = StampState;
+    u8* const w = McdWordRam2M;
     u32 xs = word_at(st.trace), ys = word_at(st.trace + 2);
     st.stepX = (s16)word_at(st.trace + 4);
     st.stepY = (s16)word_at(st.trace + 6);
     st.trace = (st.trace + 8) & kWrap;
+    // Everything the pixel loop touches in locals: its stores into Word RAM could alias
+    // any global.
+    const u32 stepX = (u32)st.stepX, stepY = (u32)st.stepY, stride = st.columnStride, mapBase = st.mapBase;
     u32 xf = xs << 8, yf = ys << 8;
     const u32 priority = (McdSubRegs[3] >> 3) & 3;
-    u32 group = load_group(st.destination);
+    const bool repeat = st.repeat != 0;
+    u32 destination = st.destination;
+    u32 group = load_group(destination, w);
     u32 position = st.dotOffsetX;
-    for (st.pixelsLeft = st.width; st.pixelsLeft; st.pixelsLeft--) {
-        st.x = (xf >> 11) & 0x1FFF;
-        st.y = (yf >> 11) & 0x1FFF;
-        u32 p = source_pixel<Mode>(st.x, st.y);
+    u32 lastCell = ~0u, stampBase = 0;
+    Orientation orient = {0, 0, 0};
+    u32 swapMask = 0;
+    for (u32 left = st.width; left; left--) {
+        const u32 x = (xf >> 11) & 0x1FFF, y = (yf >> 11) & 0x1FFF;
+        u32 c = (x >> g.shift) * 2, r = (y >> g.shift) * g.rowScale;
+        u32 p = 0;
+        if (repeat || !((c & ~g.maxColumn) | (r & ~g.maxRow))) {
+            u32 cell = (c & g.maxColumn) + (r & g.maxRow);
+            if (cell != lastCell) {
+                lastCell = cell;
+                u32 o = mapBase + cell;
+                u32 entry = (u32)(w[o & kWrap] << 8) | w[(o + 1) & kWrap];
+                stampBase = (entry & 0x7FF) * 128;
+                orient = orientations[entry >> 13];
+                swapMask = orient.swap ? 0xFFu : 0u;
+            }
+            if (stampBase) {
+                u32 t = x & s, u = y & s;
+                // Without branches: orientations change from cell to cell.
+                u32 swap = (t ^ u) & swapMask;
+                u32 tt = t ^ swap ^ orient.xorT;
+                u32 uu = u ^ swap ^ orient.xorU;
+                u32 o = stampBase + uu * 4 + (tt & 7) / 2 + (s == 15 ? (tt & 8) << 3 : (tt >> 3) << 7);
+                p = (u32)(w[o & kWrap] >> (((tt & 1) ^ 1) << 2)) & 0x0F;
+            }
+        }
         const u32 mask = kGroup.mask[position];
         bool write = priority == 0 ? true : priority == 1 ? (group & mask) == 0 : p != 0;
         if (write) group = (group & ~mask) | (kGroup.repeated[p] & mask);
-        xf += (u32)st.stepX;
-        yf += (u32)st.stepY;
+        xf += stepX;
+        yf += stepY;
         position = (position + 1) & 7;
         if (!position) {
-            store_group(st.destination, group);
-            st.destination = (st.destination + st.columnStride) & kWrap;
-            group = load_group(st.destination);
+            store_group(destination, group, w);
+            destination = (destination + stride) & kWrap;
+            group = load_group(destination, w);
         }
     }
-    if (position) store_group(st.destination, group);
+    st.pixelsLeft = 0;
+    st.x = (xf >> 11) & 0x1FFF;
+    st.y = (yf >> 11) & 0x1FFF;
+    if (position) store_group(destination, group, w);
     st.position = position;
     st.lineStart = (st.lineStart + 4) & kWrap;
     st.destination = st.lineStart;
