@@ -65,6 +65,7 @@ void McdMainWriteByte(u32 address, u8 value);
 void McdMainWriteWord(u32 address, u16 value);
 // Host pointer for code at address, *size bytes readable to the end of its block. The
 // way back (host pointer to address) is the 68000 core's, from the same translation.
+// (Also known as McdMainPcToHost; the sub side's as McdSubPcToHost.)
 const u8* McdPcToHostMain(u32 address, u32* size);
 
 u8 McdSubReadByte(u32 address);
