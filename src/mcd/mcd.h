@@ -30,6 +30,9 @@ void McdTickSlice();
 struct McdHostLinks {
     // The region's BIOS file cannot be opened: a box with an OK button (Windows-1251 texts).
     void (*biosMissing)(const char* text, const char* caption);
+    // With the 32X running (MarsState 3): its two SH-2s for this many of their cycles, after
+    // every piece of main-CPU time (three SH-2 cycles to one). Installed by the 32X.
+    void (*runSh2s)(s32 cycles);
 };
 extern McdHostLinks McdHost;
 

@@ -6,6 +6,7 @@
 #include "mcd/mcd_internal.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
+#include "mars/mars.h"
 #include "media/vgm.h"
 #include "shell/sys.h"
 #include "sound/sound.h"
@@ -86,9 +87,33 @@ void McdRunCpus() {
     M68kCurrentContext = &m;
 }
 
+// The 32X's two SH-2s after a piece of main-CPU time.
+static inline void run_sh2s(s32 cycles) {
+    if (MarsState == 3 && McdHost.runSh2s) McdHost.runSh2s(cycles);
+}
+
 void McdRunSlice(s32 n, s32 after) {
-    give(n, after);
-    McdRunCpus();
+    if (MarsState != 3) {
+        give(n, after);
+        McdRunCpus();
+        return;
+    }
+    // With the 32X the slice goes in chunks of 64, each converted on its own and followed
+    // by the SH-2s.
+    M68kContext& m = M68kMainContext;
+    M68kContext& s = M68kSubContext;
+    s32 rest = n + after;
+    while (n > 0) {
+        s32 chunk = n < 64 ? n : 64;
+        n -= chunk;
+        rest -= chunk;
+        m.lineCyclesAfterSlice = rest;
+        s.lineCyclesAfterSlice = (s32)T()[rest];
+        m.cycles += chunk;
+        s.cycles += (s32)T()[chunk];
+        McdRunCpus();
+        run_sh2s(3 * chunk);
+    }
 }
 
 void McdTickSlice() {
@@ -145,10 +170,12 @@ void McdRunFrame() {
     run_dma();
     McdTickSlice();
     McdRunCpus();
+    run_sh2s(210);
     VdpStatus |= VdpStatusVint;
     give(38, 378);
     run_dma();
     McdRunCpus();
+    run_sh2s(114);
     MdZ80RunCycles(50);
     Z80PendingIrq |= Z80IrqInt | Z80IrqIntAutoClear;
     VdpStatus |= VdpStatusVint | VdpStatusVintDue;
@@ -200,6 +227,7 @@ void McdRunFrame() {
             give(16, 0);
             run_dma();
             McdRunCpus();
+            run_sh2s(48);
             MdZ80RunLine();
             MdLine++;
             if (MdLine >= MdLinesPerFrame) break;

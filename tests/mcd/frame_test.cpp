@@ -1,5 +1,8 @@
 // The frame's scheduling of the two CPUs: the sub CPU's share of every piece, a held sub
 // CPU, and the add-on's clocks once a line.
+#include <vector>
+
+#include "mars/mars.h"
 #include "mcd_fixture.h"
 
 namespace {
@@ -73,6 +76,38 @@ TEST_F(Frame, TimerRaisesLevelThree) {
     // The sub program runs with interrupts masked (SR 0x2700): the request stays pending.
     McdRunFrame();
     EXPECT_EQ(M68kSubContext.pending & 0x08, 0x08);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<s32> sh2Runs;
+void record_sh2s(s32 cycles) { sh2Runs.push_back(cycles); }
+
+// With the 32X running, the SH-2s follow every piece at three times its cycles; the long
+// pieces go in chunks of 64, the first two of line 0 and the 16 of active lines whole.
+TEST_F(Frame, ThirtyTwoXRunsInChunks) {
+    McdHost.runSh2s = record_sh2s;
+    sh2Runs.clear();
+    MarsState = 3;
+    McdRunFrame();
+    MarsState = 0;
+    McdHost.runSh2s = nullptr;
+    s64 total = 0;
+    for (s32 c : sh2Runs) total += c;
+    EXPECT_EQ(total, 3 * 486 * 262);
+    ASSERT_GE(sh2Runs.size(), 8u);
+    const s32 line0[] = {210, 114, 192, 192, 192, 192, 192, 174};  // 70, 38, 378 = 5 x 64 + 58
+    for (size_t i = 0; i < 8; i++) EXPECT_EQ(sh2Runs[i], line0[i]) << i;
+    // An active line: 470 = 7 x 64 + 22, then 16.
+    size_t tail = sh2Runs.size() - 9;
+    for (size_t i = 0; i < 7; i++) EXPECT_EQ(sh2Runs[tail + i], 192);
+    EXPECT_EQ(sh2Runs[tail + 7], 66);
+    EXPECT_EQ(sh2Runs[tail + 8], 48);
+    // The sub CPU's share of a chunked 486: 7 x T[64] + T[38] = 790 (794 unchunked).
+    const u32* T = M68kMainToSubCycles;
+    EXPECT_EQ(7 * T[64] + T[38], 790u);
 }
 
 }  // namespace
