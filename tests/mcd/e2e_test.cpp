@@ -81,13 +81,15 @@ void expect_sub_report(const Dump& d, u32 frames) {
     // Timer interval 20: one level 3 every 20 / 2.082 lines, about 27 a frame.
     EXPECT_GE(d.w(0x0C), frames * 26);
     EXPECT_LE(d.w(0x0C), frames * 28);
-    EXPECT_GT(d.w(0x0E), 0);               // sub loops
-    EXPECT_EQ(d.l(0x14), frames);          // one vertical interrupt a frame
-    EXPECT_EQ(d.l(0x20), 0xCAFEBABEu);     // Word RAM as the sub CPU returned it
-    EXPECT_EQ(d.b(0x30) & 7, 0x01);        // 2M, returned to the main CPU
-    EXPECT_EQ(d.b(0x31), 0x01);            // sub CPU running, bus released
-    EXPECT_EQ(d.prg(0), 0x0007FF00u);      // the sub program's vectors in PRG-RAM
-    EXPECT_EQ(d.wordRam(0), 0xCAFEBABEu);  // Word RAM in the dump
+    EXPECT_GT(d.w(0x0E), 0);                // sub loops
+    EXPECT_EQ(d.l(0x14), frames);           // one vertical interrupt a frame
+    EXPECT_EQ(d.l(0x20), 0xCAFEBABEu);      // Word RAM as the sub CPU returned it
+    EXPECT_EQ(d.l(0x24), 0x12345678u);      // the graphics ASIC's 8 pixels of the stamp
+    EXPECT_EQ(d.prg(0x1004) & 0xFFFF, 1u);  // and its one level-1 interrupt
+    EXPECT_EQ(d.b(0x30) & 7, 0x01);         // 2M, returned to the main CPU
+    EXPECT_EQ(d.b(0x31), 0x01);             // sub CPU running, bus released
+    EXPECT_EQ(d.prg(0), 0x0007FF00u);       // the sub program's vectors in PRG-RAM
+    EXPECT_EQ(d.wordRam(0), 0xCAFEBABEu);   // Word RAM in the dump
 }
 
 TEST_F(McdBoot, StubBiosStartsTheSubCpu) {

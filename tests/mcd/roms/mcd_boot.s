@@ -8,7 +8,8 @@
 | sub program's length in bytes.
 |
 | Report block: 0x00-0x0F the sub CPU's status words, 0x10 main loops, 0x14 vertical
-| interrupts, 0x18 horizontal interrupts, 0x20 Word RAM long 0 once returned,
+| interrupts, 0x18 horizontal interrupts, 0x20 Word RAM long 0 once returned, 0x24 the
+| first long of the image the sub CPU had drawn at Word RAM 0x2000,
 | 0x30 memory mode, 0x31 sub CPU control, 0x32 kind, 0x34 the backdrop colour.
 | The backdrop shows the outcome: red until the sub CPU has reported, returned Word RAM
 | with its pattern and taken timer interrupts; then green as the BIOS, blue as a cartridge.
@@ -85,6 +86,7 @@ loop:
 	btst	#0,GA+3			| returned?
 	beq.s	5f
 	move.l	(%a4),RES+0x20
+	move.l	0x2000(%a4),RES+0x24
 5:	move.l	GA+0x20,RES+0x00
 	move.l	GA+0x24,RES+0x04
 	move.l	GA+0x28,RES+0x08
