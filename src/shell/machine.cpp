@@ -9,6 +9,7 @@
 #include "md/md.h"
 #include "md/pico/pico.h"
 #include "md/vdp/vdp.h"
+#include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/sound_ring.h"
 #include "shell/sram_files.h"
@@ -70,11 +71,20 @@ static const char* PowerOffMessage() {
     }
 }
 
+// The Mega-CD's box for a BIOS file that cannot be opened, inside the modal bracket.
+static void ShowMcdBiosMissing(const char* text, const char* caption) {
+    if (!WinBeginModal()) return;
+    WinMessageBox(text, caption);
+    WinEndModal();
+}
+
 static int RunInit(u8 machine, u8 country, u8 wave, int force) {
     switch (machine) {
         case MachineNone: return VidStaticInit(country, wave, force);
         case MachineMegaDrive: return MdPowerOn(country, wave, (u32)force);
-        case MachineMegaCd: return McdInit(country, wave, force);
+        case MachineMegaCd:
+            if (!McdHost.biosMissing) McdHost.biosMissing = ShowMcdBiosMissing;
+            return McdInit(country, wave, force);
         case MachineMasterSystem: return SmsInit(country, wave, force);
         default: return 0;
     }

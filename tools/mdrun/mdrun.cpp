@@ -16,6 +16,7 @@
 #include "md/pico/pico.h"
 #include "md/vdp/vdp.h"
 #include "mdrun_files.h"
+#include "mdrun_mcd.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
 #include "shell/input.h"
@@ -32,7 +33,9 @@ static void usage() {
             "             [--wav FILE] [--frame-hashes] [--skip-render] [--dump-ram FILE]\n"
             "             [--convert-mode 0-3 --raw FILE] [--cheat CODE]...\n"
             "SCRIPT lines: FRAME, then SLOT:BUTTONS (slot 1-8, buttons UDLRBCASXYZM or -) and the\n"
-            "Pico's pen:X,Y[,down] (each holds until its next entry) and page:N (0-6, opens page N)\n");
+            "Pico's pen:X,Y[,down] (each holds until its next entry) and page:N (0-6, opens page N)\n"
+            "       mdrun --bios FILE [ROM --mcd-cart] [same options]   (Mega-CD; the dump adds\n"
+            "             PRG-RAM and Word RAM)\n");
 }
 
 static const char* load_error_text(u8 error) {
@@ -74,6 +77,7 @@ static bool write_ram(const char* path) {
     if (!f) return false;
     bool ok = fwrite(MdWorkRam, 1, MdWorkRamSize, f) == MdWorkRamSize;
     ok = ok && fwrite(MdZ80Ram, 1, MdZ80RamSize, f) == MdZ80RamSize;
+    if (SysMachine == MachineMegaCd) ok = ok && MdRunWriteMegaCdRam(f);
     return fclose(f) == 0 && ok;
 }
 
@@ -197,6 +201,8 @@ int main(int argc, char** argv) {
     bool hashes = false;
     bool skipRender = false;
     std::vector<const char*> cheats;
+    const char* biosPath = nullptr;
+    bool mcdCart = false;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         bool more = i + 1 < argc;
@@ -232,6 +238,10 @@ int main(int argc, char** argv) {
             }
         } else if (!strcmp(a, "--raw") && more) {
             rawPath = argv[++i];
+        } else if (!strcmp(a, "--bios") && more) {
+            biosPath = argv[++i];
+        } else if (!strcmp(a, "--mcd-cart")) {
+            mcdCart = true;
         } else if (!strcmp(a, "--frame-hashes")) {
             hashes = true;
         } else if (!strcmp(a, "--cheat") && more) {
@@ -245,7 +255,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!rom || frames < 0 || (convertMode < 0) != (rawPath == nullptr)) {
+    // The Mega-CD takes a cartridge only in its cartridge mode.
+    bool mcdArgsBad = biosPath ? (rom != nullptr) != mcdCart : mcdCart;
+    if ((!rom && !biosPath) || mcdArgsBad || frames < 0 || (convertMode < 0) != (rawPath == nullptr)) {
         usage();
         return 2;
     }
@@ -262,13 +274,17 @@ int main(int argc, char** argv) {
     MdDeterministicReset = 1;
     // A given region wins over the header's; the WAV writer's rate is format 2.
     CurrentCountry = region;
-    if (regionGiven) CountryAutoDetect = 0;
+    if (regionGiven || biosPath) CountryAutoDetect = 0;
     CurrentWaveFormat = 2;
-    if (!MdPowerOn(region, CurrentWaveFormat, 0)) {
-        fprintf(stderr, "mdrun: out of memory\n");
-        return 1;
+    if (biosPath) {
+        if (!MdRunStartMegaCd(biosPath, rom, region, load_cartridge)) return 1;
+    } else {
+        if (!MdPowerOn(region, CurrentWaveFormat, 0)) {
+            fprintf(stderr, "mdrun: out of memory\n");
+            return 1;
+        }
+        if (!load_cartridge(rom)) return 1;
     }
-    if (!load_cartridge(rom)) return 1;
     char error[512];
     std::vector<MdRunPadEvent> events;
     if (script && !MdRunLoadScript(script, &events, error, sizeof(error))) {
@@ -277,6 +293,7 @@ int main(int argc, char** argv) {
     }
     MdHardReset();
     if (!add_cheats(cheats)) return 1;
+    if (!biosPath) MdHardReset();
 
     MdRunWav wav;
     if (wavPath && !MdRunWavOpen(&wav, wavPath, 44100)) {
@@ -335,6 +352,7 @@ int main(int argc, char** argv) {
     }
     fprintf(stderr, "mdrun: %ld frames in %.3f s: %.0f fps (%ld converted for presenting)\n", frames, seconds,
             seconds > 0 ? frames / seconds : 0.0, converted);
+    if (biosPath) MdRunStopMegaCd();
     MdFreeBuffers();
     return status;
 }

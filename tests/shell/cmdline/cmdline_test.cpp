@@ -148,8 +148,10 @@ TEST_F(OpenFixture, StartRunsTheGameOrLeavesNoMachine) {
     Offer("alex.sms", RomBytes(0x8000, 0));
     EXPECT_EQ(OpenStartGame(OpenKindMasterSystem), 0);
     EXPECT_EQ(SysMachine, MachineNone);
-    EXPECT_EQ(OpenStartGame(OpenKindDisc), 0);
-    EXPECT_EQ(SysMachine, MachineNone);
+    // A disc starts the Mega-CD (its disc side comes later).
+    EXPECT_EQ(OpenStartGame(OpenKindDisc), OpenKindDisc);
+    EXPECT_EQ(SysMachine, MachineMegaCd);
+    SysPowerOff();
     EXPECT_EQ(OpenStartGame(9), 0);
 }
 

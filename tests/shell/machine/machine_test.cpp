@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cpu/m68k/m68k.h"
 #include "mars/mars.h"
 #include "mcd/mcd.h"
 #include "md/md.h"
@@ -14,6 +15,9 @@
 #include "sound/mixer.h"
 #include "video/noise.h"
 #include "video/video.h"
+
+extern int WinNativeModalAllowed;
+extern const char* WinNativeLastBox;
 
 namespace {
 
@@ -60,8 +64,8 @@ TEST_F(MachineFixture, UnknownMachineIsRefused) {
 }
 
 TEST_F(MachineFixture, MachineWhoseInitFailsFallsBackToTheNoiseScreen) {
-    // The Mega-CD and the Master System refuse until they are built.
-    for (u8 m : {MachineMegaCd, MachineMasterSystem}) {
+    // The Master System refuses until it is built.
+    for (u8 m : {MachineMasterSystem}) {
         EXPECT_EQ(SysSelectMachine(m, 2, 1, 0), 0);
         EXPECT_EQ(SysMachine, MachineNone);
         EXPECT_EQ(SysFrameRate, 50u);
@@ -71,6 +75,28 @@ TEST_F(MachineFixture, MachineWhoseInitFailsFallsBackToTheNoiseScreen) {
     // A hard reset with no machine tries the Master System and stays safe when it is absent.
     SysHardReset();
     EXPECT_EQ(SysMachine, MachineNone);
+}
+
+// The Mega-CD starts with the region's BIOS setting; without the file the box asks for it
+// and the main CPU loops at address 0.
+TEST_F(MachineFixture, MegaCdStartsAndRunsWithoutItsBios) {
+    SCDEURBIOS[0] = 0;
+    WinNativeModalAllowed = 1;
+    WinNativeLastBox = nullptr;
+    ASSERT_EQ(SysSelectMachine(MachineMegaCd, 2, 1, 0), 1);
+    EXPECT_EQ(SysMachine, MachineMegaCd);
+    EXPECT_EQ(SysFrameRate, 50u);
+    ASSERT_NE(WinNativeLastBox, nullptr);
+    EXPECT_NE(strstr(WinNativeLastBox, "Sega CD"), nullptr);
+    ASSERT_NE(MdRomImage, nullptr);
+    EXPECT_EQ(MdRomImage[0], 0x60);
+    EXPECT_EQ(MdRomImage[1], 0xFE);
+    for (int i = 0; i < 3; i++) SysRunFrame();
+    EXPECT_EQ(M68kMainContext.pc, 0u);
+    EXPECT_EQ(MdLinesPerFrame, 313u);
+    SysPowerOff();
+    EXPECT_EQ(McdPrgRam, nullptr);
+    EXPECT_EQ(MdRomImage, nullptr);
 }
 
 TEST_F(MachineFixture, OtherMachinesDropTheMegaCdCartridge) {
