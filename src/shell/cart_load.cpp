@@ -14,6 +14,7 @@
 #include "shell/machine.h"
 #include "shell/sram_files.h"
 #include "shell/zip.h"
+#include "sms/sms.h"
 #include "video/video.h"
 
 char RomFilePath[RomPathSize];
@@ -474,7 +475,8 @@ int RomLoadSms() {
     if (!LoadSmsBytes(&size)) return 0;
     if (size == 0) return Fail(RomLoadErrorEmpty);
     RomSize = (size + SmdBlock - 1) / SmdBlock * SmdBlock;
-    memset(MdRomImage + size, 0, RomSize - size);
+    // A cartridge smaller than a page reads as open bus beyond its end.
+    memset(MdRomImage + size, 0xFF, RomSize - size);
     for (u32 at = RomSize; at < SmsMaxImage; at += RomSize) {
         u32 n = SmsMaxImage - at < RomSize ? SmsMaxImage - at : RomSize;
         memcpy(MdRomImage + at, MdRomImage, n);
@@ -484,9 +486,7 @@ int RomLoadSms() {
     SramLoad();
 
     u8 region = RomSmsChooseRegion(RomSmsRegionFlags(MdRomImage[0x7FFF]), CountryOrder);
-    // The per-game table of the Master System machine computes the CRC when it is bound;
-    // until then it is computed here so that the game's files find their names.
-    RomCrc32 = Crc32(MdRomImage, RomSize);
+    SmsApplyGameFlags(region);
     if (CountryAutoDetect) {
         if (!SysSelectMachine(MachineMasterSystem, region, CurrentWaveFormat, 0) || !MdRomImage)
             return Fail(RomLoadErrorNoMemory);

@@ -1,4 +1,4 @@
-// Headless Mega Drive runner for tests and benchmarks: deterministic reset,
+// Headless runner of the Mega Drive and the Master System family for tests and benchmarks: deterministic reset,
 // N frames, optional pad script, last frame as PNG, sound as WAV, per-frame
 // line-buffer hashes, the last frame as the display converts it in a render mode,
 // and a frames-per-second report.
@@ -17,8 +17,10 @@
 #include "shell/cart_load.h"
 #include "shell/config.h"
 #include "shell/input.h"
+#include "shell/open_file.h"
 #include "shell/sram_files.h"
 #include "shell/sys.h"
+#include "sms/sms.h"
 #include "sound/mixer.h"
 #include "video/present.h"
 #include "video/video.h"
@@ -44,7 +46,7 @@ static const char* load_error_text(u8 error) {
 
 // The cartridge through the program's own loader. Battery RAM is looked up in an empty
 // folder of our own, so that no run reads or leaves a save beside the image.
-static bool load_cartridge(const char* rom) {
+static bool load_cartridge(const char* rom, bool sms) {
     if (!StrCopy(RomFilePath, sizeof RomFilePath, rom)) {
         fprintf(stderr, "mdrun: path too long: %s\n", rom);
         return false;
@@ -57,18 +59,26 @@ static bool load_cartridge(const char* rom) {
         return false;
     }
     StrCopy(SRMFiles, sizeof SRMFiles, folder);
-    int ok = RomLoadGenesis();
+    StrCopy(SxMFiles, sizeof SxMFiles, folder);
+    int ok = sms ? RomLoadSms() : RomLoadGenesis();
     SramFileName[0] = 0;
     rmdir(folder);
     if (!ok) fprintf(stderr, "mdrun: %s %s\n", rom, load_error_text(RomLoadError));
     return ok != 0;
 }
 
-static bool write_ram(const char* path) {
+// Mega Drive: the 68000's work RAM, then the Z80's RAM. Master System family: the 8 KB
+// of work RAM (0xC000-0xDFFF).
+static bool write_ram(const char* path, bool sms) {
     FILE* f = fopen(path, "wb");
     if (!f) return false;
-    bool ok = fwrite(MdWorkRam, 1, MdWorkRamSize, f) == MdWorkRamSize;
-    ok = ok && fwrite(MdZ80Ram, 1, MdZ80RamSize, f) == MdZ80RamSize;
+    bool ok;
+    if (sms) {
+        ok = fwrite(MdZ80Ram + 0xC000, 1, 0x2000, f) == 0x2000;
+    } else {
+        ok = fwrite(MdWorkRam, 1, MdWorkRamSize, f) == MdWorkRamSize;
+        ok = ok && fwrite(MdZ80Ram, 1, MdZ80RamSize, f) == MdZ80RamSize;
+    }
     return fclose(f) == 0 && ok;
 }
 
@@ -84,14 +94,23 @@ static void consume_line_colors() {
     VdpLineColorPtr = VdpLineColors[0];
 }
 
-static bool write_png(const char* path) {
+// The Game Gear shows 160 x 144 of its 256 x 192 picture.
+static bool write_png(const char* path, bool gameGear) {
     std::vector<u16> frame(640 * 480);
     s32 w = 0, h = 0;
     VidRenderFrameRgb555(frame.data(), &w, &h);
     if (w <= 0 || h <= 0 || w > 640 || h > 480) return false;
+    s32 left = 0, top = 0, stride = w;
+    if (gameGear) {
+        if (w != 256 || h != 240) return false;
+        left = 48;
+        top = 24 + (s32)SmsState.ggFirstLine;
+        w = 160;
+        h = 144;
+    }
     std::vector<u8> rgb((size_t)w * h * 3);
     for (s32 i = 0; i < w * h; i++) {
-        u16 c = frame[i];
+        u16 c = frame[(size_t)(top + i / w) * stride + left + i % w];
         u8 r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
         rgb[i * 3 + 0] = (u8)((r << 3) | (r >> 2));
         rgb[i * 3 + 1] = (u8)((g << 3) | (g >> 2));
@@ -204,24 +223,32 @@ int main(int argc, char** argv) {
     // A converted frame is compared with a 16-bit screen's, so its colours are built in RGB565
     // from the start; the PNG writer takes either layout.
     VidPixelFormat = rawPath ? VidPixelFormatRgb565 : VidPixelFormatRgb555;
-    SysMachine = MachineMegaDrive;
+    // The machine as Dravik.exe chooses it: by extension, and the header for ".bin".
+    const u8 kind = OpenDecideKind(rom);
+    const bool sms = kind == OpenKindMasterSystem || kind == OpenKindGameGear;
+    SysMachine = sms ? MachineMasterSystem : MachineMegaDrive;
     MdDeterministicReset = 1;
     // A given region wins over the header's; the WAV writer's rate is format 2.
     CurrentCountry = region;
     if (regionGiven) CountryAutoDetect = 0;
     CurrentWaveFormat = 2;
-    if (!MdPowerOn(region, CurrentWaveFormat, 0)) {
+    if (!(sms ? SmsInit(region, CurrentWaveFormat, 0) : MdPowerOn(region, CurrentWaveFormat, 0))) {
         fprintf(stderr, "mdrun: out of memory\n");
         return 1;
     }
-    if (!load_cartridge(rom)) return 1;
+    if (!load_cartridge(rom, sms)) return 1;
     char error[512];
     std::vector<MdRunPadEvent> events;
     if (script && !MdRunLoadScript(script, &events, error, sizeof(error))) {
         fprintf(stderr, "mdrun: %s\n", error);
         return 1;
     }
-    MdHardReset();
+    if (sms) {
+        SmsLoadGgArt();
+        SmsHardReset();
+    } else {
+        MdHardReset();
+    }
 
     MdRunWav wav;
     if (wavPath && !MdRunWavOpen(&wav, wavPath, 44100)) {
@@ -239,8 +266,12 @@ int main(int argc, char** argv) {
             next++;
         }
         SysSkipRender = skipRender ? 1 : 0;
-        MdRunFrame();
-        for (s32& stamp : MdIoLineStamps) stamp -= (s32)MdLinesPerFrame;
+        if (sms) {
+            SmsRunFrame();
+        } else {
+            MdRunFrame();
+            for (s32& stamp : MdIoLineStamps) stamp -= (s32)MdLinesPerFrame;
+        }
         if (hashes) {
             u32 lines = (VdpInterlace & 1) ? 480 : 240;
             printf("%ld %08x\n", f, Crc32(VdpLineBuffer, (size_t)lines * VdpLineSlotBytes));
@@ -251,7 +282,7 @@ int main(int argc, char** argv) {
     MdRunWavClose(&wav);
 
     int status = 0;
-    if (png && !write_png(png)) {
+    if (png && !write_png(png, sms && SmsModel == 1)) {
         fprintf(stderr, "mdrun: cannot write %s\n", png);
         status = 1;
     }
@@ -259,7 +290,7 @@ int main(int argc, char** argv) {
         fprintf(stderr, "mdrun: cannot write %s\n", rawPath);
         status = 1;
     }
-    if (ramPath && !write_ram(ramPath)) {
+    if (ramPath && !write_ram(ramPath, sms)) {
         fprintf(stderr, "mdrun: cannot write %s\n", ramPath);
         status = 1;
     }
