@@ -5,7 +5,12 @@
 #include "md/vdp/vdp.h"
 #include "sms/sms_vdp.h"
 
-SmsVdpRecord SmsVdp;
+// Mode 4 from the start, as after the machine init.
+SmsVdpRecord SmsVdp = [] {
+    SmsVdpRecord r{};
+    r.mode = SmsVdpMode4;
+    return r;
+}();
 
 namespace {
 const u32 zero_u32 = 0, lines_262 = 262, lines_192 = 192;
