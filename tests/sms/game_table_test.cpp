@@ -1,6 +1,12 @@
 // The per-game table: cartridges whose CRC-32 is made to match an entry get its flags,
 // an unlisted one keeps the loader's region and the no-flag defaults.
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "common/crc32.h"
+#include "common/strfmt.h"
+#include "shell/sram_files.h"
 #include "shell/cart_load.h"
 #include "sms_fixture.h"
 
@@ -68,6 +74,39 @@ TEST_F(GameTableTest, FlagsOfListedGames) {
         EXPECT_EQ(SmsFlatMap, c.flat) << std::hex << c.crc;
         EXPECT_EQ(SmsForceMode4, c.mode4) << std::hex << c.crc;
         EXPECT_EQ((YM2413Disable & 0x04) != 0, c.noFm != 0) << std::hex << c.crc;
+    }
+}
+
+// The loader applies the table: the region it names wins over the header's, and an EEPROM
+// game's battery file covers the chip's 128 bytes.
+TEST_F(GameTableTest, LoaderAppliesTheTable) {
+    struct Case {
+        u32 crc;
+        u8 country;
+        u8 eeprom;
+    };
+    const Case cases[] = {{0x72420F38, 2, 0}, {0x36EBCD6D, 0, 1}, {0x32759751, 1, 0}};
+    for (const Case& c : cases) {
+        std::vector<u8> rom(0xC000, 0x11);  // the forced bytes end the third page
+        rom[0x7FFF] = 0x40;                 // the header says export
+        force_crc(rom.data(), (u32)rom.size(), c.crc);
+        const std::string path = std::string(DRAVIK_BINARY_DIR) + "/sms_table_game.sms";
+        FILE* f = fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(fwrite(rom.data(), 1, rom.size(), f), rom.size());
+        fclose(f);
+        StrCopy(RomFilePath, sizeof RomFilePath, path.c_str());
+        StrCopy(SxMFiles, sizeof SxMFiles, DRAVIK_BINARY_DIR);
+        CountryAutoDetect = 1;
+        CountryOrder = 0;
+        ASSERT_EQ(RomLoadSms(), 1);
+        EXPECT_EQ(RomCrc32, c.crc);
+        EXPECT_EQ(CurrentCountry, c.country) << std::hex << c.crc;
+        EXPECT_EQ(SysFrameRate, c.country == 2 ? 50u : 60u);
+        EXPECT_EQ(SmsState.eepromEnabled, c.eeprom);
+        if (c.eeprom) EXPECT_EQ(SramUsedEnd, 0x80u);
+        SramKind = 0;
+        SramFileName[0] = 0;
     }
 }
 
