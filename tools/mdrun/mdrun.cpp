@@ -29,7 +29,10 @@ static void usage() {
     fprintf(stderr,
             "usage: mdrun ROM [--frames N] [--region usa|jap|eur] [--input SCRIPT] [--png FILE]\n"
             "             [--wav FILE] [--frame-hashes] [--skip-render] [--dump-ram FILE]\n"
-            "             [--convert-mode 0-3 --raw FILE]\n");
+            "             [--convert-mode 0-3 --raw FILE]\n"
+            "Master System family images (.sms .sg .sc .mv .gg) run on their machine: pad button A\n"
+            "is button 1, B button 2, S Pause (Start on the Game Gear); --dump-ram writes the 8 KB\n"
+            "of work RAM; the Game Gear's PNG is its 160 x 144 window.\n");
 }
 
 static const char* load_error_text(u8 error) {
@@ -37,7 +40,8 @@ static const char* load_error_text(u8 error) {
         case RomLoadErrorCannotOpen: return "cannot be read";
         case RomLoadErrorEmpty: return "holds no cartridge";
         case RomLoadErrorTooLarge: return "is too large";
-        case RomLoadErrorZipNoMember: return "holds no Mega Drive image";
+        case RomLoadErrorZipNoMember: return "holds no image of the machine";
+        case RomLoadErrorNotSms: return "is no Master System or Game Gear image";
         case RomLoadErrorZipExtract: return "member cannot be extracted";
         case RomLoadErrorNoMemory: return "does not fit in memory";
         default: return "cannot be loaded";
