@@ -52,7 +52,7 @@ void decide_mode() {
         if (SmsModel == 1) SmsState.ggFirstLine = SmsState.activeLines / 2 - 72;
     } else {
         if (SmsVdp.mode == SmsVdpMode4) {
-            SmsVdp.mode = SmsVdpModeGraphics1;
+            SmsVdp.mode = SmsVdpModeText;
             WinUpdateTitle();
             TmsBuildTables();
             TmsReapplyRegisters();

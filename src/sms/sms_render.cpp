@@ -206,6 +206,7 @@ void SmsVdpEndLine() {
     if (VdpLinePtr < end) VdpLinePtr += VdpLineSlotBytes;
     u32* const colorsEnd = &VdpLineColors[0][0] + VdpLineColorRecords * VdpLineColorWords;
     if (VdpLineColorPtr < colorsEnd) VdpLineColorPtr += VdpLineColorWords;
+    if (*SmsVdpHost.ggArtCursor) *SmsVdpHost.ggArtCursor += 320;
 }
 
 void SmsBuildHCounterTable() {

@@ -61,7 +61,7 @@ struct SmsVdpHostLinks {
     const u8* spriteLimitDisable;
     const u8* nameTableMask;  // 1: the name-table mask of one game group
     const u32* ggFirstLine;   // first line of the Game Gear's 144-line window
-    u8* const* ggArtCursor;   // current row of the Game Gear border picture
+    u8** ggArtCursor;         // current row of the Game Gear border picture (advanced per line)
     const u8* ggWideLayout;   // 1: Game Gear lines in the 320-pixel layout
     // The CPU: its T-states left in the line and its interrupt lines.
     const s32* cpuCycles;

@@ -187,6 +187,31 @@ TEST_F(FrameTest, BorderLines) {
     }
 }
 
+// Each line of the picture takes its own row of the Game Gear's border picture.
+TEST_F(FrameTest, GameGearBorderFollowsThePictureRows) {
+    struct Case {
+        u8 region, r1;
+        u8 wide;
+    };
+    const Case cases[] = {{0, 0x80, 1}, {0, 0xC0, 1}, {0, 0xC0, 0}, {2, 0xC8, 1}};
+    for (const Case& c : cases) {
+        Start(1, c.region);
+        ASSERT_NE(SmsGgArtBuffer, nullptr);
+        for (u32 row = 0; row < 240; row++)
+            memset(SmsGgArtBuffer + SmsGgArtHeader + row * 320, 0x20 | (row & 31), 320);
+        D3dActive = c.wide ? 0 : 1;
+        VdpRegs[0] = 0x06;
+        VdpRegs[1] = c.r1;
+        SmsRunFrame();
+        for (u32 line = 0; line < 240; line++) {
+            const u8* record = VdpLineBuffer + line * VdpLineSlotBytes;
+            EXPECT_EQ(record[0], c.wide ? 0x28 : 0x20) << line;
+            EXPECT_EQ(record[VdpLinePixels], 0x20 | (line & 31)) << (int)c.r1 << " line " << line;
+        }
+    }
+    D3dActive = 0;
+}
+
 TEST_F(FrameTest, MapperSeenFromAProgram) {
     Start(0);
     if (!LoadProgram("mapper_ram")) GTEST_SKIP() << "z80asm not found";

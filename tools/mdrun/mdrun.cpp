@@ -108,7 +108,8 @@ static bool write_png(const char* path, bool gameGear) {
     if (gameGear) {
         if (w != 256 || h != 240) return false;
         left = 48;
-        top = 24 + (s32)SmsState.ggFirstLine;
+        const u32 active = SmsState.activeLines;
+        top = (active == 192 ? 24 : active == 224 ? 8 : 0) + (s32)SmsState.ggFirstLine;
         w = 160;
         h = 144;
     }
