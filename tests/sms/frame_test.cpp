@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sms_fixture.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -210,6 +211,39 @@ TEST_F(FrameTest, GameGearBorderFollowsThePictureRows) {
         }
     }
     D3dActive = 0;
+}
+
+// The FM unit sounds once the game wrote its detection port and an address, and not while
+// the user switched it off; the PSG alone is silent here.
+TEST_F(FrameTest, FrameSoundWithAndWithoutTheFmUnit) {
+    struct Case {
+        const char* what;
+        bool detect, address;
+        u8 userOff;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"both ports written", true, true, 0, true},
+        {"no address yet", true, false, 0, false},
+        {"no detection yet", false, true, 0, false},
+        {"switched off by the user", true, true, 1, false},
+    };
+    for (const Case& c : cases) {
+        Start(0);
+        YM2413Disable |= c.userOff;
+        if (c.detect) SmsZ80PortOut(0xF2, 0x01);
+        const u8 regs[][2] = {{0x30, 0x10}, {0x10, 0x80}, {0x20, 0x1C}};  // instrument 1, loud, key on
+        for (const auto& r : regs) {
+            if (c.address) SmsZ80PortOut(0xF0, r[0]);
+            SmsZ80PortOut(0xF1, r[1]);
+        }
+        bool heard = false;
+        for (int f = 0; f < 4; f++) {
+            SmsRunFrame();
+            for (u32 i = 0; i < SndSamplesPerFrame; i++) heard |= SndFrameSamples[i] != 0;
+        }
+        EXPECT_EQ(heard, c.sound) << c.what;
+    }
 }
 
 TEST_F(FrameTest, MapperSeenFromAProgram) {
