@@ -172,6 +172,7 @@ void SmsRunFrame() {
         slice(176, 0);
         for (;;) {
             MdLine++;
+            if (MdLine >= MdLinesPerFrame) break;  // never: every height has its display start
             SmsVdpUpdateVCounter();
             if (VdpDisplayLine == 0) break;
             slice(lineCycles, 0);
