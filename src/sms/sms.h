@@ -4,6 +4,7 @@
 // has its own door, sms/sms_vdp.h.
 #pragma once
 #include "common/types.h"
+#include "md/md.h"
 #include "sms/sms_vdp.h"
 
 struct SmsStateRecord {
@@ -57,6 +58,8 @@ constexpr u32 SmsGgArtSize = SmsGgArtHeader + 320 * 240;
 
 // ---- Memories. The cartridge buffer lives in MdRomImage, the 64 KB the Z80 sees in
 // MdZ80Ram, the cartridge RAM (and the EEPROM's words) at the start of SramBuffer.
+inline u8*& SmsMemoryImage = MdZ80Ram;
+inline u8* const SmsCartRam = SramBuffer;  // two banks of 16 KB; EepromData on EEPROM cartridges
 constexpr u32 SmsRomBufferSize = 0x480000;
 constexpr u32 SmsBiosArea = 0x400000;  // 512 KB of BIOS pages above the cartridge's 4 MB
 constexpr u32 SmsBiosSize = 0x80000;

@@ -11,13 +11,13 @@ namespace {
 enum : u8 { Idle = 0, Opcode = 1, Address = 2, DataIn = 3, DataOut = 4, Finished = 5 };
 enum : u8 { OpExtended = 0, OpWrite = 1, OpRead = 2, OpErase = 3 };
 
-// The words sit at the start of the battery-RAM buffer, in host order.
+// EepromData: the words sit at the start of the cartridge RAM, in host order.
 inline u16 word(u32 i) {
     u16 w;
-    memcpy(&w, SramBuffer + 2 * (i & 63), 2);
+    memcpy(&w, SmsCartRam + 2 * (i & 63), 2);
     return w;
 }
-inline void set_word(u32 i, u16 w) { memcpy(SramBuffer + 2 * (i & 63), &w, 2); }
+inline void set_word(u32 i, u16 w) { memcpy(SmsCartRam + 2 * (i & 63), &w, 2); }
 
 void write_all(u16 w) {
     for (u32 i = 0; i < 64; i++) set_word(i, w);

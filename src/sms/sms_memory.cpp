@@ -11,7 +11,7 @@ u8 SmsFlatMap;
 
 namespace {
 
-inline u8* image() { return MdZ80Ram; }
+inline u8* image() { return SmsMemoryImage; }
 
 // Bank numbers beyond the image wrap by its page count (the loader mirrors the image over
 // 4 MB too, but a bank register must never reach past what was loaded).
@@ -30,7 +30,7 @@ void copy_slot(u32 n, const u8* page) {
     memcpy(image() + n * SmsPageSize + from, page + from, SmsPageSize - from);
 }
 
-inline u8* cart_ram_bank() { return SramBuffer + (SmsState.mapperControl & 4 ? SmsPageSize : 0); }
+inline u8* cart_ram_bank() { return SmsCartRam + (SmsState.mapperControl & 4 ? SmsPageSize : 0); }
 
 inline u32 cart_ram_offset(u16 address) {
     const u32 o = (address & 0x3FFFu) + (SmsState.mapperControl & 4 ? SmsPageSize : 0);
@@ -68,7 +68,7 @@ u8 SmsZ80ReadByte(u16 address) {
     if (mc & 0x40) return 0xFF;
     if (address >= 0x8000 && (SmsState.mapperControl & 8)) {
         if (SmsState.eepromEnabled & 1) return EepromRead();
-        return SramBuffer[cart_ram_offset(address)];
+        return SmsCartRam[cart_ram_offset(address)];
     }
     return image()[address];
 }
@@ -104,7 +104,7 @@ void SmsZ80WriteByte(u16 address, u8 value) {
             return;
         }
         image()[address] = value;
-        SramBuffer[cart_ram_offset(address)] = value;
+        SmsCartRam[cart_ram_offset(address)] = value;
     }
 }
 
