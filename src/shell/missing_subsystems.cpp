@@ -35,7 +35,3 @@ int DlgShowSettings() { return 0; }
 
 u64 PluginLoadedMask = 0;
 const char* PluginName(int) { return nullptr; }
-
-void SmsLoadGgArt() {}
-// Mode 4 until the Master System VDP reports its own mode.
-u8 SmsVdpMode() { return 4; }

@@ -1,4 +1,4 @@
-// Headless Mega Drive runner for tests and benchmarks: deterministic reset,
+// Headless runner of the Mega Drive and the Master System family for tests and benchmarks: deterministic reset,
 // N frames, optional pad script, last frame as PNG, sound as WAV, per-frame
 // line-buffer hashes, the last frame as the display converts it in a render mode,
 // and a frames-per-second report.
@@ -21,8 +21,10 @@
 #include "shell/config.h"
 #include "shell/input.h"
 #include "shell/machine.h"
+#include "shell/open_file.h"
 #include "shell/sram_files.h"
 #include "shell/sys.h"
+#include "sms/sms.h"
 #include "sound/mixer.h"
 #include "video/present.h"
 #include "video/video.h"
@@ -35,7 +37,10 @@ static void usage() {
             "SCRIPT lines: FRAME, then SLOT:BUTTONS (slot 1-8, buttons UDLRBCASXYZM or -) and the\n"
             "Pico's pen:X,Y[,down] (each holds until its next entry) and page:N (0-6, opens page N)\n"
             "       mdrun --bios FILE [ROM --mcd-cart] [same options]   (Mega-CD; the dump adds\n"
-            "             PRG-RAM and Word RAM)\n");
+            "             PRG-RAM and Word RAM)\n"
+            "Master System family images (.sms .sg .sc .mv .gg) run on their machine: pad button A\n"
+            "is button 1, B button 2, S Pause (Start on the Game Gear); --dump-ram writes the 8 KB\n"
+            "of work RAM; the Game Gear's PNG is its 160 x 144 window.\n");
 }
 
 static const char* load_error_text(u8 error) {
@@ -43,7 +48,8 @@ static const char* load_error_text(u8 error) {
         case RomLoadErrorCannotOpen: return "cannot be read";
         case RomLoadErrorEmpty: return "holds no cartridge";
         case RomLoadErrorTooLarge: return "is too large";
-        case RomLoadErrorZipNoMember: return "holds no Mega Drive image";
+        case RomLoadErrorZipNoMember: return "holds no image of the machine";
+        case RomLoadErrorNotSms: return "is no Master System or Game Gear image";
         case RomLoadErrorZipExtract: return "member cannot be extracted";
         case RomLoadErrorNoMemory: return "does not fit in memory";
         default: return "cannot be loaded";
@@ -52,6 +58,8 @@ static const char* load_error_text(u8 error) {
 
 // The cartridge through the program's own loader. Battery RAM is looked up in an empty
 // folder of our own, so that no run reads or leaves a save beside the image.
+static bool sms = false;  // the image is of the Master System family
+
 static bool load_cartridge(const char* rom) {
     if (!StrCopy(RomFilePath, sizeof RomFilePath, rom)) {
         fprintf(stderr, "mdrun: path too long: %s\n", rom);
@@ -65,18 +73,26 @@ static bool load_cartridge(const char* rom) {
         return false;
     }
     StrCopy(SRMFiles, sizeof SRMFiles, folder);
-    int ok = RomLoadGenesis();
+    StrCopy(SxMFiles, sizeof SxMFiles, folder);
+    int ok = sms ? RomLoadSms() : RomLoadGenesis();
     SramFileName[0] = 0;
     rmdir(folder);
     if (!ok) fprintf(stderr, "mdrun: %s %s\n", rom, load_error_text(RomLoadError));
     return ok != 0;
 }
 
+// Mega Drive: the 68000's work RAM, then the Z80's RAM (and the Mega-CD's). Master System
+// family: the 8 KB of work RAM (0xC000-0xDFFF).
 static bool write_ram(const char* path) {
     FILE* f = fopen(path, "wb");
     if (!f) return false;
-    bool ok = fwrite(MdWorkRam, 1, MdWorkRamSize, f) == MdWorkRamSize;
-    ok = ok && fwrite(MdZ80Ram, 1, MdZ80RamSize, f) == MdZ80RamSize;
+    bool ok;
+    if (sms) {
+        ok = fwrite(MdZ80Ram + 0xC000, 1, 0x2000, f) == 0x2000;
+    } else {
+        ok = fwrite(MdWorkRam, 1, MdWorkRamSize, f) == MdWorkRamSize;
+        ok = ok && fwrite(MdZ80Ram, 1, MdZ80RamSize, f) == MdZ80RamSize;
+    }
     if (SysMachine == MachineMegaCd) ok = ok && MdRunWriteMegaCdRam(f);
     return fclose(f) == 0 && ok;
 }
@@ -122,14 +138,24 @@ static void present_frame(bool last) {
     VdpLineColorPtr = VdpLineColors[0];
 }
 
-static bool write_png(const char* path) {
+// The Game Gear shows 160 x 144 of its 256 x 192 picture.
+static bool write_png(const char* path, bool gameGear) {
     std::vector<u16> frame(640 * 480);
     s32 w = 0, h = 0;
     VidRenderFrameRgb555(frame.data(), &w, &h);
     if (w <= 0 || h <= 0 || w > 640 || h > 480) return false;
+    s32 left = 0, top = 0, stride = w;
+    if (gameGear) {
+        if (w != 256 || h != 240) return false;
+        left = 48;
+        const u32 active = SmsState.activeLines;
+        top = (active == 192 ? 24 : active == 224 ? 8 : 0) + (s32)SmsState.ggFirstLine;
+        w = 160;
+        h = 144;
+    }
     std::vector<u8> rgb((size_t)w * h * 3);
     for (s32 i = 0; i < w * h; i++) {
-        u16 c = frame[i];
+        u16 c = frame[(size_t)(top + i / w) * stride + left + i % w];
         u8 r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
         rgb[i * 3 + 0] = (u8)((r << 3) | (r >> 2));
         rgb[i * 3 + 1] = (u8)((g << 3) | (g >> 2));
@@ -270,7 +296,10 @@ int main(int argc, char** argv) {
     // from the start; the PNG writer takes either layout.
     VidPixelFormat = rawPath ? VidPixelFormatRgb565 : VidPixelFormatRgb555;
     VdpHost.pixelFormat = &VidPixelFormat;  // as the shell's machine selection links it
-    SysMachine = MachineMegaDrive;
+    // The machine as Dravik.exe chooses it: by extension, and the header for ".bin".
+    const u8 kind = biosPath ? 0 : OpenDecideKind(rom);
+    sms = kind == OpenKindMasterSystem || kind == OpenKindGameGear;
+    SysMachine = sms ? MachineMasterSystem : MachineMegaDrive;
     MdDeterministicReset = 1;
     // A given region wins over the header's; the WAV writer's rate is format 2.
     CurrentCountry = region;
@@ -279,7 +308,7 @@ int main(int argc, char** argv) {
     if (biosPath) {
         if (!MdRunStartMegaCd(biosPath, rom, region, load_cartridge)) return 1;
     } else {
-        if (!MdPowerOn(region, CurrentWaveFormat, 0)) {
+        if (!(sms ? SmsInit(region, CurrentWaveFormat, 0) : MdPowerOn(region, CurrentWaveFormat, 0))) {
             fprintf(stderr, "mdrun: out of memory\n");
             return 1;
         }
@@ -291,9 +320,13 @@ int main(int argc, char** argv) {
         fprintf(stderr, "mdrun: %s\n", error);
         return 1;
     }
-    MdHardReset();
+    if (sms) {
+        SmsLoadGgArt();
+        SmsHardReset();
+    } else if (!biosPath) {
+        MdHardReset();
+    }
     if (!add_cheats(cheats)) return 1;
-    if (!biosPath) MdHardReset();
 
     MdRunWav wav;
     if (wavPath && !MdRunWavOpen(&wav, wavPath, 44100)) {
@@ -327,7 +360,8 @@ int main(int argc, char** argv) {
             present_frame(f == frames - 1);
             converted++;
         }
-        for (s32& stamp : MdIoLineStamps) stamp -= (s32)MdLinesPerFrame;
+        if (!sms)
+            for (s32& stamp : MdIoLineStamps) stamp -= (s32)MdLinesPerFrame;
         if (hashes) {
             u32 lines = (VdpInterlace & 1) ? 480 : 240;
             printf("%ld %08x\n", f, Crc32(VdpLineBuffer, (size_t)lines * VdpLineSlotBytes));
@@ -338,7 +372,7 @@ int main(int argc, char** argv) {
     MdRunWavClose(&wav);
 
     int status = 0;
-    if (png && !write_png(png)) {
+    if (png && !write_png(png, sms && SmsModel == 1)) {
         fprintf(stderr, "mdrun: cannot write %s\n", png);
         status = 1;
     }

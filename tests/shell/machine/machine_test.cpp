@@ -10,6 +10,7 @@
 #include "md/md.h"
 #include "shell/config.h"
 #include "shell/machine.h"
+#include "sms/sms.h"
 #include "shell/sound_ring.h"
 #include "shell/sound_ring_internal.h"
 #include "sound/mixer.h"
@@ -63,18 +64,21 @@ TEST_F(MachineFixture, UnknownMachineIsRefused) {
     EXPECT_EQ(SysMachine, MachineNone);
 }
 
-TEST_F(MachineFixture, MachineWhoseInitFailsFallsBackToTheNoiseScreen) {
-    // The Master System refuses until it is built.
-    for (u8 m : {MachineMasterSystem}) {
-        EXPECT_EQ(SysSelectMachine(m, 2, 1, 0), 0);
-        EXPECT_EQ(SysMachine, MachineNone);
-        EXPECT_EQ(SysFrameRate, 50u);
-        EXPECT_TRUE(SndRingPresent());
-        SysRunFrame();  // nothing to run, nothing to crash
-    }
-    // A hard reset with no machine tries the Master System and stays safe when it is absent.
+TEST_F(MachineFixture, HardResetWithoutMachineStartsAnEmptyMasterSystem) {
+    SMSBIOSDisable = 1;
     SysHardReset();
+    ASSERT_EQ(SysMachine, MachineMasterSystem);
+    EXPECT_EQ(SmsModel, 0);
+    EXPECT_EQ(SmsState.mapperFlags, 1);
+    ASSERT_NE(MdRomImage, nullptr);
+    EXPECT_EQ(MdRomImage[0], 0xFF);
+    EXPECT_EQ(MdRomImage[0x47FFFF], 0xFF);
+    EXPECT_EQ(SmsZ80ReadByte(0x1234), 0xFF);
+    SysRunFrame();  // runs the 0xFF bytes (RST 38h) without harm
+    EXPECT_EQ(SysFrameRate, CurrentCountry == 2 ? 50u : 60u);
+    SysPowerOff();
     EXPECT_EQ(SysMachine, MachineNone);
+    EXPECT_EQ(MdRomImage, nullptr);
 }
 
 // The Mega-CD starts with the region's BIOS setting; without the file the box asks for it
