@@ -1,6 +1,7 @@
 // The main loop: one pacing pass, then the message pump through the active accelerators.
 #include <windows.h>
 
+#include "media/avi.h"
 #include "shell/config.h"
 #include "shell/input_devices.h"
 #include "shell/pad_map.h"
@@ -8,6 +9,7 @@
 #include "shell/pacing.h"
 #include "shell/sys.h"
 #include "shell/winmain.h"
+#include "sound/mixer.h"
 #include "video/d3d.h"
 #include "video/display.h"
 #include "video/video.h"
@@ -34,12 +36,13 @@ static void Present() {
 
 static void SetFps(u32 v) { OsdSetFps(v); }
 
+static void RecordAudio() { AviAddAudio(SndFrameSamples, SndSamplesPerFrame * 4); }
+static bool AviRecording() { return AviFile != nullptr; }
+
 static const PacingHooks kHooks = {
-    ReadCounter, SleepMs, DdrawWaitVblank, VidDwmUpdate, PollInputs, SysRunFrame, Present, SetFps,
+    ReadCounter, SleepMs,      DdrawWaitVblank, VidDwmUpdate, PollInputs, SysRunFrame, Present, SetFps,
     nullptr,  // cheats
-    nullptr,  // WAV and AVI audio
-    nullptr,  // AVI recording running
-    nullptr,  // AVI video
+    RecordAudio, AviRecording, AviRecordFrame,
     nullptr,  // netplay poll
     nullptr,  // netplay input exchange
 };

@@ -17,11 +17,8 @@ void CheatLoadPatFile() {}
 int CheatShowDialog() { return 0; }
 
 void* WavFile = nullptr;
-void* AviFile = nullptr;
 int WavStart() { return 0; }
 void WavStop() { WavFile = nullptr; }
-int AviStart() { return 0; }
-void AviClose() { AviFile = nullptr; }
 int VgmStart() { return 0; }
 void VgmStop() {}
 
