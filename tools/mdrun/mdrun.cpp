@@ -1,7 +1,7 @@
 // Headless Mega Drive runner for tests and benchmarks: deterministic reset,
 // N frames, optional pad script, last frame as PNG, sound as WAV, per-frame
 // line-buffer hashes, the last frame as the display converts it in a render mode,
-// and a frames-per-second report.
+// an AVI recording through the program's recorder, and a frames-per-second report.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "common/strfmt.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
+#include "media/avi.h"
 #include "mdrun_files.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
@@ -27,7 +28,7 @@ static void usage() {
     fprintf(stderr,
             "usage: mdrun ROM [--frames N] [--region usa|jap|eur] [--input SCRIPT] [--png FILE]\n"
             "             [--wav FILE] [--frame-hashes] [--skip-render] [--dump-ram FILE]\n"
-            "             [--convert-mode 0-3 --raw FILE]\n");
+            "             [--convert-mode 0-3 --raw FILE] [--avi FILE]\n");
 }
 
 static const char* load_error_text(u8 error) {
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
     const char* wavPath = nullptr;
     const char* ramPath = nullptr;
     const char* rawPath = nullptr;
+    const char* aviPath = nullptr;
     long convertMode = -1;
     long frames = 60;
     u8 region = 0;
@@ -181,6 +183,8 @@ int main(int argc, char** argv) {
             }
         } else if (!strcmp(a, "--raw") && more) {
             rawPath = argv[++i];
+        } else if (!strcmp(a, "--avi") && more) {
+            aviPath = argv[++i];
         } else if (!strcmp(a, "--frame-hashes")) {
             hashes = true;
         } else if (!strcmp(a, "--skip-render")) {
@@ -192,7 +196,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!rom || frames < 0 || (convertMode < 0) != (rawPath == nullptr)) {
+    // A recording takes every frame's picture: none is skipped.
+    if (!rom || frames < 0 || (convertMode < 0) != (rawPath == nullptr) || (aviPath && skipRender)) {
         usage();
         return 2;
     }
@@ -229,6 +234,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (aviPath && (!StrCopy(AVIFilesPath, sizeof AVIFilesPath, aviPath) || !AviOpen())) {
+        fprintf(stderr, "mdrun: cannot write %s\n", aviPath);
+        return 1;
+    }
+
     size_t next = 0;
     auto start = std::chrono::steady_clock::now();
     for (long f = 0; f < frames; f++) {
@@ -246,9 +256,14 @@ int main(int argc, char** argv) {
             printf("%ld %08x\n", f, Crc32(VdpLineBuffer, (size_t)lines * VdpLineSlotBytes));
         }
         if (wav.file) MdRunWavWrite(&wav, SndFrameSamples, SndSamplesPerFrame);
+        if (AviFile) {
+            AviAddAudio(SndFrameSamples, SndSamplesPerFrame * 4);
+            AviRecordFrame();
+        }
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     MdRunWavClose(&wav);
+    AviClose();
 
     int status = 0;
     if (png && !write_png(png)) {
