@@ -1,0 +1,120 @@
+// Frames per second of the whole machine on the shared cartridge as mdrun runs it, with
+// and without an AVI recording, and where a recorded frame's extra time goes: the
+// render for the recorder and the encoder with its file writes.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "common/strfmt.h"
+#include "md/md.h"
+#include "md/vdp/vdp.h"
+#include "media/avi.h"
+#include "shell/config.h"
+#include "shell/input.h"
+#include "shell/sys.h"
+#include "sound/mixer.h"
+#include "video/present.h"
+#include "video/video.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+bool load(const char* path) {
+    FILE* f = fopen(path, "rb");
+    if (!f) return false;
+    memset(MdRomImage, 0, MdRomImageSize);
+    RomSize = (u32)fread(MdRomImage, 1, MdRomImageSize, f);
+    fclose(f);
+    return RomSize > 0;
+}
+
+// What presenting does to the colour state, as mdrun does it between frames.
+void consume_line_colors() {
+    for (u32 i = 0; i < VdpLineColorRecords; i++) {
+        if (!(VdpLineColors[i][0] & 0x03000000)) continue;
+        VdpLineColorPtr = VdpLineColors[i];
+        VidApplyLineColors();
+    }
+    VdpLineColorPtr = VdpLineColors[0];
+}
+
+struct Times {
+    double fps, render, encode;  // render and encode: microseconds per frame
+};
+
+Times run(int frames, const char* avi) {
+    MdHardReset();
+    for (int i = 0; i < 60; i++) {
+        MdRunFrame();
+        consume_line_colors();
+    }
+    if (avi) {
+        if (!StrCopy(AVIFilesPath, sizeof AVIFilesPath, avi) || !AviOpen()) {
+            fprintf(stderr, "bench_avi: cannot write %s\n", avi);
+            exit(1);
+        }
+    }
+    double render = 0, encode = 0;
+    auto t = Clock::now();
+    for (int i = 0; i < frames; i++) {
+        SysSkipRender = 0;
+        MdRunFrame();
+        for (s32& s : MdIoLineStamps) s -= (s32)MdLinesPerFrame;
+        if (AviFile) {
+            auto r = Clock::now();
+            AviAddAudio(SndFrameSamples, SndSamplesPerFrame * 4);
+            s32 w = 0, h = 0;
+            VidRenderFrameRgb555(AviGetFrameBuffer(), &w, &h);
+            auto e = Clock::now();
+            AviSetMotionPredictors((u32)w, (u32)h);
+            AviWriteFrame((u32)w, (u32)h);
+            render += std::chrono::duration<double>(e - r).count();
+            encode += since(e);
+        }
+        consume_line_colors();
+    }
+    Times out = {frames / since(t), render * 1e6 / frames, encode * 1e6 / frames};
+    AviClose();
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? atoi(argv[1]) : 3000;
+    CfgSetDefaults();
+    Joystick1Type = Joystick2Type = 1;
+    InpResetState();
+    VidPixelFormat = VidPixelFormatRgb555;
+    SysMachine = MachineMegaDrive;
+    MdDeterministicReset = 1;
+    CurrentWaveFormat = 2;
+    if (!MdPowerOn(0, CurrentWaveFormat, 0)) return 1;
+    const char* rom = DRAVIK_SHARED_DIR "/roms/mdtest.md";
+    if (!load(rom)) {
+        printf("%s: missing\n", rom);
+        return 1;
+    }
+    const char* tmp = getenv("TMPDIR");
+    const std::string avi =
+        std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_avi_" + std::to_string((long)getpid()) + ".avi";
+    // The best of three alternating runs each: the machine is shared.
+    Times plain = {}, recorded = {};
+    for (int k = 0; k < 3; k++) {
+        Times a = run(frames, nullptr), b = run(frames, avi.c_str());
+        if (a.fps > plain.fps) plain = a;
+        if (b.fps > recorded.fps) recorded = b;
+    }
+    remove(avi.c_str());
+    printf("%s, %d frames: %.0f fps without recording, %.0f fps recording AVI (%.0f %%)\n", rom, frames,
+           plain.fps, recorded.fps, 100.0 * recorded.fps / plain.fps);
+    printf("per recorded frame: %.1f us rendering for the recorder, %.1f us encoding and writing\n",
+           recorded.render, recorded.encode);
+    MdFreeBuffers();
+    return 0;
+}
