@@ -1,12 +1,15 @@
 // Frames per second of the whole machine on the shared cartridge as mdrun runs it, with
 // and without an AVI recording, and where a recorded frame's extra time goes: the
 // render for the recorder and the encoder with its file writes.
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "common/strfmt.h"
 #include "md/md.h"
@@ -83,6 +86,53 @@ Times run(int frames, const char* avi) {
     return out;
 }
 
+// The encoder alone over frames recorded beforehand, each with its predictors: the best
+// time per frame of several passes.
+double encode_only(int frames) {
+    MdHardReset();
+    for (int i = 0; i < 60; i++) {
+        MdRunFrame();
+        consume_line_colors();
+    }
+    AviCodec* c = AviCodecInit();
+    if (!c) return 0;
+    AviCodec* saved = AviRecorder;
+    AviRecorder = c;
+    std::vector<std::vector<u16>> pictures;
+    std::vector<std::array<u32, 8>> predictors;
+    std::vector<u32> widths, heights;
+    for (int i = 0; i < frames; i++) {
+        MdRunFrame();
+        s32 w = 0, h = 0;
+        VidRenderFrameRgb555(AviGetFrameBuffer(), &w, &h);
+        AviSetMotionPredictors((u32)w, (u32)h);
+        const u16* px = AviGetFrameBuffer();
+        pictures.emplace_back(px, px + AviFramePixels + 1);
+        std::array<u32, 8> p;
+        memcpy(p.data(), c->predictors, sizeof c->predictors);
+        predictors.push_back(p);
+        widths.push_back((u32)w);
+        heights.push_back((u32)h);
+        AviCodecEncodeFrame(c, c->output, (u32)w, (u32)h, i == 0);
+        c->indexCount = 1;
+        consume_line_colors();
+    }
+    double best = 1e9;
+    for (int pass = 0; pass < 5; pass++) {
+        auto t = Clock::now();
+        for (int i = 0; i < frames; i++) {
+            memcpy(AviCodecFrame(c), pictures[i].data(), pictures[i].size() * 2);
+            memcpy(c->predictors, predictors[i].data(), sizeof c->predictors);
+            AviCodecEncodeFrame(c, c->output, widths[i], heights[i], i == 0);
+            c->indexCount = 1;
+        }
+        best = std::min(best, since(t) * 1e6 / frames);
+    }
+    AviRecorder = saved;
+    AviCodecFree(c);
+    return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +150,12 @@ int main(int argc, char** argv) {
         printf("%s: missing\n", rom);
         return 1;
     }
+    if (argc > 2 && !strcmp(argv[2], "encoder")) {
+        printf("encoder alone: %.1f us per frame (best of 5 passes over %d recorded frames)\n",
+               encode_only(frames), frames);
+        return 0;
+    }
+    if (argc > 2) AviEncodeWorkers = (u32)atoi(argv[2]);
     const char* tmp = getenv("TMPDIR");
     const std::string avi =
         std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_avi_" + std::to_string((long)getpid()) + ".avi";
@@ -115,6 +171,8 @@ int main(int argc, char** argv) {
            plain.fps, recorded.fps, 100.0 * recorded.fps / plain.fps);
     printf("per recorded frame: %.1f us rendering for the recorder, %.1f us encoding and writing\n",
            recorded.render, recorded.encode);
+    printf("encoder alone: %.1f us per frame (best of 5 passes over 300 recorded frames)\n",
+           encode_only(300));
     MdFreeBuffers();
     return 0;
 }

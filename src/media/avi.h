@@ -77,6 +77,14 @@ void AviCodecSetPredictor(AviCodec* c, int slot, s32 dx, s32 dy);
 // Encodes the current frame into output; returns the (even) length, or 0 when the frame
 // index is full and could not grow (nothing is encoded then).
 u32 AviCodecEncodeFrame(AviCodec* c, u8* output, u32 width, u32 height, bool forceKey);
+// One frame's encoding over the given pictures with the codec's predictors, leaving the
+// index and the current buffer alone; returns the (even) length and the key-frame flag.
+// The frame size must be valid.
+u32 AviCodecEncodeInto(AviCodec* c, const u16* cur, const u16* prev, u8* output, u32 width, u32 height,
+                       bool forceKey, u8* keyFrame);
+bool AviCodecSizeValid(u32 width, u32 height);
+// Appends a frame to the index, doubling it when full (indexFull when it cannot grow).
+void AviCodecAppendIndex(AviCodec* c, u32 length, bool keyFrame);
 void AviCodecHashInsert(AviCodec* c, u32 position, u32 count);
 void AviCodecFindMatch(AviCodec* c, u32 position);   // sets matchLength, matchSource
 void AviCodecFindMotion(AviCodec* c, u32 position);  // sets motionLength, motionSlot
@@ -97,6 +105,11 @@ extern u32 AviPartLimit;
 constexpr u32 AviPartLimitDefault = 0x1FF6A00;
 constexpr u32 AviMoviStart = 326;  // file position of the first chunk
 
+// Threads that encode frames while the game runs on (0: each frame is encoded when it is
+// written); read when a recording starts.
+extern u32 AviEncodeWorkers;
+constexpr u32 AviEncodeWorkersDefault = 3;
+
 // Shows the save dialog and opens the chosen file; true when a recording started.
 bool AviStart();
 // Opens AVIFilesPath as a new recording (its first part); true on success.
@@ -105,7 +118,8 @@ bool AviOpen();
 void AviAddAudio(const void* samples, u32 bytes);
 u16* AviGetFrameBuffer();
 void AviWriteFrame(u32 width, u32 height);
-// Completes and closes the current part; nothing without a codec object.
+// Writes the frames still being encoded, then completes and closes the current part;
+// nothing without a codec object.
 void AviClose();
 // The main loop's step for a drawn frame: render it for the recorder, derive the
 // predictors, write the held audio and the video chunk.

@@ -1,10 +1,14 @@
 // The AVI recorder: RIFF AVI parts of one audio and one QGV1 video chunk per drawn frame,
 // with an index, continued in numbered parts before a file reaches about 1 GB.
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "common/endian.h"
 #include "common/strfmt.h"
 #include "media/avi.h"
+#include "media/avi_threads.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/sound_ring.h"
@@ -98,6 +102,160 @@ static void BuildHeader(u8* h, u32 rate, u32 frameRate) {
     Tag(h + 322, "movi");
 }
 
+static void Split();
+static void WriteChunks(AviCodec* c, const u8* audio, u32 audioBytes, const u8* video, u32 length);
+
+// ---- Encoder workers. A frame's encoding needs only its picture, the previous picture
+// and its predictors, so frames are encoded on worker threads while the game runs on; the
+// main thread writes them in order. The files are the same byte for byte.
+
+u32 AviEncodeWorkers = AviEncodeWorkersDefault;
+
+namespace {
+
+enum : u32 { WorkersMax = 4 };
+
+struct Job {
+    u16* cur;
+    const u16* prev;
+    u32 width, height;
+    u8 forceKey, keyFrame;
+    u32 predictors[AviPredictorCount];
+    u32 audioBytes;
+    u8 audio[AviAudioRoom];
+    u32 length;
+    u8 output[AviOutputSize];
+    AviSemaphore* done;
+};
+
+struct Pipeline {
+    u32 workers, slots;  // slots: pictures and jobs, workers + 2
+    u16* pictures;       // slots x (AviFramePixels + 1)
+    Job* jobs;
+    AviCodec* scratch[WorkersMax];
+    void* threads[WorkersMax];
+    AviSemaphore* work;
+    std::atomic<u32> nextTake;
+    std::atomic<u32> published;  // jobs handed out, stored after each job is complete
+    std::atomic<u8> stopping;
+    u32 submitted, written;
+    u32 lastPixels;  // of the last frame handed to the workers
+};
+
+Pipeline* Pipe = nullptr;
+
+u16* Picture(u32 frame) { return Pipe->pictures + (size_t)(frame % Pipe->slots) * (AviFramePixels + 1); }
+
+void WorkerRun(void* arg) {
+    AviCodec* scratch = static_cast<AviCodec*>(arg);
+    for (;;) {
+        AviSemWait(Pipe->work);
+        if (Pipe->stopping) return;
+        const u32 t = Pipe->nextTake.fetch_add(1);
+        // The post this worker woke on may belong to a later job: the job's own fields
+        // are seen once its number is published.
+        while (Pipe->published.load(std::memory_order_acquire) <= t) {}
+        Job& j = Pipe->jobs[t % Pipe->slots];
+        memcpy(scratch->predictors, j.predictors, sizeof j.predictors);
+        j.length = AviCodecEncodeInto(scratch, j.cur, j.prev, j.output, j.width, j.height, j.forceKey != 0,
+                                      &j.keyFrame);
+        AviSemPost(j.done);
+    }
+}
+
+void FreePipeline(Pipeline* p) {
+    for (u32 k = 0; k < p->slots && p->jobs; k++) AviSemFree(p->jobs[k].done);
+    for (AviCodec* c : p->scratch) AviCodecFree(c);
+    AviSemFree(p->work);
+    free(p->jobs);
+    free(p->pictures);
+    delete p;
+}
+
+void StopPipeline() {
+    if (!Pipe) return;
+    while (Pipe->written < Pipe->submitted) AviSemWait(Pipe->jobs[Pipe->written++ % Pipe->slots].done);
+    Pipe->stopping = 1;
+    for (u32 k = 0; k < Pipe->workers; k++) AviSemPost(Pipe->work);
+    for (u32 k = 0; k < Pipe->workers; k++) AviThreadJoin(Pipe->threads[k]);
+    FreePipeline(Pipe);
+    Pipe = nullptr;
+}
+
+// Without the workers (none wanted, or they cannot start) frames are encoded in place.
+void StartPipeline() {
+    const u32 workers = AviEncodeWorkers < WorkersMax ? AviEncodeWorkers : WorkersMax;
+    if (!workers || Pipe) return;
+    Pipeline* p = new (std::nothrow) Pipeline();
+    if (!p) return;
+    p->workers = workers;
+    p->slots = workers + 2;
+    p->pictures = static_cast<u16*>(calloc((size_t)p->slots * (AviFramePixels + 1), sizeof(u16)));
+    p->jobs = static_cast<Job*>(calloc(p->slots, sizeof(Job)));
+    p->work = AviSemCreate();
+    bool ok = p->pictures && p->jobs && p->work;
+    for (u32 k = 0; ok && k < p->slots; k++) ok = (p->jobs[k].done = AviSemCreate()) != nullptr;
+    for (u32 k = 0; ok && k < workers; k++) ok = (p->scratch[k] = AviCodecInit()) != nullptr;
+    if (!ok) {
+        FreePipeline(p);
+        return;
+    }
+    Pipe = p;
+    for (u32 k = 0; k < workers; k++) {
+        p->threads[k] = AviThreadStart(WorkerRun, p->scratch[k]);
+        if (!p->threads[k]) {
+            p->workers = k;
+            StopPipeline();
+            return;
+        }
+    }
+}
+
+// The oldest frame handed out, once encoded, into the file.
+void WriteOldest() {
+    Job& j = Pipe->jobs[Pipe->written % Pipe->slots];
+    AviSemWait(j.done);
+    Pipe->written++;
+    AviCodec* c = AviRecorder;
+    if (!c || !AviFile) return;  // the recording ended: the rest is dropped
+    if (c->indexFull) {
+        Split();
+        c = AviRecorder;
+        if (!c || !AviFile) return;
+    }
+    // A part that began after the frame was handed out starts with a key frame.
+    if (c->indexCount == 0 && !j.keyFrame) {
+        j.length = AviCodecEncodeInto(c, j.cur, j.prev, j.output, j.width, j.height, true, &j.keyFrame);
+        c->pixelCount = Pipe->lastPixels;
+    }
+    AviCodecAppendIndex(c, j.length, j.keyFrame != 0);
+    WriteChunks(c, j.audio, j.audioBytes, j.output, j.length);
+}
+
+void Submit(AviCodec* c, u32 width, u32 height) {
+    const u32 t = Pipe->submitted;
+    Job& j = Pipe->jobs[t % Pipe->slots];
+    j.cur = Picture(t);
+    j.prev = Picture(t + Pipe->slots - 1);
+    j.width = width;
+    j.height = height;
+    const u32 pixels = width * height;
+    j.forceKey = pixels != Pipe->lastPixels || (c->indexCount == 0 && Pipe->written == t);
+    Pipe->lastPixels = pixels;
+    // The predictors of the next frame wrap into this one's pixels.
+    c->pixelCount = c->prevPixelCount = pixels;
+    memcpy(j.predictors, c->predictors, sizeof j.predictors);
+    j.audioBytes = c->audioBytes;
+    memcpy(j.audio, c->audio, c->audioBytes);
+    Pipe->submitted++;
+    Pipe->published.store(Pipe->submitted, std::memory_order_release);
+    AviSemPost(Pipe->work);
+    // At most one frame per worker waits: the pictures of written frames are free again.
+    while (Pipe->submitted - Pipe->written > Pipe->workers) WriteOldest();
+}
+
+}  // namespace
+
 bool AviOpen() {
     if (AviRecorder) {
         AviCodecFree(AviRecorder);
@@ -119,6 +277,12 @@ bool AviOpen() {
     BuildHeader(header, rate, frameRate);
     fwrite(header, 1, sizeof header, AviFile);
     AviRecorder->moviPosition = AviMoviStart;
+    if (Pipe) {
+        // A new part of a running recording: the predictors go on from the frames handed out.
+        AviRecorder->pixelCount = AviRecorder->prevPixelCount = Pipe->lastPixels;
+    } else {
+        StartPipeline();
+    }
     return true;
 }
 
@@ -126,7 +290,10 @@ void AviAddAudio(const void* samples, u32 bytes) {
     if (AviRecorder) AviCodecSetAudio(AviRecorder, samples, bytes);
 }
 
-u16* AviGetFrameBuffer() { return AviRecorder ? AviCodecFrame(AviRecorder) : nullptr; }
+u16* AviGetFrameBuffer() {
+    if (!AviRecorder) return nullptr;
+    return Pipe ? Picture(Pipe->submitted) : AviCodecFrame(AviRecorder);
+}
 
 static void WriteIndex(const AviCodec* c) {
     u8 entries[64 * 32];
@@ -164,7 +331,8 @@ static void Patch(FILE* f, u32 offset, u32 value) {
     if (fseek(f, (long)offset, SEEK_SET) == 0) fwrite(b, 1, 4, f);
 }
 
-void AviClose() {
+// Completes the current part: index, then the sizes in the header.
+static void ClosePart() {
     AviCodec* c = AviRecorder;
     if (!c) return;
     if (AviFile) {
@@ -190,14 +358,14 @@ void AviClose() {
 
 // A recording that ends by itself no longer needs every frame drawn.
 static void EndRecording() {
-    AviClose();
+    ClosePart();
     WinNoFrameSkip &= (u8)~2;
 }
 
 // Closes the full part and opens the next one: Game.avi goes on in Game00.avi, Game01.avi
 // ... Game99.avi.
 static void Split() {
-    AviClose();
+    ClosePart();
     const size_t n = strlen(AVIFilesPath);
     if (n < 4) {
         EndRecording();
@@ -234,9 +402,40 @@ static void Split() {
     AviSplitFlag = 1;
 }
 
+// One encoded frame into the current part: its sound, then the video chunk; then the
+// size test.
+static void WriteChunks(AviCodec* c, const u8* audio, u32 audioBytes, const u8* video, u32 length) {
+    u8 head[8];
+    Tag(head, "00wb");
+    WriteLe32(head + 4, AviAudioChunkBytes);
+    fwrite(head, 1, 8, AviFile);
+    // A frame without its full sound (none held yet) is completed with silence.
+    static u8 silence[AviAudioRoom];
+    const u32 held = audioBytes < AviAudioChunkBytes ? audioBytes : AviAudioChunkBytes;
+    fwrite(audio, 1, held, AviFile);
+    if (held < AviAudioChunkBytes) fwrite(silence, 1, AviAudioChunkBytes - held, AviFile);
+    Tag(head, "01dc");
+    WriteLe32(head + 4, length);
+    fwrite(head, 1, 8, AviFile);
+    fwrite(video, 1, length, AviFile);
+    c->moviPosition += AviAudioChunkBytes + length + 16;
+    if ((s64)c->moviPosition >= ((s64)AviPartLimit - c->indexCount) * 32) Split();
+}
+
 void AviWriteFrame(u32 width, u32 height) {
     AviCodec* c = AviRecorder;
     if (!c || !AviFile) return;
+    if (!AviCodecSizeValid(width, height)) {
+        // A picture size the codec cannot carry.
+        EndRecording();
+        StopPipeline();
+        return;
+    }
+    if (Pipe) {
+        Submit(c, width, height);
+        if (!AviFile) StopPipeline();
+        return;
+    }
     // A part whose frame index could not grow ends as a full part does.
     if (c->indexFull) {
         Split();
@@ -244,25 +443,15 @@ void AviWriteFrame(u32 width, u32 height) {
         if (!c || !AviFile) return;
     }
     const u32 length = AviCodecEncodeFrame(c, c->output, width, height, c->indexCount == 0);
-    if (!length) {
-        // A picture size the codec cannot carry.
-        EndRecording();
-        return;
+    WriteChunks(c, c->audio, c->audioBytes, c->output, length);
+}
+
+void AviClose() {
+    if (Pipe) {
+        while (Pipe->written < Pipe->submitted) WriteOldest();
+        StopPipeline();
     }
-    u8 head[8];
-    Tag(head, "00wb");
-    WriteLe32(head + 4, AviAudioChunkBytes);
-    fwrite(head, 1, 8, AviFile);
-    // A frame without its full sound (none held yet) is completed with silence.
-    const u32 held = c->audioBytes < AviAudioChunkBytes ? c->audioBytes : AviAudioChunkBytes;
-    if (held < AviAudioChunkBytes) memset(c->audio + held, 0, AviAudioChunkBytes - held);
-    fwrite(c->audio, 1, AviAudioChunkBytes, AviFile);
-    Tag(head, "01dc");
-    WriteLe32(head + 4, length);
-    fwrite(head, 1, 8, AviFile);
-    fwrite(c->output, 1, length, AviFile);
-    c->moviPosition += AviAudioChunkBytes + length + 16;
-    if ((s64)c->moviPosition >= ((s64)AviPartLimit - c->indexCount) * 32) Split();
+    ClosePart();
 }
 
 void AviRecordFrame() {

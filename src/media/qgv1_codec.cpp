@@ -179,19 +179,20 @@ static bool GrowIndex(AviCodec* c) {
     return true;
 }
 
-u32 AviCodecEncodeFrame(AviCodec* c, u8* output, u32 width, u32 height, bool forceKey) {
-    if (c->indexFull || width < 8 || height < 8 || width > 2048 || height > 2048 || width % 8 || height % 8 ||
-        width * height > AviFramePixels)
-        return 0;
+bool AviCodecSizeValid(u32 width, u32 height) {
+    return width >= 8 && height >= 8 && width <= 2048 && height <= 2048 && width % 8 == 0 &&
+           height % 8 == 0 && width * height <= AviFramePixels;
+}
+
+u32 AviCodecEncodeInto(AviCodec* c, const u16* cur, const u16* prev, u8* output, u32 width, u32 height,
+                       bool forceKey, u8* keyFrame) {
     memset(c->heads, 0xFF, sizeof c->heads);
-    c->cur = c->frames[c->current];
-    c->prev = c->frames[c->current ^ 1];
+    c->cur = const_cast<u16*>(cur);
+    c->prev = const_cast<u16*>(prev);
     c->ringWrite = 0;
     c->keyFrame = 1;
     const u32 pc = width * height;
     c->pixelCount = pc;
-    if (pc != c->prevPixelCount) forceKey = true;
-    c->prevPixelCount = pc;
     memset(c->sent, 0, sizeof c->sent);
     ComputeKeys(c);
 
@@ -239,12 +240,28 @@ u32 AviCodecEncodeFrame(AviCodec* c, u8* output, u32 width, u32 height, bool for
         AviCodecHashInsert(c, i, n);
         i += n;
     }
+    if (c->outLength & 1) c->out[c->outLength++] = 0;
+    *keyFrame = c->keyFrame;
+    return c->outLength;
+}
 
+void AviCodecAppendIndex(AviCodec* c, u32 length, bool keyFrame) {
+    if (c->indexFull) return;
+    c->index[c->indexCount++] = length | (keyFrame ? (u32)AviIndexKeyFrame : 0u);
+    if (c->indexCount == c->indexCapacity && !GrowIndex(c)) c->indexFull = 1;
+}
+
+u32 AviCodecEncodeFrame(AviCodec* c, u8* output, u32 width, u32 height, bool forceKey) {
+    if (c->indexFull || !AviCodecSizeValid(width, height)) return 0;
+    const u32 pc = width * height;
+    if (pc != c->prevPixelCount) forceKey = true;
+    c->prevPixelCount = pc;
+    u8 key = 0;
+    const u32 length = AviCodecEncodeInto(c, c->frames[c->current], c->frames[c->current ^ 1], output, width,
+                                          height, forceKey, &key);
     // The frame just encoded becomes the previous one.
     c->current ^= 1;
-    if (c->outLength & 1) c->out[c->outLength++] = 0;
-    c->index[c->indexCount++] = c->outLength | (c->keyFrame ? (u32)AviIndexKeyFrame : 0u);
-    if (c->indexCount == c->indexCapacity && !GrowIndex(c)) c->indexFull = 1;
-    c->outputLength = c->outLength;
-    return c->outLength;
+    AviCodecAppendIndex(c, length, key);
+    c->outputLength = length;
+    return length;
 }

@@ -95,7 +95,7 @@ struct Recording {
     std::vector<std::string> parts;
     std::vector<std::vector<u16>> frames;  // as rendered for the recorder
     std::vector<u32> widths;
-    std::vector<std::vector<u8>> sound;  // per part: the samples recorded
+    std::vector<u8> sound;  // the samples recorded, all parts
 };
 
 // 150 frames of the shared cartridge, about 50 to a part.
@@ -108,8 +108,6 @@ const Recording& Recorded() {
     memcpy(AVIFilesPath, (r.base + ".avi").c_str(), r.base.size() + 5);
     EXPECT_TRUE(AviOpen());
     AviPartLimit = 50 * 9500 / 32;
-    r.parts.push_back(r.base + ".avi");
-    r.sound.emplace_back();
     for (int f = 0; f < 150 && AviFile; f++) {
         MdtestRunFrame();
         const u8* s = reinterpret_cast<const u8*>(SndFrameSamples);
@@ -120,15 +118,13 @@ const Recording& Recorded() {
         r.frames.emplace_back(px, px + w * h);
         r.widths.push_back((u32)w);
         AviSetMotionPredictors((u32)w, (u32)h);
-        const std::string before = AVIFilesPath;
         AviWriteFrame((u32)w, (u32)h);
-        r.sound.back().insert(r.sound.back().end(), s, s + SndSamplesPerFrame * 4);
-        if (before != AVIFilesPath) {
-            r.parts.push_back(AVIFilesPath);
-            r.sound.emplace_back();
-        }
+        r.sound.insert(r.sound.end(), s, s + SndSamplesPerFrame * 4);
     }
     AviClose();
+    r.parts.push_back(r.base + ".avi");
+    for (int p = 0; p < 10 && !ReadAll(PartName(r.base, p)).empty(); p++)
+        r.parts.push_back(PartName(r.base, p));
     AviPartLimit = AviPartLimitDefault;
     MdFreeBuffers();
     return r;
@@ -207,18 +203,21 @@ TEST(AviFiles, FfprobeListsTheStreamsPacketsAndIndex) {
 
 TEST(AviFiles, TheAudioStreamCopiedOutIsTheRecordedSound) {
     const Recording& r = Recorded();
-    for (size_t p = 0; p < r.parts.size(); p++) {
-        SCOPED_TRACE(r.parts[p]);
+    std::vector<u8> got;
+    for (const std::string& part : r.parts) {
+        SCOPED_TRACE(part);
         const std::string raw = AviTestPath("trip_sound.raw");
         remove(raw.c_str());
         int status = 0;
-        Shell("ffmpeg -v error -y -i '" + r.parts[p] + "' -map 0:a -c copy -f s16le '" + raw + "'", &status);
+        Shell("ffmpeg -v error -y -i '" + part + "' -map 0:a -c copy -f s16le '" + raw + "'", &status);
         ASSERT_EQ(status, 0);
-        const std::vector<u8> got = ReadAll(raw);
-        EXPECT_EQ(got.size(), r.sound[p].size());
-        EXPECT_TRUE(got == r.sound[p]);
+        const std::vector<u8> one = ReadAll(raw);
+        EXPECT_FALSE(one.empty());
+        got.insert(got.end(), one.begin(), one.end());
         remove(raw.c_str());
     }
+    EXPECT_EQ(got.size(), r.sound.size());
+    EXPECT_TRUE(got == r.sound);
 }
 
 TEST(AviFiles, MdrunRecordsEveryFrameOfItsRun) {

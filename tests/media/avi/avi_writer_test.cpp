@@ -8,10 +8,12 @@
 
 #include "avi_test_util.h"
 #include "common/endian.h"
+#include "mdtest_frames.h"
 #include "media/avi.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/sys.h"
+#include "sound/mixer.h"
 
 namespace {
 
@@ -35,9 +37,12 @@ struct Recorder : ::testing::Test {
         AviPartLimit = AviPartLimitDefault;
         WinNoFrameSkip = 2;
         CmdLastMessage = nullptr;
+        // Each frame written as it comes, so the files can be looked at frame by frame.
+        AviEncodeWorkers = 0;
     }
     void TearDown() override {
         AviClose();
+        AviEncodeWorkers = AviEncodeWorkersDefault;
         AviPartLimit = AviPartLimitDefault;
         WinNoFrameSkip = 0;
     }
@@ -272,6 +277,45 @@ TEST(AviDialog, StartsInTheFolderOfTheLastRecording) {
     char small[4];
     AviDialogFolder("C:\\Games\\x.avi", small, sizeof small);
     EXPECT_STREQ(small, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The same game recorded with the encoder workers and without them: the same files, byte
+// for byte, over numbered parts (whose first frames the workers encoded before the split).
+TEST(AviWorkers, WriteTheSameFilesAsTheMainThreadAlone) {
+    std::vector<std::vector<u8>> files[2];
+    const u32 workers[2] = {0, 3};
+    for (int run = 0; run < 2; run++) {
+        ASSERT_TRUE(MdtestPowerOn());
+        AviEncodeWorkers = workers[run];
+        const std::string base = AviTestPath("workers");
+        for (int p = 0; p < 10; p++) remove(PartName(base, p).c_str());
+        const std::string first = base + ".avi";
+        memcpy(AVIFilesPath, first.c_str(), first.size() + 1);
+        ASSERT_TRUE(AviOpen());
+        AviPartLimit = 25 * 10000 / 32;
+        for (int f = 0; f < 100 && AviFile; f++) {
+            MdtestRunFrame();
+            AviAddAudio(SndFrameSamples, SndSamplesPerFrame * 4);
+            AviRecordFrame();
+        }
+        AviClose();
+        AviPartLimit = AviPartLimitDefault;
+        AviEncodeWorkers = AviEncodeWorkersDefault;
+        files[run].push_back(ReadAll(first));
+        for (int p = 0; p < 10 && Exists(PartName(base, p)); p++)
+            files[run].push_back(ReadAll(PartName(base, p)));
+        MdFreeBuffers();
+    }
+    ASSERT_GE(files[0].size(), 3u);
+    ASSERT_EQ(files[0].size(), files[1].size());
+    for (size_t p = 0; p < files[0].size(); p++) {
+        EXPECT_GT(files[0][p].size(), AviMoviStart) << p;
+        EXPECT_TRUE(files[0][p] == files[1][p]) << "part " << p;
+    }
 }
 
 }  // namespace
