@@ -125,7 +125,10 @@ bool decode_file(const std::string& path, Decoder* dec) {
     const u8* index = nullptr;
     size_t indexSize = 0;
     for (size_t pos = 12; pos + 8 <= size;) {
-        const u32 len = le32(d + pos + 4);
+        u32 len = le32(d + pos + 4);
+        // An unfinished file has no movi size yet: its chunks run to the end.
+        if (len < 4 && pos + 12 <= size && is(d + pos, "LIST") && is(d + pos + 8, "movi"))
+            len = (u32)(size - pos - 8);
         const size_t end = len > size - pos - 8 ? size : pos + 8 + len;  // a cut file ends early
         if (is(d + pos, "LIST") && pos + 12 <= end && is(d + pos + 8, "hdrl")) {
             int stream = 0;
@@ -143,13 +146,11 @@ bool decode_file(const std::string& path, Decoder* dec) {
             }
         } else if (is(d + pos, "LIST") && pos + 12 <= end && is(d + pos + 8, "movi")) {
             moviStart = pos + 12;
-            // An unfinished file has no movi size yet: its chunks run to the end.
-            moviEnd = len < 4 ? size : end;
+            moviEnd = end;
         } else if (is(d + pos, "idx1")) {
             index = d + pos + 8;
             indexSize = end - pos - 8;
         }
-        if (len < 4 && is(d + pos, "LIST") && is(d + pos + 8, "movi")) break;
         pos = end + (len & 1);
     }
     if (videoStream < 0) return fail("no QGV1 video stream");

@@ -241,6 +241,28 @@ TEST(AviFiles, MdrunRecordsEveryFrameOfItsRun) {
     EXPECT_EQ(status, 2);
 }
 
+// A part whose close never came: no sizes in the header and no index. Its frames are read
+// to the end of the file.
+TEST(AviFiles, TheDecoderReadsAnUnfinishedPart) {
+    const Recording& r = Recorded();
+    std::vector<u8> d = ReadAll(r.parts[0]);
+    ASSERT_GT(d.size(), 330u);
+    const u32 index = ReadLe32(&d[318]) + 322, frames = ReadLe32(&d[48]);
+    ASSERT_LT(index, d.size());
+    d.resize(index);
+    for (u32 at : {4u, 48u, 140u, 242u, 318u}) WriteLe32(&d[at], 0);
+    const std::string path = AviTestPath("unfinished.avi"), out = MakeDir("unfinished_frames");
+    FILE* f = fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(d.data(), 1, d.size(), f);
+    fclose(f);
+    int status = 0;
+    EXPECT_EQ(Shell(Tool("qgv1-decode") + " '" + path + "' '" + out + "'", &status),
+              std::to_string(frames) + " frames\n");
+    EXPECT_EQ(status, 0);
+    remove(path.c_str());
+}
+
 TEST(AviFiles, TheDecoderRefusesDamagedFiles) {
     const Recording& r = Recorded();
     const std::vector<u8> good = ReadAll(r.parts[0]);
