@@ -144,7 +144,9 @@ void AviCodecFindMotion(AviCodec* c, u32 i) {
     u8 slot = 0;
     for (u8 s = 0; s < AviPredictorCount; s++) {
         if (s && c->predictors[s] == 0) continue;
-        u32 src = i + c->predictors[s] % pc;
+        u32 off = c->predictors[s];
+        if (off >= pc) off %= pc;  // an offset kept from a frame of another size
+        u32 src = i + off;
         if (src >= pc) src -= pc;
         // The source wraps to the frame's start once.
         const u32 first = pc - src < limit ? pc - src : limit;
