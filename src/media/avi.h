@@ -35,10 +35,9 @@ struct AviCodec {
     u32 audioBytes;
     u8 output[AviOutputSize];
     u32 outputLength;  // of the last encoded frame
-    // The chain ring, as two arrays so that following a chain touches only the links: per
-    // entry the pixel position and the ring index of the older entry with the same key
-    // (AviChainNone: none).
-    u32 ringPosition[AviRingSize];
+    // The chain ring: per entry the ring index of the older entry with the same key
+    // (AviChainNone: none). Positions enter in order from 0 every frame, so entry r holds
+    // the latest position that is r modulo the ring size; it is not stored.
     u16 ringNext[AviRingSize];
     u16 heads[AviHashHeads];
     // The hash key of every pixel of the current frame, computed once per frame.

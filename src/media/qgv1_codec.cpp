@@ -59,17 +59,19 @@ static void ComputeKeys(AviCodec* c) {
 
 void AviCodecHashInsert(AviCodec* c, u32 position, u32 count) {
     const u16* keys = c->keys;
-    u16 w = c->ringWrite;
-    for (u32 k = position; k < position + count; k++) {
-        const u16 key = keys[k];
-        const u16 head = c->heads[key];
+    u16* heads = c->heads;
+    u16* next = c->ringNext;
+    const u32 end = position + count;
+    for (u32 k = position; k < end; k++) {
+        // Positions enter in order from 0, so the write index is the position's slot.
+        const u32 w = k & (AviRingSize - 1);
+        const u32 key = keys[k];
+        const u32 head = heads[key];
         // A head at the write index would make the new entry its own successor.
-        c->ringPosition[w] = k;
-        c->ringNext[w] = head == w ? (u16)AviChainNone : head;
-        c->heads[key] = w;
-        w = (u16)((w + 1) & (AviRingSize - 1));
+        next[w] = (u16)(head == w ? AviChainNone : head);
+        heads[key] = (u16)w;
     }
-    c->ringWrite = w;
+    c->ringWrite = (u16)(end & (AviRingSize - 1));
 }
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the first differing pixel is the lowest");
@@ -109,9 +111,12 @@ static void FindMatchAbove(AviCodec* c, u32 i, u32 floor) {
     // A match may not take the frame's last pixel.
     const u32 limit = pc - 1 - i < AviMatchMax ? pc - 1 - i : AviMatchMax;
     if (floor >= limit) return;
+    // Positions 0 to i - 1 have entered in order: entry r holds the latest of them that is
+    // r modulo the ring size.
+    const u32 last = i - 1, base = last & ~(AviRingSize - 1), lastSlot = last & (AviRingSize - 1);
     u32 best = floor, source = 0;
+    u32 p = h <= lastSlot ? base + h : base + h - AviRingSize;
     for (u32 probe = 0; probe < AviMatchProbes; probe++) {
-        const u32 p = c->ringPosition[h];
         const u16 next = c->ringNext[h];
         if (i - p > AviMatchWindow) break;
         // Only a run that also agrees at the best length so far can replace the best.
@@ -124,8 +129,11 @@ static void FindMatchAbove(AviCodec* c, u32 i, u32 floor) {
         }
         // Nothing can be longer than the limit; the ring wrapped over the rest of the chain
         // when the next entry is newer.
-        if (best == limit || next == AviChainNone || c->ringPosition[next] > p) break;
+        if (best == limit || next == AviChainNone) break;
+        const u32 q = next <= lastSlot ? base + next : base + next - AviRingSize;
+        if (q > p) break;
         h = next;
+        p = q;
     }
     if (best > floor) {
         c->matchLength = best;
