@@ -1,9 +1,13 @@
 // The AVI recorder: RIFF AVI parts of one audio and one QGV1 video chunk per drawn frame,
 // with an index, continued in numbered parts before a file reaches about 1 GB.
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/endian.h"
 #include "common/strfmt.h"
@@ -454,11 +458,37 @@ void AviClose() {
     ClosePart();
 }
 
+// Copies a picture into memory that the workers read next, past this core's caches: the
+// main thread does not read it again.
+static void StreamCopy(u16* dst, const u16* src, u32 pixels) {
+    u32 k = 0;
+#if defined(__SSE2__)
+    while (k < pixels && (reinterpret_cast<uintptr_t>(dst + k) & 15)) {
+        dst[k] = src[k];
+        k++;
+    }
+    for (; k + 8 <= pixels; k += 8)
+        _mm_stream_si128(reinterpret_cast<__m128i*>(dst + k),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + k)));
+    _mm_sfence();
+#endif
+    for (; k < pixels; k++) dst[k] = src[k];
+}
+
 void AviRecordFrame() {
     u16* frame = AviGetFrameBuffer();
     if (!frame) return;
     s32 width = 0, height = 0;
-    VidRenderFrameRgb555(frame, &width, &height);
+    if (Pipe) {
+        // Rendering into the workers' pictures directly takes twice as long: they are cold
+        // in this core's caches. The main thread's own buffer stays warm.
+        u16* staging = AviRecorder->frames[0];
+        VidRenderFrameRgb555(staging, &width, &height);
+        const u32 pixels = (u32)width * (u32)height;
+        StreamCopy(frame, staging, (pixels < AviFramePixels ? pixels : AviFramePixels) + 1);
+    } else {
+        VidRenderFrameRgb555(frame, &width, &height);
+    }
     AviSetMotionPredictors((u32)width, (u32)height);
     AviWriteFrame((u32)width, (u32)height);
 }
