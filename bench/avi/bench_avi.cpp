@@ -1,6 +1,6 @@
 // Frames per second of the whole machine on the shared cartridge as mdrun runs it, with
-// and without an AVI recording, and where a recorded frame's extra time goes: the
-// render for the recorder and the encoder with its file writes.
+// and without an AVI recording, the recorder's own time per frame on the main thread, and
+// the encoder alone.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -47,7 +47,7 @@ void consume_line_colors() {
 }
 
 struct Times {
-    double fps, render, encode;  // render and encode: microseconds per frame
+    double fps, recorder;  // recorder: microseconds per frame on the main thread
 };
 
 Times run(int frames, const char* avi) {
@@ -62,7 +62,7 @@ Times run(int frames, const char* avi) {
             exit(1);
         }
     }
-    double render = 0, encode = 0;
+    double render = 0;
     auto t = Clock::now();
     for (int i = 0; i < frames; i++) {
         SysSkipRender = 0;
@@ -71,17 +71,12 @@ Times run(int frames, const char* avi) {
         if (AviFile) {
             auto r = Clock::now();
             AviAddAudio(SndFrameSamples, SndSamplesPerFrame * 4);
-            s32 w = 0, h = 0;
-            VidRenderFrameRgb555(AviGetFrameBuffer(), &w, &h);
-            auto e = Clock::now();
-            AviSetMotionPredictors((u32)w, (u32)h);
-            AviWriteFrame((u32)w, (u32)h);
-            render += std::chrono::duration<double>(e - r).count();
-            encode += since(e);
+            AviRecordFrame();
+            render += since(r);
         }
         consume_line_colors();
     }
-    Times out = {frames / since(t), render * 1e6 / frames, encode * 1e6 / frames};
+    Times out = {frames / since(t), render * 1e6 / frames};
     AviClose();
     return out;
 }
@@ -169,8 +164,8 @@ int main(int argc, char** argv) {
     remove(avi.c_str());
     printf("%s, %d frames: %.0f fps without recording, %.0f fps recording AVI (%.0f %%)\n", rom, frames,
            plain.fps, recorded.fps, 100.0 * recorded.fps / plain.fps);
-    printf("per recorded frame: %.1f us rendering for the recorder, %.1f us encoding and writing\n",
-           recorded.render, recorded.encode);
+    printf("per recorded frame: %.1f us on the main thread (render, predictors, hand-over, writes)\n",
+           recorded.recorder);
     printf("encoder alone: %.1f us per frame (best of 5 passes over 300 recorded frames)\n",
            encode_only(300));
     MdFreeBuffers();
