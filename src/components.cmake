@@ -14,7 +14,7 @@ dravik_component(sound   PATTERNS sound/*.cpp DEPS common sys config)
 dravik_component(video   PATTERNS video/*.cpp DEPS common sys config zip vdp input addons mcd)
 # The Master System family: its VDP, memory map, ports, EEPROM and set-up.
 dravik_component(sms     PATTERNS sms/*.cpp DEPS common sys config zip input z80 vdp sound md shell video addons)
-dravik_component(addons  PATTERNS mars/*.cpp media/*.cpp DEPS common sys)
+dravik_component(addons  PATTERNS mars/*.cpp media/*.cpp DEPS common sys config vdp video shell)
 # Netplay: the session over the platform's sockets.
 dravik_component(net     PATTERNS net/*.cpp DEPS common sys config md video)
 if(DRAVIK_WINDOWS)

@@ -28,3 +28,4 @@ add_test(NAME orphan_sources COMMAND ${CMAKE_COMMAND} -DSELF_TEST=${CMAKE_BINARY
 dravik_test(net    DIRS net DEPS net addons shell md video zip m68k z80 vdp sound input config common)
 dravik_test(sms    DIRS sms DEPS sms md shell video zip m68k z80 vdp sound input addons config sys common)
 include(${CMAKE_SOURCE_DIR}/tests/sms/roms/roms.cmake OPTIONAL)
+dravik_test(avi    DIRS media/avi DEPS shell md video zip m68k z80 vdp sound input addons config common)

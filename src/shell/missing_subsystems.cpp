@@ -13,11 +13,8 @@ bool StateSlotUsed(u8) { return false; }
 
 
 void* WavFile = nullptr;
-void* AviFile = nullptr;
 int WavStart() { return 0; }
 void WavStop() { WavFile = nullptr; }
-int AviStart() { return 0; }
-void AviClose() { AviFile = nullptr; }
 int VgmStart() { return 0; }
 void VgmStop() {}
 

@@ -18,11 +18,8 @@ bool StateSlotUsed(u8 slot);
 
 // ---- Recording: handles are null while not recording
 extern void* WavFile;
-extern void* AviFile;
 int WavStart();  // asks for the file; 0 when nothing started
 void WavStop();
-int AviStart();
-void AviClose();
 int VgmStart();
 void VgmStop();
 

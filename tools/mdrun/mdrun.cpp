@@ -1,7 +1,7 @@
 // Headless runner of the Mega Drive and the Master System family for tests and benchmarks: deterministic reset,
 // N frames, optional pad script, last frame as PNG, sound as WAV, per-frame
 // line-buffer hashes, the last frame as the display converts it in a render mode,
-// and a frames-per-second report.
+// an AVI recording through the program's recorder, and a frames-per-second report.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +15,7 @@
 #include "media/cheat.h"
 #include "md/pico/pico.h"
 #include "md/vdp/vdp.h"
+#include "media/avi.h"
 #include "mdrun_files.h"
 #include "mdrun_mcd.h"
 #include "shell/cart_load.h"
@@ -33,7 +34,7 @@ static void usage() {
     fprintf(stderr,
             "usage: mdrun ROM [--frames N] [--region usa|jap|eur] [--input SCRIPT] [--png FILE]\n"
             "             [--wav FILE] [--frame-hashes] [--skip-render] [--dump-ram FILE]\n"
-            "             [--convert-mode 0-3 --raw FILE] [--cheat CODE]...\n"
+            "             [--convert-mode 0-3 --raw FILE] [--cheat CODE]... [--avi FILE]\n"
             "SCRIPT lines: FRAME, then SLOT:BUTTONS (slot 1-8, buttons UDLRBCASXYZM or -) and the\n"
             "Pico's pen:X,Y[,down] (each holds until its next entry) and page:N (0-6, opens page N)\n"
             "       mdrun --bios FILE [ROM --mcd-cart] [same options]   (Mega-CD; the dump adds\n"
@@ -220,6 +221,7 @@ int main(int argc, char** argv) {
     const char* wavPath = nullptr;
     const char* ramPath = nullptr;
     const char* rawPath = nullptr;
+    const char* aviPath = nullptr;
     long convertMode = -1;
     long frames = 60;
     u8 region = 0;
@@ -268,6 +270,8 @@ int main(int argc, char** argv) {
             biosPath = argv[++i];
         } else if (!strcmp(a, "--mcd-cart")) {
             mcdCart = true;
+        } else if (!strcmp(a, "--avi") && more) {
+            aviPath = argv[++i];
         } else if (!strcmp(a, "--frame-hashes")) {
             hashes = true;
         } else if (!strcmp(a, "--cheat") && more) {
@@ -281,9 +285,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // The Mega-CD takes a cartridge only in its cartridge mode.
+    // The Mega-CD takes a cartridge only in its cartridge mode; a recording takes every
+    // frame's picture: none is skipped.
     bool mcdArgsBad = biosPath ? (rom != nullptr) != mcdCart : mcdCart;
-    if ((!rom && !biosPath) || mcdArgsBad || frames < 0 || (convertMode < 0) != (rawPath == nullptr)) {
+    if ((!rom && !biosPath) || mcdArgsBad || frames < 0 || (convertMode < 0) != (rawPath == nullptr) ||
+        (aviPath && skipRender)) {
         usage();
         return 2;
     }
@@ -334,6 +340,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (aviPath && (!StrCopy(AVIFilesPath, sizeof AVIFilesPath, aviPath) || !AviOpen())) {
+        fprintf(stderr, "mdrun: cannot write %s\n", aviPath);
+        return 1;
+    }
+
     size_t next = 0;
     long converted = 0;
     auto start = std::chrono::steady_clock::now();
@@ -367,9 +378,14 @@ int main(int argc, char** argv) {
             printf("%ld %08x\n", f, Crc32(VdpLineBuffer, (size_t)lines * VdpLineSlotBytes));
         }
         if (wav.file) MdRunWavWrite(&wav, SndFrameSamples, SndSamplesPerFrame);
+        if (AviFile) {
+            AviAddAudio(SndFrameSamples, SndSamplesPerFrame * 4);
+            AviRecordFrame();
+        }
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     MdRunWavClose(&wav);
+    AviClose();
 
     int status = 0;
     if (png && !write_png(png, sms && SmsModel == 1)) {
