@@ -105,7 +105,10 @@ int WinSwitchDisplay(bool fullScreen) {
 static void Shutdown() {
     VidDwmShutdown();
     if (WinCmdLineFullScreen || WinFullScreenTemporary) FullScreen = WinStartFullScreen;
-    CfgSave();
+    // The window is gone by now: the failed write is said in a box, or the session's
+    // settings would be lost unseen.
+    if (!CfgSave())
+        MessageBoxW(nullptr, L"ERROR: Disk Full?", L"Dravik : WARNING", MB_OK | MB_ICONEXCLAMATION);
     if (WavFile) WavStop();
     WavFile = nullptr;
     if (VgmFile) VgmStop();
