@@ -140,7 +140,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     DWORD n = GetModuleFileNameA(nullptr, exePath, sizeof exePath);
     if (n > 0 && n < sizeof exePath) CfgSetExecutablePath(exePath);
     CfgSetDefaults();
-    if (!CfgLoad()) MessageBoxA(nullptr, CfgFirstRunText, CfgFirstRunCaption, MB_OK);
+    if (!CfgLoad()) WinMessageBox(CfgFirstRunText, CfgFirstRunCaption);
     WinApplyPriority();
     WinStartFullScreen = FullScreen;
 
