@@ -270,16 +270,9 @@ static void RamCart(int (*action)()) {
     WinEndModal();
 }
 
-static void Screenshot() {
-    if (ShotRequest) return;
-    if (ScreenshotMode == 0) {
-        ShotRequest = 4;
-    } else {
-        ShotRequest = 1;
-        // A paused game presents one more frame so the shot is taken.
-        if (WinPauseState >= 3) WinStepFrame = 1;
-    }
-}
+// Screenshots are not built yet. Until they are the command changes nothing: a request that
+// nothing takes would hide every on-screen message for good.
+static void Screenshot() {}
 
 static void MouseCapture() {
     if (InpMouseCaptured) {
