@@ -279,6 +279,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
             Shutdown();
             return 1;
         }
+        WinCheckDisplayMenu();
     }
     WinShowCursorForDisplay();
 
