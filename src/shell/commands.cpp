@@ -40,8 +40,9 @@ void CmdSaveAndClearCheats() {
 
 void CmdPowerCycleMegaCd() {
     SysPowerOff();
-    SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1);
-    CmdMessage(CurrentCountry == 0 ? CmdTextStartSegaCd : CmdTextStartMegaCd);
+    // A failed start has shown its error already.
+    if (SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1))
+        CmdMessage(CurrentCountry == 0 ? CmdTextStartSegaCd : CmdTextStartMegaCd);
 }
 
 void CmdAnnounceSlot() {
@@ -290,8 +291,8 @@ static void CdFromDrive() {
     CdSource = CdSourceDrive;
     SysPowerOff();
     CdCloseImage();
-    SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1);
-    CmdMessage(CurrentCountry == 0 ? CmdTextStartSegaCd : CmdTextStartMegaCd);
+    if (SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1))
+        CmdMessage(CurrentCountry == 0 ? CmdTextStartSegaCd : CmdTextStartMegaCd);
 }
 
 static void PowerOff() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "shell/commands.h"
 #include "shell/config.h"
@@ -18,6 +19,18 @@ extern int WinNativeModalAllowed;
 extern const char* WinNativeLastBox;
 
 namespace {
+
+std::vector<u8> Messages() {
+    return std::vector<u8>(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap);
+}
+// The message area with only this message shown.
+std::vector<u8> ShownOnly(const char* text) {
+    OsdClearMessages();
+    OsdMessage("%s", text);
+    std::vector<u8> v = Messages();
+    OsdClearMessages();
+    return v;
+}
 
 struct CommandFixture : ::testing::Test {
     void SetUp() override {
@@ -160,6 +173,25 @@ TEST_F(CommandFixture, PreconditionsAndRefusedBrackets) {
     EXPECT_EQ(WinPauseState, 0);
     EXPECT_EQ(CmdLastMessage, CmdTextResumed);
     SysMachine = MachineNone;
+}
+
+// A Mega-CD that cannot start has said so ("ОШИБКА Запуска!"); its start message must not
+// follow as if it ran.
+TEST_F(CommandFixture, MegaCdStartIsAnnouncedOnlyWhenItStarts) {
+    const std::vector<u8> startError = ShownOnly("\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xEF\xF3\xF1\xEA\xE0!");
+    for (u8 country : {0, 1}) {
+        CurrentCountry = country;
+        OsdClearMessages();
+        ASSERT_TRUE(CmdRun(CmdCdFromDrive));
+        EXPECT_NE(SysMachine, MachineMegaCd);  // not built yet: its stand-in refuses to start
+        EXPECT_EQ(CmdLastMessage, nullptr);
+        EXPECT_EQ(Messages(), startError);
+        OsdClearMessages();
+        CmdPowerCycleMegaCd();
+        EXPECT_EQ(CmdLastMessage, nullptr);
+        EXPECT_EQ(Messages(), startError);
+    }
+    CurrentCountry = 0;
 }
 
 // Until screenshots are built the command changes nothing, in either mode, paused or not.
