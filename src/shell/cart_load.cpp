@@ -22,9 +22,9 @@ char RomGameName[RomGameNameSize];
 u32 RomCrc32;
 u8 RomLoadError;
 
-static constexpr u32 GenesisMaxFile = 0x600000;
-static constexpr u32 SmsMaxImage = 0x400000;
-static constexpr u32 SmdHeader = 512;
+static constexpr u32 GenesisMaxFile = RomGenesisMaxFile;
+static constexpr u32 SmsMaxImage = RomSmsMaxImage;
+static constexpr u32 SmdHeader = RomSmdHeader;
 static constexpr u32 SmdBlock = 16384;
 static constexpr u32 McdCartCrc = 0x2A1DA08Cu;
 

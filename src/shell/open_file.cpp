@@ -58,6 +58,101 @@ u8 OpenDecideKind(const char* path) {
     return 0;
 }
 
+bool OpenCheckFile(u8 kind) {
+    if (kind == OpenKindDisc) return true;
+    bool md = kind == OpenKindMegaDrive;
+    FILE* f = fopen(RomFilePath, "rb");
+    if (!f) {
+        RomLoadError = RomLoadErrorCannotOpen;
+        return false;
+    }
+    long length = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
+    fclose(f);
+    if (length < 0) {
+        RomLoadError = RomLoadErrorCannotOpen;
+        return false;
+    }
+    static const char* const mdExts[] = {".smd", ".bin", ".gen", ".md", ".32x"};
+    static const char* const smsExts[] = {".sms", ".sg", ".sc", ".mv", ".gg"};
+    const char* const* exts = md ? mdExts : smsExts;
+    u32 size = (unsigned long)length > RomGenesisMaxFile ? RomGenesisMaxFile + 1 : (u32)length;
+    if (RomHasExtension(RomFilePath, ".zip")) {
+        char member[RomPathSize];
+        bool found = false;
+        for (int i = 0; i < 5 && !found; i++)
+            found = ZipFindByExtension(exts[i], RomFilePath, member, sizeof member);
+        if (!found) {
+            RomLoadError = RomLoadErrorZipNoMember;
+            return false;
+        }
+        // The Master System loader takes the last family member found; any one tells the size class.
+        size = ZipMemberSize(member, RomFilePath);
+        if (size == 0) {
+            RomLoadError = RomLoadErrorZipExtract;
+            return false;
+        }
+    } else if (!md) {
+        bool family = false;
+        for (int i = 0; i < 5; i++) family = family || RomHasExtension(RomFilePath, exts[i]);
+        if (!family) {
+            RomLoadError = RomLoadErrorNotSms;
+            return false;
+        }
+    }
+    if (size == 0) {
+        RomLoadError = RomLoadErrorEmpty;
+        return false;
+    }
+    u32 image = !md && size % 1024 == RomSmdHeader ? size - RomSmdHeader : size;
+    if (image > (md ? RomGenesisMaxFile : RomSmsMaxImage)) {
+        RomLoadError = RomLoadErrorTooLarge;
+        return false;
+    }
+    return true;
+}
+
+void OpenRefuseUnknown(const char* path) {
+    FILE* f = path && path[0] ? fopen(path, "rb") : nullptr;
+    if (f) fclose(f);
+    if (!f)
+        RomLoadError = RomLoadErrorCannotOpen;
+    else if (RomHasExtension(path, ".zip"))
+        RomLoadError = RomLoadErrorZipNoMember;
+    else
+        RomLoadError = RomLoadErrorEmpty;
+    OsdMessage("%s", LoadErrorText);
+}
+
+// The machines whose stand-ins refuse to power on until they are built. Asked only after a
+// selection failed, so a machine that lands early at worst names the wrong reason.
+static const char* NotBuiltYetText(u8 kind) {
+    switch (kind) {
+        // "Master System, SG-1000 и SC-3000 пока не поддерживаются: игра не запущена."
+        case OpenKindMasterSystem:
+            return "Master System, SG-1000 \xE8 SC-3000 \xEF\xEE\xEA\xE0 \xED\xE5 "
+                   "\xEF\xEE\xE4\xE4\xE5\xF0\xE6\xE8\xE2\xE0\xFE\xF2\xF1\xFF: \xE8\xE3\xF0\xE0 "
+                   "\xED\xE5 \xE7\xE0\xEF\xF3\xF9\xE5\xED\xE0.";
+        // "Game Gear пока не поддерживается: игра не запущена."
+        case OpenKindGameGear:
+            return "Game Gear \xEF\xEE\xEA\xE0 \xED\xE5 \xEF\xEE\xE4\xE4\xE5\xF0\xE6\xE8\xE2\xE0\xE5"
+                   "\xF2\xF1\xFF: \xE8\xE3\xF0\xE0 \xED\xE5 \xE7\xE0\xEF\xF3\xF9\xE5\xED\xE0.";
+        // "Mega-CD пока не поддерживается: диск не запущен."
+        case OpenKindDisc:
+            return "Mega-CD \xEF\xEE\xEA\xE0 \xED\xE5 \xEF\xEE\xE4\xE4\xE5\xF0\xE6\xE8\xE2\xE0\xE5"
+                   "\xF2\xF1\xFF: \xE4\xE8\xF1\xEA \xED\xE5 \xE7\xE0\xEF\xF3\xF9\xE5\xED.";
+        default: return nullptr;
+    }
+}
+
+int OpenRefusalBox(u8 error, u8 kind, const char** text, const char** caption) {
+    if (error == RomLoadErrorNoMachine && NotBuiltYetText(kind)) {
+        *text = NotBuiltYetText(kind);
+        *caption = "Dravik";
+        return 1;
+    }
+    return RomLoadErrorBox(error, kind == OpenKindMegaDrive ? 0 : 1, text, caption);
+}
+
 // Nothing may run a refused image: back to the noise screen with the error.
 static u8 Refuse() {
     SysPowerOff();
@@ -68,6 +163,12 @@ static u8 Refuse() {
 
 u8 OpenStartGame(u8 kind) {
     RomLoadError = RomLoadErrorNone;
+    if (kind < OpenKindMegaDrive || kind > OpenKindDisc) return 0;
+    // A bad file is found before the running game is touched: that game goes on.
+    if (!OpenCheckFile(kind)) {
+        OsdMessage("%s", LoadErrorText);
+        return 0;
+    }
     switch (kind) {
         case OpenKindMegaDrive:
             SysPowerOff();

@@ -4,7 +4,6 @@
 #include <sys/resource.h>
 
 #include "shell/cart/cart_fixture.h"
-#include "video/video.h"
 
 namespace {
 
@@ -94,18 +93,6 @@ TEST(SramEeprom, TableRows) {
     EXPECT_EQ(g->mapping, 2);
     EXPECT_EQ(g->size, 2048u);
     EXPECT_EQ(SramFindEepromGame(0), nullptr);
-}
-
-std::vector<u8> Shown() {
-    return std::vector<u8>(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap);
-}
-// The message area with only this message shown.
-std::vector<u8> ShownAlone(const char* text) {
-    OsdClearMessages();
-    OsdMessage("%s", text);
-    std::vector<u8> v = Shown();
-    OsdClearMessages();
-    return v;
 }
 
 struct SramFixture : CartFixture {
