@@ -205,5 +205,7 @@ if [ -n "$cart" ] && [ -f "$cart" ]; then
   tr -d '\r' < "$dir/prog2/Dravik.ini" | grep -qx 'FileHistory0=mdgame.md' || fail "the game is not in the file history"
   tr -d '\r' < "$dir/prog2/Dravik.ini" | grep -qx 'FPSEnabled=0' ||
     fail "the frame counter toggle is not in Dravik.ini: $(tr -d '\r' < "$dir/prog2/Dravik.ini" | grep FPSEnabled)"
+else
+  fail "no cartridge: the game's commands are not checked"
 fi
 echo "PASS [commands_menus]"

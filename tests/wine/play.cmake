@@ -1,7 +1,9 @@
 # Playing a Mega Drive game under wine (included by this folder's CMakeLists.txt once the
 # wine tools are found): the shared test cartridge against the headless runner, and a
 # battery-RAM cartridge and a key-latch cartridge assembled here when the 68000 tools exist.
-if(TARGET mdrun AND EXISTS "${DRAVIK_SHARED_DIR}/roms/mdtest.md")
+if(NOT EXISTS "${DRAVIK_SHARED_CART}")
+  dravik_wine_missing(wine_play_game "the shared cartridge ${DRAVIK_SHARED_CART}")
+elseif(TARGET mdrun)
   add_test(NAME wine_play_game
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/play_game.sh ${DRAVIK_EXE} ${CMAKE_BINARY_DIR}/wine
             $<TARGET_FILE:mdrun> ${DRAVIK_SHARED_DIR}/roms/mdtest.md)
