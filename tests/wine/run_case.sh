@@ -128,10 +128,16 @@ main=$(wait_window '^Dravik( 1\.00 .*)?$' 120) || fail "no main window"
 sleep 3
 check_no_surprise
 region=$(client_region "$main")
-shot a
+# Under load the first picture can come later than usual: wait for one, for at most 30 s
+# (a picture that never comes still fails below). The black picture has nothing to wait for.
+for _ in $(seq 30); do
+  shot a
+  read -r _ colours _ grey _ black <<<"$(python3 "$here/screen_image.py" stats "$dir/shots/a.rgb" $region)"
+  [ "$case_name" = static_disabled ] || [ "$colours" -gt 1 ] && break
+  sleep 1
+done
 sleep 1
 shot b
-read -r _ colours _ grey _ black <<<"$(python3 "$here/screen_image.py" stats "$dir/shots/a.rgb" $region)"
 changed=$(python3 "$here/screen_image.py" differ "$dir/shots/a.rgb" "$dir/shots/b.rgb" $region)
 echo "picture: $colours colours, grey $grey, black $black, $changed pixels changed"
 if [ "$case_name" = static_disabled ]; then
