@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One case of the program under wine, in a fresh program folder, prefix and X server.
 # Usage: run_case.sh CASE DRAVIK_EXE WORK_DIR GOLDEN_INI
-#   first_run        no Dravik.ini: the first-run box is answered, moving grey noise, the
+#   first_run        no Dravik.ini: the first-run box (its Cyrillic title outside a 1251
+#                    locale) is answered, moving grey noise, the
 #                    window closes the program, Dravik.ini holds every key in order
 #   static_disabled  StaticDisabled=1: a black picture, on which a message (F3) is drawn
 #   no_sound         no audio driver: the program runs and saves timer pacing and muted sound
@@ -19,8 +20,11 @@ cp "$exe" "$dir/prog/Dravik.exe"
 
 export WINEPREFIX="$dir/prefix" HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run" WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# The program's texts are code page 1251.
-if locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+# The program's texts are code page 1251. The first run is made outside a 1251 locale: its
+# box must show its Cyrillic title all the same, as the wide calls of the program do.
+if [ "$case_name" = first_run ]; then
+  export LC_ALL=C.UTF-8
+elif locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
   export LC_ALL=ru_RU.UTF-8
 else
   echo "note: locale ru_RU.UTF-8 missing (scripts/setup.sh generates it); texts show in another code page"
@@ -116,6 +120,9 @@ wine_pid=$!
 
 if [ "$case_name" = first_run ]; then
   box=$(wait_window 'Quor Dravik' 180 'Quor Dravik') || fail "no first-run box"
+  box_title=$(xdotool getwindowname "$box" 2>/dev/null)
+  echo "first-run box: $box_title"
+  [ "$box_title" = "Первый запуск Quor Dravik" ] || fail "the first-run box's title is garbled: \"$box_title\""
   for _ in 1 2 3 4 5; do
     xdotool key --window "$box" Return 2>/dev/null
     sleep 1
