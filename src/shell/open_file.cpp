@@ -77,15 +77,19 @@ bool OpenCheckFile(u8 kind) {
     const char* const* exts = md ? mdExts : smsExts;
     u32 size = (unsigned long)length > RomGenesisMaxFile ? RomGenesisMaxFile + 1 : (u32)length;
     if (RomHasExtension(RomFilePath, ".zip")) {
-        char member[RomPathSize];
-        bool found = false;
-        for (int i = 0; i < 5 && !found; i++)
-            found = ZipFindByExtension(exts[i], RomFilePath, member, sizeof member);
-        if (!found) {
+        // The member the loader takes: the first of the Mega Drive order, the last found of
+        // the Master System one.
+        char member[RomPathSize], found[RomPathSize];
+        bool any = false;
+        for (int i = 0; i < 5 && !(md && any); i++) {
+            if (!ZipFindByExtension(exts[i], RomFilePath, found, sizeof found)) continue;
+            memcpy(member, found, sizeof member);
+            any = true;
+        }
+        if (!any) {
             RomLoadError = RomLoadErrorZipNoMember;
             return false;
         }
-        // The Master System loader takes the last family member found; any one tells the size class.
         size = ZipMemberSize(member, RomFilePath);
         if (size == 0) {
             RomLoadError = RomLoadErrorZipExtract;

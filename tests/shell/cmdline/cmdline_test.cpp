@@ -191,6 +191,9 @@ TEST_F(OpenFixture, RefusedFileLeavesTheRunningGame) {
         {"huge.sms", RomBytes(0x400400, 0), OpenKindMasterSystem, RomLoadErrorTooLarge, true},
         {"wrong.bin", rom, OpenKindMasterSystem, RomLoadErrorNotSms, true},
         {"md.zip", zip, OpenKindGameGear, RomLoadErrorZipNoMember, true},
+        // The Master System loader takes the last member found: here the huge one.
+        {"two.zip", MakeStoredZip({{"a.sms", rom}, {"b.gg", RomBytes(0x400400, 0)}}), OpenKindGameGear,
+         RomLoadErrorTooLarge, true},
     };
     Offer("game.bin", rom);
     ASSERT_EQ(OpenStartGame(OpenKindMegaDrive), OpenKindMegaDrive);
