@@ -102,13 +102,17 @@ int WinSwitchDisplay(bool fullScreen) {
     return up ? 1 : 0;
 }
 
+// At exit an on-screen message would go unseen: a failed write is said in a box, which
+// offers to try again (the data is still in memory) until the player gives up.
+static bool RetryFailedWrite() {
+    return MessageBoxW(nullptr, L"ERROR: Disk Full?", L"Dravik : WARNING",
+                       MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY;
+}
+
 static void Shutdown() {
     VidDwmShutdown();
     if (WinCmdLineFullScreen || WinFullScreenTemporary) FullScreen = WinStartFullScreen;
-    // The window is gone by now: the failed write is said in a box, or the session's
-    // settings would be lost unseen.
-    if (!CfgSave())
-        MessageBoxW(nullptr, L"ERROR: Disk Full?", L"Dravik : WARNING", MB_OK | MB_ICONEXCLAMATION);
+    while (!CfgSave() && RetryFailedWrite()) {}
     if (WavFile) WavStop();
     WavFile = nullptr;
     if (VgmFile) VgmStop();
@@ -124,6 +128,8 @@ static void Shutdown() {
     else
         DdrawShutdown();
     DdrawRestoreDesktop();
+    while (!SramSave() && RetryFailedWrite()) {}
+    SramKind = 0;  // saved, or given up: the power-off does not write it again
     SysPowerOff();
 }
 
