@@ -151,7 +151,7 @@ static const char* NotBuiltYetText(u8 kind) {
 int OpenRefusalBox(u8 error, u8 kind, const char** text, const char** caption) {
     if (error == RomLoadErrorNoMachine && NotBuiltYetText(kind)) {
         *text = NotBuiltYetText(kind);
-        *caption = "Dravik";
+        *caption = "Dravik : WARNING";
         return 1;
     }
     return RomLoadErrorBox(error, kind == OpenKindMegaDrive ? 0 : 1, text, caption);
