@@ -21,8 +21,8 @@ char RomLoadedPath[RomPathSize];
 char RomGameName[RomGameNameSize];
 u8 RomLoadError;
 
-static constexpr u32 GenesisMaxFile = 0x600000;
-static constexpr u32 SmsMaxImage = 0x400000;
+static constexpr u32 GenesisMaxFile = RomGenesisMaxFile;
+static constexpr u32 SmsMaxImage = RomSmsMaxImage;
 static_assert(RomGameNameSize == CartHeaderNameSize, "the game's name is the header's");
 static constexpr u32 McdCartCrc = 0x2A1DA08Cu;
 

@@ -37,6 +37,9 @@ enum RomLoadErrorCode : u8 {
     RomLoadErrorNoMachine,  // the machine's image was not allocated
 };
 extern u8 RomLoadError;
+// The largest files the loaders take: a Mega Drive family file, a Master System family image
+// (which may carry a copier header of RomSmdHeader bytes besides).
+enum : u32 { RomGenesisMaxFile = 0x600000, RomSmsMaxImage = 0x400000, RomSmdHeader = 512 };
 
 // Load RomFilePath into the Mega Drive family machine selected beforehand. Returns 1, or 0
 // (RomLoadError says why; the image is then not fit to run).

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "shell/cmdline.h"
+#include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/open_file.h"
 #include "shell/sound_ring.h"
@@ -29,6 +30,8 @@ int WinParseCommandLine() {
         }
         VidClearMode = (u8)(CurrentRenderMode ^ 1);
         VidClearCount = 0;
+        // The marks were set for the windowed display before the switch.
+        WinCheckDisplayMenu();
     }
     int result = cmd.fullScreen && FullScreen ? 1 : 0;
     // Bounded: the display counter moves by one per call.

@@ -43,8 +43,9 @@ void CmdSaveAndClearCheats() {
 
 void CmdPowerCycleMegaCd() {
     SysPowerOff();
-    SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1);
-    CmdMessage(CurrentCountry == 0 ? CmdTextStartSegaCd : CmdTextStartMegaCd);
+    // A failed start has shown its error already.
+    if (SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1))
+        CmdMessage(CurrentCountry == 0 ? CmdTextStartSegaCd : CmdTextStartMegaCd);
 }
 
 void CmdAnnounceSlot() {
@@ -273,16 +274,9 @@ static void RamCart(int (*action)()) {
     WinEndModal();
 }
 
-static void Screenshot() {
-    if (ShotRequest) return;
-    if (ScreenshotMode == 0) {
-        ShotRequest = 4;
-    } else {
-        ShotRequest = 1;
-        // A paused game presents one more frame so the shot is taken.
-        if (WinPauseState >= WinPausePaused) WinStepFrame = 1;
-    }
-}
+// Screenshots are not built yet. Until they are the command changes nothing: a request that
+// nothing takes would hide every on-screen message for good.
+static void Screenshot() {}
 
 static void MouseCapture() {
     if (InpMouseCaptured) {
@@ -300,8 +294,8 @@ static void CdFromDrive() {
     CdSource = CdSourceDrive;
     SysPowerOff();
     CdCloseImage();
-    SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1);
-    CmdMessage(CurrentCountry == 0 ? CmdTextStartSegaCd : CmdTextStartMegaCd);
+    if (SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1))
+        CmdMessage(CurrentCountry == 0 ? CmdTextStartSegaCd : CmdTextStartMegaCd);
 }
 
 static void PowerOff() {

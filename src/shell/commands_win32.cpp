@@ -37,8 +37,7 @@ static void StartChosenCartridge(u8 kind) {
     u8 opened = OpenStartGame(kind);
     const char* text;
     const char* caption;
-    if (!opened && RomLoadErrorBox(RomLoadError, kind == OpenKindMegaDrive ? 0 : 1, &text, &caption))
-        WinMessageBox(text, caption);
+    if (!opened && OpenRefusalBox(RomLoadError, kind, &text, &caption)) WinMessageBox(text, caption);
     if (opened) {
         WinCheckRegionMenu();
         CheatLoadPatFile();

@@ -58,6 +58,79 @@ u8 OpenDecideKind(const char* path) {
     return 0;
 }
 
+bool OpenCheckFile(u8 kind) {
+    if (kind == OpenKindDisc) return true;
+    bool md = kind == OpenKindMegaDrive;
+    FILE* f = fopen(RomFilePath, "rb");
+    if (!f) {
+        RomLoadError = RomLoadErrorCannotOpen;
+        return false;
+    }
+    long length = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
+    fclose(f);
+    if (length < 0) {
+        RomLoadError = RomLoadErrorCannotOpen;
+        return false;
+    }
+    static const char* const mdExts[] = {".smd", ".bin", ".gen", ".md", ".32x"};
+    static const char* const smsExts[] = {".sms", ".sg", ".sc", ".mv", ".gg"};
+    const char* const* exts = md ? mdExts : smsExts;
+    u32 size = (unsigned long)length > RomGenesisMaxFile ? RomGenesisMaxFile + 1 : (u32)length;
+    if (RomHasExtension(RomFilePath, ".zip")) {
+        // The member the loader takes: the first of the Mega Drive order, the last found of
+        // the Master System one.
+        char member[RomPathSize], found[RomPathSize];
+        bool any = false;
+        for (int i = 0; i < 5 && !(md && any); i++) {
+            if (!ZipFindByExtension(exts[i], RomFilePath, found, sizeof found)) continue;
+            memcpy(member, found, sizeof member);
+            any = true;
+        }
+        if (!any) {
+            RomLoadError = RomLoadErrorZipNoMember;
+            return false;
+        }
+        size = ZipMemberSize(member, RomFilePath);
+        if (size == 0) {
+            RomLoadError = RomLoadErrorZipExtract;
+            return false;
+        }
+    } else if (!md) {
+        bool family = false;
+        for (int i = 0; i < 5; i++) family = family || RomHasExtension(RomFilePath, exts[i]);
+        if (!family) {
+            RomLoadError = RomLoadErrorNotSms;
+            return false;
+        }
+    }
+    if (size == 0) {
+        RomLoadError = RomLoadErrorEmpty;
+        return false;
+    }
+    u32 image = !md && size % 1024 == RomSmdHeader ? size - RomSmdHeader : size;
+    if (image > (md ? RomGenesisMaxFile : RomSmsMaxImage)) {
+        RomLoadError = RomLoadErrorTooLarge;
+        return false;
+    }
+    return true;
+}
+
+void OpenRefuseUnknown(const char* path) {
+    FILE* f = path && path[0] ? fopen(path, "rb") : nullptr;
+    if (f) fclose(f);
+    if (!f)
+        RomLoadError = RomLoadErrorCannotOpen;
+    else if (RomHasExtension(path, ".zip"))
+        RomLoadError = RomLoadErrorZipNoMember;
+    else
+        RomLoadError = RomLoadErrorEmpty;
+    OsdMessage("%s", LoadErrorText);
+}
+
+int OpenRefusalBox(u8 error, u8 kind, const char** text, const char** caption) {
+    return RomLoadErrorBox(error, kind == OpenKindMegaDrive ? 0 : 1, text, caption);
+}
+
 // Nothing may run a refused image: back to the noise screen with the error.
 static u8 Refuse() {
     SysPowerOff();
@@ -68,6 +141,12 @@ static u8 Refuse() {
 
 u8 OpenStartGame(u8 kind) {
     RomLoadError = RomLoadErrorNone;
+    if (kind < OpenKindMegaDrive || kind > OpenKindDisc) return 0;
+    // A bad file is found before the running game is touched: that game goes on.
+    if (!OpenCheckFile(kind)) {
+        OsdMessage("%s", LoadErrorText);
+        return 0;
+    }
     switch (kind) {
         case OpenKindMegaDrive:
             SysPowerOff();

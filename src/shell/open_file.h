@@ -3,10 +3,11 @@
 // The Windows WinOpenFile (winmain.h; open_file_win32.cpp) for dropped files, the history
 // and the command line is thin glue over these:
 //   StrCopy(RomFilePath, path); WinAddHistory(path);      -- even a file that fails
-//   if (!kind) kind = OpenDecideKind(RomFilePath);  if (!kind) return 0;
+//   if (!kind) kind = OpenDecideKind(RomFilePath);
+//   none: OpenRefuseUnknown(RomFilePath); the box below for OpenKindMegaDrive; return 0;
 //   kinds 1-3: CheatSavePatFile(); CheatClear();
 //   opened = OpenStartGame(kind);
-//   failed: if (RomLoadErrorBox(RomLoadError, kind == 1 ? 0 : 1, &text, &caption))
+//   failed: if (OpenRefusalBox(RomLoadError, kind, &text, &caption))
 //             the modal box (WinBeginModal/WinEndModal);
 //   kinds 1-3 opened: WinCheckRegionMenu(); CheatLoadPatFile();
 //   return opened;
@@ -28,8 +29,23 @@ u8 OpenDecideKind(const char* path);
 // The kind of a ZIP archive by its members alone.
 u8 OpenZipKind(const char* path);
 
+// Whether RomFilePath can start as the kind (1..3) before anything is touched: it opens,
+// a ZIP holds a member of the family, the size is one the loader takes. Sets RomLoadError
+// when it cannot. A disc image (4) is checked by its reader.
+bool OpenCheckFile(u8 kind);
+
 // Starts RomFilePath as the given kind (1..4): power off, select the family's machine,
 // load, reset and announce. Returns the kind, or 0 when nothing could be started: then
-// "ОШИБКА Загрузки!" is shown, no machine is left running (the noise screen runs) and
-// RomLoadError says why.
+// "ОШИБКА Загрузки!" is shown and RomLoadError says why. A file refused by OpenCheckFile
+// leaves the running game as it was; one that fails later leaves no machine running (the
+// noise screen runs).
 u8 OpenStartGame(u8 kind);
+
+// A file of no known kind (OpenDecideKind gave 0): RomLoadError says why (a ZIP without a
+// cartridge, a damaged ZIP or bytes named .zip: RomLoadErrorZipNoMember) and
+// "ОШИБКА Загрузки!" is shown. The running game is not touched.
+void OpenRefuseUnknown(const char* path);
+
+// The box a refused file of the kind shows (texts in Windows-1251), or 0 for none: the
+// loader's boxes.
+int OpenRefusalBox(u8 error, u8 kind, const char** text, const char** caption);

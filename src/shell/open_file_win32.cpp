@@ -21,17 +21,24 @@ int WinOpenFile(const char* path, u8 kind) {
     // Even a file that cannot be opened enters the history.
     WinAddHistory(RomFilePath);
     if (!kind) kind = OpenDecideKind(RomFilePath);
-    if (!kind) return 0;
+    const char* text;
+    const char* caption;
+    if (!kind) {
+        // Refused, but never in silence: a ZIP without a cartridge, a damaged one, bytes named .zip.
+        OpenRefuseUnknown(RomFilePath);
+        if (OpenRefusalBox(RomLoadError, OpenKindMegaDrive, &text, &caption) && WinBeginModal()) {
+            WinMessageBox(text, caption);
+            WinEndModal();
+        }
+        return 0;
+    }
     bool cartridge = kind != OpenKindDisc;
     if (cartridge) {
         CheatSavePatFile();
         CheatClear();
     }
     u8 opened = OpenStartGame(kind);
-    const char* text;
-    const char* caption;
-    if (!opened && RomLoadErrorBox(RomLoadError, kind == OpenKindMegaDrive ? 0 : 1, &text, &caption) &&
-        WinBeginModal()) {
+    if (!opened && OpenRefusalBox(RomLoadError, kind, &text, &caption) && WinBeginModal()) {
         WinMessageBox(text, caption);
         WinEndModal();
     }

@@ -25,6 +25,10 @@ u8* RamCartBuffer() { return SramBuffer + SramBrmSize; }
 
 static const char DiskFullText[] = "ERROR: Disk Full?";
 
+// The running game's save name was too long for the path: there is nowhere to save it,
+// which the save must say rather than skip unseen. Set by the Prepare calls.
+static bool sramNameRefused;
+
 // ---- Names
 
 static bool JoinSaveName(char* dst, const char* folder, const char* path, const char* ext) {
@@ -36,7 +40,7 @@ static bool JoinSaveName(char* dst, const char* folder, const char* path, const 
 
 void SramPrepare(const char* path) {
     SramKind = SramKindCartridge;
-    JoinSaveName(SramFileName, SRMFiles, path, ".srm");
+    sramNameRefused = !JoinSaveName(SramFileName, SRMFiles, path, ".srm");
     const u8* image = RomFullImage ? RomFullImage : MdRomImage;
     RomCrc32 = image && RomSize ? Crc32(image, RomSize) : 0;
     SramUsedStart = 0;
@@ -57,7 +61,7 @@ void SramPrepare(const char* path) {
 
 void SramPrepareSms(const char* path, u8 smsModel) {
     SramKind = SramKindMasterSystem;
-    JoinSaveName(SramFileName, SxMFiles, path, smsModel == 1 ? ".sgm" : ".ssm");
+    sramNameRefused = !JoinSaveName(SramFileName, SxMFiles, path, smsModel == 1 ? ".sgm" : ".ssm");
     SramUsedStart = 0;
     SramUsedEnd = 0;
 }
@@ -78,7 +82,7 @@ void SramPrepareBrm(const char* headerName, size_t nameSize) {
         static const char letters[] = "uje";
         StrFormat(name, sizeof name, "internal_%c", letters[CurrentCountry < 3 ? CurrentCountry : 0]);
     }
-    PathJoin(SramFileName, SramFileNameSize, BRMFiles, name, ".brm");
+    sramNameRefused = !PathJoin(SramFileName, SramFileNameSize, BRMFiles, name, ".brm");
 }
 
 // The same path with another extension (the last one replaced).
@@ -200,10 +204,12 @@ void SramLoad() {
 
 enum WriteResult { WriteSkipped, WriteDone, WriteFailed };
 
-// Through a temporary file: a full disk keeps the old save.
+// Through a temporary file: a full disk, a read-only or missing folder keep the old save,
+// and the battery RAM stays in memory for a later save.
 static WriteResult WriteBlock(const char* path, const void* data, size_t size) {
+    if (!path[0]) return WriteFailed;  // the name was refused
     SafeWriteFile rf;
-    if (!FileReplaceBegin(&rf, path)) return WriteSkipped;  // no folder, read-only: as before, silent
+    if (!FileReplaceBegin(&rf, path)) return WriteFailed;
     if (fwrite(data, 1, size, rf.file) != size) {
         FileReplaceAbort(&rf);
         return WriteFailed;
@@ -212,7 +218,7 @@ static WriteResult WriteBlock(const char* path, const void* data, size_t size) {
 }
 
 bool SramSave() {
-    if (!SramFileName[0]) return true;
+    if (!SramFileName[0] && !sramNameRefused) return true;
     bool us = CurrentCountry == 0;
     WriteResult r = WriteSkipped;
     switch (SramKind) {

@@ -105,10 +105,17 @@ int WinSwitchDisplay(bool fullScreen) {
     return up ? 1 : 0;
 }
 
+// At exit an on-screen message would go unseen: a failed write is said in a box, which
+// offers to try again (the data is still in memory) until the player gives up.
+static bool RetryFailedWrite() {
+    return MessageBoxW(nullptr, L"ERROR: Disk Full?", L"Dravik : WARNING",
+                       MB_RETRYCANCEL | MB_ICONEXCLAMATION) == IDRETRY;
+}
+
 static void Shutdown() {
     VidDwmShutdown();
     if (WinCmdLineFullScreen || WinFullScreenTemporary) FullScreen = WinStartFullScreen;
-    CfgSave();
+    while (!CfgSave() && RetryFailedWrite()) {}
     if (WavFile) WavStop();
     WavFile = nullptr;
     if (VgmFile) VgmStop();
@@ -124,6 +131,8 @@ static void Shutdown() {
     else
         DdrawShutdown();
     DdrawRestoreDesktop();
+    while (!SramSave() && RetryFailedWrite()) {}
+    SramKind = 0;  // saved, or given up: the power-off does not write it again
     SysPowerOff();
 }
 
@@ -140,7 +149,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     DWORD n = GetModuleFileNameA(nullptr, exePath, sizeof exePath);
     if (n > 0 && n < sizeof exePath) CfgSetExecutablePath(exePath);
     CfgSetDefaults();
-    if (!CfgLoad()) MessageBoxA(nullptr, CfgFirstRunText, CfgFirstRunCaption, MB_OK);
+    if (!CfgLoad()) WinMessageBox(CfgFirstRunText, CfgFirstRunCaption);
     WinApplyPriority();
     WinStartFullScreen = FullScreen;
 
@@ -281,6 +290,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
             Shutdown();
             return 1;
         }
+        WinCheckDisplayMenu();
     }
     WinShowCursorForDisplay();
 

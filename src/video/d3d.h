@@ -238,6 +238,10 @@ void VidDwmInit();
 void VidDwmUpdate();
 void VidDwmResetRate();
 void VidDwmShutdown();
+// Whether the windowed DirectDraw present waits for the vertical blank itself: with
+// VSyncEnabled, unless fast forward skips frames, and not under an active composition
+// when VistaNoWndVSync is set.
+bool VidWindowedWaitsForVblank();
 
 // ---- The Direct3D display (Windows program). The shell's D3dInitWindowed,
 // D3dInitFullscreen and D3dShutdown call these.

@@ -329,7 +329,7 @@ long DdrawPresent() {
         ClientToScreen(hwnd, &tl);
         ClientToScreen(hwnd, &br);
         RECT dst = {tl.x, tl.y, br.x, br.y};
-        if (VsyncWanted()) DdrawWaitVblank();
+        if (VidWindowedWaitsForVblank()) DdrawWaitVblank();
         RECT src = {VidSourceRect.left, VidSourceRect.top, VidSourceRect.right, VidSourceRect.bottom};
         hr =
             DdrawPrimary->Blt(&dst, DdrawBack, D3dActive ? nullptr : &src, DDBLT_WAIT | DDBLT_ASYNC, nullptr);

@@ -34,6 +34,12 @@ void VidDwmUpdate() {
 
 void VidDwmResetRate() { VidDwmLastRate = 0; }
 
+bool VidWindowedWaitsForVblank() {
+    if (!VSyncEnabled || (WinFastForward && WinNoFrameSkip != 1)) return false;
+    // The window manager already paces a composed desktop.
+    return !(VidDwmActive && VistaNoWndVSync);
+}
+
 void VidDwmShutdown() {
     if (!VidDwmLoaded) return;
     if (VidDwmApi.close) VidDwmApi.close();

@@ -115,4 +115,30 @@ TEST_F(D3dDwm, IgnoredOrMissingWindowManagerIsNeverTold) {
     EXPECT_FALSE(VidDwmLoaded);
 }
 
+TEST(DdrawWindowedVsync, WaitsUnlessFastForwardOrTheComposedDesktopPaces) {
+    struct Case {
+        u8 vsync, fastForward, noFrameSkip, dwmActive, noWndVsync;
+        bool waits;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 0, 1, true},  {0, 0, 0, 0, 0, false}, {1, 1, 0, 0, 0, false}, {1, 1, 1, 0, 0, true},
+        {1, 1, 3, 0, 0, false}, {1, 0, 0, 1, 1, false}, {1, 0, 0, 1, 0, true},  {1, 0, 0, 0, 1, true},
+    };
+    for (const Case& k : cases) {
+        VSyncEnabled = k.vsync;
+        WinFastForward = k.fastForward;
+        WinNoFrameSkip = k.noFrameSkip;
+        VidDwmActive = k.dwmActive;
+        VistaNoWndVSync = k.noWndVsync;
+        EXPECT_EQ(VidWindowedWaitsForVblank(), k.waits)
+            << (int)k.vsync << (int)k.fastForward << (int)k.noFrameSkip << (int)k.dwmActive
+            << (int)k.noWndVsync;
+    }
+    VSyncEnabled = 0;
+    WinFastForward = 0;
+    WinNoFrameSkip = 0;
+    VidDwmActive = 0;
+    VistaNoWndVSync = 1;
+}
+
 }  // namespace

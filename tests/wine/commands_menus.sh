@@ -5,6 +5,10 @@
 # without ending or hanging the program; a box
 # or dialog a command opens is answered by the probe, and every step has a time limit.
 # The end of the Windows session saves the settings while the program still runs.
+# Commands are checked by their effects too: a render-mode command changes the picture's
+# structure (scanlines dim every other line), the window-size commands change the
+# client size, pause freezes a running game's picture, and a toggle changes the setting
+# Dravik.ini holds after exit.
 # With a cartridge, a second run checks the title of a game and the messenger status that
 # two stand-in messenger windows receive.
 # Usage: commands_menus.sh DRAVIK_EXE WORK_DIR [CARTRIDGE]
@@ -56,6 +60,17 @@ sleep 2
 title=$(xdotool getwindowname "$(xdotool search --onlyvisible --name '^Dravik' | head -1)")
 [ "$title" = "Dravik 1.00 Rus" ] || fail "title \"$title\" without a game"
 probe() { (cd "$dir" && timeout "$1" wine ./probe.exe "${@:2}"); }
+shot() { timeout 30 import -window root -depth 8 "rgb:$dir/$1.rgb" 2>/dev/null || fail "no screenshot $1"; }
+# The middle of the main window, clear of its frame, menu bar and the messages at the bottom.
+middle() {
+  eval "$(xdotool getwindowgeometry --shell "$(xdotool search --onlyvisible --name '^Dravik' | head -1)")"
+  echo "$((X + WIDTH / 4)) $((Y + HEIGHT / 4)) $((WIDTH / 2)) $((HEIGHT / 4))"
+}
+dim_rows() { # shot -> "dim rows" of the middle
+  local d r
+  read -r _ d _ r <<<"$(python3 "$here/screen_image.py" rows "$dir/$1.rgb" $(middle))"
+  echo "$d $r"
+}
 
 probe 60 menu "prog\\Dravik.exe" > "$dir/menu.txt" 2>"$dir/probe.log" || fail "menu not read: $(head -3 "$dir/menu.txt")"
 tr -d '\r' < "$dir/menu.txt" > "$dir/menu.utf8"
@@ -77,6 +92,21 @@ echo "menus: $(wc -l < "$dir/menu.utf8") items read back"
 # The end of the Windows session saves the settings at once, as the shutdown would.
 probe 30 endsession || fail "the session-end message was not answered"
 tr -d '\r' < "$dir/prog/Dravik.ini" | grep -q '^FileHistory0=' || fail "the session end did not save the settings"
+
+# Scanlines (40012) dim every other line of the noise; double size (40011) none.
+probe 30 send 40012 || fail "the scanlines command was not answered"
+sleep 1
+shot scanlines
+read -r dim rows <<<"$(dim_rows scanlines)"
+echo "scanlines: $dim of $rows lines dimmed"
+[ $((dim * 10)) -ge $((rows * 4)) ] && [ $((dim * 10)) -le $((rows * 6)) ] ||
+  fail "the scanlines command did not dim every other line ($dim of $rows)"
+probe 30 send 40011 || fail "the double-size command was not answered"
+sleep 1
+shot double
+read -r dim rows <<<"$(dim_rows double)"
+echo "double size: $dim of $rows lines dimmed"
+[ "$dim" -le 2 ] || fail "the double-size command left dimmed lines ($dim of $rows)"
 
 probe 900 post 40001 40382 > "$dir/post.txt" 2>>"$dir/probe.log"
 result=$?
@@ -106,6 +136,15 @@ for _ in $(seq 240); do
   sleep 0.5
 done
 sleep 2
+# The window sizes of a 1024 x 768 desktop: 320 x 240 (40110) and 640 x 480 (40111).
+for size in "40110 320 240" "40111 640 480" "40110 320 240"; do
+  read -r id w h <<<"$size"
+  probe 30 send "$id" || fail "the size command $id was not answered"
+  sleep 0.5
+  got=$(probe 30 client | tr -d '\r')
+  echo "size command $id: client $got"
+  [ "$got" = "$w $h" ] || fail "the size command $id gave a client of $got, not $w $h"
+done
 probe 900 post 40001 40382 > "$dir/post3.txt" 2>>"$dir/probe.log" || fail "Direct3D commands: $(tail -1 "$dir/post3.txt")"
 kill -0 "$wine_pid" 2>/dev/null || fail "the program ended during the Direct3D commands"
 probe 30 exit
@@ -140,6 +179,21 @@ if [ -n "$cart" ] && [ -f "$cart" ]; then
       "$dir/messenger.utf8"
   }
   on=$(count_text 0 'Dravik\0Games\01\0Dravik: mdgame\0\0\0\0\0')
+  # The game moves; paused (40267) it stands still; resumed it moves again.
+  moves() { python3 "$here/screen_image.py" differ "$dir/$1.rgb" "$dir/$2.rgb" $(middle); }
+  shot run1; sleep 0.5; shot run2
+  [ "$(moves run1 run2)" -gt 100 ] || fail "the game's picture does not move"
+  probe 30 send 40267 || fail "the pause command was not answered"
+  sleep 0.5
+  shot paused1; sleep 0.7; shot paused2
+  echo "paused: $(moves paused1 paused2) pixels changed"
+  [ "$(moves paused1 paused2)" = 0 ] || fail "the pause command did not freeze the picture"
+  probe 30 send 40267 || fail "the pause command was not answered"
+  sleep 0.5
+  shot resumed1; sleep 0.5; shot resumed2
+  [ "$(moves resumed1 resumed2)" -gt 100 ] || fail "the picture did not move again after the second pause command"
+  # The frame counter toggle (40063): on by default, off in Dravik.ini after exit.
+  probe 30 send 40063 || fail "the frame counter command was not answered"
   off=$(count_text 1 'Dravik\0Games\00\0\0\0\0\0\0')
   [ "$on" = 2 ] || fail "the status with the game's name reached $on of 2 messenger windows"
   [ "$off" = 2 ] || fail "the cleared status reached $off of 2 messenger windows"
@@ -149,5 +203,9 @@ if [ -n "$cart" ] && [ -f "$cart" ]; then
   wine_pid=""
   # The game opened from the command line leads the file history.
   tr -d '\r' < "$dir/prog2/Dravik.ini" | grep -qx 'FileHistory0=mdgame.md' || fail "the game is not in the file history"
+  tr -d '\r' < "$dir/prog2/Dravik.ini" | grep -qx 'FPSEnabled=0' ||
+    fail "the frame counter toggle is not in Dravik.ini: $(tr -d '\r' < "$dir/prog2/Dravik.ini" | grep FPSEnabled)"
+else
+  fail "no cartridge: the game's commands are not checked"
 fi
 echo "PASS [commands_menus]"

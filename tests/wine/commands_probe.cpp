@@ -3,6 +3,8 @@
 // Built with the Windows cross compiler by commands_menus.sh.
 //   commands_probe menu [PROGRAM]       the main menu's items, one "id<TAB>text" a line (UTF-8)
 //   commands_probe post FIRST LAST      every identifier from FIRST to LAST but 40005
+//   commands_probe send ID...           the given identifiers, in order, each settled
+//   commands_probe client               the main window's client size: "WIDTH HEIGHT"
 //   commands_probe endsession           the session-end messages
 //   commands_probe messenger            two messenger windows; the status toggled on and off
 //   commands_probe exit                 the exit command
@@ -189,6 +191,26 @@ int main(int argc, char** argv) {
             putchar('\n');
             fflush(stdout);
         }
+        return 0;
+    }
+    if (!strcmp(argv[1], "send") && argc >= 3) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(main, &pid);
+        for (int i = 2; i < argc; i++) {
+            DWORD_PTR r;
+            SendMessageTimeoutA(main, WM_COMMAND, (WPARAM)atoi(argv[i]), 0, SMTO_NORMAL, 2000, &r);
+            wchar_t title[128];
+            if (Settle(main, pid, title, 128) < 0 || !IsWindow(main)) {
+                printf("%s\tno answer\n", argv[i]);
+                return 1;
+            }
+        }
+        return 0;
+    }
+    if (!strcmp(argv[1], "client")) {
+        RECT r;
+        if (!GetClientRect(main, &r)) return 1;
+        printf("%ld %ld\n", r.right - r.left, r.bottom - r.top);
         return 0;
     }
     if (!strcmp(argv[1], "messenger")) return Messenger(main);

@@ -4,7 +4,8 @@
 #             DebugFlags show a made device and textures, ForceCompatibleGFX stays 0
 #   bad_size  a hand-edited DWindowSize is replaced by 640 x 480 and Direct3D still runs
 #   game      a game's picture through Direct3D (point sampling, no NTSC crop) matches the
-#             DirectDraw Double picture of the same frame within one colour step
+#             DirectDraw Double picture of the same frame within one colour step, above the
+#             lines the on-screen messages may cover
 #   fallback  with wine's 3D renderer off, the DirectDraw display takes over silently and
 #             the fallback is saved as ForceCompatibleGFX=1
 # Usage: d3d_display.sh DRAVIK_EXE WORK_DIR [CARTRIDGE]
@@ -74,9 +75,12 @@ if [ -n "$cart" ]; then
   [ "$region" = "$d3d_region" ] || fail "the two windows differ: $d3d_region and $region"
   read -r _ colours _ <<<"$(stats game_d3d)"
   [ "$colours" -gt 8 ] || fail "the game's picture has $colours colours"
-  # The neutral vertex colour 0x80 x 2 may round a channel up by one step.
+  # The neutral vertex colour 0x80 x 2 may round a channel up by one step. The start-up
+  # messages take the bottom 137 lines for a couple of seconds, longer under load, and
+  # the two runs need not show them at the same moment: the lines above are compared.
+  read -r rx ry _ <<<"$region"
   read -r _ beyond _ worst <<<"$(python3 "$here/d3d_compare.py" "$dir/shots/game_d3d.rgb" \
-    "$dir/shots/game_ddraw.rgb" $region 9)"
+    "$dir/shots/game_ddraw.rgb" "$rx" "$ry" 640 $((480 - 144)) 9)"
   echo "game: $colours colours, $beyond pixels beyond one colour step, worst difference $worst"
   [ "$beyond" = 0 ] || fail "the Direct3D picture differs from the DirectDraw one in $beyond pixels"
 fi

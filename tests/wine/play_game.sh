@@ -46,15 +46,21 @@ press() { # key
 
 step=start
 start_program "$prog" mdtest.md
-# Past the start message, which covers the bottom lines for a while.
+# Past the start message, which covers the bottom lines for a while (longer under load):
+# shots are taken until one is a picture of the runner, for at most about 30 s.
 sleep 5
 check_no_surprise
-shot plain1
-sleep 1
-shot plain2
 step=picture
+for try in 1 2 3 4 5 6; do
+  shot plain1
+  match plain1
+  [ "$rows" -ge 236 ] && [ "$pixels" -ge 995 ] && break
+  sleep 4
+done
 expect_match plain1
 first=$frame
+sleep 1
+shot plain2
 expect_match plain2
 expect_no_match plain2 "$dir/start.txt"
 # The period hides whole turns; what is left shows the game running.

@@ -3,6 +3,7 @@
 # not before), next to the program as the cartridge's name with ".srm", and the next start
 # hands it back to the game. The counter cartridge adds one to its saved byte at every
 # start and shows the count: red for the first start, green for the second, blue after.
+# A save that cannot be written at exit shows a box, keeps the old file and saves on Retry.
 # Usage: play_sram.sh DRAVIK_EXE WORK_DIR CARTRIDGE
 case_name=play_sram exe=$1 work=$2 cart=$3
 source "$(dirname "$0")/play_lib.sh"
@@ -52,5 +53,31 @@ for run in "${runs[@]}"; do
   [ "$(saved_count)" = "$count" ] || fail "counter.srm holds count $(saved_count), not $count"
   echo "run $n: counter.srm holds count $count"
 done
+
+# A save that cannot be written at exit is said in a box, the old file stays, and Retry
+# writes the battery RAM still in memory once the way is clear.
+step=blocked
+mkdir "$prog/counter.srm.tmp"
+before=$(od -An -tx1 "$srm")
+start_program "$prog" counter.bin
+sleep 4
+check_no_surprise
+xdo key --window "$main" alt+F4 2>/dev/null
+box=""
+for _ in $(seq 60); do
+  box=$(xdo search --onlyvisible --name '^Dravik : WARNING$' 2>/dev/null | head -1)
+  [ -n "$box" ] && break
+  kill -0 "$wine_pid" 2>/dev/null || fail "the program ended without a word about the failed save"
+  sleep 0.5
+done
+[ -n "$box" ] || fail "no box for the failed battery-RAM write at exit"
+[ "$(od -An -tx1 "$srm")" = "$before" ] || fail "the old counter.srm changed"
+rmdir "$prog/counter.srm.tmp"
+xdo key --window "$box" Return 2>/dev/null
+for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
+kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end after the retried save"
+wine_pid=""
+[ "$(saved_count)" = 3 ] || fail "the retried save holds count $(saved_count), not 3"
+echo "blocked: a box, the old file kept, the retry saved count 3"
 echo "PASS [$case_name]"
 exit 0

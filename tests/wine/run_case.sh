@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # One case of the program under wine, in a fresh program folder, prefix and X server.
 # Usage: run_case.sh CASE DRAVIK_EXE WORK_DIR GOLDEN_INI
-#   first_run        no Dravik.ini: the first-run box is answered, moving grey noise, the
+#   first_run        no Dravik.ini: the first-run box (its Cyrillic title outside a 1251
+#                    locale) is answered, moving grey noise, the
 #                    window closes the program, Dravik.ini holds every key in order
-#   static_disabled  StaticDisabled=1: a black picture
+#   static_disabled  StaticDisabled=1: a black picture, on which a message (F3) is drawn
 #   no_sound         no audio driver: the program runs and saves timer pacing and muted sound
-#   game             a Mega Drive cartridge from the command line runs in colour, and the
-#                    keyboard's Start (Enter) reaches it (the test cartridge then switches its
-#                    sprite palette)
+#   game             a Mega Drive cartridge from the command line runs in colour and moves
 # Usage for game: run_case.sh game DRAVIK_EXE WORK_DIR GOLDEN_INI CARTRIDGE
 set -u
 case_name=$1 exe=$2 work=$3 golden=$4 cart=${5:-}
@@ -21,8 +20,11 @@ cp "$exe" "$dir/prog/Dravik.exe"
 
 export WINEPREFIX="$dir/prefix" HOME="$dir/home" XDG_RUNTIME_DIR="$dir/run" WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-# The program's texts are code page 1251.
-if locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
+# The program's texts are code page 1251. The first run is made outside a 1251 locale: its
+# box must show its Cyrillic title all the same, as the wide calls of the program do.
+if [ "$case_name" = first_run ]; then
+  export LC_ALL=C.UTF-8
+elif locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$'; then
   export LC_ALL=ru_RU.UTF-8
 else
   echo "note: locale ru_RU.UTF-8 missing (scripts/setup.sh generates it); texts show in another code page"
@@ -118,6 +120,9 @@ wine_pid=$!
 
 if [ "$case_name" = first_run ]; then
   box=$(wait_window 'Quor Dravik' 180 'Quor Dravik') || fail "no first-run box"
+  box_title=$(xdotool getwindowname "$box" 2>/dev/null)
+  echo "first-run box: $box_title"
+  [ "$box_title" = "Первый запуск Quor Dravik" ] || fail "the first-run box's title is garbled: \"$box_title\""
   for _ in 1 2 3 4 5; do
     xdotool key --window "$box" Return 2>/dev/null
     sleep 1
@@ -130,29 +135,40 @@ main=$(wait_window '^Dravik( 1\.00 .*)?$' 120) || fail "no main window"
 sleep 3
 check_no_surprise
 region=$(client_region "$main")
-shot a
+# Under load the first picture can come later than usual: wait for one, for at most 30 s
+# (a picture that never comes still fails below). The black picture has nothing to wait for.
+for _ in $(seq 30); do
+  shot a
+  read -r _ colours _ grey _ black <<<"$(python3 "$here/screen_image.py" stats "$dir/shots/a.rgb" $region)"
+  [ "$case_name" = static_disabled ] || [ "$colours" -gt 1 ] && break
+  sleep 1
+done
 sleep 1
 shot b
-read -r _ colours _ grey _ black <<<"$(python3 "$here/screen_image.py" stats "$dir/shots/a.rgb" $region)"
 changed=$(python3 "$here/screen_image.py" differ "$dir/shots/a.rgb" "$dir/shots/b.rgb" $region)
 echo "picture: $colours colours, grey $grey, black $black, $changed pixels changed"
 if [ "$case_name" = static_disabled ]; then
   [ "$black" = 1 ] || fail "the picture is not black"
+  # A window that never draws is black too: a message drawn on the black proves the present.
+  # F3 (Europe) shows one at the bottom right of the picture.
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  bottom="$X $((Y + HEIGHT - 150)) $WIDTH 140"
+  read -r _ _ _ _ _ black <<<"$(python3 "$here/screen_image.py" stats "$dir/shots/b.rgb" $bottom)"
+  [ "$black" = 1 ] || fail "the bottom of the picture is not black before the message"
+  xdotool windowfocus "$main" 2>/dev/null
+  sleep 0.3
+  xdotool key F3 2>/dev/null
+  sleep 1
+  shot mark
+  read -r _ colours _ _ _ black <<<"$(python3 "$here/screen_image.py" stats "$dir/shots/mark.rgb" $bottom)"
+  echo "after F3: $colours colours at the bottom"
+  [ "$black" = 0 ] || fail "no message drawn on the black picture: the window does not present"
 elif [ "$case_name" = game ]; then
   [ "$colours" -gt 8 ] || fail "the game's picture is one colour"
   [ "$grey" = 0 ] || fail "the game's picture is grey: no game runs"
   [ "$changed" -gt 1000 ] || fail "the game's picture does not move"
-  # Start switches the sprite palette: the colours of a few shots before and after differ.
-  colour_set() { local f; for f in "$@"; do python3 "$here/screen_image.py" colours "$f" $region; done | sort -u; }
-  for i in 1 2 3; do shot "before$i"; sleep 0.3; done
-  xdotool windowfocus "$main" 2>/dev/null
-  sleep 0.3
-  xdotool keydown Return; sleep 0.3; xdotool keyup Return
-  sleep 0.5
-  for i in 1 2 3; do shot "after$i"; sleep 0.3; done
-  before=$(colour_set "$dir"/shots/before?.rgb)
-  after=$(colour_set "$dir"/shots/after?.rgb)
-  [ "$before" != "$after" ] || fail "the Start key did not reach the game"
+  # This cartridge animates by itself, so a key press is proven by play_key.sh on a
+  # picture that changes only with input.
 else
   [ "$colours" -gt 8 ] || fail "the picture is one colour, not noise"
   [ "$grey" = 1 ] || fail "the noise is not grey"

@@ -3,7 +3,9 @@
 (import -window root -depth 8 rgb:FILE) of a 1024-pixel-wide screen:
    stats FILE X Y W H         -> "colours N grey 0|1 black 0|1"
    differ FILE1 FILE2 X Y W H -> the number of pixels that differ
-   colours FILE X Y W H       -> the region's colours, one "rrggbb" a line"""
+   colours FILE X Y W H       -> the region's colours, one "rrggbb" a line
+   rows FILE X Y W H          -> "dim D rows R": of the region's R rows, D are darker than
+                                 0.6 times the mean of the two beside them (scanlines)"""
 import sys
 
 WIDTH = 1024
@@ -33,6 +35,13 @@ def main():
         x, y, w, h = (int(v) for v in sys.argv[3:7])
         for c in sorted(set(pixels(sys.argv[2], x, y, w, h))):
             print("%02x%02x%02x" % c)
+    elif sys.argv[1] == "rows":
+        x, y, w, h = (int(v) for v in sys.argv[3:7])
+        px = list(pixels(sys.argv[2], x, y, w, h))
+        w = min(w, WIDTH - max(0, x))
+        means = [sum(sum(p) for p in px[i:i + w]) / (3.0 * w) for i in range(0, len(px), w)]
+        dim = sum(1 for i in range(1, len(means) - 1) if means[i] < 0.6 * (means[i - 1] + means[i + 1]) / 2)
+        print("dim %d rows %d" % (dim, len(means)))
     elif sys.argv[1] == "differ":
         x, y, w, h = (int(v) for v in sys.argv[4:8])
         a = pixels(sys.argv[2], x, y, w, h)

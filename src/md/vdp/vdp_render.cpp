@@ -25,7 +25,8 @@ constexpr int kTakenBytes = kTakenPad + 352 + 32;
 
 alignas(16) u8 layer_a[kLayerBytes];
 alignas(16) u8 layer_b[kLayerBytes];
-// 0 free, 1 a sprite pixel, 2 the blanked left column (no sprite, no collision)
+// 0 free, 1 taken: a sprite pixel or the blanked left column (no sprite is drawn there, and
+// an opaque sprite pixel over it collides)
 alignas(16) u8 taken[kTakenBytes];
 // The part of `taken` written since it was last cleared: most lines have few
 // sprites, so clearing only that range saves a 416-byte fill per line.
@@ -251,7 +252,7 @@ inline void put_sprite(u8* out, const u8* pixels, u32 count, s32 x, u32 width, c
         s32 pos = x + (s32)i;
         u8& t = taken[pos + kTakenPad];
         if (t) {
-            if (t == 1 && !(VdpStatus & VdpStatusVint)) VdpStatus |= VdpStatusCollision;
+            if (!(VdpStatus & VdpStatusVint)) VdpStatus |= VdpStatusCollision;
             continue;
         }
         t = 1;
@@ -395,7 +396,7 @@ void render(u8* slot, u32 field) {
     taken_end = 0;
     if (VdpRegs[0] & 0x20) {
         memset(out, 0, 8);
-        memset(taken + kTakenPad, 2, 8);
+        memset(taken + kTakenPad, 1, 8);
         mark_taken(kTakenPad, kTakenPad + 8);
     }
 

@@ -307,6 +307,15 @@ TEST_F(VdpRenderTest, LeftColumnBlank) {
     const u8* row = Render(0);
     for (u32 x = 0; x < 8; ++x) EXPECT_EQ(row[x], 0);
     EXPECT_EQ(row[8], 6);
+    // The blanked column is taken: the sprite's opaque pixels there collide, as over a sprite.
+    EXPECT_TRUE(VdpStatus & VdpStatusCollision);
+    VdpStatus = VdpStatusVint;
+    Render(0);
+    EXPECT_FALSE(VdpStatus & VdpStatusCollision);
+    // A sprite clear of the column collides with nothing.
+    VdpStatus = 0;
+    Sprite(0, 128, 0, 0, 6, 136);
+    Render(0);
     EXPECT_FALSE(VdpStatus & VdpStatusCollision);
 }
 

@@ -16,6 +16,7 @@
 #include "shell/sound_ring.h"
 #include "shell/sound_ring_internal.h"
 #include "shell/sram_files.h"
+#include "video/video.h"
 
 typedef std::vector<u8> RomBytes;
 
@@ -126,6 +127,18 @@ inline RomBytes MakeStoredZip(const std::vector<ZipEntry>& entries) {
         p16(out, (u32)entries.size());
     p32(out, (u32)central.size()), p32(out, dirOffset), p16(out, 0);
     return out;
+}
+
+// The on-screen message area, and the same area with only the given message shown.
+inline std::vector<u8> Shown() {
+    return std::vector<u8>(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap);
+}
+inline std::vector<u8> ShownAlone(const char* text) {
+    OsdClearMessages();
+    OsdMessage("%s", text);
+    std::vector<u8> v = Shown();
+    OsdClearMessages();
+    return v;
 }
 
 struct CartFixture : ::testing::Test {

@@ -133,16 +133,15 @@ TEST_F(OpenFixture, StartRunsTheGameOrLeavesNoMachine) {
     EXPECT_EQ(SysMachine, MachineMegaDrive);
     EXPECT_EQ(RomSize, 0x20000u);
 
-    // A refused file: no machine runs a blank image.
-    Offer("huge.bin", RomBytes(0x700000, 0));
+    // A file that passes the checks but cannot be read in: no machine runs a broken image.
+    RomBytes zip = MakeStoredZip({{"y.bin", MakeRom(0x8000)}});
+    zip[40] ^= 0xFF;  // a byte of the stored member: its CRC no longer matches
+    Offer("damaged.zip", zip);
+    EXPECT_TRUE(OpenCheckFile(OpenKindMegaDrive));
     EXPECT_EQ(OpenStartGame(OpenKindMegaDrive), 0);
-    EXPECT_EQ(RomLoadError, RomLoadErrorTooLarge);
+    EXPECT_EQ(RomLoadError, RomLoadErrorZipExtract);
     EXPECT_EQ(SysMachine, MachineNone);
     EXPECT_EQ(MdRomImage, nullptr);
-
-    snprintf(RomFilePath, sizeof RomFilePath, "%s", Path("missing.bin").c_str());
-    EXPECT_EQ(OpenStartGame(OpenKindMegaDrive), 0);
-    EXPECT_EQ(SysMachine, MachineNone);
 
     // The Master System family starts its game.
     Offer("alex.sms", RomBytes(0x8000, 0));
@@ -155,6 +154,96 @@ TEST_F(OpenFixture, StartRunsTheGameOrLeavesNoMachine) {
     EXPECT_EQ(SysMachine, MachineMegaCd);
     SysPowerOff();
     EXPECT_EQ(OpenStartGame(9), 0);
+}
+
+// A bad file is found before the running game is touched: the game goes on, and the
+// player is told.
+TEST_F(OpenFixture, RefusedFileLeavesTheRunningGame) {
+    RomBytes rom = MakeRom(0x20000);
+    RomBytes zip = MakeStoredZip({{"y.bin", rom}});
+    RomBytes noise(4096);
+    for (size_t i = 0; i < noise.size(); i++) noise[i] = (u8)(i * 131 + 7);
+    struct Case {
+        const char* name;
+        RomBytes bytes;  // empty name: no file at all
+        u8 kind;
+        u8 error;
+        bool box;
+    };
+    const Case cases[] = {
+        {"huge.bin", RomBytes(0x700000, 0), OpenKindMegaDrive, RomLoadErrorTooLarge, true},
+        {"empty.md", RomBytes(), OpenKindMegaDrive, RomLoadErrorEmpty, false},
+        {"none.zip", MakeStoredZip({{"y.txt", rom}}), OpenKindMegaDrive, RomLoadErrorZipNoMember, true},
+        {"family.zip", MakeStoredZip({{"y.sms", rom}}), OpenKindMegaDrive, RomLoadErrorZipNoMember, true},
+        {"cut.zip", RomBytes(zip.begin(), zip.begin() + (long)zip.size() / 2), OpenKindMegaDrive,
+         RomLoadErrorZipNoMember, true},
+        {"noise.zip", noise, OpenKindMegaDrive, RomLoadErrorZipNoMember, true},
+        {"huge.sms", RomBytes(0x400400, 0), OpenKindMasterSystem, RomLoadErrorTooLarge, true},
+        {"wrong.bin", rom, OpenKindMasterSystem, RomLoadErrorNotSms, true},
+        {"md.zip", zip, OpenKindGameGear, RomLoadErrorZipNoMember, true},
+        // The Master System loader takes the last member found: here the huge one.
+        {"two.zip", MakeStoredZip({{"a.sms", rom}, {"b.gg", RomBytes(0x400400, 0)}}), OpenKindGameGear,
+         RomLoadErrorTooLarge, true},
+    };
+    Offer("game.bin", rom);
+    ASSERT_EQ(OpenStartGame(OpenKindMegaDrive), OpenKindMegaDrive);
+    const u8* image = MdRomImage;
+    MdRomImage[0x300] = 0x5A;  // what the running game has in memory
+    const std::vector<u8> loadError =
+        ShownAlone("\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE8!");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Offer(c.name, c.bytes);
+        OsdClearMessages();
+        EXPECT_EQ(OpenStartGame(c.kind), 0);
+        EXPECT_EQ(RomLoadError, c.error);
+        EXPECT_EQ(Shown(), loadError);
+        const char *text = nullptr, *caption = nullptr;
+        EXPECT_EQ(OpenRefusalBox(RomLoadError, c.kind, &text, &caption) == 1, c.box);
+        EXPECT_EQ(SysMachine, MachineMegaDrive);
+        EXPECT_EQ(MdRomImage, image);
+        EXPECT_EQ(MdRomImage[0x300], 0x5A);
+        EXPECT_EQ(RomSize, 0x20000u);
+    }
+    snprintf(RomFilePath, sizeof RomFilePath, "%s", Path("missing.bin").c_str());
+    EXPECT_EQ(OpenStartGame(OpenKindMegaDrive), 0);
+    EXPECT_EQ(RomLoadError, RomLoadErrorCannotOpen);
+    EXPECT_EQ(SysMachine, MachineMegaDrive);
+}
+
+// Files of no known kind are refused with a message too (the command line, the history and
+// dropped files open through the kind of the file).
+TEST_F(OpenFixture, UnknownFilesAreRefusedAloud) {
+    RomBytes rom = MakeRom(0x8000);
+    struct Case {
+        const char* name;
+        RomBytes bytes;
+        u8 error;
+        bool box;
+    };
+    RomBytes zip = MakeStoredZip({{"y.bin", rom}});
+    const Case cases[] = {
+        {"none.zip", MakeStoredZip({{"y.txt", rom}}), RomLoadErrorZipNoMember, true},
+        {"cut.zip", RomBytes(zip.begin(), zip.begin() + (long)zip.size() - 10), RomLoadErrorZipNoMember,
+         true},
+        {"noise.zip", RomBytes(3000, 0x33), RomLoadErrorZipNoMember, true},
+        {"notes.txt", rom, RomLoadErrorEmpty, false},
+    };
+    const std::vector<u8> loadError =
+        ShownAlone("\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE8!");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteFileBytes(Path(c.name), c.bytes));
+        ASSERT_EQ(OpenDecideKind(Path(c.name).c_str()), 0);
+        OsdClearMessages();
+        OpenRefuseUnknown(Path(c.name).c_str());
+        EXPECT_EQ(RomLoadError, c.error);
+        EXPECT_EQ(Shown(), loadError);
+        const char *text = nullptr, *caption = nullptr;
+        EXPECT_EQ(OpenRefusalBox(RomLoadError, OpenKindMegaDrive, &text, &caption) == 1, c.box);
+    }
+    OpenRefuseUnknown(Path("missing.zip").c_str());
+    EXPECT_EQ(RomLoadError, RomLoadErrorCannotOpen);
 }
 
 }  // namespace

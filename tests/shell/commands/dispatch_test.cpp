@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "media/avi.h"
 #include "shell/commands.h"
@@ -19,6 +20,18 @@ extern int WinNativeModalAllowed;
 extern const char* WinNativeLastBox;
 
 namespace {
+
+std::vector<u8> Messages() {
+    return std::vector<u8>(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap);
+}
+// The message area with only this message shown.
+std::vector<u8> ShownOnly(const char* text) {
+    OsdClearMessages();
+    OsdMessage("%s", text);
+    std::vector<u8> v = Messages();
+    OsdClearMessages();
+    return v;
+}
 
 struct CommandFixture : ::testing::Test {
     void SetUp() override {
@@ -163,23 +176,42 @@ TEST_F(CommandFixture, PreconditionsAndRefusedBrackets) {
     SysMachine = MachineNone;
 }
 
-TEST_F(CommandFixture, ScreenshotRequests) {
+// A Mega-CD that cannot start has said so ("ОШИБКА Запуска!"); its start message must not
+// follow as if it ran.
+TEST_F(CommandFixture, MegaCdStartIsAnnouncedOnlyWhenItStarts) {
+    for (u8 country : {0, 1}) {
+        CurrentCountry = country;
+        const char* start = country == 0 ? CmdTextStartSegaCd : CmdTextStartMegaCd;
+        OsdClearMessages();
+        ASSERT_TRUE(CmdRun(CmdCdFromDrive));
+        EXPECT_EQ(SysMachine, MachineMegaCd);
+        EXPECT_EQ(CmdLastMessage, start);
+        CmdLastMessage = nullptr;
+        CmdPowerCycleMegaCd();
+        EXPECT_EQ(SysMachine, MachineMegaCd);
+        EXPECT_EQ(CmdLastMessage, start);
+    }
+    SysPowerOff();
+    CurrentCountry = 0;
+}
+
+// Until screenshots are built the command changes nothing, in either mode, paused or not.
+TEST_F(CommandFixture, ScreenshotChangesNothingYet) {
     struct Case {
-        u8 mode, pending, pause;
-        u8 request, step;
+        u8 mode, pause;
     };
-    const Case cases[] = {
-        {0, 0, 0, 4, 0}, {1, 0, 0, 1, 0}, {1, 0, 3, 1, 1}, {0, 0, 3, 4, 0}, {1, 2, 3, 2, 0}};
+    const Case cases[] = {{0, 0}, {1, 0}, {1, 3}, {0, 3}, {1, 4}};
     for (const Case& c : cases) {
         ScreenshotMode = c.mode;
-        ShotRequest = c.pending;
+        ShotRequest = 0;
         WinPauseState = c.pause;
         WinStepFrame = 0;
         ASSERT_TRUE(CmdRun(CmdScreenshot));
-        EXPECT_EQ(ShotRequest, c.request);
-        EXPECT_EQ(WinStepFrame, c.step);
+        EXPECT_EQ(ShotRequest, 0) << (int)c.mode << " " << (int)c.pause;
+        EXPECT_EQ(WinStepFrame, 0) << (int)c.mode << " " << (int)c.pause;
+        EXPECT_EQ(WinPauseState, c.pause);
     }
-    ShotRequest = 0;
+    WinPauseState = 0;
     ScreenshotMode = 0;
 }
 

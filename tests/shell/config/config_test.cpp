@@ -326,6 +326,16 @@ TEST_F(Config, FailedSaveKeepsOldFile) {
     EXPECT_FALSE(CfgSave());
     ASSERT_TRUE(CfgSetProgramFolder(folder.c_str()));
     EXPECT_EQ(ReadFile(ini), "AutoChecksums=1\r\n");
+
+    // The same folder, where the old file could be written over but the replacement cannot
+    // be made: the save fails and the old bytes stay.
+    std::string blocker = ini + ".tmp";
+    ASSERT_EQ(system(("mkdir -p '" + blocker + "'").c_str()), 0);
+    EXPECT_FALSE(CfgSave());
+    EXPECT_EQ(ReadFile(ini), "AutoChecksums=1\r\n");
+    ASSERT_EQ(system(("rmdir '" + blocker + "'").c_str()), 0);
+    EXPECT_TRUE(CfgSave());  // and a later save succeeds
+    EXPECT_NE(ReadFile(ini), "AutoChecksums=1\r\n");
 }
 
 TEST_F(Config, ProgramFolderFromExecutablePath) {

@@ -209,9 +209,67 @@ TEST_F(SramFixture, FailedWriteKeepsTheOldFile) {
     EXPECT_EQ(file, old);
     EXPECT_FALSE(FileExists(Srm() + ".tmp"));
 
-    // A folder that does not exist is skipped without complaint.
-    snprintf(SramFileName, sizeof SramFileName, "%s", Path("no/such/folder/game.srm").c_str());
+    // A folder that does not exist (or is read-only) fails the same way, where a player sees
+    // it, and the battery RAM stays in memory for a later save that can succeed.
+    const std::vector<u8> diskFull = ShownAlone("ERROR: Disk Full?");
+    snprintf(SramFileName, sizeof SramFileName, "%s", Path("later/game.srm").c_str());
+    OsdClearMessages();
+    EXPECT_FALSE(SramSave());
+    EXPECT_EQ(Shown(), diskFull);
+    EXPECT_FALSE(FileExists(Path("later/game.srm")));
+    ASSERT_EQ(system(("mkdir -p '" + Path("later") + "'").c_str()), 0);
+    OsdClearMessages();
     EXPECT_TRUE(SramSave());
+    EXPECT_NE(Shown(), diskFull);
+    ASSERT_TRUE(ReadFileBytes(Path("later/game.srm"), &file));
+    EXPECT_EQ(file, RomBytes(0x8000, 0x11));
+}
+
+// A save name too long for its buffer is refused rather than cut to another file's name;
+// the game runs, and its save says it failed instead of vanishing.
+TEST_F(SramFixture, OverLongSaveNameIsRefusedAndTheSaveSaysSo) {
+    struct Case {
+        u8 kind;
+        size_t folderLength, baseLength;
+        bool refused;
+    };
+    const Case cases[] = {
+        {1, 259, 255, true},  // 259 + "\\" + 255 + ".srm" = 519 characters
+        {3, 259, 255, true},
+        {1, 250, 254, false},  // 509 characters: the longest name that fits
+        {3, 250, 254, false},
+    };
+    const std::vector<u8> diskFull = ShownAlone("ERROR: Disk Full?");
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.kind) + " " + std::to_string(k.baseLength));
+        std::string folder = "C:\\" + std::string(k.folderLength - 3, 'd');
+        std::string path = "C:\\games\\" + std::string(k.baseLength, 'n') + ".bin";
+        snprintf(SRMFiles, sizeof SRMFiles, "%s", folder.c_str());
+        snprintf(SxMFiles, sizeof SxMFiles, "%s", folder.c_str());
+        if (k.kind == 1)
+            SramPrepare(path.c_str());
+        else
+            SramPrepareSms(path.c_str(), 0);
+        EXPECT_EQ(SramKind, k.kind);
+        if (!k.refused) {
+            EXPECT_EQ(strlen(SramFileName), 509u);
+            continue;
+        }
+        EXPECT_STREQ(SramFileName, "");
+        SramUsedStart = 0;
+        SramUsedEnd = 0;
+        OsdClearMessages();
+        EXPECT_TRUE(SramSave());  // nothing used yet: nothing to lose
+        EXPECT_NE(Shown(), diskFull);
+        memset(SramBuffer, 0x42, 0x100);
+        SramUsedEnd = 0xFF;
+        EXPECT_FALSE(SramSave());
+        EXPECT_EQ(Shown(), diskFull);
+        EXPECT_EQ(SramBuffer[0xFF], 0x42);
+        EXPECT_EQ(SramUsedEnd, 0xFFu);
+    }
+    SramKind = 0;
+    SramFileName[0] = 0;
 }
 
 TEST_F(SramFixture, MasterSystemSaveKeepsTheBufferAndRoundTrips) {

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Files refused from the command line say so: a ZIP without a cartridge, a cut ZIP and
+# random bytes named .zip show the loader's box and leave the noise screen.
+# Usage: play_refused.sh DRAVIK_EXE WORK_DIR
+case_name=play_refused exe=$1 work=$2
+source "$(dirname "$0")/play_lib.sh"
+
+prog="$dir/prog"
+make_program_folder "$prog" ''
+python3 - "$prog" <<'PY'
+import os, random, sys, zipfile
+prog = sys.argv[1]
+with zipfile.ZipFile(os.path.join(prog, "none.zip"), "w") as z:
+    z.writestr("readme.txt", "no cartridge here")
+with zipfile.ZipFile(os.path.join(prog, "whole.zip"), "w") as z:
+    z.writestr("game.bin", bytes(0x8000))
+data = open(os.path.join(prog, "whole.zip"), "rb").read()
+open(os.path.join(prog, "cut.zip"), "wb").write(data[:len(data) // 2])
+random.seed(7)
+open(os.path.join(prog, "noise.zip"), "wb").write(bytes(random.randrange(256) for _ in range(4096)))
+PY
+
+# Starts the program with the file and waits for a box whose name matches; answers it.
+expect_box() { # file name-pattern
+  local box="" end name
+  step=$1
+  (cd "$prog" && exec timeout 300 wine ./Dravik.exe "$1") >"$dir/wine-$1.log" 2>&1 &
+  wine_pid=$!
+  end=$((SECONDS + 60))
+  while [ $SECONDS -lt $end ] && [ -z "$box" ]; do
+    box=$(xdo search --onlyvisible --name "$2" 2>/dev/null | head -1)
+    kill -0 "$wine_pid" 2>/dev/null || fail "the program ended without a box"
+    [ -z "$box" ] && sleep 0.5
+  done
+  [ -n "$box" ] || fail "no box for $1"
+  name=$(xdo getwindowname "$box" 2>/dev/null)
+  echo "$1: box \"$name\""
+  xdo key --window "$box" Return 2>/dev/null
+  main=""
+  for _ in $(seq 60); do
+    main=$(xdo search --onlyvisible --name "$main_name" 2>/dev/null | head -1)
+    [ -n "$main" ] && [ -z "$(xdo search --onlyvisible --name "$2" 2>/dev/null)" ] && break
+    sleep 0.5
+  done
+  [ -n "$main" ] || fail "no main window after the box for $1"
+  sleep 1
+  check_no_surprise
+  close_program
+}
+for f in none.zip cut.zip noise.zip; do expect_box "$f" '^ROM не найден\.$'; done
+echo "PASS [$case_name]"
+exit 0
