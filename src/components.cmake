@@ -11,8 +11,10 @@ dravik_component(z80     PATTERNS cpu/z80/*.cpp DEPS common)
 dravik_component(vdp     PATTERNS md/vdp/*.cpp DEPS common sys config m68k)
 dravik_component(sound   PATTERNS sound/*.cpp DEPS common sys config)
 dravik_component(video   PATTERNS video/*.cpp DEPS common sys config zip vdp input addons)
-dravik_component(addons  PATTERNS sms/*.cpp mcd/*.cpp mars/*.cpp media/*.cpp net/*.cpp DEPS common sys)
-dravik_component(md      PATTERNS md/*.cpp md/memmap/*.cpp md/io/*.cpp md/cart/*.cpp DEPS common sys config input m68k z80 vdp sound addons)
+dravik_component(addons  PATTERNS sms/*.cpp mcd/*.cpp mars/*.cpp net/*.cpp DEPS common sys)
+# Recorders and pictures: the VGM log, WAV, screenshots.
+dravik_component(media   PATTERNS media/*.cpp DEPS common sys config sound md shell video)
+dravik_component(md      PATTERNS md/*.cpp md/memmap/*.cpp md/io/*.cpp md/cart/*.cpp DEPS common sys config input m68k z80 vdp sound addons media)
 dravik_component(shell   PATTERNS shell/machine*.cpp shell/main_loop*.cpp shell/pacing*.cpp shell/sound_ring*.cpp shell/startup*.cpp shell/cart_load*.cpp shell/sram_files*.cpp shell/open_file*.cpp shell/cmdline*.cpp
   shell/commands*.cpp shell/menu_checks*.cpp shell/window_geometry*.cpp shell/history*.cpp shell/title*.cpp
-  shell/modal*.cpp shell/missing_subsystems*.cpp DEPS common sys config zip input video md sound addons)
+  shell/modal*.cpp shell/missing_subsystems*.cpp DEPS common sys config zip input video md sound addons media)

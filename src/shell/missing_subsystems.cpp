@@ -22,8 +22,6 @@ int WavStart() { return 0; }
 void WavStop() { WavFile = nullptr; }
 int AviStart() { return 0; }
 void AviClose() { AviFile = nullptr; }
-int VgmStart() { return 0; }
-void VgmStop() {}
 
 void NetClientClose() {}
 void NetServerClose() {}
@@ -46,5 +44,6 @@ u64 PluginLoadedMask = 0;
 const char* PluginName(int) { return nullptr; }
 
 void SmsLoadGgArt() {}
+u8 GgStereoWriteLatch = 0xFF;
 // Mode 4 until the Master System VDP reports its own mode.
 u8 SmsVdpMode() { return 4; }

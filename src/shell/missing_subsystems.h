@@ -23,15 +23,13 @@ void CheatLoadPatFile();
 // The cheat dialog (resource 112); 0 when it cannot be shown.
 int CheatShowDialog();
 
-// ---- Recording: handles are null while not recording
+// ---- Recording: handles are null while not recording (VGM: media/vgm.h)
 extern void* WavFile;
 extern void* AviFile;
 int WavStart();  // asks for the file; 0 when nothing started
 void WavStop();
 int AviStart();
 void AviClose();
-int VgmStart();
-void VgmStop();
 
 // ---- Netplay
 void NetClientClose();
@@ -64,5 +62,7 @@ const char* PluginName(int slot);
 
 // ---- Master System: converts the Game Gear border picture for the pixel format
 void SmsLoadGgArt();
+// The last value written to the Game Gear stereo port (the VGM logger reads it).
+extern u8 GgStereoWriteLatch;
 // The Master System VDP's mode: 4 in Mode 4, else a TMS9918 mode (SG-1000, SC-3000).
 u8 SmsVdpMode();

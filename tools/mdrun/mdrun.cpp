@@ -1,7 +1,7 @@
 // Headless Mega Drive runner for tests and benchmarks: deterministic reset,
 // N frames, optional pad script, last frame as PNG, sound as WAV, per-frame
 // line-buffer hashes, the last frame as the display converts it in a render mode,
-// and a frames-per-second report.
+// the run's VGM log, and a frames-per-second report.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +13,7 @@
 #include "common/strfmt.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
+#include "media/vgm.h"
 #include "mdrun_files.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
@@ -27,7 +28,7 @@ static void usage() {
     fprintf(stderr,
             "usage: mdrun ROM [--frames N] [--region usa|jap|eur] [--input SCRIPT] [--png FILE]\n"
             "             [--wav FILE] [--frame-hashes] [--skip-render] [--dump-ram FILE]\n"
-            "             [--convert-mode 0-3 --raw FILE]\n");
+            "             [--convert-mode 0-3 --raw FILE] [--vgm FILE]\n");
 }
 
 static const char* load_error_text(u8 error) {
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
     const char* wavPath = nullptr;
     const char* ramPath = nullptr;
     const char* rawPath = nullptr;
+    const char* vgmPath = nullptr;
     long convertMode = -1;
     long frames = 60;
     u8 region = 0;
@@ -181,6 +183,8 @@ int main(int argc, char** argv) {
             }
         } else if (!strcmp(a, "--raw") && more) {
             rawPath = argv[++i];
+        } else if (!strcmp(a, "--vgm") && more) {
+            vgmPath = argv[++i];
         } else if (!strcmp(a, "--frame-hashes")) {
             hashes = true;
         } else if (!strcmp(a, "--skip-render")) {
@@ -228,6 +232,10 @@ int main(int argc, char** argv) {
         fprintf(stderr, "mdrun: cannot write %s\n", wavPath);
         return 1;
     }
+    if (vgmPath && !VgmStartFile(vgmPath)) {
+        fprintf(stderr, "mdrun: cannot write %s\n", vgmPath);
+        return 1;
+    }
 
     size_t next = 0;
     auto start = std::chrono::steady_clock::now();
@@ -249,6 +257,7 @@ int main(int argc, char** argv) {
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     MdRunWavClose(&wav);
+    VgmStop();
 
     int status = 0;
     if (png && !write_png(png)) {

@@ -1,0 +1,123 @@
+// The recorders end to end: mdrun's VGM log replayed through chipplay against the run's
+// own sound.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/endian.h"
+#include "common/types.h"
+
+namespace {
+
+#ifdef DRAVIK_MEDIA_TEST_ROMS
+const char* const kSoundRom = DRAVIK_MEDIA_TEST_ROMS "/sound_log.bin";
+#endif
+
+std::string tmp(const std::string& name) { return std::string(DRAVIK_BINARY_DIR) + "/media_e2e_" + name; }
+
+bool run(const std::string& cmd) { return std::system((cmd + " > /dev/null 2>&1").c_str()) == 0; }
+
+std::vector<u8> read_file(const std::string& path) {
+    std::vector<u8> d;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return d;
+    u8 buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) d.insert(d.end(), buf, buf + n);
+    fclose(f);
+    return d;
+}
+
+// Samples of a 16-bit stereo WAV whose sizes agree with the file; empty otherwise.
+std::vector<s16> wav_samples(const std::string& path) {
+    std::vector<u8> d = read_file(path);
+    std::vector<s16> s;
+    if (d.size() < 44 || ReadLe32(&d[40]) != d.size() - 44 || ReadLe32(&d[4]) != d.size() - 8) return s;
+    for (size_t i = 44; i + 2 <= d.size(); i += 2) s.push_back((s16)ReadLe16(&d[i]));
+    return s;
+}
+
+// The log sample of the first write to the DAC data register, or ~0u.
+u32 first_dac_sample(const std::vector<u8>& vgm) {
+    u32 t = 0;
+    for (size_t p = 0x40; p < vgm.size();) {
+        const u8 c = vgm[p++];
+        if (c == 0x66) break;
+        if (c == 0x4F || c == 0x50) {
+            p += 1;
+        } else if (c == 0x51 || c == 0x52 || c == 0x53) {
+            if (c == 0x52 && p < vgm.size() && vgm[p] == 0x2A) return t;
+            p += 2;
+        } else if (c == 0x61) {
+            if (p + 2 > vgm.size()) break;
+            t += ReadLe16(&vgm[p]);
+            p += 2;
+        } else if (c == 0x62) {
+            t += 735;
+        } else if (c == 0x63) {
+            t += 882;
+        } else if (c >= 0x70 && c <= 0x7F) {
+            t += c - 0x6F;
+        } else {
+            return ~0u;  // nothing else is ever logged
+        }
+    }
+    return ~0u;
+}
+
+class Recorders : public ::testing::Test {
+  protected:
+    void SetUp() override {
+#ifndef DRAVIK_MEDIA_TEST_ROMS
+        GTEST_SKIP() << "the 68000 cross assembler is not installed";
+#endif
+    }
+};
+
+#ifdef DRAVIK_MEDIA_TEST_ROMS
+
+TEST_F(Recorders, LoggedVgmReplaysToTheRunsSamples) {
+    const u32 frames = 150;
+    const std::string vgm = tmp("run.vgm"), runWav = tmp("run.wav"), replayWav = tmp("replay.wav");
+    std::remove(vgm.c_str());
+    std::remove(runWav.c_str());
+    std::remove(replayWav.c_str());
+    ASSERT_TRUE(run(std::string("\"") + DRAVIK_MDRUN + "\" \"" + kSoundRom + "\" --frames " +
+                    std::to_string(frames) + " --vgm \"" + vgm + "\" --wav \"" + runWav + "\""));
+    // mdrun's sound is the default: 44,100 Hz, high quality, no filter.
+    ASSERT_TRUE(run(std::string("\"") + DRAVIK_CHIPPLAY + "\" \"" + vgm + "\" \"" + replayWav + "\" --hq 1"));
+    const std::vector<s16> a = wav_samples(runWav), b = wav_samples(replayWav);
+    ASSERT_EQ(a.size(), frames * 735u * 2);
+    ASSERT_FALSE(b.empty());
+    const std::vector<u8> log = read_file(vgm);
+    const u32 dac = first_dac_sample(log);
+    ASSERT_NE(dac, ~0u);
+    // Up to the first DAC write every sample is the run's, FM and PSG alike.
+    const size_t exact = (size_t)dac * 2;
+    ASSERT_GT(exact, 40u * 735 * 2);
+    ASSERT_LE(exact, b.size());
+    size_t firstDiff = exact;
+    bool sounding = false;
+    for (size_t i = 0; i < exact; i++) {
+        sounding |= a[i] > 2000 || a[i] < -2000;
+        if (a[i] != b[i] && firstDiff == exact) firstDiff = i;
+    }
+    EXPECT_TRUE(sounding);
+    EXPECT_EQ(firstDiff, exact) << "first difference at stereo sample " << firstDiff / 2;
+    // The DAC stream comes back with its samples placed within a few of their own.
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    double diff = 0, level = 0;
+    for (size_t i = exact; i < n; i++) {
+        diff += std::abs((double)a[i] - b[i]);
+        level += std::abs((double)a[i]);
+    }
+    ASSERT_GT(level, 0);
+    EXPECT_LT(diff / level, 0.25);
+}
+
+#endif
+
+}  // namespace
