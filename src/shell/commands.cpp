@@ -7,6 +7,7 @@
 
 #include "mars/mars.h"
 #include "media/vgm.h"
+#include "media/wav.h"
 #include "shell/config.h"
 #include "shell/history.h"
 #include "shell/input_devices.h"

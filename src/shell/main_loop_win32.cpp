@@ -1,6 +1,7 @@
 // The main loop: one pacing pass, then the message pump through the active accelerators.
 #include <windows.h>
 
+#include "media/wav.h"
 #include "shell/config.h"
 #include "shell/input_devices.h"
 #include "shell/pad_map.h"
@@ -34,14 +35,16 @@ static void Present() {
 
 static void SetFps(u32 v) { OsdSetFps(v); }
 
+static void RecordAudio() { WavWriteFrame(); }
+
 static const PacingHooks kHooks = {
     ReadCounter, SleepMs, DdrawWaitVblank, VidDwmUpdate, PollInputs, SysRunFrame, Present, SetFps,
-    nullptr,  // cheats
-    nullptr,  // WAV and AVI audio
-    nullptr,  // AVI recording running
-    nullptr,  // AVI video
-    nullptr,  // netplay poll
-    nullptr,  // netplay input exchange
+    nullptr,      // cheats
+    RecordAudio,  // WAV and AVI audio
+    nullptr,      // AVI recording running
+    nullptr,      // AVI video
+    nullptr,      // netplay poll
+    nullptr,      // netplay input exchange
 };
 
 static HACCEL ActiveAccelerators() {

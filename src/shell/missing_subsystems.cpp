@@ -16,10 +16,7 @@ void CheatClear() {}
 void CheatLoadPatFile() {}
 int CheatShowDialog() { return 0; }
 
-void* WavFile = nullptr;
 void* AviFile = nullptr;
-int WavStart() { return 0; }
-void WavStop() { WavFile = nullptr; }
 int AviStart() { return 0; }
 void AviClose() { AviFile = nullptr; }
 

@@ -23,11 +23,8 @@ void CheatLoadPatFile();
 // The cheat dialog (resource 112); 0 when it cannot be shown.
 int CheatShowDialog();
 
-// ---- Recording: handles are null while not recording (VGM: media/vgm.h)
-extern void* WavFile;
+// ---- Recording: handles are null while not recording (WAV and VGM: media/wav.h, media/vgm.h)
 extern void* AviFile;
-int WavStart();  // asks for the file; 0 when nothing started
-void WavStop();
 int AviStart();
 void AviClose();
 

@@ -7,6 +7,7 @@
 #include "mcd/mcd.h"
 #include "md/md.h"
 #include "media/vgm.h"
+#include "media/wav.h"
 #include "shell/cart_load.h"
 #include "shell/commands.h"
 #include "shell/config.h"

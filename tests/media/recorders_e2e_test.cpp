@@ -1,5 +1,5 @@
 // The recorders end to end: mdrun's VGM log replayed through chipplay against the run's
-// own sound.
+// own sound, and the WAV read by soxi and ffprobe.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -19,6 +19,19 @@ const char* const kSoundRom = DRAVIK_MEDIA_TEST_ROMS "/sound_log.bin";
 std::string tmp(const std::string& name) { return std::string(DRAVIK_BINARY_DIR) + "/media_e2e_" + name; }
 
 bool run(const std::string& cmd) { return std::system((cmd + " > /dev/null 2>&1").c_str()) == 0; }
+
+// The command's output, trimmed (its errors too when merge is set).
+std::string output_of(const std::string& cmd, bool merge = false) {
+    std::string out;
+    FILE* p = popen((cmd + (merge ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
+    if (!p) return out;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
+    return out;
+}
 
 std::vector<u8> read_file(const std::string& path) {
     std::vector<u8> d;
@@ -116,6 +129,22 @@ TEST_F(Recorders, LoggedVgmReplaysToTheRunsSamples) {
     }
     ASSERT_GT(level, 0);
     EXPECT_LT(diff / level, 0.25);
+}
+
+TEST_F(Recorders, WavIsReadBySoxAndFfprobe) {
+    const u32 frames = 120;
+    const std::string wav = tmp("probe.wav");
+    std::remove(wav.c_str());
+    ASSERT_TRUE(run(std::string("\"") + DRAVIK_MDRUN + "\" \"" + kSoundRom + "\" --frames " +
+                    std::to_string(frames) + " --wav \"" + wav + "\""));
+    EXPECT_EQ(output_of("soxi -r \"" + wav + "\""), "44100");
+    EXPECT_EQ(output_of("soxi -c \"" + wav + "\""), "2");
+    EXPECT_EQ(output_of("soxi -s \"" + wav + "\""), std::to_string(frames * 735));
+    EXPECT_EQ(
+        output_of("ffprobe -v error -show_entries stream=sample_rate,channels,codec_name,duration_ts -of "
+                  "default=noprint_wrappers=1 \"" +
+                  wav + "\""),
+        "codec_name=pcm_s16le\nsample_rate=44100\nchannels=2\nduration_ts=" + std::to_string(frames * 735));
 }
 
 #endif

@@ -14,6 +14,7 @@
 #include "md/md.h"
 #include "md/vdp/vdp.h"
 #include "media/vgm.h"
+#include "media/wav.h"
 #include "mdrun_files.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
@@ -227,8 +228,7 @@ int main(int argc, char** argv) {
     }
     MdHardReset();
 
-    MdRunWav wav;
-    if (wavPath && !MdRunWavOpen(&wav, wavPath, 44100)) {
+    if (wavPath && !WavStartFile(wavPath)) {
         fprintf(stderr, "mdrun: cannot write %s\n", wavPath);
         return 1;
     }
@@ -253,10 +253,10 @@ int main(int argc, char** argv) {
             u32 lines = (VdpInterlace & 1) ? 480 : 240;
             printf("%ld %08x\n", f, Crc32(VdpLineBuffer, (size_t)lines * VdpLineSlotBytes));
         }
-        if (wav.file) MdRunWavWrite(&wav, SndFrameSamples, SndSamplesPerFrame);
+        WavWriteFrame();
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    MdRunWavClose(&wav);
+    WavStop();
     VgmStop();
 
     int status = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "media/wav.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/menu_checks.h"
@@ -40,7 +41,8 @@ struct CommandFixture : ::testing::Test {
         NetActive = 0;
         WinPauseState = WinStepFrame = 0;
         WinFastForward = WinNoFrameSkip = 0;
-        WavFile = AviFile = nullptr;
+        WavFile = nullptr;
+        AviFile = nullptr;
     }
 };
 
@@ -214,11 +216,13 @@ TEST_F(CommandFixture, SoundRateQualityAndMute) {
     EXPECT_EQ(CurrentWaveFormat, 2);
     EXPECT_EQ(CmdLastMessage, CmdTextHqOn);
     // A recording keeps its rate.
-    WavFile = &WavFile;
+    WavFile = tmpfile();
+    ASSERT_TRUE(WavFile);
     CmdLastMessage = nullptr;
     ASSERT_TRUE(CmdRun(CmdRate22050));
     EXPECT_EQ(CurrentWaveFormat, 2);
     EXPECT_EQ(CmdLastMessage, nullptr);
+    fclose(WavFile);
     WavFile = nullptr;
     // Muting releases the ring and forces timer pacing, keeping the user's choice in bit 1.
     AlternateTiming = 0;
