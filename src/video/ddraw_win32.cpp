@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "media/screenshot.h"
 #include "shell/config.h"
 #include "shell/sys.h"
 #include "shell/winmain.h"
@@ -360,6 +361,7 @@ void VidPresentFrame() {
             DdrawBack->Unlock(nullptr);
         }
     }
+    ShotTake();
     DdrawPresent();
     VidAdvancePause();
 }

@@ -1,5 +1,6 @@
 // The recorders end to end: mdrun's VGM log replayed through chipplay against the run's
-// own sound, and the WAV read by soxi and ffprobe.
+// own sound, the WAV read by soxi and ffprobe, and every screenshot kind read by
+// ImageMagick against mdrun's PNG of the same frame.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@ namespace {
 
 #ifdef DRAVIK_MEDIA_TEST_ROMS
 const char* const kSoundRom = DRAVIK_MEDIA_TEST_ROMS "/sound_log.bin";
+const char* const kPictureRom = DRAVIK_SHARED_DIR "/roms/mdtest.md";
 #endif
 
 std::string tmp(const std::string& name) { return std::string(DRAVIK_BINARY_DIR) + "/media_e2e_" + name; }
@@ -81,6 +83,15 @@ u32 first_dac_sample(const std::vector<u8>& vgm) {
     return ~0u;
 }
 
+// ImageMagick's count of pixels that differ between a picture (turned to its stored
+// orientation) and a reference.
+std::string differing_pixels(const std::string& picture, const std::string& reference) {
+    const std::string upright = picture + ".png";
+    std::remove(upright.c_str());
+    if (!run("convert \"" + picture + "\" -auto-orient \"" + upright + "\"")) return "unreadable";
+    return output_of("compare -metric AE \"" + upright + "\" \"" + reference + "\" null:", true);
+}
+
 class Recorders : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -145,6 +156,40 @@ TEST_F(Recorders, WavIsReadBySoxAndFfprobe) {
                   "default=noprint_wrappers=1 \"" +
                   wav + "\""),
         "codec_name=pcm_s16le\nsample_rate=44100\nchannels=2\nduration_ts=" + std::to_string(frames * 735));
+}
+
+TEST_F(Recorders, EveryScreenshotKindIsThePngFrame) {
+    const std::string png = tmp("frame.png");
+    struct Kind {
+        const char* name;
+        const char* flags;
+        const char* compression;  // as ImageMagick names it
+    };
+    const Kind kinds[] = {
+        {"rle.tga", "", "RLE"},
+        {"raw.tga", " --shot-raw", "None"},
+        {"picture.bmp", "", "None"},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const std::string shot = tmp(k.name);
+        std::remove(shot.c_str());
+        std::remove(png.c_str());
+        ASSERT_TRUE(run(std::string("\"") + DRAVIK_MDRUN + "\" \"" + kPictureRom + "\" --frames 40 --png \"" +
+                        png + "\" --brighten --shot \"" + shot + "\"" + k.flags));
+        EXPECT_EQ(output_of("identify -format '%m %wx%h %C' \"" + shot + "\""),
+                  std::string(shot.substr(shot.size() - 3) == "bmp" ? "BMP3" : "TGA") + " 320x240 " +
+                      k.compression);
+        // Pixel for pixel the PNG's picture: no pixel differs (a TGA read from its bottom-left origin).
+        EXPECT_EQ(differing_pixels(shot, png), "0");
+    }
+    // Scaled to 640 x 480: every pixel of the 320-pixel picture twice, every row twice.
+    const std::string scaled = tmp("scaled.bmp"), doubled = tmp("doubled.png");
+    ASSERT_TRUE(run(std::string("\"") + DRAVIK_MDRUN + "\" \"" + kPictureRom + "\" --frames 40 --png \"" +
+                    png + "\" --brighten --shot-scaled --shot \"" + scaled + "\""));
+    ASSERT_TRUE(run("convert \"" + png + "\" -filter point -resize 200% \"" + doubled + "\""));
+    EXPECT_EQ(output_of("identify -format '%wx%h' \"" + scaled + "\""), "640x480");
+    EXPECT_EQ(differing_pixels(scaled, doubled), "0");
 }
 
 #endif

@@ -1,7 +1,8 @@
 // Headless Mega Drive runner for tests and benchmarks: deterministic reset,
 // N frames, optional pad script, last frame as PNG, sound as WAV, per-frame
 // line-buffer hashes, the last frame as the display converts it in a render mode,
-// the run's VGM log, and a frames-per-second report.
+// the run's VGM log, the last frame through the screenshot writer, and a
+// frames-per-second report.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "common/strfmt.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
+#include "media/screenshot.h"
 #include "media/vgm.h"
 #include "media/wav.h"
 #include "mdrun_files.h"
@@ -29,7 +31,8 @@ static void usage() {
     fprintf(stderr,
             "usage: mdrun ROM [--frames N] [--region usa|jap|eur] [--input SCRIPT] [--png FILE]\n"
             "             [--wav FILE] [--frame-hashes] [--skip-render] [--dump-ram FILE]\n"
-            "             [--convert-mode 0-3 --raw FILE] [--vgm FILE]\n");
+            "             [--convert-mode 0-3 --raw FILE] [--vgm FILE]\n"
+            "             [--shot FILE.tga|FILE.bmp [--shot-raw] [--shot-scaled] [--brighten]]\n");
 }
 
 static const char* load_error_text(u8 error) {
@@ -84,6 +87,17 @@ static void consume_line_colors() {
         VidApplyLineColors();
     }
     VdpLineColorPtr = VdpLineColors[0];
+}
+
+// The screenshot writer's file of the last frame: BMP for a ".bmp" name, else TGA.
+static bool write_shot(const char* path, bool raw, bool scaled) {
+    ShotPicture picture = {};
+    if (!ShotRenderGame(scaled ? 1 : 2, &picture)) return false;
+    const u8 type = RomHasExtension(path, ".bmp") ? 2 : raw ? 1 : 0;
+    const char* message = nullptr;
+    const bool ok = ShotWriteFile(path, type, picture, &message);
+    free(picture.pixels);
+    return ok;
 }
 
 static bool write_png(const char* path) {
@@ -143,6 +157,8 @@ int main(int argc, char** argv) {
     const char* ramPath = nullptr;
     const char* rawPath = nullptr;
     const char* vgmPath = nullptr;
+    const char* shotPath = nullptr;
+    bool shotRaw = false, shotScaled = false, brighten = false;
     long convertMode = -1;
     long frames = 60;
     u8 region = 0;
@@ -186,6 +202,14 @@ int main(int argc, char** argv) {
             rawPath = argv[++i];
         } else if (!strcmp(a, "--vgm") && more) {
             vgmPath = argv[++i];
+        } else if (!strcmp(a, "--shot") && more) {
+            shotPath = argv[++i];
+        } else if (!strcmp(a, "--shot-raw")) {
+            shotRaw = true;
+        } else if (!strcmp(a, "--shot-scaled")) {
+            shotScaled = true;
+        } else if (!strcmp(a, "--brighten")) {
+            brighten = true;
         } else if (!strcmp(a, "--frame-hashes")) {
             hashes = true;
         } else if (!strcmp(a, "--skip-render")) {
@@ -203,6 +227,7 @@ int main(int argc, char** argv) {
     }
 
     CfgSetDefaults();
+    Brighten = brighten ? 1 : 0;
     Joystick1Type = Joystick2Type = 1;
     MultiTapType = 0;
     InpResetState();
@@ -262,6 +287,10 @@ int main(int argc, char** argv) {
     int status = 0;
     if (png && !write_png(png)) {
         fprintf(stderr, "mdrun: cannot write %s\n", png);
+        status = 1;
+    }
+    if (shotPath && !write_shot(shotPath, shotRaw, shotScaled)) {
+        fprintf(stderr, "mdrun: cannot write %s\n", shotPath);
         status = 1;
     }
     if (rawPath && !write_converted(rawPath, (u8)convertMode)) {
