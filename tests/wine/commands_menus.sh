@@ -5,8 +5,8 @@
 # without ending or hanging the program; a box
 # or dialog a command opens is answered by the probe, and every step has a time limit.
 # The end of the Windows session saves the settings while the program still runs.
-# With a cartridge, a second run checks the title of a game and the messenger status that
-# two stand-in messenger windows receive.
+# With a cartridge, a second run checks the title of a game, the messenger status that
+# two stand-in messenger windows receive and a screenshot of the displayed picture.
 # Usage: commands_menus.sh DRAVIK_EXE WORK_DIR [CARTRIDGE]
 set -u
 exe=$1 work=$2 cart=${3:-}
@@ -119,6 +119,7 @@ if [ -n "$cart" ] && [ -f "$cart" ]; then
   cp "$cart" "$dir/prog2/mdgame.md"
   printf 'ForceCompatibleGFX=1\r\nCurrentRenderMode=1\r\nFullScreen=0\r\nAlternateTiming=1\r\nSoundDisabled=1\r\nMSNStatusEnabled=0\r\n' \
     > "$dir/prog2/Dravik.ini"
+  printf 'ScreenshotMode=0\r\nScreenshotType=2\r\n' >> "$dir/prog2/Dravik.ini"
   (cd "$dir/prog2" && exec timeout 300 wine ./Dravik.exe mdgame.md) >"$dir/wine2.log" 2>&1 &
   wine_pid=$!
   title=""
@@ -143,6 +144,17 @@ if [ -n "$cart" ] && [ -f "$cart" ]; then
   off=$(count_text 1 'Dravik\0Games\00\0\0\0\0\0\0')
   [ "$on" = 2 ] || fail "the status with the game's name reached $on of 2 messenger windows"
   [ "$off" = 2 ] || fail "the cleared status reached $off of 2 messenger windows"
+  # A screenshot of the picture as displayed, read back through GDI, as a BMP in the
+  # screenshot folder (the program's by default) under the game's name.
+  probe 30 post 40238 40238 >/dev/null 2>>"$dir/probe.log" || fail "the screenshot command was not answered"
+  shot="$dir/prog2/mdgame000.bmp"
+  for _ in $(seq 40); do [ -s "$shot" ] && break; sleep 0.25; done
+  [ -s "$shot" ] || fail "no screenshot written"
+  sleep 0.5
+  info=$(identify -format '%m %wx%h' "$shot" 2>/dev/null)
+  [ "$info" = "BMP3 640x480" ] || fail "the screenshot reads as \"$info\""
+  [ "$(convert "$shot" -format '%[fx:mean>0.02?1:0]' info: 2>/dev/null)" = 1 ] || fail "the screenshot is black"
+  echo "screenshot: $info"
   probe 30 exit
   for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
   kill -0 "$wine_pid" 2>/dev/null && fail "the exit command did not end the program with the game"
