@@ -246,6 +246,17 @@ bool ShotWriteFile(const char* path, u8 type, const ShotPicture& picture, const 
     return ok;
 }
 
+namespace {
+// The game picture rendered at the start of the present that ends the countdown.
+ShotPicture held = {};
+}  // namespace
+
+void ShotPrepare() {
+    if (ShotRequest != 1 || ScreenshotMode == 0 || SysMachine == MachineNone) return;
+    free(held.pixels);
+    if (!ShotRenderGame(ScreenshotMode, &held)) held = {};
+}
+
 void ShotTake() {
     if (!ShotRequest) return;
     if (--ShotRequest != 0 || SysMachine == MachineNone) return;
@@ -254,8 +265,16 @@ void ShotTake() {
     // The capture can take long enough to underrun the sound.
     SndSilence();
     ShotPicture picture = {};
-    const bool captured = ScreenshotMode == 0 ? ShotCaptureDisplay && ShotCaptureDisplay(&picture)
-                                              : ShotRenderGame(ScreenshotMode, &picture);
+    bool captured;
+    if (ScreenshotMode == 0) {
+        captured = ShotCaptureDisplay && ShotCaptureDisplay(&picture);
+    } else if (held.pixels) {
+        picture = held;
+        held = {};
+        captured = true;
+    } else {
+        captured = ShotRenderGame(ScreenshotMode, &picture);
+    }
     if (!captured) {
         free(picture.pixels);
         return;

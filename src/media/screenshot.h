@@ -22,6 +22,10 @@ void ShotDisplaySize(s32* width, s32* height);
 // to width * 3 bytes each.
 void ShotCompactRows(u8* pixels, s32 width, s32 height, size_t stride);
 
+// Called by the frame presentation before it converts the frame: the present that ends
+// the countdown renders the game picture here, while the frame's per-line colour
+// changes are still unapplied (the conversion consumes them).
+void ShotPrepare();
 // Called by the frame presentation after the picture was drawn and before it is shown.
 void ShotTake();
 // Packed size, or 0 when packing does not save at least 400 bytes (output holds width *

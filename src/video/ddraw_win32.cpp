@@ -348,6 +348,7 @@ void WinClearScreen() {
 }
 
 void VidPresentFrame() {
+    ShotPrepare();
     if (D3dActive) {
         D3dDisplayPresentFrame();
         return;

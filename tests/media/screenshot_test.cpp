@@ -13,6 +13,7 @@
 #include "shell/cart_load.h"
 #include "shell/commands.h"
 #include "shell/config.h"
+#include "md/vdp/vdp.h"
 #include "shell/sys.h"
 #include "video/video.h"
 
@@ -306,6 +307,55 @@ TEST(ShotTake, CountsDownAndNeedsAMachine) {
     EXPECT_EQ(CmdLastMessage, nullptr);
     SysMachine = MachineNone;
     ScreenshotMode = 1;
+}
+
+// The game picture of the present that ends the countdown is the frame as the machine left
+// it: rendered before the present's conversion consumes the per-line colour changes.
+TEST(ShotTake, GamePictureIsRenderedBeforeThePresent) {
+    VidPixelFormat = VidPixelFormatRgb555;
+    VdpInterlace = 0;
+    VdpFrameWidth = 0x28;
+    memset(VdpLineBuffer, 0, sizeof VdpLineBuffer);
+    memset(VdpLineColors, 0, sizeof VdpLineColors);
+    for (u32 y = 0; y < 240; y++) {
+        VdpLineBuffer[y * VdpLineSlotBytes] = 0x28;
+        memset(VdpLineBuffer + y * VdpLineSlotBytes + VdpLinePixels, 1, 320);
+    }
+    SysMachine = MachineMegaDrive;
+    snprintf(RomLoadedPath, sizeof RomLoadedPath, "/roms/shotgame.bin");
+    snprintf(ScreenshotPath, sizeof ScreenshotPath, "%s/media_shot", DRAVIK_BINARY_DIR);
+    ScreenshotMode = 2;
+    ScreenshotType = 1;
+    Brighten = 0;
+    const std::string first = std::string(ScreenshotPath) + "\\shotgame000.tga";
+    const std::string second = std::string(ScreenshotPath) + "\\shotgame001.tga";
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+    struct Case {
+        bool prepared;
+        const std::string* file;
+        u8 red, blue;  // of the first pixel
+    };
+    const Case cases[] = {{true, &first, 0xF8, 0}, {false, &second, 0, 0xF8}};
+    for (const Case& c : cases) {
+        VdpColorTables[0][1] = 0x7C007C00;  // red as the frame was drawn
+        ShotRequest = 1;
+        if (c.prepared) ShotPrepare();
+        VdpColorTables[0][1] = 0x001F001F;  // blue once the present has run
+        CmdLastMessage = nullptr;
+        ShotTake();
+        EXPECT_EQ(CmdLastMessage, ShotTextRawTgaDone);
+        std::vector<u8> d = read_file(*c.file);
+        ASSERT_EQ(d.size(), 18u + 320 * 240 * 3 + 26);
+        EXPECT_EQ(d[2], 2);
+        EXPECT_EQ(d[18], c.blue);
+        EXPECT_EQ(d[20], c.red);
+    }
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+    SysMachine = MachineNone;
+    ScreenshotMode = 1;
+    ScreenshotType = 0;
 }
 
 TEST(ShotDisplay, SizeAndStride) {
