@@ -6,7 +6,8 @@
 # or dialog a command opens is answered by the probe, and every step has a time limit.
 # The end of the Windows session saves the settings while the program still runs.
 # With a cartridge, a second run checks the title of a game, the messenger status that
-# two stand-in messenger windows receive and a screenshot of the displayed picture.
+# two stand-in messenger windows receive, a screenshot of the displayed picture and the
+# WAV and VGM recorders through their save dialogs.
 # Usage: commands_menus.sh DRAVIK_EXE WORK_DIR [CARTRIDGE]
 set -u
 exe=$1 work=$2 cart=${3:-}
@@ -155,6 +156,24 @@ if [ -n "$cart" ] && [ -f "$cart" ]; then
   [ "$info" = "BMP3 640x480" ] || fail "the screenshot reads as \"$info\""
   [ "$(convert "$shot" -format '%[fx:mean>0.02?1:0]' info: 2>/dev/null)" = 1 ] || fail "the screenshot is black"
   echo "screenshot: $info"
+  # The sound recorders through their save dialogs: a WAV of the output and a VGM log of
+  # the chip writes, each stopped by its command again.
+  for rec in "40067 sound.wav" "40095 sound.vgm"; do
+    read -r id file <<<"$rec"
+    # A bare name: the dialog starts in the folder of the remembered path, the program's.
+    probe 60 record "$id" "$file" > "$dir/record.txt" 2>>"$dir/probe.log" ||
+      fail "recording $id: $(tr -d '\r' < "$dir/record.txt" | tail -1)"
+    sleep 3
+    probe 30 post "$id" "$id" >/dev/null 2>>"$dir/probe.log" || fail "stopping $id was not answered"
+    [ -s "$dir/prog2/$file" ] || fail "no $file written"
+  done
+  wav_rate=$(soxi -r "$dir/prog2/sound.wav" 2>/dev/null)
+  wav_samples=$(soxi -s "$dir/prog2/sound.wav" 2>/dev/null)
+  [ "$wav_rate" = 44100 ] || fail "the WAV's rate reads as \"$wav_rate\""
+  [ "${wav_samples:-0}" -ge 44100 ] || fail "the WAV holds ${wav_samples:-no} samples"
+  [ "$(head -c 4 "$dir/prog2/sound.vgm")" = "Vgm " ] || fail "the VGM log has no signature"
+  tr -d '\000' < "$dir/prog2/sound.vgm" | grep -qa 'mdgame' || fail "the VGM log does not name the game"
+  echo "recorders: WAV of $wav_samples samples at $wav_rate Hz, VGM of $(stat -c %s "$dir/prog2/sound.vgm") bytes"
   probe 30 exit
   for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
   kill -0 "$wine_pid" 2>/dev/null && fail "the exit command did not end the program with the game"
