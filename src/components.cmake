@@ -14,15 +14,17 @@ dravik_component(sound   PATTERNS sound/*.cpp DEPS common sys config)
 dravik_component(video   PATTERNS video/*.cpp DEPS common sys config zip vdp input addons mcd)
 # The Master System family: its VDP, memory map, ports, EEPROM and set-up.
 dravik_component(sms     PATTERNS sms/*.cpp DEPS common sys config zip input z80 vdp sound md shell video addons)
-dravik_component(addons  PATTERNS mars/*.cpp media/*.cpp DEPS common sys config vdp video shell)
+dravik_component(addons  PATTERNS mars/*.cpp DEPS common sys)
+# Recorders, pictures, cheats and states: the VGM log, WAV, AVI, screenshots, cheat codes.
+dravik_component(media   PATTERNS media/*.cpp DEPS common sys config sound vdp md shell video)
 # Netplay: the session over the platform's sockets.
 dravik_component(net     PATTERNS net/*.cpp DEPS common sys config md video)
 if(DRAVIK_WINDOWS)
   target_link_libraries(dravik_net PUBLIC ws2_32)
 endif()
-dravik_component(md      PATTERNS md/*.cpp md/memmap/*.cpp md/io/*.cpp md/cart/*.cpp md/svp/*.cpp md/pico/*.cpp DEPS common sys config input m68k z80 vdp sound addons sms)
+dravik_component(md      PATTERNS md/*.cpp md/memmap/*.cpp md/io/*.cpp md/cart/*.cpp md/svp/*.cpp md/pico/*.cpp DEPS common sys config input m68k z80 vdp sound addons sms media)
 # The Mega-CD: both 68000 maps, gate array, Word RAM, graphics ASIC, frame and start-up.
 dravik_component(mcd     PATTERNS mcd/*.cpp DEPS common sys config m68k z80 vdp sound md video shell addons)
 dravik_component(shell   PATTERNS shell/machine*.cpp shell/main_loop*.cpp shell/pacing*.cpp shell/sound_ring*.cpp shell/startup*.cpp shell/cart_load*.cpp shell/rom_names*.cpp shell/sram_files*.cpp shell/open_file*.cpp shell/cmdline*.cpp
   shell/commands*.cpp shell/menu_checks*.cpp shell/window_geometry*.cpp shell/history*.cpp shell/title*.cpp
-  shell/modal*.cpp shell/missing_subsystems*.cpp DEPS common sys config zip input video md mcd sound addons net sms)
+  shell/modal*.cpp shell/missing_subsystems*.cpp DEPS common sys config zip input video md mcd sound addons net sms media)

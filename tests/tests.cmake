@@ -17,7 +17,8 @@ include(${CMAKE_SOURCE_DIR}/tests/md/roms/roms.cmake OPTIONAL)
 dravik_test(shell  DIRS shell/machine shell/pacing shell/ring shell/cart shell/sram shell/cmdline shell/input shell/commands DEPS shell md video zip m68k z80 vdp sound input addons mcd sms config common)
 dravik_test(mcd    DIRS mcd DEPS mcd md shell video zip m68k z80 vdp sound input addons config common)
 include(${CMAKE_SOURCE_DIR}/tests/mcd/roms/roms.cmake OPTIONAL)
-dravik_test(media  DIRS media DEPS addons shell md video zip m68k z80 vdp sound input config common)
+dravik_test(media  DIRS media DEPS media addons shell md video zip m68k z80 vdp sound input config common)
+include(${CMAKE_SOURCE_DIR}/tests/media/roms/roms.cmake OPTIONAL)
 add_test(NAME mdrun_cheat COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_cheat.sh $<TARGET_FILE:mdrun>
          ${DRAVIK_SHARED_DIR}/roms/mdtest.md)
 # The core reaches the shell through one small header only.
@@ -28,4 +29,4 @@ add_test(NAME orphan_sources COMMAND ${CMAKE_COMMAND} -DSELF_TEST=${CMAKE_BINARY
 dravik_test(net    DIRS net DEPS net addons shell md video zip m68k z80 vdp sound input config common)
 dravik_test(sms    DIRS sms DEPS sms md shell video zip m68k z80 vdp sound input addons config sys common)
 include(${CMAKE_SOURCE_DIR}/tests/sms/roms/roms.cmake OPTIONAL)
-dravik_test(avi    DIRS media/avi DEPS shell md video zip m68k z80 vdp sound input addons config common)
+dravik_test(avi    DIRS media/avi DEPS media shell md video zip m68k z80 vdp sound input addons config common)

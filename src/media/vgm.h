@@ -1,13 +1,37 @@
-// VGM sound log: hooks called by the sound chips and the frame routines.
+// VGM sound log: every sound-chip write with the time between writes as waits at
+// 44,100 samples per second. The chip write routines call the loggers while VgmFile is
+// open, after latching the written value; every frame routine calls VgmEndFrame last.
 #pragma once
 #include <cstdio>
 #include "common/types.h"
 
 extern FILE* VgmFile;  // open log, none while not logging
 
-void VgmLogYm2612();
-void VgmLogPsg();
-void VgmLogYm2413();
-// The Game Gear stereo register (GgStereoWriteLatch) before it takes effect.
-void VgmLogGgStereo();
+enum { VgmBufferSize = 4096, VgmBufferFlushAt = 4091, VgmLineEntries = 314 };
+
+extern u32 VgmSamplesPerFrame;              // 44,100 / SysFrameRate
+extern u32 VgmLineSamples[VgmLineEntries];  // log sample at the start of each line
+extern s32 VgmFramePos;                     // log samples into the frame written as waits
+extern u32 VgmTotalSamples;                 // all waits written
+extern s32 VgmPendingWait;                  // the wait being written
+extern u8 VgmPsgUsed;                       // PSG (or Game Gear stereo) written once
+extern u8 VgmFmUsed;                        // YM2413 or YM2612 written once
+extern u8 VgmBuffer[VgmBufferSize];         // commands not yet in the file
+extern u32 VgmBufferCount;
+extern u64 VgmFileBytes;  // bytes in the file, the buffer aside
+
+// The save dialog, then VgmStartFile; false on cancel or when the file cannot be made.
+bool VgmStart();
+// Creates the log at path and writes its header (the version of VGM_Version).
+bool VgmStartFile(const char* path);
+// Completes and closes the log; nothing when none is open.
+void VgmStop();
+
+void VgmLogPsg();       // PsgWriteLatch
+void VgmLogGgStereo();  // GgStereoWriteLatch (the Game Gear's port 6 write)
+void VgmLogYm2413();    // Ym2413WriteLatch
+void VgmLogYm2612();    // a data-port write in Ym2612WriteLatch
+// Writes VgmPendingWait as wait commands.
+void VgmWriteWait();
+// One frame's samples off the frame position; nothing without an open log.
 void VgmEndFrame();

@@ -8,6 +8,7 @@
 #include "mars/mars.h"
 #include "media/avi.h"
 #include "media/vgm.h"
+#include "media/wav.h"
 #include "shell/config.h"
 #include "shell/history.h"
 #include "shell/input_devices.h"
@@ -274,9 +275,16 @@ static void RamCart(int (*action)()) {
     WinEndModal();
 }
 
-// Screenshots are not built yet. Until they are the command changes nothing: a request that
-// nothing takes would hide every on-screen message for good.
-static void Screenshot() {}
+static void Screenshot() {
+    if (ShotRequest) return;
+    if (ScreenshotMode == 0) {
+        ShotRequest = 4;
+    } else {
+        ShotRequest = 1;
+        // A paused game presents one more frame so the shot is taken.
+        if (WinPauseState >= WinPausePaused) WinStepFrame = 1;
+    }
+}
 
 static void MouseCapture() {
     if (InpMouseCaptured) {

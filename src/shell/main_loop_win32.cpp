@@ -4,6 +4,7 @@
 #include "media/cheat.h"
 #include "net/net.h"
 #include "media/avi.h"
+#include "media/wav.h"
 #include "shell/config.h"
 #include "shell/input_devices.h"
 #include "shell/pad_map.h"
@@ -38,7 +39,10 @@ static void Present() {
 
 static void SetFps(u32 v) { OsdSetFps(v); }
 
-static void RecordAudio() { AviAddAudio(SndFrameSamples, SndSamplesPerFrame * 4); }
+static void RecordAudio() {
+    WavWriteFrame();
+    AviAddAudio(SndFrameSamples, SndSamplesPerFrame * 4);
+}
 static bool AviRecording() { return AviFile != nullptr; }
 
 static const PacingHooks kHooks = {

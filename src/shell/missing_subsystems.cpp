@@ -12,11 +12,6 @@ int StateLoadSms(u8) { return 0; }
 bool StateSlotUsed(u8) { return false; }
 
 
-void* WavFile = nullptr;
-int WavStart() { return 0; }
-void WavStop() { WavFile = nullptr; }
-int VgmStart() { return 0; }
-void VgmStop() {}
 
 
 u8 CdSource = CdSourceTrackList;

@@ -16,12 +16,6 @@ int StateLoadSms(u8 slot);
 // The state file of the slot exists for the running game.
 bool StateSlotUsed(u8 slot);
 
-// ---- Recording: handles are null while not recording
-extern void* WavFile;
-int WavStart();  // asks for the file; 0 when nothing started
-void WavStop();
-int VgmStart();
-void VgmStop();
 
 
 // ---- Mega-CD disc source, drive list and RAM cartridge

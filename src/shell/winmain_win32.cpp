@@ -9,6 +9,7 @@
 #include "media/cheat.h"
 #include "media/avi.h"
 #include "media/vgm.h"
+#include "media/wav.h"
 #include "shell/cart_load.h"
 #include "shell/commands.h"
 #include "shell/config.h"

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "media/screenshot.h"
 #include "shell/config.h"
 #include "shell/sys.h"
 #include "shell/winmain.h"
@@ -354,6 +355,7 @@ void WinClearScreen() {
 }
 
 void VidPresentFrame() {
+    ShotPrepare();
     if (D3dActive) {
         D3dDisplayPresentFrame();
         return;
@@ -367,6 +369,7 @@ void VidPresentFrame() {
             DdrawBack->Unlock(nullptr);
         }
     }
+    ShotTake();
     DdrawPresent();
     VidAdvancePause();
 }

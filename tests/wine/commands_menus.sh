@@ -9,8 +9,9 @@
 # structure (scanlines dim every other line), the window-size commands change the
 # client size, pause freezes a running game's picture, and a toggle changes the setting
 # Dravik.ini holds after exit.
-# With a cartridge, a second run checks the title of a game and the messenger status that
-# two stand-in messenger windows receive.
+# With a cartridge, a second run checks the title of a game, the messenger status that
+# two stand-in messenger windows receive, a screenshot of the displayed picture and the
+# WAV and VGM recorders through their save dialogs.
 # Usage: commands_menus.sh DRAVIK_EXE WORK_DIR [CARTRIDGE]
 set -u
 exe=$1 work=$2 cart=${3:-}
@@ -158,6 +159,7 @@ if [ -n "$cart" ] && [ -f "$cart" ]; then
   cp "$cart" "$dir/prog2/mdgame.md"
   printf 'ForceCompatibleGFX=1\r\nCurrentRenderMode=1\r\nFullScreen=0\r\nAlternateTiming=1\r\nSoundDisabled=1\r\nMSNStatusEnabled=0\r\n' \
     > "$dir/prog2/Dravik.ini"
+  printf 'ScreenshotMode=0\r\nScreenshotType=2\r\n' >> "$dir/prog2/Dravik.ini"
   (cd "$dir/prog2" && exec timeout 300 wine ./Dravik.exe mdgame.md) >"$dir/wine2.log" 2>&1 &
   wine_pid=$!
   title=""
@@ -197,6 +199,35 @@ if [ -n "$cart" ] && [ -f "$cart" ]; then
   off=$(count_text 1 'Dravik\0Games\00\0\0\0\0\0\0')
   [ "$on" = 2 ] || fail "the status with the game's name reached $on of 2 messenger windows"
   [ "$off" = 2 ] || fail "the cleared status reached $off of 2 messenger windows"
+  # A screenshot of the picture as displayed, read back through GDI, as a BMP in the
+  # screenshot folder (the program's by default) under the game's name.
+  probe 30 post 40238 40238 >/dev/null 2>>"$dir/probe.log" || fail "the screenshot command was not answered"
+  shot="$dir/prog2/mdgame000.bmp"
+  for _ in $(seq 40); do [ -s "$shot" ] && break; sleep 0.25; done
+  [ -s "$shot" ] || fail "no screenshot written"
+  sleep 0.5
+  info=$(identify -format '%m %wx%h' "$shot" 2>/dev/null)
+  [ "$info" = "BMP3 640x480" ] || fail "the screenshot reads as \"$info\""
+  [ "$(convert "$shot" -format '%[fx:mean>0.02?1:0]' info: 2>/dev/null)" = 1 ] || fail "the screenshot is black"
+  echo "screenshot: $info"
+  # The sound recorders through their save dialogs: a WAV of the output and a VGM log of
+  # the chip writes, each stopped by its command again.
+  for rec in "40067 sound.wav" "40095 sound.vgm"; do
+    read -r id file <<<"$rec"
+    # A bare name: the dialog starts in the folder of the remembered path, the program's.
+    probe 60 record "$id" "$file" > "$dir/record.txt" 2>>"$dir/probe.log" ||
+      fail "recording $id: $(tr -d '\r' < "$dir/record.txt" | tail -1)"
+    sleep 3
+    probe 30 post "$id" "$id" >/dev/null 2>>"$dir/probe.log" || fail "stopping $id was not answered"
+    [ -s "$dir/prog2/$file" ] || fail "no $file written"
+  done
+  wav_rate=$(soxi -r "$dir/prog2/sound.wav" 2>/dev/null)
+  wav_samples=$(soxi -s "$dir/prog2/sound.wav" 2>/dev/null)
+  [ "$wav_rate" = 44100 ] || fail "the WAV's rate reads as \"$wav_rate\""
+  [ "${wav_samples:-0}" -ge 44100 ] || fail "the WAV holds ${wav_samples:-no} samples"
+  [ "$(head -c 4 "$dir/prog2/sound.vgm")" = "Vgm " ] || fail "the VGM log has no signature"
+  tr -d '\000' < "$dir/prog2/sound.vgm" | grep -qa 'mdgame' || fail "the VGM log does not name the game"
+  echo "recorders: WAV of $wav_samples samples at $wav_rate Hz, VGM of $(stat -c %s "$dir/prog2/sound.vgm") bytes"
   probe 30 exit
   for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
   kill -0 "$wine_pid" 2>/dev/null && fail "the exit command did not end the program with the game"

@@ -7,6 +7,7 @@
 //   commands_probe client               the main window's client size: "WIDTH HEIGHT"
 //   commands_probe endsession           the session-end messages
 //   commands_probe messenger            two messenger windows; the status toggled on and off
+//   commands_probe record ID PATH       the recording command ID, its save dialog given PATH
 //   commands_probe exit                 the exit command
 #include <windows.h>
 
@@ -94,6 +95,68 @@ static int Settle(HWND main, DWORD pid, wchar_t* title, size_t titleSize) {
         Sleep(200);
     }
     return -1;
+}
+
+struct Dialog {
+    DWORD pid;
+    HWND main;
+    HWND found;
+};
+
+static BOOL CALLBACK FindDialog(HWND w, LPARAM param) {
+    Dialog* d = (Dialog*)param;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != d->pid || w == d->main || !IsWindowVisible(w)) return TRUE;
+    d->found = w;
+    return FALSE;
+}
+
+// Posts a recording command and answers its save dialog with a file name: 0 when the
+// dialog took the name and closed.
+static int Record(HWND main, unsigned id, const char* path) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(main, &pid);
+    PostMessageA(main, WM_COMMAND, id, 0);
+    Dialog d = {pid, main, nullptr};
+    for (int i = 0; i < 100 && !d.found; i++) {
+        Sleep(100);
+        EnumWindows(FindDialog, (LPARAM)&d);
+    }
+    if (!d.found) {
+        printf("no dialog\n");
+        return 1;
+    }
+    wchar_t title[128];
+    GetWindowTextW(d.found, title, 128);
+    fputs("dialog: ", stdout);
+    PrintUtf8(title);
+    putchar('\n');
+    // The file name box: the edit control, or the combo box that holds it.
+    SetDlgItemTextA(d.found, 1152, path);
+    HWND combo = GetDlgItem(d.found, 1148);
+    if (combo) {
+        SetWindowTextA(combo, path);
+        HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr);
+        if (edit) SetWindowTextA(edit, path);
+    }
+    PostMessageA(d.found, WM_COMMAND, IDOK, 0);
+    for (int i = 0; i < 100; i++) {
+        Sleep(100);
+        if (!IsWindow(d.found) || !IsWindowVisible(d.found)) {
+            // The command ends once the window procedure answers again.
+            for (int j = 0; j < 20; j++) {
+                DWORD_PTR r;
+                if (SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &r)) return 0;
+                Sleep(100);
+            }
+            printf("the window procedure does not answer\n");
+            return 1;
+        }
+    }
+    printf("the dialog stayed open\n");
+    PostMessageA(d.found, WM_COMMAND, IDCANCEL, 0);
+    return 1;
 }
 
 // Messenger stand-ins: each prints the status text it receives.
@@ -193,6 +256,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (!strcmp(argv[1], "record") && argc >= 4) return Record(main, (unsigned)atoi(argv[2]), argv[3]);
     if (!strcmp(argv[1], "send") && argc >= 3) {
         DWORD pid = 0;
         GetWindowThreadProcessId(main, &pid);

@@ -47,13 +47,15 @@ struct Player {
     u32 framePos;  // VGM samples into the current frame
 };
 
-// Sets MdLine and Ym2612LinePos for a VGM sample position within the frame.
+// Sets MdLine and Ym2612LinePos for a VGM sample position within the frame. Line n
+// starts at sample n * frame samples / lines (rounded down), as the logger places it, so
+// a logged write comes back on its own line.
 void place(const Player& p) {
-    u64 scaled = (u64)p.framePos * p.linesPerFrame;
-    u32 line = (u32)(scaled / p.frameVgmSamples);
+    u32 line = (u32)(((u64)p.framePos + 1) * p.linesPerFrame - 1) / p.frameVgmSamples;
     if (line >= p.linesPerFrame) line = p.linesPerFrame - 1;
-    u32 frac = (u32)(scaled % p.frameVgmSamples);
-    u32 elapsed = (u32)((u64)frac * 487 / p.frameVgmSamples);
+    const u32 start = (u32)((u64)line * p.frameVgmSamples / p.linesPerFrame);
+    const u32 within = p.framePos - start;
+    const u32 elapsed = (u32)((u64)within * p.linesPerFrame * 487 / p.frameVgmSamples);
     MdLine = line;
     Ym2612LinePos = elapsed > 486 ? 0 : 486 - elapsed;
 }

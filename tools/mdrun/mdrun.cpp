@@ -1,7 +1,8 @@
 // Headless runner of the Mega Drive and the Master System family for tests and benchmarks: deterministic reset,
 // N frames, optional pad script, last frame as PNG, sound as WAV, per-frame
 // line-buffer hashes, the last frame as the display converts it in a render mode,
-// an AVI recording through the program's recorder, and a frames-per-second report.
+// an AVI recording through the program's recorder, the run's VGM log, the last frame
+// through the screenshot writer, and a frames-per-second report.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,9 @@
 #include "md/pico/pico.h"
 #include "md/vdp/vdp.h"
 #include "media/avi.h"
+#include "media/screenshot.h"
+#include "media/vgm.h"
+#include "media/wav.h"
 #include "mdrun_files.h"
 #include "mdrun_mcd.h"
 #include "shell/cart_load.h"
@@ -35,6 +39,7 @@ static void usage() {
             "usage: mdrun ROM [--frames N] [--region usa|jap|eur] [--input SCRIPT] [--png FILE]\n"
             "             [--wav FILE] [--frame-hashes] [--skip-render] [--dump-ram FILE]\n"
             "             [--convert-mode 0-3 --raw FILE] [--cheat CODE]... [--avi FILE]\n"
+            "             [--vgm FILE] [--shot FILE.tga|FILE.bmp [--shot-raw] [--shot-scaled] [--brighten]]\n"
             "SCRIPT lines: FRAME, then SLOT:BUTTONS (slot 1-8, buttons UDLRBCASXYZM or -) and the\n"
             "Pico's pen:X,Y[,down] (each holds until its next entry) and page:N (0-6, opens page N)\n"
             "       mdrun --bios FILE [ROM --mcd-cart] [same options]   (Mega-CD; the dump adds\n"
@@ -139,6 +144,17 @@ static void present_frame(bool last) {
     VdpLineColorPtr = VdpLineColors[0];
 }
 
+// The screenshot writer's file of the last frame: BMP for a ".bmp" name, else TGA.
+static bool write_shot(const char* path, bool raw, bool scaled) {
+    ShotPicture picture = {};
+    if (!ShotRenderGame(scaled ? 1 : 2, &picture)) return false;
+    const u8 type = RomHasExtension(path, ".bmp") ? 2 : raw ? 1 : 0;
+    const char* message = nullptr;
+    const bool ok = ShotWriteFile(path, type, picture, &message);
+    free(picture.pixels);
+    return ok;
+}
+
 // The Game Gear shows 160 x 144 of its 256 x 192 picture.
 static bool write_png(const char* path, bool gameGear) {
     std::vector<u16> frame(640 * 480);
@@ -222,6 +238,9 @@ int main(int argc, char** argv) {
     const char* ramPath = nullptr;
     const char* rawPath = nullptr;
     const char* aviPath = nullptr;
+    const char* vgmPath = nullptr;
+    const char* shotPath = nullptr;
+    bool shotRaw = false, shotScaled = false, brighten = false;
     long convertMode = -1;
     long frames = 60;
     u8 region = 0;
@@ -272,6 +291,16 @@ int main(int argc, char** argv) {
             mcdCart = true;
         } else if (!strcmp(a, "--avi") && more) {
             aviPath = argv[++i];
+        } else if (!strcmp(a, "--vgm") && more) {
+            vgmPath = argv[++i];
+        } else if (!strcmp(a, "--shot") && more) {
+            shotPath = argv[++i];
+        } else if (!strcmp(a, "--shot-raw")) {
+            shotRaw = true;
+        } else if (!strcmp(a, "--shot-scaled")) {
+            shotScaled = true;
+        } else if (!strcmp(a, "--brighten")) {
+            brighten = true;
         } else if (!strcmp(a, "--frame-hashes")) {
             hashes = true;
         } else if (!strcmp(a, "--cheat") && more) {
@@ -295,6 +324,7 @@ int main(int argc, char** argv) {
     }
 
     CfgSetDefaults();
+    Brighten = brighten ? 1 : 0;
     Joystick1Type = Joystick2Type = 1;
     MultiTapType = 0;
     InpResetState();
@@ -334,9 +364,12 @@ int main(int argc, char** argv) {
     }
     if (!add_cheats(cheats)) return 1;
 
-    MdRunWav wav;
-    if (wavPath && !MdRunWavOpen(&wav, wavPath, 44100)) {
+    if (wavPath && !WavStartFile(wavPath)) {
         fprintf(stderr, "mdrun: cannot write %s\n", wavPath);
+        return 1;
+    }
+    if (vgmPath && !VgmStartFile(vgmPath)) {
+        fprintf(stderr, "mdrun: cannot write %s\n", vgmPath);
         return 1;
     }
 
@@ -377,19 +410,24 @@ int main(int argc, char** argv) {
             u32 lines = (VdpInterlace & 1) ? 480 : 240;
             printf("%ld %08x\n", f, Crc32(VdpLineBuffer, (size_t)lines * VdpLineSlotBytes));
         }
-        if (wav.file) MdRunWavWrite(&wav, SndFrameSamples, SndSamplesPerFrame);
+        WavWriteFrame();
         if (AviFile) {
             AviAddAudio(SndFrameSamples, SndSamplesPerFrame * 4);
             AviRecordFrame();
         }
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    MdRunWavClose(&wav);
+    WavStop();
+    VgmStop();
     AviClose();
 
     int status = 0;
     if (png && !write_png(png, sms && SmsModel == 1)) {
         fprintf(stderr, "mdrun: cannot write %s\n", png);
+        status = 1;
+    }
+    if (shotPath && !write_shot(shotPath, shotRaw, shotScaled)) {
+        fprintf(stderr, "mdrun: cannot write %s\n", shotPath);
         status = 1;
     }
     if (rawPath && !write_converted(rawPath, (u8)convertMode)) {

@@ -6,7 +6,6 @@
 #include "common/crc32.h"
 #include "common/endian.h"
 #include "common/strfmt.h"
-#include "common/wav_header.h"
 
 // ---- Pad scripts
 
@@ -173,37 +172,4 @@ bool MdRunWritePng(const char* path, const u8* rgb, u32 width, u32 height) {
     if (!f) return false;
     bool ok = fwrite(out.data(), 1, out.size(), f) == out.size();
     return fclose(f) == 0 && ok;
-}
-
-// ---- WAV
-
-static void wav_header(FILE* f, u32 rate, u32 bytes) {
-    u8 h[WavHeaderSize];
-    WavFillHeader(h, rate, bytes);
-    fwrite(h, 1, sizeof(h), f);
-}
-
-bool MdRunWavOpen(MdRunWav* wav, const char* path, u32 rate) {
-    wav->file = fopen(path, "wb");
-    if (!wav->file) return false;
-    wav->rate = rate;
-    wav->bytes = 0;
-    wav_header(wav->file, rate, 0);
-    return true;
-}
-
-void MdRunWavWrite(MdRunWav* wav, const u32* samples, u32 count) {
-    if (!wav->file) return;
-    u8 buf[2112 * 4];
-    if (count > 2112) count = 2112;
-    for (u32 i = 0; i < count; i++) WriteLe32(buf + i * 4, samples[i]);
-    wav->bytes += (u32)fwrite(buf, 1, count * 4, wav->file);
-}
-
-void MdRunWavClose(MdRunWav* wav) {
-    if (!wav->file) return;
-    fseek(wav->file, 0, SEEK_SET);
-    wav_header(wav->file, wav->rate, wav->bytes);
-    fclose(wav->file);
-    wav->file = nullptr;
 }

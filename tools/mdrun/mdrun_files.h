@@ -1,4 +1,4 @@
-// The files of the headless runner: pad scripts, PNG and WAV.
+// The files of the headless runner: pad scripts and PNG (WAV goes through the recorder).
 #pragma once
 #include <cstdio>
 #include <vector>
@@ -24,12 +24,3 @@ bool MdRunLoadScript(const char* path, std::vector<MdRunPadEvent>* events, char*
 
 // RGB888 rows, stored-deflate PNG.
 bool MdRunWritePng(const char* path, const u8* rgb, u32 width, u32 height);
-
-struct MdRunWav {
-    FILE* file = nullptr;
-    u32 rate = 0;
-    u32 bytes = 0;
-};
-bool MdRunWavOpen(MdRunWav* wav, const char* path, u32 rate);
-void MdRunWavWrite(MdRunWav* wav, const u32* samples, u32 count);
-void MdRunWavClose(MdRunWav* wav);

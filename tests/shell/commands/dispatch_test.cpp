@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "media/avi.h"
+#include "media/wav.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/menu_checks.h"
@@ -54,7 +55,8 @@ struct CommandFixture : ::testing::Test {
         NetActive = 0;
         WinPauseState = WinStepFrame = 0;
         WinFastForward = WinNoFrameSkip = 0;
-        WavFile = AviFile = nullptr;
+        WavFile = nullptr;
+        AviFile = nullptr;
     }
 };
 
@@ -195,24 +197,25 @@ TEST_F(CommandFixture, MegaCdStartIsAnnouncedOnlyWhenItStarts) {
     CurrentCountry = 0;
 }
 
-// Until screenshots are built the command changes nothing, in either mode, paused or not.
-TEST_F(CommandFixture, ScreenshotChangesNothingYet) {
+TEST_F(CommandFixture, ScreenshotRequests) {
     struct Case {
-        u8 mode, pause;
+        u8 mode, pending, pause;
+        u8 request, step;
     };
-    const Case cases[] = {{0, 0}, {1, 0}, {1, 3}, {0, 3}, {1, 4}};
+    const Case cases[] = {
+        {0, 0, 0, 4, 0}, {1, 0, 0, 1, 0}, {1, 0, 3, 1, 1}, {0, 0, 3, 4, 0}, {1, 2, 3, 2, 0}};
     for (const Case& c : cases) {
         ScreenshotMode = c.mode;
-        ShotRequest = 0;
+        ShotRequest = c.pending;
         WinPauseState = c.pause;
         WinStepFrame = 0;
         ASSERT_TRUE(CmdRun(CmdScreenshot));
-        EXPECT_EQ(ShotRequest, 0) << (int)c.mode << " " << (int)c.pause;
-        EXPECT_EQ(WinStepFrame, 0) << (int)c.mode << " " << (int)c.pause;
-        EXPECT_EQ(WinPauseState, c.pause);
+        EXPECT_EQ(ShotRequest, c.request);
+        EXPECT_EQ(WinStepFrame, c.step);
     }
-    WinPauseState = 0;
+    ShotRequest = 0;
     ScreenshotMode = 0;
+    WinPauseState = 0;
 }
 
 TEST_F(CommandFixture, RegionReinitialisesTheNoiseScreen) {
@@ -247,11 +250,13 @@ TEST_F(CommandFixture, SoundRateQualityAndMute) {
     EXPECT_EQ(CurrentWaveFormat, 2);
     EXPECT_EQ(CmdLastMessage, CmdTextHqOn);
     // A recording keeps its rate.
-    WavFile = &WavFile;
+    WavFile = tmpfile();
+    ASSERT_TRUE(WavFile);
     CmdLastMessage = nullptr;
     ASSERT_TRUE(CmdRun(CmdRate22050));
     EXPECT_EQ(CurrentWaveFormat, 2);
     EXPECT_EQ(CmdLastMessage, nullptr);
+    fclose(WavFile);
     WavFile = nullptr;
     // Muting releases the ring and forces timer pacing, keeping the user's choice in bit 1.
     AlternateTiming = 0;

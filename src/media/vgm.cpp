@@ -1,0 +1,329 @@
+// VGM sound log: header, waits, first-write state dumps of each chip, GD3 tag.
+#include "media/vgm.h"
+
+#include <cstring>
+
+#include "common/endian.h"
+#include "common/strfmt.h"
+#include "md/md.h"
+#include "media/recorder_dialog.h"
+#include "shell/cart_load.h"
+#include "shell/commands.h"
+#include "shell/config.h"
+#include "sms/sms.h"
+#include "shell/sys.h"
+#include "sound/psg.h"
+#include "sound/ym2413.h"
+#include "sound/ym2612.h"
+
+FILE* VgmFile = nullptr;
+u32 VgmSamplesPerFrame = 735;
+u32 VgmLineSamples[VgmLineEntries];
+s32 VgmFramePos = 0;
+u32 VgmTotalSamples = 0;
+s32 VgmPendingWait = 0;
+u8 VgmPsgUsed = 0;
+u8 VgmFmUsed = 0;
+u8 VgmBuffer[VgmBufferSize];
+u32 VgmBufferCount = 0;
+u64 VgmFileBytes = 0;
+
+namespace {
+
+u32 version = 0x110;
+bool ym2612_used = false;  // which FM chip VgmFmUsed stands for
+bool ym2413_used = false;
+
+// The end-of-file and GD3 offsets are 32 bits: the log stops while one more call (a state
+// dump, its waits and the write) and the tag still fit.
+constexpr u64 file_limit = 0xFFFFFFFFull - 0x1000;
+
+void flush() {
+    if (!VgmBufferCount) return;
+    // A full disk gives a short log, as a full disk gives a short WAV.
+    VgmFileBytes += fwrite(VgmBuffer, 1, VgmBufferCount, VgmFile);
+    VgmBufferCount = 0;
+}
+
+void command(u8 a) {
+    VgmBuffer[VgmBufferCount++] = a;
+    if (VgmBufferCount > VgmBufferFlushAt) flush();
+}
+void command(u8 a, u8 b) {
+    VgmBuffer[VgmBufferCount++] = a;
+    VgmBuffer[VgmBufferCount++] = b;
+    if (VgmBufferCount > VgmBufferFlushAt) flush();
+}
+void command(u8 a, u8 b, u8 c) {
+    VgmBuffer[VgmBufferCount++] = a;
+    VgmBuffer[VgmBufferCount++] = b;
+    VgmBuffer[VgmBufferCount++] = c;
+    if (VgmBufferCount > VgmBufferFlushAt) flush();
+}
+
+void stop_at_limit() {
+    VgmStop();
+    CmdMessage(CmdTextVgmStopped);
+}
+
+// The wait up to the write about to be logged; false when the log had to stop first.
+bool wait_for_write(bool dac) {
+    const u32 line = MdLine < VgmLineEntries ? MdLine : VgmLineEntries - 1;
+    s32 wait = (s32)VgmLineSamples[line] - VgmFramePos;
+    // DAC samples keep their spacing inside a line.
+    if (dac) wait += (s32)Ym2612LineOffset[Ym2612LinePos < 488 ? Ym2612LinePos : 487];
+    if (wait < 0) wait = 0;
+    if ((u64)VgmTotalSamples + (u32)wait > 0xFFFFFFFFull || VgmFileBytes + VgmBufferCount > file_limit) {
+        stop_at_limit();
+        return false;
+    }
+    VgmPendingWait = wait;
+    VgmWriteWait();
+    return true;
+}
+
+bool game_gear() { return SysMachine == MachineMasterSystem && SmsModel == 1; }
+
+void dump_psg() {
+    const PsgChip& s = PsgState;
+    command(0x50, (u8)(0x90 | (s.psgRegs[1] & 15)));
+    command(0x50, (u8)(0xB0 | (s.psgRegs[3] & 15)));
+    command(0x50, (u8)(0xD0 | (s.psgRegs[5] & 15)));
+    command(0x50, (u8)(0xF0 | (s.psgRegs[7] & 15)));
+    for (u32 t = 0; t < 3; t++) {
+        command(0x50, (u8)(0x80 | (t << 5) | (s.psgRegs[t * 2] & 15)));
+        command(0x50, (u8)(s.psgPeriodHigh[t * 2] & 0x3F));
+    }
+    command(0x50, (u8)(0xE0 | (s.psgRegs[6] & 15)));
+    VgmPsgUsed = 1;
+}
+
+void dump_ym2413() {
+    const Ym2413Chip& s = Ym2413State;
+    for (u8 r = 0; r < 8; r++) command(0x51, r, s.userPatch[r]);
+    for (u8 i = 0; i < 9; i++) command(0x51, (u8)(0x30 + i), s.instVolRegs[i]);
+    for (u8 i = 0; i < 9; i++) {
+        command(0x51, (u8)(0x10 + i), s.fnumRegs[i]);
+        command(0x51, (u8)(0x20 + i), (u8)(s.ctrlRegs[i] & ~0x10));
+    }
+    command(0x51, 0x0E, (u8)(s.rhythmReg & 0x20));
+    VgmFmUsed = 1;
+    ym2413_used = true;
+}
+
+void dump_ym2612() {
+    const Ym2612Chip& s = Ym2612State;
+    static const u8 key_off[6] = {0, 4, 1, 5, 2, 6};
+    for (u8 k : key_off) command(0x52, 0x28, k);
+    static const u8 globals[3] = {0x22, 0x27, 0x2B};
+    for (u8 r : globals) command(0x52, r, s.regsPart1[r]);
+    auto both = [&](u32 r) {
+        command(0x52, (u8)r, s.regsPart1[r]);
+        command(0x53, (u8)r, s.regsPart2[r]);
+    };
+    for (u32 r = 0x30; r <= 0x9E; r++)
+        if ((r & 3) != 3) both(r);
+    // The high frequency byte is latched until its low byte is written.
+    for (u32 r = 0xA4; r <= 0xA6; r++) both(r);
+    for (u32 r = 0xA0; r <= 0xA2; r++) both(r);
+    for (u32 r = 0xAC; r <= 0xAE; r++) command(0x52, (u8)r, s.regsPart1[r]);
+    for (u32 r = 0xA8; r <= 0xAA; r++) command(0x52, (u8)r, s.regsPart1[r]);
+    for (u32 r = 0xB0; r <= 0xB6; r++)
+        if ((r & 3) != 3) both(r);
+    VgmFmUsed = 1;
+    ym2612_used = true;
+}
+
+// The GD3 strings: each byte of a name becomes one 16-bit character.
+u32 put_string(u8* out, const char* text, u32 length) {
+    u32 n = 0;
+    for (u32 i = 0; i < length; i++) {
+        WriteLe16(out + n, (u8)text[i]);
+        n += 2;
+    }
+    WriteLe16(out + n, 0);
+    return n + 2;
+}
+
+void game_and_system(char* game, size_t gameSize, const char** system) {
+    game[0] = 0;
+    *system = "";
+    switch (SysMachine) {
+        case MachineMegaDrive:
+        case MachineMasterSystem: RomBaseName(RomLoadedPath, game, gameSize); break;
+        case MachineMegaCd: {
+            // The header name as it stands, blanks included, up to a zero byte.
+            size_t n = 0;
+            while (n < RomGameNameSize && n + 1 < gameSize && RomGameName[n]) n++;
+            memcpy(game, RomGameName, n);
+            game[n] = 0;
+            break;
+        }
+        default: break;
+    }
+    switch (SysMachine) {
+        case MachineMasterSystem:
+            *system = SmsModel == 1       ? "Sega Game Gear"
+                      : SmsVdpMode() == 4 ? "Sega Master System"
+                                          : "Sega Game 1000";
+            break;
+        case MachineMegaDrive: *system = CurrentCountry == 0 ? "Sega Genesis" : "Sega Mega Drive"; break;
+        case MachineMegaCd: *system = CurrentCountry == 0 ? "Sega CD" : "Sega Mega CD"; break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+bool VgmStartFile(const char* path) {
+    if (VgmFile) VgmStop();
+    const u32 wanted = VGM_Version[0] | (VGM_Version[1] << 8);
+    version = wanted == 0x101 ? 0x101 : 0x110;
+    FILE* f = fopen(path, "wb");
+    if (!f) return false;
+    u8 header[0x40] = {};
+    memcpy(header, "Vgm ", 4);
+    WriteLe32(header + 0x08, version);
+    if (fwrite(header, 1, sizeof header, f) != sizeof header) {
+        fclose(f);
+        return false;
+    }
+    VgmFile = f;
+    VgmFileBytes = sizeof header;
+    VgmFramePos = 0;
+    VgmTotalSamples = 0;
+    VgmPendingWait = 0;
+    VgmBufferCount = 0;
+    VgmPsgUsed = VgmFmUsed = 0;
+    ym2612_used = ym2413_used = false;
+    const u32 rate = SysFrameRate ? SysFrameRate : 60;
+    const u32 lines = rate == 60 ? 262 : 313;
+    VgmSamplesPerFrame = 44100 / rate;
+    for (u32 i = 0; i < VgmLineEntries; i++)
+        VgmLineSamples[i] = i < lines ? i * 44100 / rate / lines : VgmSamplesPerFrame;
+    return true;
+}
+
+bool VgmStart() {
+    static const RecorderDialog dialog = {"\xC7\xE0\xEF\xE8\xF1\xFC VGM",  // "Запись VGM"
+                                          "VGM Files (*.VGM)\0*.vgm\0", "vgm"};
+    char path[CfgPathSize];
+    if (!RecorderSaveDialog(dialog, VGMFilesPath, path, sizeof path)) return false;
+    StrCopy(VGMFilesPath, sizeof VGMFilesPath, path);
+    return VgmStartFile(path);
+}
+
+void VgmStop() {
+    if (!VgmFile) return;
+    flush();
+    command(0x66);
+    flush();
+    const u64 gd3 = VgmFileBytes;
+
+    char game[RomPathSize];
+    const char* system;
+    game_and_system(game, sizeof game, &system);
+    static const char notes[] = "File created with Quor Dravik 1.00.";
+    const char* strings[11] = {"", "", game, "", system, "", "", "", "", "", notes};
+    u8 tag[12 + 2 * (RomPathSize + 64 + sizeof notes) + 2 * 11];
+    memcpy(tag, "Gd3 ", 4);
+    WriteLe32(tag + 4, 0x100);
+    u32 n = 12;
+    for (const char* s : strings) n += put_string(tag + n, s, (u32)strlen(s));
+    WriteLe32(tag + 8, n - 12);
+    VgmFileBytes += fwrite(tag, 1, n, VgmFile);
+
+    const bool pal = SysFrameRate == 50;
+    const u32 psg_clock = pal ? 3546894 : 3579545;
+    const u32 fm_clock = pal ? 7600489 : 7670453;
+    u8 h[0x30] = {};
+    memcpy(h, "Vgm ", 4);
+    WriteLe32(h + 0x04, (u32)(VgmFileBytes - 4));
+    WriteLe32(h + 0x08, version);
+    if (VgmPsgUsed) WriteLe32(h + 0x0C, psg_clock);
+    if (ym2413_used) WriteLe32(h + 0x10, psg_clock);
+    if (version == 0x101 && ym2612_used) WriteLe32(h + 0x10, fm_clock);
+    WriteLe32(h + 0x14, (u32)(gd3 - 0x14));
+    WriteLe32(h + 0x18, VgmTotalSamples);
+    WriteLe32(h + 0x24, SysFrameRate);
+    if (version == 0x110 && VgmPsgUsed) {
+        h[0x28] = 0x09;
+        h[0x2A] = 0x10;
+    }
+    if (version == 0x110 && ym2612_used) WriteLe32(h + 0x2C, fm_clock);
+    if (fseek(VgmFile, 0, SEEK_SET) == 0) fwrite(h, 1, sizeof h, VgmFile);
+    fclose(VgmFile);
+    VgmFile = nullptr;
+}
+
+void VgmWriteWait() {
+    while (VgmPendingWait > 0) {
+        const u32 n = VgmPendingWait > 65535 ? 65535 : (u32)VgmPendingWait;
+        if (n == 735)
+            command(0x62);
+        else if (n == 882)
+            command(0x63);
+        else if (version == 0x110 && n <= 16)
+            command((u8)(0x6F + n));
+        else
+            command(0x61, (u8)n, (u8)(n >> 8));
+        VgmFramePos += (s32)n;
+        VgmTotalSamples += n;
+        VgmPendingWait -= (s32)n;
+    }
+}
+
+void VgmLogPsg() {
+    if (!VgmFile || !wait_for_write(false)) return;
+    if (!VgmPsgUsed) {
+        flush();
+        if (game_gear()) command(0x4F, GgStereoWriteLatch);
+        dump_psg();
+    }
+    command(0x50, PsgWriteLatch);
+}
+
+void VgmLogGgStereo() {
+    if (!VgmFile || !wait_for_write(false)) return;
+    if (!VgmPsgUsed) {
+        flush();
+        dump_psg();
+    }
+    command(0x4F, GgStereoWriteLatch);
+}
+
+void VgmLogYm2413() {
+    if (!VgmFile || !wait_for_write(false)) return;
+    if (!VgmFmUsed) {
+        flush();
+        dump_ym2413();
+    }
+    command(0x51, Ym2413WriteLatch.reg, Ym2413WriteLatch.data);
+}
+
+void VgmLogYm2612() {
+    if (!VgmFile) return;
+    const u32 port = Ym2612WriteLatch.port & 3;
+    const u8 reg = Ym2612State.portLatch[port & 2];
+    if (!wait_for_write(reg == 0x2A)) return;
+    if (!VgmFmUsed) {
+        flush();
+        dump_ym2612();
+    }
+    command((u8)(0x52 + (port >> 1)), reg, Ym2612WriteLatch.data);
+}
+
+void VgmEndFrame() {
+    if (!VgmFile) return;
+    VgmFramePos -= (s32)VgmSamplesPerFrame;
+    // A long silence: whole waits go out now, as the next write would write them, so the
+    // position stays far from the limits of its type.
+    while (VgmFramePos <= -65535) {
+        if ((u64)VgmTotalSamples + 65535 > 0xFFFFFFFFull || VgmFileBytes + VgmBufferCount > file_limit) {
+            stop_at_limit();
+            return;
+        }
+        VgmPendingWait = 65535;
+        VgmWriteWait();
+    }
+}

@@ -1,0 +1,19 @@
+// WAV recorder: the sound output, as it goes to the sound device, as a 16-bit stereo PCM
+// file (a 44-byte header, then the samples, left first).
+#pragma once
+#include <cstdio>
+#include "common/types.h"
+
+extern FILE* WavFile;     // open recording, none while not recording
+extern u32 WavDataBytes;  // sample bytes written so far
+
+// The save dialog (its path goes into WAVFilesPath), then WavStartFile; false on cancel
+// or when the file cannot be made.
+bool WavStart();
+// Creates the file with the header of the output format (CurrentWaveFormat) and zero sizes.
+bool WavStartFile(const char* path);
+// Appends the frame's SndSamplesPerFrame pairs of SndFrameSamples. A recording that would
+// pass the format's 32-bit sizes is stopped instead, with the stop message.
+void WavWriteFrame();
+// Writes both sizes and closes the file; nothing when none is open.
+void WavStop();

@@ -1,0 +1,197 @@
+// The recorders end to end: mdrun's VGM log replayed through chipplay against the run's
+// own sound, the WAV read by soxi and ffprobe, and every screenshot kind read by
+// ImageMagick against mdrun's PNG of the same frame.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/endian.h"
+#include "common/types.h"
+
+namespace {
+
+#ifdef DRAVIK_MEDIA_TEST_ROMS
+const char* const kSoundRom = DRAVIK_MEDIA_TEST_ROMS "/sound_log.bin";
+const char* const kPictureRom = DRAVIK_SHARED_DIR "/roms/mdtest.md";
+#endif
+
+std::string tmp(const std::string& name) { return std::string(DRAVIK_BINARY_DIR) + "/media_e2e_" + name; }
+
+bool run(const std::string& cmd) { return std::system((cmd + " > /dev/null 2>&1").c_str()) == 0; }
+
+// The command's output, trimmed (its errors too when merge is set).
+std::string output_of(const std::string& cmd, bool merge = false) {
+    std::string out;
+    FILE* p = popen((cmd + (merge ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
+    if (!p) return out;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    pclose(p);
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
+    return out;
+}
+
+std::vector<u8> read_file(const std::string& path) {
+    std::vector<u8> d;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return d;
+    u8 buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) d.insert(d.end(), buf, buf + n);
+    fclose(f);
+    return d;
+}
+
+// Samples of a 16-bit stereo WAV whose sizes agree with the file; empty otherwise.
+std::vector<s16> wav_samples(const std::string& path) {
+    std::vector<u8> d = read_file(path);
+    std::vector<s16> s;
+    if (d.size() < 44 || ReadLe32(&d[40]) != d.size() - 44 || ReadLe32(&d[4]) != d.size() - 8) return s;
+    for (size_t i = 44; i + 2 <= d.size(); i += 2) s.push_back((s16)ReadLe16(&d[i]));
+    return s;
+}
+
+// The log sample of the first write to the DAC data register, or ~0u.
+u32 first_dac_sample(const std::vector<u8>& vgm) {
+    u32 t = 0;
+    for (size_t p = 0x40; p < vgm.size();) {
+        const u8 c = vgm[p++];
+        if (c == 0x66) break;
+        if (c == 0x4F || c == 0x50) {
+            p += 1;
+        } else if (c == 0x51 || c == 0x52 || c == 0x53) {
+            if (c == 0x52 && p < vgm.size() && vgm[p] == 0x2A) return t;
+            p += 2;
+        } else if (c == 0x61) {
+            if (p + 2 > vgm.size()) break;
+            t += ReadLe16(&vgm[p]);
+            p += 2;
+        } else if (c == 0x62) {
+            t += 735;
+        } else if (c == 0x63) {
+            t += 882;
+        } else if (c >= 0x70 && c <= 0x7F) {
+            t += c - 0x6F;
+        } else {
+            return ~0u;  // nothing else is ever logged
+        }
+    }
+    return ~0u;
+}
+
+// ImageMagick's count of pixels that differ between a picture (turned to its stored
+// orientation) and a reference.
+std::string differing_pixels(const std::string& picture, const std::string& reference) {
+    const std::string upright = picture + ".png";
+    std::remove(upright.c_str());
+    if (!run("convert \"" + picture + "\" -auto-orient \"" + upright + "\"")) return "unreadable";
+    return output_of("compare -metric AE \"" + upright + "\" \"" + reference + "\" null:", true);
+}
+
+class Recorders : public ::testing::Test {
+  protected:
+    void SetUp() override {
+#ifndef DRAVIK_MEDIA_TEST_ROMS
+        GTEST_SKIP() << "the 68000 cross assembler is not installed";
+#endif
+    }
+};
+
+#ifdef DRAVIK_MEDIA_TEST_ROMS
+
+TEST_F(Recorders, LoggedVgmReplaysToTheRunsSamples) {
+    const u32 frames = 150;
+    const std::string vgm = tmp("run.vgm"), runWav = tmp("run.wav"), replayWav = tmp("replay.wav");
+    std::remove(vgm.c_str());
+    std::remove(runWav.c_str());
+    std::remove(replayWav.c_str());
+    ASSERT_TRUE(run(std::string("\"") + DRAVIK_MDRUN + "\" \"" + kSoundRom + "\" --frames " +
+                    std::to_string(frames) + " --vgm \"" + vgm + "\" --wav \"" + runWav + "\""));
+    // mdrun's sound is the default: 44,100 Hz, high quality, no filter.
+    ASSERT_TRUE(run(std::string("\"") + DRAVIK_CHIPPLAY + "\" \"" + vgm + "\" \"" + replayWav + "\" --hq 1"));
+    const std::vector<s16> a = wav_samples(runWav), b = wav_samples(replayWav);
+    ASSERT_EQ(a.size(), frames * 735u * 2);
+    ASSERT_FALSE(b.empty());
+    const std::vector<u8> log = read_file(vgm);
+    const u32 dac = first_dac_sample(log);
+    ASSERT_NE(dac, ~0u);
+    // Up to the first DAC write every sample is the run's, FM and PSG alike.
+    const size_t exact = (size_t)dac * 2;
+    ASSERT_GT(exact, 40u * 735 * 2);
+    ASSERT_LE(exact, b.size());
+    size_t firstDiff = exact;
+    bool sounding = false;
+    for (size_t i = 0; i < exact; i++) {
+        sounding |= a[i] > 2000 || a[i] < -2000;
+        if (a[i] != b[i] && firstDiff == exact) firstDiff = i;
+    }
+    EXPECT_TRUE(sounding);
+    EXPECT_EQ(firstDiff, exact) << "first difference at stereo sample " << firstDiff / 2;
+    // The DAC stream comes back with its samples placed within a few of their own.
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    double diff = 0, level = 0;
+    for (size_t i = exact; i < n; i++) {
+        diff += std::abs((double)a[i] - b[i]);
+        level += std::abs((double)a[i]);
+    }
+    ASSERT_GT(level, 0);
+    EXPECT_LT(diff / level, 0.25);
+}
+
+TEST_F(Recorders, WavIsReadBySoxAndFfprobe) {
+    const u32 frames = 120;
+    const std::string wav = tmp("probe.wav");
+    std::remove(wav.c_str());
+    ASSERT_TRUE(run(std::string("\"") + DRAVIK_MDRUN + "\" \"" + kSoundRom + "\" --frames " +
+                    std::to_string(frames) + " --wav \"" + wav + "\""));
+    EXPECT_EQ(output_of("soxi -r \"" + wav + "\""), "44100");
+    EXPECT_EQ(output_of("soxi -c \"" + wav + "\""), "2");
+    EXPECT_EQ(output_of("soxi -s \"" + wav + "\""), std::to_string(frames * 735));
+    EXPECT_EQ(
+        output_of("ffprobe -v error -show_entries stream=sample_rate,channels,codec_name,duration_ts -of "
+                  "default=noprint_wrappers=1 \"" +
+                  wav + "\""),
+        "codec_name=pcm_s16le\nsample_rate=44100\nchannels=2\nduration_ts=" + std::to_string(frames * 735));
+}
+
+TEST_F(Recorders, EveryScreenshotKindIsThePngFrame) {
+    const std::string png = tmp("frame.png");
+    struct Kind {
+        const char* name;
+        const char* flags;
+        const char* compression;  // as ImageMagick names it
+    };
+    const Kind kinds[] = {
+        {"rle.tga", "", "RLE"},
+        {"raw.tga", " --shot-raw", "None"},
+        {"picture.bmp", "", "None"},
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        const std::string shot = tmp(k.name);
+        std::remove(shot.c_str());
+        std::remove(png.c_str());
+        ASSERT_TRUE(run(std::string("\"") + DRAVIK_MDRUN + "\" \"" + kPictureRom + "\" --frames 40 --png \"" +
+                        png + "\" --brighten --shot \"" + shot + "\"" + k.flags));
+        EXPECT_EQ(output_of("identify -format '%m %wx%h %C' \"" + shot + "\""),
+                  std::string(shot.substr(shot.size() - 3) == "bmp" ? "BMP3" : "TGA") + " 320x240 " +
+                      k.compression);
+        // Pixel for pixel the PNG's picture: no pixel differs (a TGA read from its bottom-left origin).
+        EXPECT_EQ(differing_pixels(shot, png), "0");
+    }
+    // Scaled to 640 x 480: every pixel of the 320-pixel picture twice, every row twice.
+    const std::string scaled = tmp("scaled.bmp"), doubled = tmp("doubled.png");
+    ASSERT_TRUE(run(std::string("\"") + DRAVIK_MDRUN + "\" \"" + kPictureRom + "\" --frames 40 --png \"" +
+                    png + "\" --brighten --shot-scaled --shot \"" + scaled + "\""));
+    ASSERT_TRUE(run("convert \"" + png + "\" -filter point -resize 200% \"" + doubled + "\""));
+    EXPECT_EQ(output_of("identify -format '%wx%h' \"" + scaled + "\""), "640x480");
+    EXPECT_EQ(differing_pixels(scaled, doubled), "0");
+}
+
+#endif
+
+}  // namespace

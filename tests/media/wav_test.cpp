@@ -1,0 +1,99 @@
+// The WAV recorder: header, sizes at stop, the stop before the 32-bit sizes overflow.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/endian.h"
+#include "media/wav.h"
+#include "shell/commands.h"
+#include "shell/config.h"
+#include "sound/mixer.h"
+
+namespace {
+
+std::vector<u8> read_file(const std::string& path) {
+    std::vector<u8> d;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return d;
+    u8 buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) d.insert(d.end(), buf, buf + n);
+    fclose(f);
+    return d;
+}
+
+struct WavRecorder : ::testing::Test {
+    // One file per test: CTest runs the tests side by side.
+    std::string path = std::string(DRAVIK_BINARY_DIR) + "/media_wav_" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav";
+    void TearDown() override { WavStop(); }
+};
+
+TEST_F(WavRecorder, SixtyFramesAtEveryRate) {
+    struct Case {
+        u8 format;
+        u32 rate;
+    };
+    const Case cases[] = {{0, 11025}, {1, 22050}, {2, 44100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        CurrentWaveFormat = c.format;
+        SndSamplesPerFrame = c.rate / 60;
+        for (u32 i = 0; i < SndSamplesPerFrame; i++) SndFrameSamples[i] = 0x00010000u * i + (0xFFFF - i);
+        ASSERT_TRUE(WavStartFile(path.c_str()));
+        // Until the stop the sizes stay 0.
+        fflush(WavFile);
+        std::vector<u8> early = read_file(path);
+        ASSERT_EQ(early.size(), 44u);
+        EXPECT_EQ(ReadLe32(&early[4]), 0u);
+        EXPECT_EQ(ReadLe32(&early[40]), 0u);
+        for (int f = 0; f < 60; f++) WavWriteFrame();
+        WavStop();
+        EXPECT_EQ(WavFile, nullptr);
+        std::vector<u8> d = read_file(path);
+        const u32 bytes = c.rate / 60 * 60 * 4;  // 176,400 at 44,100 Hz
+        ASSERT_EQ(d.size(), 44u + bytes);
+        EXPECT_EQ(0, memcmp(&d[0], "RIFF", 4));
+        EXPECT_EQ(ReadLe32(&d[4]), 36 + bytes);
+        EXPECT_EQ(0, memcmp(&d[8], "WAVEfmt ", 8));
+        EXPECT_EQ(ReadLe32(&d[16]), 16u);
+        EXPECT_EQ(ReadLe16(&d[20]), 1);  // PCM
+        EXPECT_EQ(ReadLe16(&d[22]), 2);
+        EXPECT_EQ(ReadLe32(&d[24]), c.rate);
+        EXPECT_EQ(ReadLe32(&d[28]), c.rate * 4);
+        EXPECT_EQ(ReadLe16(&d[32]), 4);
+        EXPECT_EQ(ReadLe16(&d[34]), 16);
+        EXPECT_EQ(0, memcmp(&d[36], "data", 4));
+        EXPECT_EQ(ReadLe32(&d[40]), bytes);
+        // Left first: the low half of each pair.
+        EXPECT_EQ(ReadLe16(&d[44 + 4]), 0xFFFE);
+        EXPECT_EQ(ReadLe16(&d[44 + 6]), 1);
+    }
+    CurrentWaveFormat = 2;
+}
+
+TEST_F(WavRecorder, StopsCleanlyBeforeItsSizesOverflow) {
+    CurrentWaveFormat = 2;
+    SndSamplesPerFrame = 735;
+    ASSERT_TRUE(WavStartFile(path.c_str()));
+    WavWriteFrame();
+    // As if 4 GB had been written: one more frame would pass the RIFF size.
+    WavDataBytes = 0xFFFFFFFFu - 36 - 735 * 4 + 1;
+    CmdLastMessage = nullptr;
+    WavWriteFrame();
+    EXPECT_EQ(WavFile, nullptr);
+    EXPECT_EQ(CmdLastMessage, CmdTextWavStopped);
+    std::vector<u8> d = read_file(path);
+    EXPECT_EQ(d.size(), 44u + 735 * 4);
+    // One frame less fits exactly.
+    ASSERT_TRUE(WavStartFile(path.c_str()));
+    WavDataBytes = 0xFFFFFFFFu - 36 - 735 * 4;
+    WavWriteFrame();
+    EXPECT_NE(WavFile, nullptr);
+    EXPECT_EQ(WavDataBytes, 0xFFFFFFFFu - 36);
+    WavDataBytes = 0;
+}
+
+}  // namespace
