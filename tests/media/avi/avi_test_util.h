@@ -2,6 +2,7 @@
 // recorded frames of the shared cartridge.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -54,6 +55,8 @@ inline std::vector<AviItem> AviItems(const u8* d, u32 n) {
     return items;
 }
 
+// Each test runs in a process of its own, side by side with the others: the process's own
+// names keep their files apart.
 inline std::string AviTestPath(const std::string& name) {
-    return std::string(DRAVIK_BINARY_DIR) + "/avi_test_" + name;
+    return std::string(DRAVIK_BINARY_DIR) + "/avi_test_" + std::to_string((long)getpid()) + "_" + name;
 }
