@@ -13,7 +13,7 @@ dravik_component(vdp     PATTERNS md/vdp/*.cpp DEPS common sys config m68k)
 dravik_component(sound   PATTERNS sound/*.cpp DEPS common sys config)
 dravik_component(video   PATTERNS video/*.cpp DEPS common sys config zip vdp input addons mcd)
 # The Master System family: its VDP, memory map, ports, EEPROM and set-up.
-dravik_component(sms     PATTERNS sms/*.cpp DEPS common sys config zip input z80 vdp sound md shell video addons)
+dravik_component(sms     PATTERNS sms/*.cpp DEPS common sys config zip input z80 vdp sound md shell video addons media)
 dravik_component(addons  PATTERNS mars/*.cpp DEPS common sys)
 # Recorders, pictures, cheats and states: the VGM log, WAV, AVI, screenshots, cheat codes.
 dravik_component(media   PATTERNS media/*.cpp DEPS common sys config sound vdp md shell video)

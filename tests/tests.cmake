@@ -20,7 +20,7 @@ include(${CMAKE_SOURCE_DIR}/tests/mcd/roms/roms.cmake OPTIONAL)
 dravik_test(media  DIRS media DEPS media addons shell md video zip m68k z80 vdp sound input config common)
 include(${CMAKE_SOURCE_DIR}/tests/media/roms/roms.cmake OPTIONAL)
 add_test(NAME mdrun_cheat COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_cheat.sh $<TARGET_FILE:mdrun>
-         ${DRAVIK_SHARED_DIR}/roms/mdtest.md)
+         ${DRAVIK_SHARED_DIR}/roms/mdtest.md ${DRAVIK_SHARED_DIR}/roms/smstest.sms)
 # The core reaches the shell through one small header only.
 add_test(NAME core_door COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/src -P ${CMAKE_SOURCE_DIR}/cmake/core_door.cmake)
 # The configure step's check for sources that belong to no component.

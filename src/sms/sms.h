@@ -89,6 +89,8 @@ u8* SmsFlatAddrToPtr(u16 address);
 // Port 0x3E.
 void SmsWriteMemoryControl(u8 value);
 void SmsRebuildMemoryImage();
+// The cartridge page a slot (0-2) shows; the cheat codes restore their bytes from it.
+u8 SmsSlotPage(u8 slot);
 
 // ---- Ports and controllers
 u8 SmsZ80PortIn(u16 port);

@@ -11,6 +11,7 @@
 #include "shell/config.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"
+#include "media/cheat.h"
 #include "sms/sms.h"
 #include "sms/sms_internal.h"
 #include "sound/sound.h"
@@ -111,6 +112,7 @@ int SmsInit(u8 region, u8 waveFormat, int reset) {
 void SmsHardReset() {
     if (!MdRomImage || !MdZ80Ram || !VdpVram) return;
     install_vdp_links();
+    CheatSms = {MdZ80Ram, MdRomImage, RomSize, SmsSlotPage};
     memset(VdpVram, 0, 0x4000);
     memset(VdpCram, 0, sizeof VdpCram);
     SmsVdpReset();
@@ -152,6 +154,7 @@ void SmsFreeBuffers() {
     SmsFreeGgArt();
     // The shared pointers are freed by the Mega Drive's release; forget ours.
     owned_rom = owned_image = owned_vram = nullptr;
+    CheatSms = {};
 }
 
 u8 SmsVdpMode() { return SmsVdp.mode; }

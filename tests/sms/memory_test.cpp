@@ -2,6 +2,8 @@
 // cartridge switch, and the flat map, on a cartridge whose pages hold their own number.
 #include "sms_fixture.h"
 
+#include "media/cheat.h"
+
 namespace {
 
 using MemoryTest = SmsMachine;
@@ -167,6 +169,30 @@ TEST_F(MemoryTest, RebuildAfterStateLoad) {
     EXPECT_EQ(Page(0x0000), 0x18);
     EXPECT_EQ(Page(0x4000), 4);
     EXPECT_EQ(Page(0x8000), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// A ROM code patches whichever page a bank switch brings in, when the byte compares, and
+// comes off again from the page the slot shows.
+TEST_F(MemoryTest, CheatCodesFollowTheBankSwitches) {
+    CheatInit();
+    CheatRecord* r = CheatAdd("058123:AA", "");  // 0x8123 while it holds 5
+    ASSERT_TRUE(r);
+    r->enabled = 1;
+    CheatApplyRom();
+    EXPECT_EQ(SmsZ80ReadByte(0x8123), 2);  // page 2: no compare
+    SmsZ80WriteByte(0xFFFF, 5);
+    EXPECT_EQ(SmsZ80ReadByte(0x8123), 0xAA);
+    SmsZ80WriteByte(0xFFFF, 6);
+    EXPECT_EQ(SmsZ80ReadByte(0x8123), 6);
+    SmsZ80WriteByte(0xFFFF, 5);
+    EXPECT_EQ(SmsZ80ReadByte(0x8123), 0xAA);
+    CheatRemoveRom();
+    EXPECT_EQ(SmsZ80ReadByte(0x8123), 5);
+    CheatClear();
 }
 
 }  // namespace
