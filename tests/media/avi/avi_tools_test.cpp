@@ -144,6 +144,8 @@ TEST(AviFiles, EveryFrameDecodesAsRecordedAcrossParts) {
         snprintf(name, sizeof name, "/%06zu.png", f + 1);
         u32 w = 0, h = 0;
         const std::vector<u16> got = ReadPng(out + name, &w, &h);
+        ASSERT_EQ(MdtestPixelsWithBit15(r.frames[f].data(), (u32)r.frames[f].size()), 0u)
+            << "frame " << f + 1;
         ASSERT_EQ(w, r.widths[f]) << f;
         ASSERT_EQ(got, r.frames[f]) << "frame " << f + 1;
     }
