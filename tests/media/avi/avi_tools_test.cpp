@@ -98,12 +98,14 @@ struct Recording {
     std::vector<u8> sound;  // the samples recorded, all parts
 };
 
-// 150 frames of the shared cartridge, about 50 to a part.
+// 150 frames of the shared cartridge, about 50 to a part. The files are named after the
+// first test that asks: the tests run side by side in processes of their own.
 const Recording& Recorded() {
     static Recording r;
     if (!r.frames.empty()) return r;
     EXPECT_TRUE(MdtestPowerOn());
-    r.base = AviTestPath("trip");
+    r.base =
+        AviTestPath(std::string("trip_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     for (int p = 0; p < 10; p++) remove(PartName(r.base, p).c_str());
     memcpy(AVIFilesPath, (r.base + ".avi").c_str(), r.base.size() + 5);
     EXPECT_TRUE(AviOpen());
@@ -144,6 +146,8 @@ TEST(AviFiles, EveryFrameDecodesAsRecordedAcrossParts) {
         snprintf(name, sizeof name, "/%06zu.png", f + 1);
         u32 w = 0, h = 0;
         const std::vector<u16> got = ReadPng(out + name, &w, &h);
+        ASSERT_EQ(MdtestPixelsWithBit15(r.frames[f].data(), (u32)r.frames[f].size()), 0u)
+            << "frame " << f + 1;
         ASSERT_EQ(w, r.widths[f]) << f;
         ASSERT_EQ(got, r.frames[f]) << "frame " << f + 1;
     }

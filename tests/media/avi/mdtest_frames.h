@@ -20,6 +20,9 @@ inline bool MdtestPowerOn() {
     MultiTapType = 0;
     InpResetState();
     VidPixelFormat = VidPixelFormatRgb555;
+    // The recorder takes 15-bit pixels: the VDP must build its colours in the display's
+    // layout, as the shell's machine selection links it.
+    VdpHost.pixelFormat = &VidPixelFormat;
     SysMachine = MachineMegaDrive;
     MdDeterministicReset = 1;
     CurrentCountry = 0;
@@ -46,4 +49,11 @@ inline void MdtestRunFrame() {
     SysSkipRender = 0;
     MdRunFrame();
     for (s32& s : MdIoLineStamps) s -= (s32)MdLinesPerFrame;
+}
+
+// The recorder's input holds 15-bit pixels: bit 15 has no literal to carry it.
+inline u32 MdtestPixelsWithBit15(const u16* px, u32 count) {
+    u32 n = 0;
+    for (u32 k = 0; k < count; k++) n += px[k] >> 15;
+    return n;
 }

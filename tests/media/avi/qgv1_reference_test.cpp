@@ -133,6 +133,7 @@ TEST(Qgv1Reference, RecordedFramesEncodeAsTheRulesSay) {
         AviSetMotionPredictors((u32)w, (u32)h);
         memcpy(ref.predictors, c->predictors, sizeof ref.predictors);
         const u16* frame = AviGetFrameBuffer();
+        ASSERT_EQ(MdtestPixelsWithBit15(frame, (u32)(w * h)), 0u) << "frame " << f;
         // Every 50th frame a forced key frame, as a new part starts with.
         const bool key = f % 50 == 0;
         ref.encode(frame, (u32)w, (u32)h, key);
