@@ -57,8 +57,12 @@ for _ in $(seq 240); do
   kill -0 "$wine_pid" 2>/dev/null || fail "the program ended at start"
   sleep 0.5
 done
-sleep 2
-title=$(xdotool getwindowname "$(xdotool search --onlyvisible --name '^Dravik' | head -1)")
+# The window is named "Dravik" while it is made; the full title follows (later under load).
+for _ in $(seq 60); do
+  title=$(xdotool getwindowname "$(xdotool search --onlyvisible --name '^Dravik' | head -1)")
+  [ "$title" = "Dravik 1.00 Rus" ] && break
+  sleep 0.5
+done
 [ "$title" = "Dravik 1.00 Rus" ] || fail "title \"$title\" without a game"
 probe() { (cd "$dir" && timeout "$1" wine ./probe.exe "${@:2}"); }
 shot() { timeout 30 import -window root -depth 8 "rgb:$dir/$1.rgb" 2>/dev/null || fail "no screenshot $1"; }

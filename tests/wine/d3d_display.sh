@@ -35,7 +35,7 @@ run_and_shoot() { # name settings [cartridge]
     sleep 0.5
   done
   [ -n "$main" ] || fail "no main window"
-  sleep 3
+  sleep 6  # longer than the first picture takes under load
   check_no_surprise
   eval "$(xdotool getwindowgeometry --shell "$main")"
   region="$X $((Y + HEIGHT - 480)) 640 480"

@@ -41,7 +41,7 @@ close_program() {
 # Takes shot NAME-a and, half a second later, NAME-b of a run.
 run_and_shoot() { # name args...
   start_program "$@"
-  sleep 3
+  sleep 6  # longer than the first picture takes under load
   shot "$1-a"
   sleep 0.5
   shot "$1-b"
