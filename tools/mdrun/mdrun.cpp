@@ -34,8 +34,9 @@ static void usage() {
             "             [--convert-mode 0-3 --raw FILE] [--cheat CODE]...\n"
             "SCRIPT lines: FRAME, then SLOT:BUTTONS (slot 1-8, buttons UDLRBCASXYZM or -) and the\n"
             "Pico's pen:X,Y[,down] (each holds until its next entry) and page:N (0-6, opens page N)\n"
-            "       mdrun --bios FILE [ROM --mcd-cart] [same options]   (Mega-CD; the dump adds\n"
-            "             PRG-RAM and Word RAM)\n");
+            "       mdrun --bios FILE [ROM --mcd-cart] [--perfect-sync] [same options]   (Mega-CD;\n"
+            "             the dump adds PRG-RAM and Word RAM; --perfect-sync runs the two 68000s\n"
+            "             in lock step)\n");
 }
 
 static const char* load_error_text(u8 error) {
@@ -203,6 +204,7 @@ int main(int argc, char** argv) {
     std::vector<const char*> cheats;
     const char* biosPath = nullptr;
     bool mcdCart = false;
+    bool perfectSync = false;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         bool more = i + 1 < argc;
@@ -242,6 +244,8 @@ int main(int argc, char** argv) {
             biosPath = argv[++i];
         } else if (!strcmp(a, "--mcd-cart")) {
             mcdCart = true;
+        } else if (!strcmp(a, "--perfect-sync")) {
+            perfectSync = true;
         } else if (!strcmp(a, "--frame-hashes")) {
             hashes = true;
         } else if (!strcmp(a, "--cheat") && more) {
@@ -256,7 +260,7 @@ int main(int argc, char** argv) {
         }
     }
     // The Mega-CD takes a cartridge only in its cartridge mode.
-    bool mcdArgsBad = biosPath ? (rom != nullptr) != mcdCart : mcdCart;
+    bool mcdArgsBad = biosPath ? (rom != nullptr) != mcdCart : mcdCart || perfectSync;
     if ((!rom && !biosPath) || mcdArgsBad || frames < 0 || (convertMode < 0) != (rawPath == nullptr)) {
         usage();
         return 2;
@@ -275,6 +279,7 @@ int main(int argc, char** argv) {
     // A given region wins over the header's; the WAV writer's rate is format 2.
     CurrentCountry = region;
     if (regionGiven || biosPath) CountryAutoDetect = 0;
+    PerfectSync = perfectSync ? 1 : 0;
     CurrentWaveFormat = 2;
     if (biosPath) {
         if (!MdRunStartMegaCd(biosPath, rom, region, load_cartridge)) return 1;
