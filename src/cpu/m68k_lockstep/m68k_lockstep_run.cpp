@@ -1,5 +1,6 @@
 // The lock-step run of the Mega-CD's main and sub 68000.
 #include "cpu/m68k_lockstep/m68k_lockstep.h"
+#include "cpu/m68k_lockstep/m68k_lockstep_step.h"
 #include "mcd/mcd.h"
 #include "md/vdp/vdp.h"
 
@@ -9,24 +10,41 @@ M68kHostState M68kLockstepSubHostPc;
 
 namespace {
 
+// The host state moves field by field: a block copy of the whole record right after the
+// handlers' narrower stores to it stalls the load.
+inline void load(const M68kHostState& h) {
+    M68kHost.pc = h.pc;
+    M68kHost.start = h.start;
+    M68kHost.limit = h.limit;
+    M68kHost.difference = h.difference;
+}
+inline void store(M68kHostState& h) {
+    h.pc = M68kHost.pc;
+    h.start = M68kHost.start;
+    h.limit = M68kHost.limit;
+    h.difference = M68kHost.difference;
+}
+
+// A phase runs one CPU: its context selected and its host state live in M68kHost.
+inline void enter(M68kContext* c, const M68kHostState& h) {
+    M68kSelectContext(c);
+    load(h);
+}
+
 inline void translate(M68kContext* c, M68kHostState& host) {
     M68kSelectContext(c);
     M68kPcToHost(c->pc);
-    host = M68kHost;
+    store(host);
 }
 
-// One step of a CPU; returns its cost. A held CPU executes nothing and costs 1, its budget
-// set so that the charge leaves it at -1.
-inline u32 step(M68kContext* c, M68kHostState& host) {
+// One step of the CPU of the phase; returns its cost. A held CPU executes nothing and
+// costs 1, its budget set so that the charge leaves it at -1.
+inline u32 step(M68kContext* c) {
     if (c->hold & (M68kHoldDma | M68kHoldPause)) {
         c->cycles = 0;
         return 1;
     }
-    M68kHost = host;
-    M68kSelectContext(c);
-    u32 cost = M68kLockstepStep(c);
-    host = M68kHost;
-    return cost;
+    return M68kLockstepStepInline(c);
 }
 
 inline u32 host_to_pc(const M68kHostState& host) { return (u32)(uintptr_t)host.pc + host.difference; }
@@ -53,25 +71,36 @@ void M68kRunLockstep() {
     for (;;) {
         // The sub CPU catches up until it is ahead; its own budget only keeps count.
         if (balance > 0) {
+            enter(&s, M68kLockstepSubHostPc);
             do {
-                u32 cost = step(&s, M68kLockstepSubHostPc);
+                u32 cost = step(&s);
                 s.cycles -= (s32)cost;
                 balance -= (s32)cost;
             } while (balance >= 0);
+            store(M68kLockstepSubHostPc);
         }
         // The main CPU runs until the sub CPU is behind again (or its budget is spent).
+        enter(&m, M68kLockstepMainHostPc);
         do {
-            if (m.cycles < 0) goto done;
-            u32 cost = step(&m, M68kLockstepMainHostPc);
+            if (m.cycles < 0) {
+                store(M68kLockstepMainHostPc);
+                goto done;
+            }
+            u32 cost = step(&m);
             m.cycles -= (s32)cost;
             balance += (s32)toSub[cost];
             if (M68kResetCount != resets) [[unlikely]] {
                 // A gate-array write reset the sub CPU: it goes on from its new PC, not from
                 // where the call had it.
                 resets = M68kResetCount;
-                if (M68kLastReset == &s) translate(&s, M68kLockstepSubHostPc);
+                if (M68kLastReset == &s) {
+                    store(M68kLockstepMainHostPc);
+                    translate(&s, M68kLockstepSubHostPc);
+                    enter(&m, M68kLockstepMainHostPc);
+                }
             }
         } while (balance < 0);
+        store(M68kLockstepMainHostPc);
     }
 done:
     m.pc = host_to_pc(M68kLockstepMainHostPc);
