@@ -2,7 +2,9 @@
 // CPU, and the add-on's clocks once a line.
 #include <vector>
 
+#include "cpu/m68k_lockstep/m68k_lockstep.h"
 #include "mars/mars.h"
+#include "shell/commands.h"
 #include "mcd_fixture.h"
 
 namespace {
@@ -81,6 +83,27 @@ TEST_F(Frame, SubResetInLockStepTakesTheNewPc) {
     EXPECT_LT(s.pc, 0x204u);
     EXPECT_GT(s.d[0], 0u);
     EXPECT_LT(s.d[1], 4u);  // the few turns at 0x300 before the release
+}
+
+// The menu command switches the schedule at the next slice: only the lock-step run moves
+// the balance between the two CPUs.
+TEST_F(Frame, PerfectSyncCommandSwitchesToLockStep) {
+    McdMainRegWrite(1, McdSubRunning);
+    PerfectSync = 0;
+    const s32 marker = 1000000;
+    struct Case {
+        bool lockStep;
+    };
+    const Case cases[] = {{true}, {false}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(CmdRun(CmdPerfectSync));
+        EXPECT_EQ(PerfectSync & 1, c.lockStep ? 1 : 0);
+        M68kLockstepBalance = marker;
+        McdRunSlice(200, 0);
+        EXPECT_EQ(M68kLockstepBalance != marker, c.lockStep);
+        EXPECT_LT(M68kSubContext.cycles, 0);
+    }
+    M68kLockstepBalance = 0;
 }
 
 TEST_F(Frame, AddOnClocksTickOncePerLine) {

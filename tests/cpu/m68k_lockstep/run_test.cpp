@@ -25,6 +25,7 @@ void log_step(M68kContext* c, s32 cost) {
 struct Lockstep : ::testing::Test {
     void SetUp() override {
         M68kTestMapInstall();
+        M68kLockstepBuildTable();
         memset(M68kTestRam, 0, 0x10000);
         for (u32 i = 0; i < 0x800; i += 2) {
             WriteBe16(M68kTestRam + kMainCode + i, 0x4E71);  // nop
@@ -152,6 +153,44 @@ TEST_F(Lockstep, StoppedSubCpuWaitsForItsInterrupt) {
     EXPECT_EQ(M68kSubContext.stopped & 1, 0);
     EXPECT_GE(M68kSubContext.pc, 0x5000u);
     EXPECT_EQ(ReadBe32(M68kTestRam + 0x8000 - 4), kSubCode + 4);  // past the 4-byte STOP
+}
+
+// An instruction that lowers the mask lets the pending interrupt in within the same step,
+// its 44 cycles added to the instruction's cost.
+TEST_F(Lockstep, LoweredMaskTakesThePendingInterruptInTheSameStep) {
+    struct Case {
+        const char* what;
+        u16 words[2];
+        u32 cost, pushedPc;
+    };
+    constexpr u32 kReturn = 0x1800;
+    const Case cases[] = {
+        {"move #$2000,sr", {0x46FC, 0x2000}, 16, kMainCode + 4},
+        {"andi #$f8ff,sr", {0x027C, 0xF8FF}, 20, kMainCode + 4},
+        {"rte", {0x4E73, 0x4E71}, 20, kReturn},
+    };
+    WriteBe32(M68kTestRam + 0x70, 0x5000);  // level 4
+    for (const Case& k : cases) {
+        SetUp();
+        M68kContext& c = M68kMainContext;
+        c.pending = 0x10;
+        c.attention = nullptr;
+        WriteBe32(M68kTestRam + 0x70, 0x5000);
+        WriteBe16(M68kTestRam + kMainCode, k.words[0]);
+        WriteBe16(M68kTestRam + kMainCode + 2, k.words[1]);
+        // The frame RTE returns through: SR 0x2000, PC kReturn.
+        c.a[7] = 0x8000 - 6;
+        WriteBe16(M68kTestRam + 0x8000 - 6, 0x2000);
+        WriteBe32(M68kTestRam + 0x8000 - 4, kReturn);
+        M68kSelectContext(&c);
+        M68kPcToHost(c.pc);
+        EXPECT_EQ(M68kLockstepStep(&c), k.cost + 44) << k.what;
+        EXPECT_EQ(M68kHostToPc(M68kHost.pc), 0x5000u) << k.what;
+        EXPECT_EQ(c.acceptedLevel, 4) << k.what;
+        EXPECT_EQ(c.pending, 0) << k.what;
+        EXPECT_EQ(ReadBe32(M68kTestRam + c.a[7] + 2), k.pushedPc) << k.what;
+        EXPECT_EQ(ReadBe16(M68kTestRam + c.a[7]) & 0xFF00, 0x2000) << k.what;  // the lowered SR
+    }
 }
 
 }  // namespace
