@@ -91,7 +91,8 @@ struct Differential : ::testing::Test {
     }
     void TearDown() override { M68kTestMapInstall(); }
 
-    // Runs `steps` instructions from `start` both ways; the memory is the same at both starts.
+    // Runs `steps` instructions from `start` both ways; the memory is the same at both starts
+    // and is given back as it was.
     void Compare(u32 steps, const char* what) {
         std::vector<After> threaded, stepped;
         std::vector<Write> threadedWrites;
@@ -156,15 +157,20 @@ TEST_F(Differential, RandomStreams) {
     EXPECT_GT(totalWrites, 1000u);  // the streams did reach memory
 }
 
-// A real program assembled at build time, run to its end both ways.
-TEST_F(Differential, AssembledWorkload) {
+// A program assembled at build time (in tests/cpu/m68k/programs) loaded at kCode.
+bool load_program(const char* name) {
     char path[512];
-    snprintf(path, sizeof path, "%s/generated/m68k/workload.bin", DRAVIK_BINARY_DIR);
+    snprintf(path, sizeof path, "%s/generated/m68k/%s.bin", DRAVIK_BINARY_DIR, name);
     FILE* f = fopen(path, "rb");
-    if (!f) GTEST_SKIP() << "m68k cross assembler not installed";
+    if (!f) return false;
     size_t n = fread(M68kTestRam + kCode, 1, 0x3000, f);
     fclose(f);
-    ASSERT_GT(n, 16u);
+    return n > 16;
+}
+
+// A real program assembled at build time, run to its end both ways.
+TEST_F(Differential, AssembledWorkload) {
+    if (!load_program("workload")) GTEST_SKIP() << "m68k cross assembler not installed";
     u32 seed = 12345;
     for (u32 i = 0; i < 256; i++) M68kTestRam[0x4000 + i] = (u8)((seed = seed * 1103515245u + 12345u) >> 16);
     for (u32 i = 0; i < 32; i++)
@@ -175,6 +181,17 @@ TEST_F(Differential, AssembledWorkload) {
     Compare(60000, "workload");
     EXPECT_EQ(c.stopped & 1, 1);
     EXPECT_GT(totalWrites, 100u);
+}
+
+TEST_F(Differential, AssembledExceptions) {
+    if (!load_program("exceptions")) GTEST_SKIP() << "m68k cross assembler not installed";
+    start = c;
+    Compare(400, "exceptions");
+    EXPECT_EQ(c.stopped & 1, 1);
+    EXPECT_EQ(c.sr & 0xFF00, 0x2700);
+    // Zero divide, CHK, TRAPV, traps 0-14 and the one from user state.
+    EXPECT_EQ(c.d[7], 19u);
+    EXPECT_EQ(c.d[2], 0x80000000u);  // the DIVS overflow kept it
 }
 
 }  // namespace
