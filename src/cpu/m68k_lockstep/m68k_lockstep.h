@@ -27,6 +27,14 @@ extern s32 M68kLockstepBalance;
 extern M68kHostState M68kLockstepMainHostPc;
 extern M68kHostState M68kLockstepSubHostPc;
 
+// What the run reads of the machine around it, installed by the Mega-CD with its maps (a
+// CPU names no machine). Until installed the sub CPU gets no time.
+struct M68kLockstepMachineLinks {
+    const u32* mainToSubCycles;  // M68kMainToSubCycles: sub-CPU cycles of 0-511 main-CPU cycles
+    s32* dmaStallCycles;         // VdpDmaStallCycles: main-CPU cycles a 68000-to-VDP transfer took
+};
+extern M68kLockstepMachineLinks M68kLockstepLinks;
+
 // Runs M68kMainContext and M68kSubContext interleaved until the main budget is negative.
 // The slice is already in both budgets (sub: through M68kMainToSubCycles) and both maps
 // are set. The cycles a 68000-to-VDP transfer stalled the main CPU (VdpDmaStallCycles) are

@@ -1,12 +1,14 @@
 // The lock-step run of the Mega-CD's main and sub 68000.
 #include "cpu/m68k_lockstep/m68k_lockstep.h"
 #include "cpu/m68k_lockstep/m68k_lockstep_step.h"
-#include "mcd/mcd.h"
-#include "md/vdp/vdp.h"
 
 s32 M68kLockstepBalance;
 M68kHostState M68kLockstepMainHostPc;
 M68kHostState M68kLockstepSubHostPc;
+
+static const u32 noConversion[512] = {};
+static s32 noStall;
+M68kLockstepMachineLinks M68kLockstepLinks = {noConversion, &noStall};
 
 namespace {
 
@@ -56,15 +58,15 @@ void M68kRunLockstep() {
     M68kContext& s = M68kSubContext;
     M68kContext* const current = M68kCurrentContext;
     M68kLockstepBuildTable();
-    const u32* const toSub = M68kMainToSubCycles;
+    const u32* const toSub = M68kLockstepLinks.mainToSubCycles;
 
     translate(&m, M68kLockstepMainHostPc);
     translate(&s, M68kLockstepSubHostPc);
     u32 resets = M68kResetCount;
 
     // The time a 68000-to-VDP transfer took from the main CPU is owed to the sub CPU.
-    s32 stall = VdpState.dmaLostCycles;
-    VdpState.dmaLostCycles = 0;
+    s32 stall = *M68kLockstepLinks.dmaStallCycles;
+    *M68kLockstepLinks.dmaStallCycles = 0;
     if (stall > 0) M68kLockstepBalance += (s32)toSub[stall < 512 ? stall : 511];
 
     s32 balance = M68kLockstepBalance;

@@ -8,12 +8,12 @@
 #include "common/endian.h"
 #include "cpu/m68k_lockstep/m68k_lockstep.h"
 #include "flat_maps/m68k_test_map.h"
-#include "mcd/mcd.h"
-#include "md/vdp/vdp.h"
 
 namespace {
 
 constexpr u32 kMainCode = 0x1000, kSubCode = 0x3000;
+u32 mainToSub[512];
+s32 stall;
 std::string order;  // 'M' / 'S' per executed instruction
 
 // Stays requested, so it sees every executed instruction of both CPUs.
@@ -31,15 +31,16 @@ struct Lockstep : ::testing::Test {
             WriteBe16(M68kTestRam + kMainCode + i, 0x4E71);  // nop
             WriteBe16(M68kTestRam + kSubCode + i, 0x4E71);
         }
-        memset(M68kMainToSubCycles, 0, sizeof M68kMainToSubCycles);
-        M68kMainToSubCycles[1] = 1;
-        M68kMainToSubCycles[4] = 6;
-        M68kMainToSubCycles[7] = 11;
-        M68kMainToSubCycles[100] = 163;
+        M68kLockstepLinks = {mainToSub, &stall};
+        memset(mainToSub, 0, sizeof mainToSub);
+        mainToSub[1] = 1;
+        mainToSub[4] = 6;
+        mainToSub[7] = 11;
+        mainToSub[100] = 163;
         Prepare(M68kMainContext, kMainCode);
         Prepare(M68kSubContext, kSubCode);
         M68kLockstepBalance = 0;
-        VdpState.dmaLostCycles = 0;
+        stall = 0;
         order.clear();
     }
     static void Prepare(M68kContext& c, u32 pc) {
@@ -95,10 +96,10 @@ TEST_F(Lockstep, HeldMainCpuCostsOneAndTheSubRestIsCarried) {
 TEST_F(Lockstep, StalledTransferIsOwedToTheSubCpu) {
     M68kMainContext.cycles = -3;
     M68kSubContext.cycles = 5;
-    VdpState.dmaLostCycles = 100;
+    stall = 100;
     M68kRunLockstep();
     Expect({std::string(41, 'S').c_str(), -3, -159, -1}, "stall");
-    EXPECT_EQ(VdpState.dmaLostCycles, 0);
+    EXPECT_EQ(stall, 0);
     EXPECT_EQ(M68kMainContext.pc, kMainCode);
     EXPECT_EQ(M68kSubContext.pc, kSubCode + 82);
 }
