@@ -8,6 +8,8 @@ dravik_component(zip     PATTERNS shell/zip*.cpp shell/inflate*.cpp shell/builti
 dravik_component(input   PATTERNS shell/input*.cpp shell/pad_map*.cpp DEPS common sys config)
 dravik_component(m68k    PATTERNS cpu/m68k/*.cpp DEPS common)
 dravik_component(z80     PATTERNS cpu/z80/*.cpp DEPS common)
+# The call-return form of the 68000 and the lock-step run of the Mega-CD's two 68000s.
+dravik_component(m68k_lockstep PATTERNS cpu/m68k_lockstep/*.cpp DEPS common m68k)
 dravik_component(sh2     PATTERNS cpu/sh2/*.cpp DEPS common)
 dravik_component(vdp     PATTERNS md/vdp/*.cpp DEPS common sys config m68k)
 dravik_component(sound   PATTERNS sound/*.cpp DEPS common sys config)
@@ -24,7 +26,7 @@ if(DRAVIK_WINDOWS)
 endif()
 dravik_component(md      PATTERNS md/*.cpp md/memmap/*.cpp md/io/*.cpp md/cart/*.cpp md/svp/*.cpp md/pico/*.cpp DEPS common sys config input m68k z80 vdp sound addons sms media)
 # The Mega-CD: both 68000 maps, gate array, Word RAM, graphics ASIC, frame and start-up.
-dravik_component(mcd     PATTERNS mcd/*.cpp DEPS common sys config m68k z80 vdp sound md video shell addons)
+dravik_component(mcd     PATTERNS mcd/*.cpp DEPS common sys config m68k m68k_lockstep z80 vdp sound md video shell addons)
 dravik_component(shell   PATTERNS shell/machine*.cpp shell/main_loop*.cpp shell/pacing*.cpp shell/sound_ring*.cpp shell/startup*.cpp shell/cart_load*.cpp shell/rom_names*.cpp shell/sram_files*.cpp shell/open_file*.cpp shell/cmdline*.cpp
   shell/commands*.cpp shell/menu_checks*.cpp shell/window_geometry*.cpp shell/history*.cpp shell/title*.cpp
   shell/modal*.cpp shell/missing_subsystems*.cpp DEPS common sys config zip input video md mcd sound addons net sms media)

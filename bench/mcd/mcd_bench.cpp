@@ -1,7 +1,7 @@
 // Whole-machine figures of the Mega-CD on the tests' stub BIOS, whose main and sub CPUs
 // both run busy loops: frames per second with rendering and sound on, with rendering
 // skipped, and with the sub CPU held (what the sub CPU's share costs); then the graphics
-// ASIC's cost per pixel.
+// ASIC's cost per pixel. The busy figures again with PerfectSync set: the two CPUs in lock step.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -104,10 +104,19 @@ int main(int argc, char** argv) {
     double on = run_frames(frames, 0, false);
     double off = run_frames(frames, 1, false);
     double held = run_frames(frames, 0, true);
+    PerfectSync = 1;
+    double syncOn = run_frames(frames, 0, false);
+    double syncOff = run_frames(frames, 1, false);
+    PerfectSync = 0;
     printf("stub BIOS, both CPUs busy: %.0f fps rendering and sound on, %.0f fps with SysSkipRender\n", on,
            off);
     printf("sub CPU held: %.0f fps rendering and sound on (the sub CPU's share: %.0f%% of a frame)\n", held,
            100.0 * (1.0 - on / held));
+    printf(
+        "PerfectSync (lock step): %.0f fps rendering and sound on, %.0f fps with SysSkipRender (%.0f%% of "
+        "the "
+        "slice-by-slice figure)\n",
+        syncOn, syncOff, 100.0 * syncOn / on);
     stamp_figures();
     McdFreeBuffers();
     MdFreeBuffers();

@@ -77,7 +77,7 @@ void McdSubWriteByte(u32 address, u8 value);
 void McdSubWriteWord(u32 address, u16 value);
 const u8* McdPcToHostSub(u32 address, u32* size);
 
-// Installs both maps into the 68000 core's map slots.
+// Installs both maps into the 68000 core's map slots, and the lock-step run's links.
 void McdInstallMaps();
 
 // The Z80 with the Mega-CD: its 68000 window goes through the main map.

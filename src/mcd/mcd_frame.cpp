@@ -1,6 +1,7 @@
 // One video frame of the Mega-CD: the Mega Drive's line structure, every piece of main-CPU
 // time matched by sub-CPU time through the cycle table, and the add-on's clocks once a line.
 #include "cpu/m68k/m68k.h"
+#include "cpu/m68k_lockstep/m68k_lockstep.h"
 #include "cpu/z80/z80.h"
 #include "mcd/mcd_disc.h"
 #include "mcd/mcd_internal.h"
@@ -8,6 +9,7 @@
 #include "md/vdp/vdp.h"
 #include "mars/mars.h"
 #include "media/vgm.h"
+#include "shell/config.h"
 #include "shell/sys.h"
 #include "sound/sound.h"
 
@@ -78,9 +80,9 @@ void McdRunCpus() {
         // The held sub CPU's share is dropped, not made up later.
         s.cycles = -1;
         M68kRun(&m);
+    } else if (PerfectSync & 3) {
+        M68kRunLockstep();
     } else {
-        // The lock-step run of the two CPUs (PerfectSync) is not part of this machine yet:
-        // both run slice after slice.
         M68kRun(&m);
         M68kRun(&s);
     }

@@ -3,8 +3,10 @@
 // sub side of the gate array.
 #include "common/endian.h"
 #include "cpu/m68k/m68k.h"
+#include "cpu/m68k_lockstep/m68k_lockstep.h"
 #include "mcd/mcd_disc.h"
 #include "mcd/mcd_internal.h"
+#include "md/vdp/vdp.h"
 
 namespace {
 
@@ -134,4 +136,5 @@ void McdInstallMaps() {
     const M68kBus subBus = {McdSubReadByte, McdSubReadWord, McdSubWriteByte, McdSubWriteWord, McdPcToHostSub};
     M68kInstallMap(M68kMapMcdMain, &mainBus);
     M68kInstallMap(M68kMapMcdSub, &subBus);
+    M68kLockstepLinks = {M68kMainToSubCycles, &VdpState.dmaLostCycles};
 }

@@ -111,6 +111,30 @@ TEST_F(McdBoot, CartridgeModeRunsTheCartridge) {
     EXPECT_EQ(d.l(0x18), 0u);  // its own level-4 vector, which register 0x06 does not move
 }
 
+// With the two 68000s in lock step both packagings give the same report; only the
+// interleaving of the CPUs differs.
+TEST_F(McdBoot, PerfectSyncGivesTheSameReport) {
+    struct Case {
+        const char* name;
+        std::string args;
+        u8 cartridge;
+        bool hintMoved;
+    };
+    const Case cases[] = {{"sync_bios", bios(), 0, true}, {"sync_cart", bios() + " " + cart(), 1, false}};
+    for (const Case& c : cases) {
+        Dump d;
+        ASSERT_TRUE(run(c.name, c.args + " --perfect-sync --frames 30", &d)) << c.name;
+        expect_sub_report(d, 30);
+        EXPECT_EQ(d.b(0x32), c.cartridge) << c.name;
+        if (c.hintMoved) {
+            EXPECT_GT(d.l(0x18), 29u * 225) << c.name;
+            EXPECT_LE(d.l(0x18), 30u * 225) << c.name;
+        } else {
+            EXPECT_EQ(d.l(0x18), 0u) << c.name;
+        }
+    }
+}
+
 TEST_F(McdBoot, EuropeRunsAt50Hz) {
     Dump d;
     ASSERT_TRUE(run("eur", bios() + " --region eur --frames 25", &d));
@@ -135,6 +159,7 @@ TEST_F(McdBoot, RefusedArguments) {
 #ifdef DRAVIK_MCD_TEST_ROMS
     EXPECT_FALSE(run("cartonly", std::string("\"") + kCart + "\" --mcd-cart --frames 1", &d));
     EXPECT_FALSE(run("nomode", bios() + " \"" + kCart + "\" --frames 1", &d));
+    EXPECT_FALSE(run("syncmd", std::string("\"") + kCart + "\" --perfect-sync --frames 1", &d));
 #endif
 }
 

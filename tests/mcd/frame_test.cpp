@@ -2,7 +2,9 @@
 // CPU, and the add-on's clocks once a line.
 #include <vector>
 
+#include "cpu/m68k_lockstep/m68k_lockstep.h"
 #include "mars/mars.h"
+#include "shell/commands.h"
 #include "mcd_fixture.h"
 
 namespace {
@@ -48,8 +50,60 @@ TEST_F(Frame, HeldSubCpuGetsNoTimeAndMakesNoneUp) {
     McdRunFrame();
     PerfectSync = 0;
     u32 second = M68kSubContext.d[0] - first;
-    EXPECT_GE(second + 2, turns);  // one frame's worth, the held frames are not made up
+    // One frame's worth, the held frames are not made up. In lock step each main-CPU
+    // instruction's cycles are converted on their own (rounded down), so the sub CPU gets
+    // up to about 1 % less.
+    EXPECT_GE(second + 2, turns * 98 / 100);
     EXPECT_LE(second, turns + 1);
+}
+
+// The main CPU resets the sub CPU (reset asserted, then released) within one lock-step
+// call: the sub CPU goes on from its reset vector, not from where the call had it.
+TEST_F(Frame, SubResetInLockStepTakesTheNewPc) {
+    McdMainRegWrite(1, McdSubRunning);            // running the counting loop at 0x200 (d0)
+    const u8 other[] = {0x52, 0x81, 0x60, 0xFC};  // 0x300: addq.l #1,d1 ; bra.s *-2
+    memcpy(McdPrgRam + 0x300, other, sizeof other);
+    const u8 main[] = {
+        0x13, 0xFC, 0x00, 0x00, 0x00, 0xA1, 0x20, 0x01,  // move.b #0,$A12001: reset
+        0x13, 0xFC, 0x00, 0x01, 0x00, 0xA1, 0x20, 0x01,  // move.b #1,$A12001: release
+        0x60, 0xFE,                                      // bra.s *
+    };
+    memcpy(MdWorkRam, main, sizeof main);
+    M68kContext& m = M68kMainContext;
+    M68kContext& s = M68kSubContext;
+    m.pc = 0xFF0000;
+    m.sr = 0x2700;
+    s.pc = 0x300;
+    s.d[0] = s.d[1] = 0;
+    PerfectSync = 1;
+    McdRunSlice(100, 0);
+    PerfectSync = 0;
+    EXPECT_EQ(m.pc, 0xFF0010u);
+    EXPECT_GE(s.pc, 0x200u);  // back in the loop of the reset vector
+    EXPECT_LT(s.pc, 0x204u);
+    EXPECT_GT(s.d[0], 0u);
+    EXPECT_LT(s.d[1], 4u);  // the few turns at 0x300 before the release
+}
+
+// The menu command switches the schedule at the next slice: only the lock-step run moves
+// the balance between the two CPUs.
+TEST_F(Frame, PerfectSyncCommandSwitchesToLockStep) {
+    McdMainRegWrite(1, McdSubRunning);
+    PerfectSync = 0;
+    const s32 marker = 1000000;
+    struct Case {
+        bool lockStep;
+    };
+    const Case cases[] = {{true}, {false}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(CmdRun(CmdPerfectSync));
+        EXPECT_EQ(PerfectSync & 1, c.lockStep ? 1 : 0);
+        M68kLockstepBalance = marker;
+        McdRunSlice(200, 0);
+        EXPECT_EQ(M68kLockstepBalance != marker, c.lockStep);
+        EXPECT_LT(M68kSubContext.cycles, 0);
+    }
+    M68kLockstepBalance = 0;
 }
 
 TEST_F(Frame, AddOnClocksTickOncePerLine) {

@@ -42,8 +42,9 @@ static void usage() {
             "             [--vgm FILE] [--shot FILE.tga|FILE.bmp [--shot-raw] [--shot-scaled] [--brighten]]\n"
             "SCRIPT lines: FRAME, then SLOT:BUTTONS (slot 1-8, buttons UDLRBCASXYZM or -) and the\n"
             "Pico's pen:X,Y[,down] (each holds until its next entry) and page:N (0-6, opens page N)\n"
-            "       mdrun --bios FILE [ROM --mcd-cart] [same options]   (Mega-CD; the dump adds\n"
-            "             PRG-RAM and Word RAM)\n"
+            "       mdrun --bios FILE [ROM --mcd-cart] [--perfect-sync] [same options]   (Mega-CD;\n"
+            "             the dump adds PRG-RAM and Word RAM; --perfect-sync runs the two 68000s\n"
+            "             in lock step)\n"
             "Master System family images (.sms .sg .sc .mv .gg) run on their machine: pad button A\n"
             "is button 1, B button 2, S Pause (Start on the Game Gear); --dump-ram writes the 8 KB\n"
             "of work RAM; the Game Gear's PNG is its 160 x 144 window.\n");
@@ -250,6 +251,7 @@ int main(int argc, char** argv) {
     std::vector<const char*> cheats;
     const char* biosPath = nullptr;
     bool mcdCart = false;
+    bool perfectSync = false;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         bool more = i + 1 < argc;
@@ -301,6 +303,8 @@ int main(int argc, char** argv) {
             shotScaled = true;
         } else if (!strcmp(a, "--brighten")) {
             brighten = true;
+        } else if (!strcmp(a, "--perfect-sync")) {
+            perfectSync = true;
         } else if (!strcmp(a, "--frame-hashes")) {
             hashes = true;
         } else if (!strcmp(a, "--cheat") && more) {
@@ -316,7 +320,7 @@ int main(int argc, char** argv) {
     }
     // The Mega-CD takes a cartridge only in its cartridge mode; a recording takes every
     // frame's picture: none is skipped.
-    bool mcdArgsBad = biosPath ? (rom != nullptr) != mcdCart : mcdCart;
+    bool mcdArgsBad = biosPath ? (rom != nullptr) != mcdCart : mcdCart || perfectSync;
     if ((!rom && !biosPath) || mcdArgsBad || frames < 0 || (convertMode < 0) != (rawPath == nullptr) ||
         (aviPath && skipRender)) {
         usage();
@@ -340,6 +344,7 @@ int main(int argc, char** argv) {
     // A given region wins over the header's; the WAV writer's rate is format 2.
     CurrentCountry = region;
     if (regionGiven || biosPath) CountryAutoDetect = 0;
+    PerfectSync = perfectSync ? 1 : 0;
     CurrentWaveFormat = 2;
     if (biosPath) {
         if (!MdRunStartMegaCd(biosPath, rom, region, load_cartridge)) return 1;

@@ -107,6 +107,10 @@ extern M68kContext* M68kCurrentContext;
 void M68kRun(M68kContext* context);
 // Resets M68kCurrentContext: vectors 0/4 through its map, SR 0x2700, no stop, no pending.
 void M68kReset();
+// Every M68kReset counts here and names its context: a run that keeps a host PC across
+// memory handlers (the lock-step run) sees that a handler reset a processor.
+extern u32 M68kResetCount;
+extern M68kContext* M68kLastReset;
 // Default attention callback: clears hold bits 2-7 and, when not held, the request.
 void M68kDefaultAttention(M68kContext* context, s32 cost);
 

@@ -219,9 +219,14 @@ void M68kDefaultAttention(M68kContext* c, s32) {
     if (!(c->hold & (M68kHoldDma | M68kHoldPause))) c->pending &= (u8)~M68kPendingAttention;
 }
 
+u32 M68kResetCount;
+M68kContext* M68kLastReset;
+
 void M68kReset() {
     M68kBuildOpcodeTable();
     M68kContext* c = M68kCurrentContext;
+    M68kResetCount++;
+    M68kLastReset = c;
     c->stopped = 0;
     c->pending = 0;
     c->acceptedLevel = 0;
