@@ -11,7 +11,6 @@ int StateSaveSms(u8) { return 0; }
 int StateLoadSms(u8) { return 0; }
 bool StateSlotUsed(u8) { return false; }
 
-
 void* WavFile = nullptr;
 void* AviFile = nullptr;
 int WavStart() { return 0; }
@@ -37,9 +36,6 @@ int RamCartLoad() { return 0; }
 int RamCartCreate() { return 0; }
 
 int DlgShowSettings() { return 0; }
-
-u64 PluginLoadedMask = 0;
-const char* PluginName(int) { return nullptr; }
 
 void SmsLoadGgArt() {}
 // Mode 4 until the Master System VDP reports its own mode.

@@ -1,8 +1,8 @@
 // Entry points of subsystems the program does not have yet: save states, recording,
-// netplay, the Mega-CD's drive and RAM cartridge, the settings sheet and the render
-// plug-ins. The commands call them as they will be; the stand-ins in
-// missing_subsystems.cpp answer as a failed or cancelled operation does (nothing saved,
-// nothing started, no dialog), so every command stays safe. Each block goes away when
+// netplay, the Mega-CD's drive and RAM cartridge, and the settings sheet. The commands
+// call them as they will be; the stand-ins in missing_subsystems.cpp answer as a failed or
+// cancelled operation does (nothing saved, nothing started, no dialog), so every command
+// stays safe. Each block goes away when
 // its subsystem lands with the same names.
 #pragma once
 #include "common/types.h"
@@ -48,12 +48,6 @@ int RamCartCreate();
 
 // ---- Settings property sheet
 int DlgShowSettings();
-
-// ---- Render plug-ins: 48 slots; bit s of the mask while slot s is loaded
-enum { PluginSlotCount = 48 };
-extern u64 PluginLoadedMask;
-// The loaded plug-in's name, or null.
-const char* PluginName(int slot);
 
 // ---- Master System: converts the Game Gear border picture for the pixel format
 void SmsLoadGgArt();

@@ -367,6 +367,7 @@ void VidPresentFrame() {
             DdrawBack->Unlock(nullptr);
         }
     }
+    if (VidDirectDrawPluginPath()) VidSourceRect = {0, 0, 640, 480};
     DdrawPresent();
     VidAdvancePause();
 }

@@ -3,7 +3,8 @@
 (import -window root -depth 8 rgb:FILE) of a 1024-pixel-wide screen:
    stats FILE X Y W H         -> "colours N grey 0|1 black 0|1"
    differ FILE1 FILE2 X Y W H -> the number of pixels that differ
-   colours FILE X Y W H       -> the region's colours, one "rrggbb" a line"""
+   colours FILE X Y W H       -> the region's colours, one "rrggbb" a line
+   pixel FILE X Y             -> the pixel's colour, "rrggbb"""
 import sys
 
 WIDTH = 1024
@@ -32,6 +33,10 @@ def main():
     elif sys.argv[1] == "colours":
         x, y, w, h = (int(v) for v in sys.argv[3:7])
         for c in sorted(set(pixels(sys.argv[2], x, y, w, h))):
+            print("%02x%02x%02x" % c)
+    elif sys.argv[1] == "pixel":
+        x, y = int(sys.argv[3]), int(sys.argv[4])
+        for c in pixels(sys.argv[2], x, y, 1, 1):
             print("%02x%02x%02x" % c)
     elif sys.argv[1] == "differ":
         x, y, w, h = (int(v) for v in sys.argv[4:8])

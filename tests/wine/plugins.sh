@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Render plug-ins under wine: a test plug-in built here draws the picture. The program
+# folder holds a library whose info call answers nothing and a file that is no library;
+# both are refused, so the test plug-in in "Plugins" takes the first slot, the stored
+# choice of it is kept at start-up, and its checkerboard mark shows at the top left of
+# the 640 x 480 picture with the doubled game beside it. Dravik.ini keeps the choice.
+# Usage: plugins.sh DRAVIK_EXE WORK_DIR CARTRIDGE
+case_name=plugins exe=$1 work=$2 cart=$3
+source "$(dirname "$0")/play_lib.sh"
+[ -f "$cart" ] || fail "no cartridge at $cart"
+
+prog="$dir/prog"
+step=build
+make_program_folder "$prog" 'CurrentRenderMode=4\r\nCurrentRenderPlugin=1\r\n'
+mkdir -p "$prog/Plugins"
+i686-w64-mingw32-g++ -O2 -shared -static -o "$prog/Plugins/mark.rpi" "$here/plugin_mark.cpp" ||
+  fail "test plug-in not built"
+i686-w64-mingw32-g++ -O2 -shared -static -DNO_INFO -o "$prog/aaa_noinfo.rpi" "$here/plugin_mark.cpp" ||
+  fail "info-less plug-in not built"
+echo "not a library" > "$prog/bbb_junk.rpi"
+cp "$cart" "$prog/game.md"
+
+step=run
+start_program "$prog" game.md
+eval "$(xdo getwindowgeometry --shell "$main")"
+px=$X py=$((Y + HEIGHT - 480))
+sleep 3
+check_no_surprise
+shot plugin
+
+colour() { python3 "$here/screen_image.py" pixel "$dir/shots/plugin.rgb" $((px + $1)) $((py + $2)); }
+is_red() { [[ $1 =~ ^([fe][0-9a-f])([0-3][0-9a-f])([0-3][0-9a-f])$ ]]; }
+is_blue() { [[ $1 =~ ^([0-3][0-9a-f])([0-3][0-9a-f])([fe][0-9a-f])$ ]]; }
+for cell in "4 4 red" "12 4 blue" "4 12 blue" "12 12 red" "60 60 red" "52 60 blue"; do
+  read -r cx cy want <<<"$cell"
+  c=$(colour "$cx" "$cy")
+  if [ "$want" = red ]; then is_red "$c"; else is_blue "$c"; fi || fail "picture $cx,$cy is $c, not the mark's $want"
+done
+read -r _ n _ _ _ _ <<<"$(python3 "$here/screen_image.py" stats "$dir/shots/plugin.rgb" $((px + 64)) $((py + 64)) 576 416)"
+[ "$n" -gt 1 ] || fail "no game picture beside the mark ($n colours)"
+echo "mark at the picture's top left, $n colours beside it"
+
+step=exit
+close_program
+tr -d '\r' < "$prog/Dravik.ini" | grep -qx 'CurrentRenderPlugin=1' || fail "the plug-in choice was not kept"
+tr -d '\r' < "$prog/Dravik.ini" | grep -qx 'CurrentRenderMode=4' || fail "the plug-in mode was not kept"
+echo "wine plugins: 1 passed, 0 failed"
