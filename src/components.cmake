@@ -15,4 +15,4 @@ dravik_component(addons  PATTERNS sms/*.cpp mcd/*.cpp mars/*.cpp media/*.cpp net
 dravik_component(md      PATTERNS md/*.cpp md/memmap/*.cpp md/io/*.cpp md/cart/*.cpp DEPS common sys config input m68k z80 vdp sound addons)
 dravik_component(shell   PATTERNS shell/machine*.cpp shell/main_loop*.cpp shell/pacing*.cpp shell/sound_ring*.cpp shell/startup*.cpp shell/cart_load*.cpp shell/rom_names*.cpp shell/sram_files*.cpp shell/open_file*.cpp shell/cmdline*.cpp
   shell/commands*.cpp shell/menu_checks*.cpp shell/window_geometry*.cpp shell/history*.cpp shell/title*.cpp
-  shell/modal*.cpp shell/missing_subsystems*.cpp DEPS common sys config zip input video md sound addons)
+  shell/modal*.cpp shell/settings*.cpp shell/missing_subsystems*.cpp DEPS common sys config zip input video md sound addons)

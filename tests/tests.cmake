@@ -9,7 +9,7 @@ dravik_test(sound  DIRS sound DEPS sound config common)
 dravik_test(video  DIRS video DEPS video vdp m68k zip config input addons common)
 dravik_test(md     DIRS md md/memmap md/io md/cart DEPS md shell video zip m68k z80 vdp sound input addons config common)
 include(${CMAKE_SOURCE_DIR}/tests/md/roms/roms.cmake OPTIONAL)
-dravik_test(shell  DIRS shell/machine shell/pacing shell/ring shell/cart shell/sram shell/cmdline shell/input shell/commands DEPS shell md video zip m68k z80 vdp sound input addons config common)
+dravik_test(shell  DIRS shell/machine shell/pacing shell/ring shell/cart shell/sram shell/cmdline shell/input shell/commands shell/settings DEPS shell md video zip m68k z80 vdp sound input addons config common)
 dravik_test(media  DIRS media DEPS addons shell md video zip m68k z80 vdp sound input config common)
 add_test(NAME mdrun_cheat COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_cheat.sh $<TARGET_FILE:mdrun>
          ${DRAVIK_SHARED_DIR}/roms/mdtest.md)

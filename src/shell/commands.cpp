@@ -13,6 +13,7 @@
 #include "shell/machine.h"
 #include "media/cheat.h"
 #include "shell/missing_subsystems.h"
+#include "shell/settings.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"
 #include "shell/title.h"

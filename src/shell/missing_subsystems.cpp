@@ -34,8 +34,7 @@ u8 CdDriveCount = 1;
 void AspiSelectDrive() {}
 int RamCartLoad() { return 0; }
 int RamCartCreate() { return 0; }
-
-int DlgShowSettings() { return 0; }
+void McdFormatBackupRam(int) {}
 
 void SmsLoadGgArt() {}
 // Mode 4 until the Master System VDP reports its own mode.

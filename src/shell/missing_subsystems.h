@@ -1,9 +1,8 @@
 // Entry points of subsystems the program does not have yet: save states, recording,
-// netplay, the Mega-CD's drive and RAM cartridge, and the settings sheet. The commands
-// call them as they will be; the stand-ins in missing_subsystems.cpp answer as a failed or
-// cancelled operation does (nothing saved, nothing started, no dialog), so every command
-// stays safe. Each block goes away when
-// its subsystem lands with the same names.
+// netplay, the Mega-CD's drive and RAM cartridge. The commands call them as they will be;
+// the stand-ins in missing_subsystems.cpp answer as a failed or cancelled operation does
+// (nothing saved, nothing started, no dialog), so every command stays safe. Each block
+// goes away when its subsystem lands with the same names.
 #pragma once
 #include "common/types.h"
 
@@ -45,9 +44,8 @@ extern u8 CdDriveCount;
 void AspiSelectDrive();
 int RamCartLoad();
 int RamCartCreate();
-
-// ---- Settings property sheet
-int DlgShowSettings();
+// Formats the internal backup RAM (0) or the RAM cartridge (1).
+void McdFormatBackupRam(int which);
 
 // ---- Master System: converts the Game Gear border picture for the pixel format
 void SmsLoadGgArt();
