@@ -22,6 +22,6 @@ close_program
 ini=$(tr -d '\r' < "$prog/Dravik.ini")
 for line in 'SRMFiles=C:\srmtest' 'StateFiles=C:\keep' 'GenBorderDisable=1' 'MultiTapType=4' \
   'Joystick1Type=4' 'Joystick1Using=1' 'ScreenshotType=2'; do
-  grep -qxF "$line" <<<"$ini" || fail "Dravik.ini lacks $line (has: $(grep -F "${line%%=*}=" <<<"$ini" | head -1))"
+  grep -qxF "$line" <<<"$ini" || fail "Dravik.ini lacks $line (has: $(grep "^${line%%=*}=" <<<"$ini" | head -1))"
 done
 echo "wine settings: 1 passed, 0 failed"
