@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Render plug-ins under wine: a test plug-in built here draws the picture. The program
 # folder holds a library whose info call answers nothing and a file that is no library;
-# both are refused, so the test plug-in in "Plugins" takes the first slot, the stored
-# choice of it is kept at start-up, and its checkerboard mark shows at the top left of
-# the 640 x 480 picture with the doubled game beside it. Dravik.ini keeps the choice.
+# both are refused, so the test plug-in in "Plugins" takes the first slot. Chosen by the
+# slot's menu command in the Normal mode, and then kept from Dravik.ini at the next start, it draws its checkerboard mark at the top left of the
+# 640 x 480 picture with the doubled game beside it.
 # Usage: plugins.sh DRAVIK_EXE WORK_DIR CARTRIDGE
 case_name=plugins exe=$1 work=$2 cart=$3
 source "$(dirname "$0")/play_lib.sh"
@@ -11,7 +11,7 @@ source "$(dirname "$0")/play_lib.sh"
 
 prog="$dir/prog"
 step=build
-make_program_folder "$prog" 'CurrentRenderMode=4\r\nCurrentRenderPlugin=1\r\n'
+make_program_folder "$prog" ''
 mkdir -p "$prog/Plugins"
 i686-w64-mingw32-g++ -O2 -shared -static -o "$prog/Plugins/mark.rpi" "$here/plugin_mark.cpp" ||
   fail "test plug-in not built"
@@ -19,26 +19,45 @@ i686-w64-mingw32-g++ -O2 -shared -static -DNO_INFO -o "$prog/aaa_noinfo.rpi" "$h
   fail "info-less plug-in not built"
 echo "not a library" > "$prog/bbb_junk.rpi"
 cp "$cart" "$prog/game.md"
+i686-w64-mingw32-g++ -O2 -static -o "$dir/probe.exe" "$here/plugins_probe.cpp" || fail "probe not built"
 
-step=run
-start_program "$prog" game.md
-eval "$(xdo getwindowgeometry --shell "$main")"
-px=$X py=$((Y + HEIGHT - 480))
-sleep 3
-check_no_surprise
-shot plugin
-
-colour() { python3 "$here/screen_image.py" pixel "$dir/shots/plugin.rgb" $((px + $1)) $((py + $2)); }
+colour() { python3 "$here/screen_image.py" pixel "$dir/shots/$shot.rgb" $((px + $1)) $((py + $2)); }
 is_red() { [[ $1 =~ ^([fe][0-9a-f])([0-3][0-9a-f])([0-3][0-9a-f])$ ]]; }
 is_blue() { [[ $1 =~ ^([0-3][0-9a-f])([0-3][0-9a-f])([fe][0-9a-f])$ ]]; }
-for cell in "4 4 red" "12 4 blue" "4 12 blue" "12 12 red" "60 60 red" "52 60 blue"; do
-  read -r cx cy want <<<"$cell"
-  c=$(colour "$cx" "$cy")
-  if [ "$want" = red ]; then is_red "$c"; else is_blue "$c"; fi || fail "picture $cx,$cy is $c, not the mark's $want"
-done
-read -r _ n _ _ _ _ <<<"$(python3 "$here/screen_image.py" stats "$dir/shots/plugin.rgb" $((px + 64)) $((py + 64)) 576 416)"
-[ "$n" -gt 1 ] || fail "no game picture beside the mark ($n colours)"
-echo "mark at the picture's top left, $n colours beside it"
+expect_mark() {
+  eval "$(xdo getwindowgeometry --shell "$main")"
+  px=$X py=$((Y + HEIGHT - 480))
+  [ "$WIDTH" -ge 640 ] || fail "the window is $WIDTH wide, not the plug-in's 640"
+  check_no_surprise
+  shot $shot
+  local cell cx cy want c n
+  for cell in "4 4 red" "12 4 blue" "4 12 blue" "12 12 red" "60 60 red" "52 60 blue"; do
+    read -r cx cy want <<<"$cell"
+    c=$(colour "$cx" "$cy")
+    if [ "$want" = red ]; then is_red "$c"; else is_blue "$c"; fi || fail "picture $cx,$cy is $c, not the mark's $want"
+  done
+  read -r _ n _ _ _ _ <<<"$(python3 "$here/screen_image.py" stats "$dir/shots/$shot.rgb" $((px + 64)) $((py + 64)) 576 416)"
+  [ "$n" -gt 1 ] || fail "no game picture beside the mark ($n colours)"
+  echo "$shot: mark at the picture's top left, $n colours beside it"
+}
+
+step=choose
+start_program "$prog" game.md
+sleep 2
+(cd "$dir" && timeout 60 wine ./probe.exe) > "$dir/probe.txt" 2>"$dir/probe.log" ||
+  fail "$(tr -d '\r' < "$dir/probe.txt" | tail -1)"
+tr -d '\r' < "$dir/probe.txt"
+sleep 2
+shot=menu
+expect_mark
+close_program
+tr -d '\r' < "$prog/Dravik.ini" | grep -qx 'CurrentRenderPlugin=1' || fail "the plug-in choice was not stored"
+
+step=restart
+start_program "$prog" game.md
+sleep 3
+shot=restart
+expect_mark
 
 step=exit
 close_program
