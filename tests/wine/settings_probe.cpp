@@ -57,6 +57,19 @@ static bool HintIsF12(HWND page) {
     return wcsstr(text, L"F12") != nullptr;
 }
 
+// Presses and releases a key by its scan code.
+static void Key(WORD scan) {
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wScan = in[1].ki.wScan = scan;
+    in[0].ki.dwFlags = KEYEVENTF_SCANCODE;
+    in[1].ki.dwFlags = KEYEVENTF_SCANCODE | KEYEVENTF_KEYUP;
+    SendInput(1, &in[0], sizeof(INPUT));
+    Sleep(150);
+    SendInput(1, &in[1], sizeof(INPUT));
+    Sleep(150);
+}
+
 static HWND OpenSheet(HWND main) {
     PostMessageW(main, WM_COMMAND, 40033, 0);
     return FindTop(L"Настройки программы");
@@ -103,6 +116,30 @@ static int Run() {
     if (IsWindowEnabled(GetDlgItem(page, 1045))) return Fail("4-Way-Play left port 2 enabled");
     if (IsDlgButtonChecked(page, 1107)) return Fail("4-Way-Play left TeamPlayer checked");
     puts("joystick page rules hold");
+
+    // Port 1 from the keyboard: the first function takes Q, Escape keeps the rest.
+    Select(page, 1028, 1);
+    Select(page, 1030, 0);
+    PostMessageW(page, WM_COMMAND, MAKEWPARAM(1031, BN_CLICKED), (LPARAM)GetDlgItem(page, 1031));
+    wchar_t hint[128] = {};
+    for (int i = 0; i < 50 && !wcsstr(hint, L"Вверх"); i++) {
+        Sleep(100);
+        SendDlgItemMessageW(page, 1109, WM_GETTEXT, 128, (LPARAM)hint);
+    }
+    if (wcscmp(hint, L"Назначьте клавишу для: Вверх")) return Fail("no prompt for Up");
+    Key(0x10);
+    for (int i = 0; i < 50 && !wcsstr(hint, L"Вниз"); i++) {
+        Sleep(100);
+        SendDlgItemMessageW(page, 1109, WM_GETTEXT, 128, (LPARAM)hint);
+    }
+    if (wcscmp(hint, L"Назначьте клавишу для: Вниз")) return Fail("Q did not take Up");
+    Key(0x01);
+    for (int i = 0; i < 50 && hint[0]; i++) {
+        Sleep(100);
+        SendDlgItemMessageW(page, 1109, WM_GETTEXT, 128, (LPARAM)hint);
+    }
+    if (hint[0]) return Fail("Escape did not end the assignment");
+    puts("Up assigned to Q");
 
     page = ShowPage(sheet, 5);
     if (!GetDlgItem(page, 1131)) return Fail("no screenshot page");
