@@ -63,4 +63,20 @@ step=exit
 close_program
 tr -d '\r' < "$prog/Dravik.ini" | grep -qx 'CurrentRenderPlugin=1' || fail "the plug-in choice was not kept"
 tr -d '\r' < "$prog/Dravik.ini" | grep -qx 'CurrentRenderMode=4' || fail "the plug-in mode was not kept"
+
+# The Direct3D display takes a plug-in of scale 3 (the compatible display refuses it) and
+# shows its 960 x 720 picture in the 640 x 480 window: the mark has the same size there.
+step=direct3d
+prog="$dir/prog3d"
+make_program_folder "$prog" 'ForceCompatibleGFX=0\r\nDRenderMode=3\r\nCurrentRenderPlugin=1\r\nDNTSCAspect=0\r\nDFiltered=0\r\n'
+i686-w64-mingw32-g++ -O2 -shared -static -DSCALE3 -o "$prog/mark3.rpi" "$here/plugin_mark.cpp" ||
+  fail "scale 3 plug-in not built"
+cp "$cart" "$prog/game.md"
+start_program "$prog" game.md
+sleep 3
+shot=direct3d
+expect_mark
+close_program
+tr -d '\r' < "$prog/Dravik.ini" | grep -qx 'DRenderMode=3' || fail "the Direct3D plug-in mode was not kept"
+tr -d '\r' < "$prog/Dravik.ini" | grep -qx 'ForceCompatibleGFX=0' || fail "the Direct3D display was not used"
 echo "wine plugins: 1 passed, 0 failed"
