@@ -16,6 +16,7 @@
 #include "media/cheat.h"
 #include "net/net.h"
 #include "shell/missing_subsystems.h"
+#include "shell/settings.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"
 #include "shell/title.h"

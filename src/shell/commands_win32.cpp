@@ -22,6 +22,7 @@
 #include "shell/winmain.h"
 #include "video/d3d.h"
 #include "video/display.h"
+#include "video/plugin.h"
 #include "video/video.h"
 
 INT_PTR CALLBACK WinAboutDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -117,7 +118,7 @@ static void DdrawMode(u8 mode, const char* text) {
 
 static void SelectPlugin(int slot) {
     // An empty slot has no entry point.
-    if (!VidDisplayReady || !((PluginLoadedMask >> slot) & 1)) return;
+    if (!VidDisplayReady || !PluginSlotLoaded(slot)) return;
     u8 n = (u8)(slot + 1);
     if (D3dActive) {
         DRenderMode = D3dRenderModePlugin;

@@ -7,6 +7,7 @@
 #include "shell/sys.h"
 #include "shell/window_geometry.h"
 #include "video/d3d.h"
+#include "video/plugin.h"
 
 namespace {
 struct Marks {
@@ -82,7 +83,7 @@ static void CheckPlugin(Marks& m) {
 int MenuMarksDisplay(MenuMark* out) {
     Marks m{out, 0};
     for (int s = 0; s < PluginSlotCount; s++)
-        if ((PluginLoadedMask >> s) & 1) m.Set(CmdPluginFirst + s, false);
+        if (PluginSlotLoaded(s)) m.Set(CmdPluginFirst + s, false);
     if (!D3dActive) {
         static const u16 kModes[4] = {CmdDdrawNormal, CmdDdrawDouble, CmdDdrawScanlines, CmdDdrawTv};
         for (u16 id : kModes) m.Set(id, false);

@@ -22,6 +22,7 @@
 #include "video/d3d.h"
 #include "video/ddraw_win32.h"
 #include "video/display.h"
+#include "video/plugin.h"
 #include "video/video.h"
 
 static int historyItemCount = CmdHistoryCount;  // the placeholders of the resource
@@ -85,17 +86,6 @@ static void DeleteItems(HMENU menu, int count) {
     for (int i = 0; i < count && GetMenuItemCount(menu) > 0; i++) DeleteMenu(menu, 0, MF_BYPOSITION);
 }
 
-// The loaded plug-ins, one item per slot, in place of the placeholders.
-static void BuildPluginMenu(HMENU menu) {
-    if (!menu) return;
-    DeleteItems(menu, CmdPluginCount);
-    for (int s = 0; s < PluginSlotCount; s++) {
-        if (!((PluginLoadedMask >> s) & 1)) continue;
-        const char* name = PluginName(s);
-        AppendMenuA(menu, MF_STRING, CmdPluginFirst + s, name && name[0] ? name : "?");
-    }
-}
-
 void WinRebuildHistoryMenu() {
     HMENU menu = Submenu(Submenu((HMENU)WinMenu, FilePopup), HistoryPosition);
     if (!menu) return;
@@ -136,7 +126,7 @@ void WinCompleteMenus(void* d3dGraphicsMenu, s32 desktopWidth, s32 desktopHeight
     HMENU graphics = Submenu((HMENU)WinMenu, GraphicsPopup);
     if (!graphics) return;
     if (!D3dActive || !d3dGraphicsMenu) {
-        BuildPluginMenu(Submenu(graphics, DdrawPluginPosition));
+        PluginBuildMenu(Submenu(graphics, DdrawPluginPosition));
         WinRebuildHistoryMenu();
         return;
     }
@@ -163,7 +153,7 @@ void WinCompleteMenus(void* d3dGraphicsMenu, s32 desktopWidth, s32 desktopHeight
         DeleteMenu(graphics, 26, MF_BYPOSITION);
         DeleteMenu(graphics, 25, MF_BYPOSITION);
     }
-    BuildPluginMenu(Submenu(graphics, D3dPluginPosition));
+    PluginBuildMenu(Submenu(graphics, D3dPluginPosition));
     WinRebuildHistoryMenu();
 }
 

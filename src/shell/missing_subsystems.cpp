@@ -13,7 +13,6 @@ bool StateSlotUsed(u8) { return false; }
 
 
 
-
 u8 CdSource = CdSourceTrackList;
 void CdCloseImage() {}
 // Only the no-drive entry until the drive layer enumerates drives.
@@ -23,7 +22,4 @@ void AspiSelectDrive() {}
 int RamCartLoad() { return 0; }
 int RamCartCreate() { return 0; }
 
-int DlgShowSettings() { return 0; }
-
-u64 PluginLoadedMask = 0;
-const char* PluginName(int) { return nullptr; }
+void McdFormatBackupRam(int) {}

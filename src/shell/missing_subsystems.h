@@ -1,9 +1,8 @@
-// Entry points of subsystems the program does not have yet: save states, recording,
-// the Mega-CD's drive and RAM cartridge, the settings sheet and the render
-// plug-ins. The commands call them as they will be; the stand-ins in
-// missing_subsystems.cpp answer as a failed or cancelled operation does (nothing saved,
-// nothing started, no dialog), so every command stays safe. Each block goes away when
-// its subsystem lands with the same names.
+// Entry points of subsystems the program does not have yet: save states of the Master System,
+// the Mega-CD's drive and RAM cartridge. The commands call them as they will be; the
+// stand-ins in missing_subsystems.cpp answer as a failed or cancelled operation does
+// (nothing saved, nothing started, no dialog), so every command stays safe. Each block
+// goes away when its subsystem lands with the same names.
 #pragma once
 #include "common/types.h"
 
@@ -30,12 +29,5 @@ extern u8 CdDriveCount;
 void AspiSelectDrive();
 int RamCartLoad();
 int RamCartCreate();
-
-// ---- Settings property sheet
-int DlgShowSettings();
-
-// ---- Render plug-ins: 48 slots; bit s of the mask while slot s is loaded
-enum { PluginSlotCount = 48 };
-extern u64 PluginLoadedMask;
-// The loaded plug-in's name, or null.
-const char* PluginName(int slot);
+// Formats the internal backup RAM (0) or the RAM cartridge (1).
+void McdFormatBackupRam(int which);

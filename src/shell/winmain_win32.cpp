@@ -28,6 +28,7 @@
 #include "video/d3d.h"
 #include "video/display.h"
 #include "video/present.h"
+#include "video/plugin.h"
 #include "video/video.h"
 
 LRESULT CALLBACK WinWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -124,6 +125,7 @@ static void Shutdown() {
     AviFile = nullptr;
     CdReadAheadShutdown();
     CdIoctlShutdown();
+    PluginUnloadAll();
     AspiShutdown();
     SndRelease();
     InpShutdown();
@@ -219,9 +221,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         return 1;
     }
 
-    // 12-13. Expert modes; render plug-ins (none load yet).
+    // 12-13. Expert modes; render plug-ins, accepted for the display just set up.
     VidExpertModeInit();
-    StartupCheckRenderPlugin(D3dActive != 0, 0, 0);
+    PluginBindSystemLoader();
+    PluginInit();
+    const u64 plugins = PluginLoadedSlots();
+    StartupCheckRenderPlugin(D3dActive != 0, (u32)plugins, (u32)(plugins >> 32));
 
     // 14-17. Menus, title, messenger status (one an earlier run left is cleared), back
     // surface, context menu, display clear.

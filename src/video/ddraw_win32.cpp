@@ -369,6 +369,8 @@ void VidPresentFrame() {
             DdrawBack->Unlock(nullptr);
         }
     }
+    // A plug-in drew the 640 x 480 picture; the shot takes what is then presented.
+    if (VidDirectDrawPluginPath()) VidSourceRect = {0, 0, 640, 480};
     ShotTake();
     DdrawPresent();
     VidAdvancePause();

@@ -36,9 +36,12 @@ u8 VidPixelFormatOf(bool rgb, u32 bitsPerPixel, u32 redMask, u32 greenMask, u32 
 bool VidFrameToConvert();
 // Steps a pause request on after a presented frame: 1 -> 2 -> 3.
 void VidAdvancePause();
+// The DirectDraw present goes through the selected render plug-in: plug-in mode, a
+// progressive frame and a machine running.
+bool VidDirectDrawPluginPath();
 // Draws one frame into a locked DirectDraw target of `lines` lines (0: unknown): the
-// converted frame, or the noise screen when no machine runs; then the Mega-CD overlays
-// and the on-screen display.
+// converted frame, the plug-in's picture of it, or the noise screen when no machine runs;
+// then the Mega-CD overlays and the on-screen display.
 void VidDrawDirectDrawFrame(u8* bits, s32 pitch, s32 lines);
 
 // The description of a DirectDraw result code ("No error." for 0, "Unrecognized error

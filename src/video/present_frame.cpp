@@ -1,16 +1,34 @@
-#include "video/present.h"
-
 #include "mcd/mcd.h"
+#include "md/vdp/vdp.h"
 #include "shell/config.h"
 #include "shell/sys.h"
 #include "video/noise.h"
+#include "video/plugin.h"
+#include "video/present.h"
 #include "video/video.h"
 
+bool VidDirectDrawPluginPath() {
+    return CurrentRenderMode >= VidRenderModePlugin && VdpInterlace == 0 && SysMachine != MachineNone;
+}
+
 void VidDrawDirectDrawFrame(u8* bits, s32 pitch, s32 lines) {
+    const bool plugin = VidDirectDrawPluginPath();
+    if (plugin) {
+        // The plug-in scales the normal-size frame from the scratch frame.
+        VidTargetBits = reinterpret_cast<u8*>(VidScratchFrame);
+        VidTargetPitch = VidScratchFramePitch;
+        VidTargetHeight = 240;
+        const u8 mode = CurrentRenderMode;
+        CurrentRenderMode = VidRenderModeNormal;
+        VidConvertFrame();
+        CurrentRenderMode = mode;
+    }
     VidTargetBits = bits;
     VidTargetPitch = pitch;
     VidTargetHeight = lines;
-    if (SysMachine != MachineNone)
+    if (plugin)
+        PluginRunOutput();
+    else if (SysMachine != MachineNone)
         VidConvertFrame();
     else
         VidDrawStatic();
@@ -20,4 +38,5 @@ void VidDrawDirectDrawFrame(u8* bits, s32 pitch, s32 lines) {
         if (CdDiscStatus & 0x10) OsdDrawCdTray();
     }
     OsdDrawFrame();
+    if (plugin) VidSourceRect = {0, 0, 640, 480};
 }

@@ -34,6 +34,7 @@ cleanup() {
   timeout 20 wineserver -k >/dev/null 2>&1
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
+  rm -rf "$WINEPREFIX"  # several hundred megabytes, made afresh by every run
 }
 trap cleanup EXIT
 fail() { echo "FAIL [commands_menus]: $*" >&2; exit 1; }

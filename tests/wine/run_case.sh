@@ -37,6 +37,7 @@ cleanup() {
   [ -n "$pulse_pid" ] && kill "$pulse_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
+  rm -rf "$WINEPREFIX"  # several hundred megabytes, made afresh by every run
 }
 trap cleanup EXIT
 

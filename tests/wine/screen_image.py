@@ -5,7 +5,8 @@
    differ FILE1 FILE2 X Y W H -> the number of pixels that differ
    colours FILE X Y W H       -> the region's colours, one "rrggbb" a line
    rows FILE X Y W H          -> "dim D rows R": of the region's R rows, D are darker than
-                                 0.6 times the mean of the two beside them (scanlines)"""
+                                 0.6 times the mean of the two beside them (scanlines)
+   pixel FILE X Y             -> the pixel's colour, "rrggbb"""
 import sys
 
 WIDTH = 1024
@@ -42,6 +43,10 @@ def main():
         means = [sum(sum(p) for p in px[i:i + w]) / (3.0 * w) for i in range(0, len(px), w)]
         dim = sum(1 for i in range(1, len(means) - 1) if means[i] < 0.6 * (means[i - 1] + means[i + 1]) / 2)
         print("dim %d rows %d" % (dim, len(means)))
+    elif sys.argv[1] == "pixel":
+        x, y = int(sys.argv[3]), int(sys.argv[4])
+        for c in pixels(sys.argv[2], x, y, 1, 1):
+            print("%02x%02x%02x" % c)
     elif sys.argv[1] == "differ":
         x, y, w, h = (int(v) for v in sys.argv[4:8])
         a = pixels(sys.argv[2], x, y, w, h)

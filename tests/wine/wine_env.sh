@@ -23,6 +23,9 @@ wine_env_cleanup() {
   timeout 20 wineserver -k >/dev/null 2>&1
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
+  # The prefix is several hundred megabytes and made afresh by every run; the logs and
+  # screenshots beside it stay.
+  rm -rf "$WINEPREFIX"
 }
 trap wine_env_cleanup EXIT
 fail() {

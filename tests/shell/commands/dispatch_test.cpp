@@ -15,6 +15,7 @@
 #include "shell/sys.h"
 #include "shell/window_geometry.h"
 #include "video/d3d.h"
+#include "video/plugin.h"
 #include "video/video.h"
 
 extern int WinNativeModalAllowed;
@@ -293,7 +294,8 @@ TEST(MenuMarks, SoundReplacesTheUnofferedRate) {
 
 TEST(MenuMarks, DisplayMenusOfBothBackEnds) {
     MenuMark marks[MenuMarksMax];
-    PluginLoadedMask = 0x5;  // slots 0 and 2
+    static int fakeModule;
+    PluginTable[0].module = PluginTable[2].module = &fakeModule;  // slots 0 and 2
     // DirectDraw: one picture mode checked, a plug-in mode checks its plug-in.
     D3dActive = 0;
     CurrentRenderMode = 2;
@@ -357,7 +359,7 @@ TEST(MenuMarks, DisplayMenusOfBothBackEnds) {
     UseAutoSwitching = 0;
     CurrentRenderMode = 1;
     FullScreen = 0;
-    PluginLoadedMask = 0;
+    PluginTable[0].module = PluginTable[2].module = nullptr;
     VidModeListClear();
 }
 

@@ -1,0 +1,175 @@
+// Drives the settings sheet of the running program through its control identifiers.
+// Built with the Windows cross compiler by settings.sh.
+//   settings_probe run     prints one line per step; exits non-zero at the first failure
+//   settings_probe exit    closes the main window
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+static HWND FindTop(const wchar_t* caption, int tenths = 100) {
+    for (int i = 0; i < tenths; i++) {
+        HWND w = caption ? FindWindowW(nullptr, caption) : FindWindowA("QuorClass", nullptr);
+        if (w && IsWindowVisible(w)) return w;
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+static int Fail(const char* what) {
+    printf("FAIL %s\n", what);
+    fflush(stdout);
+    return 1;
+}
+
+// A modal sheet ends when its loop reads the next message: one is posted each wait.
+static bool WaitGone(HWND w) {
+    for (int i = 0; i < 100 && IsWindow(w); i++) {
+        PostMessageW(w, WM_NULL, 0, 0);
+        Sleep(100);
+    }
+    return !IsWindow(w);
+}
+
+static HWND Page(HWND sheet) { return (HWND)SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0); }
+
+static HWND ShowPage(HWND sheet, int index) {
+    SendMessageW(sheet, PSM_SETCURSEL, index, 0);
+    Sleep(300);
+    return Page(sheet);
+}
+
+static void Click(HWND page, int id) { SendMessageW(GetDlgItem(page, id), BM_CLICK, 0, 0); }
+
+static void Select(HWND page, int id, int position) {
+    HWND list = GetDlgItem(page, id);
+    SendMessageW(list, CB_SETCURSEL, position, 0);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), (LPARAM)list);
+}
+
+static int Selected(HWND page, int id) { return (int)SendDlgItemMessageW(page, id, CB_GETCURSEL, 0, 0); }
+
+static bool HintIsF12(HWND page) {
+    wchar_t text[128] = {};
+    SendDlgItemMessageW(page, 1109, WM_GETTEXT, 128, (LPARAM)text);
+    return wcsstr(text, L"F12") != nullptr;
+}
+
+// Presses and releases a key by its scan code.
+static void Key(WORD scan) {
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wScan = in[1].ki.wScan = scan;
+    in[0].ki.dwFlags = KEYEVENTF_SCANCODE;
+    in[1].ki.dwFlags = KEYEVENTF_SCANCODE | KEYEVENTF_KEYUP;
+    SendInput(1, &in[0], sizeof(INPUT));
+    Sleep(150);
+    SendInput(1, &in[1], sizeof(INPUT));
+    Sleep(150);
+}
+
+static HWND OpenSheet(HWND main) {
+    PostMessageW(main, WM_COMMAND, 40033, 0);
+    return FindTop(L"Настройки программы");
+}
+
+static int Run() {
+    HWND main = FindTop(nullptr);
+    if (!main) return Fail("no main window");
+    HWND sheet = OpenSheet(main);
+    if (!sheet) return Fail("the sheet did not open");
+    HWND page = Page(sheet);
+    if (!page || !GetDlgItem(page, 1092)) return Fail("the sheet did not start on SMS/GG");
+    puts("sheet open on SMS/GG");
+
+    page = ShowPage(sheet, 1);
+    if (!GetDlgItem(page, 1024) || !GetDlgItem(page, 1130)) return Fail("no Genesis page");
+    SetDlgItemTextA(page, 1024, "C:\\srmtest");
+    char tooLong[400];
+    memset(tooLong, 'x', sizeof tooLong - 1);
+    tooLong[sizeof tooLong - 1] = 0;
+    SetDlgItemTextA(page, 1027, tooLong);  // longer than the setting holds: not stored
+    Click(page, 1130);
+    puts("Genesis page filled");
+
+    page = ShowPage(sheet, 4);
+    if (!GetDlgItem(page, 1028)) return Fail("no joystick page");
+    if (SendDlgItemMessageW(page, 1028, CB_GETCOUNT, 0, 0) != 6) return Fail("port 1 lists six device types");
+    if (SendDlgItemMessageW(page, 1033, CB_GETCOUNT, 0, 0) != 3)
+        return Fail("port 1b lists three device types");
+    if (IsWindowEnabled(GetDlgItem(page, 1033))) return Fail("row 1b enabled without an adaptor");
+    // The mouse as a 3-button pad's source falls back to the keyboard.
+    Select(page, 1028, 1);
+    Select(page, 1030, 1);
+    if (Selected(page, 1030) != 0) return Fail("the mouse stayed the source of a pad");
+    if (HintIsF12(page)) return Fail("the F12 hint without a mouse");
+    // A Menacer keeps it and the hint is shown.
+    Select(page, 1028, 4);
+    Select(page, 1030, 1);
+    if (Selected(page, 1030) != 1) return Fail("the Menacer lost the mouse");
+    if (!HintIsF12(page)) return Fail("no F12 hint with the mouse");
+    Click(page, 1107);  // TeamPlayer on port 1
+    if (!IsWindowEnabled(GetDlgItem(page, 1033))) return Fail("TeamPlayer did not enable row 1b");
+    Click(page, 1108);  // 4-Way-Play
+    if (IsWindowEnabled(GetDlgItem(page, 1045))) return Fail("4-Way-Play left port 2 enabled");
+    if (IsDlgButtonChecked(page, 1107)) return Fail("4-Way-Play left TeamPlayer checked");
+    puts("joystick page rules hold");
+
+    // Port 1 from the keyboard: the first function takes Q, Escape keeps the rest.
+    Select(page, 1028, 1);
+    Select(page, 1030, 0);
+    PostMessageW(page, WM_COMMAND, MAKEWPARAM(1031, BN_CLICKED), (LPARAM)GetDlgItem(page, 1031));
+    wchar_t hint[128] = {};
+    for (int i = 0; i < 50 && !wcsstr(hint, L"Вверх"); i++) {
+        Sleep(100);
+        SendDlgItemMessageW(page, 1109, WM_GETTEXT, 128, (LPARAM)hint);
+    }
+    if (wcscmp(hint, L"Назначьте клавишу для: Вверх")) return Fail("no prompt for Up");
+    Key(0x10);
+    for (int i = 0; i < 50 && !wcsstr(hint, L"Вниз"); i++) {
+        Sleep(100);
+        SendDlgItemMessageW(page, 1109, WM_GETTEXT, 128, (LPARAM)hint);
+    }
+    if (wcscmp(hint, L"Назначьте клавишу для: Вниз")) return Fail("Q did not take Up");
+    Key(0x01);
+    for (int i = 0; i < 50 && hint[0]; i++) {
+        Sleep(100);
+        SendDlgItemMessageW(page, 1109, WM_GETTEXT, 128, (LPARAM)hint);
+    }
+    if (hint[0]) return Fail("Escape did not end the assignment");
+    puts("Up assigned to Q");
+
+    page = ShowPage(sheet, 5);
+    if (!GetDlgItem(page, 1131)) return Fail("no screenshot page");
+    Click(page, 1135);  // BMP
+    SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    if (!WaitGone(sheet)) return Fail("the sheet did not close on OK");
+    puts("applied");
+
+    sheet = OpenSheet(main);
+    if (!sheet) return Fail("the sheet did not open again");
+    page = Page(sheet);
+    if (!page || !GetDlgItem(page, 1131)) return Fail("the sheet did not reopen on the last page");
+    page = ShowPage(sheet, 1);
+    char text[300] = {};
+    GetDlgItemTextA(page, 1024, text, sizeof text);
+    if (strcmp(text, "C:\\srmtest")) return Fail("the SRM folder was not kept");
+    SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+    if (!WaitGone(sheet)) return Fail("the sheet did not close on Cancel");
+    puts("reopened on the last page");
+    puts("ok");
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc > 1 && !strcmp(argv[1], "run")) return Run();
+    if (argc > 1 && !strcmp(argv[1], "exit")) {
+        HWND main = FindTop(nullptr);
+        if (!main) return Fail("no main window");
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        return 0;
+    }
+    return Fail("usage: settings_probe run|exit");
+}
