@@ -11,14 +11,16 @@ dravik_component(z80     PATTERNS cpu/z80/*.cpp DEPS common)
 dravik_component(sh2     PATTERNS cpu/sh2/*.cpp DEPS common)
 dravik_component(vdp     PATTERNS md/vdp/*.cpp DEPS common sys config m68k)
 dravik_component(sound   PATTERNS sound/*.cpp DEPS common sys config)
-dravik_component(video   PATTERNS video/*.cpp DEPS common sys config zip vdp input addons)
-dravik_component(addons  PATTERNS sms/*.cpp mcd/*.cpp mars/*.cpp media/*.cpp DEPS common sys)
+dravik_component(video   PATTERNS video/*.cpp DEPS common sys config zip vdp input addons mars)
+dravik_component(addons  PATTERNS sms/*.cpp mcd/*.cpp media/*.cpp DEPS common sys mars)
+# The 32X: its memory maps, registers, frame and start-up around the two SH-2s.
+dravik_component(mars    PATTERNS mars/*.cpp DEPS common sys config sh2 m68k z80 vdp sound md video addons)
 # Netplay: the session over the platform's sockets.
 dravik_component(net     PATTERNS net/*.cpp DEPS common sys config md video)
 if(DRAVIK_WINDOWS)
   target_link_libraries(dravik_net PUBLIC ws2_32)
 endif()
-dravik_component(md      PATTERNS md/*.cpp md/memmap/*.cpp md/io/*.cpp md/cart/*.cpp DEPS common sys config input m68k z80 vdp sound addons)
+dravik_component(md      PATTERNS md/*.cpp md/memmap/*.cpp md/io/*.cpp md/cart/*.cpp DEPS common sys config input m68k z80 vdp sound addons mars)
 dravik_component(shell   PATTERNS shell/machine*.cpp shell/main_loop*.cpp shell/pacing*.cpp shell/sound_ring*.cpp shell/startup*.cpp shell/cart_load*.cpp shell/rom_names*.cpp shell/sram_files*.cpp shell/open_file*.cpp shell/cmdline*.cpp
   shell/commands*.cpp shell/menu_checks*.cpp shell/window_geometry*.cpp shell/history*.cpp shell/title*.cpp
   shell/modal*.cpp shell/missing_subsystems*.cpp DEPS common sys config zip input video md sound addons net)

@@ -24,3 +24,5 @@ add_test(NAME core_door COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/src -
 add_test(NAME orphan_sources COMMAND ${CMAKE_COMMAND} -DSELF_TEST=${CMAKE_BINARY_DIR}/orphan_sources_test
          -P ${CMAKE_SOURCE_DIR}/cmake/orphan_sources.cmake)
 dravik_test(net    DIRS net DEPS net addons shell md video zip m68k z80 vdp sound input config common)
+dravik_test(mars   DIRS mars DEPS mars shell md video zip m68k z80 sh2 vdp sound input addons config common)
+include(${CMAKE_SOURCE_DIR}/tests/mars/programs/mars_programs.cmake)

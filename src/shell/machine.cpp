@@ -17,19 +17,13 @@
 #include "video/noise.h"
 #include "video/video.h"
 
-// ---- Calls whose subsystems are not bound yet (the Pico frame, the 32X identification).
+// ---- Calls whose subsystems are not bound yet (the Pico frame).
 // Each stays at its place in the sequence.
-static void PendingClearAddonIdentification() {}
 static void PendingPicoRunFrame() { MdRunFrame(); }
-
-static void FreeBlock(u8*& p) {
-    free(p);
-    p = nullptr;
-}
 
 // Every machine buffer, whoever allocated it; none outlives a machine switch.
 static void FreeMachineBuffers() {
-    FreeBlock(MarsBootArea);
+    MarsFreeBuffers();
     MdFreeBuffers();
     McdFreeBuffers();
     SmsFreeBuffers();
@@ -40,11 +34,11 @@ static void FreeMachineBuffers() {
 
 // The 32X is switched off and the add-ons go back to what the cartridge header said.
 static void ResetAddons() {
-    FreeBlock(MarsBootArea);
+    MarsFreeBuffers();
     SvpPresence &= 1;
     PicoPresence &= 1;
     MarsState = MarsStateOff;
-    PendingClearAddonIdentification();
+    MarsClearIdentification();
 }
 
 static const char* PowerOffMessage() {
@@ -75,6 +69,7 @@ static int RunInit(u8 machine, u8 country, u8 wave, int force) {
 }
 
 int SysSelectMachine(u8 machine, u8 country, u8 wave, int force) {
+    MarsStartedHook = WinUpdateTitle;
     if (machine > MachineMasterSystem) return 0;
     if (machine != SysMachine) {
         SysPowerOff();
@@ -122,7 +117,7 @@ void SysPowerOff() {
     MarsState = MarsStateOff;
     SvpPresence = 0;
     PicoPresence = 0;
-    PendingClearAddonIdentification();
+    MarsClearIdentification();
     if (WinMainWindow) WinUpdateTitle();
     WinSendMessengerStatus(0);
     VidClearCount = 0;

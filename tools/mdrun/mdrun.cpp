@@ -1,4 +1,4 @@
-// Headless Mega Drive runner for tests and benchmarks: deterministic reset,
+// Headless Mega Drive and 32X runner for tests and benchmarks: deterministic reset,
 // N frames, optional pad script, last frame as PNG, sound as WAV, per-frame
 // line-buffer hashes, the last frame as the display converts it in a render mode,
 // and a frames-per-second report.
@@ -11,6 +11,7 @@
 
 #include "common/crc32.h"
 #include "common/strfmt.h"
+#include "mars/mars.h"
 #include "md/md.h"
 #include "media/cheat.h"
 #include "md/vdp/vdp.h"
@@ -293,7 +294,11 @@ int main(int argc, char** argv) {
         }
         SysSkipRender = skipRender ? 1 : 0;
         CheatApplyRamFrame();
-        MdRunFrame();
+        // As the shell dispatches: once a game has switched the 32X on, its frame runs.
+        if (MarsState)
+            MarsRunFrame();
+        else
+            MdRunFrame();
         if (!skipRender) {
             present_frame(f == frames - 1);
             converted++;
@@ -323,6 +328,7 @@ int main(int argc, char** argv) {
     }
     fprintf(stderr, "mdrun: %ld frames in %.3f s: %.0f fps (%ld converted for presenting)\n", frames, seconds,
             seconds > 0 ? frames / seconds : 0.0, converted);
+    MarsFreeBuffers();
     MdFreeBuffers();
     return status;
 }

@@ -1,0 +1,63 @@
+// End to end: the test cartridge starts through the built-in boot code and both SH-2s
+// report through the communication ports.
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "common/endian.h"
+#include "mars_fixture.h"
+
+#ifdef DRAVIK_MARS_PROGRAMS
+
+namespace {
+
+const char* kCart = DRAVIK_MARS_PROGRAMS "/boot.32x";
+
+u32 comm_long(u32 offset) {
+    return (u32)MarsRegs.comm[offset] << 24 | MarsRegs.comm[offset + 1] << 16 |
+           MarsRegs.comm[offset + 2] << 8 | MarsRegs.comm[offset + 3];
+}
+
+}  // namespace
+
+using MarsBoot = MarsMachine;
+
+TEST_F(MarsBoot, BothCpusReportThroughTheCommPortsAndTheMasterTakesVInterrupts) {
+    ASSERT_TRUE(LoadImage(kCart));
+    Reset();
+    RunFrames(30);
+    EXPECT_EQ(MarsState, MarsStateRunning);
+    EXPECT_EQ(MarsMissingBios, 7);
+    EXPECT_EQ(comm_long(0x0), 0x4D5F4F4Bu);  // "M_OK" from the master's boot code
+    EXPECT_EQ(comm_long(0x4), 0x535F4F4Bu);  // "S_OK" from the slave's
+    // The header's checksum word, copied by the master's boot code.
+    EXPECT_EQ(MarsRegs.comm[8] << 8 | MarsRegs.comm[9], MdRomImage[0x18E] << 8 | MdRomImage[0x18F]);
+    EXPECT_EQ(MarsRegs.comm[0xA] << 8 | MarsRegs.comm[0xB], 0x5A5A);  // the slave's program
+    EXPECT_EQ(MarsRegs.comm[0xE] << 8 | MarsRegs.comm[0xF], 0x1235);  // the master's answer
+    EXPECT_EQ(ReadBe16(MdWorkRam), 1);                                // the 68000 saw it
+    // One V interrupt per frame once the master's program runs, each cleared by it.
+    u32 before = ReadBe32(MarsSdram + 0x1000);
+    RunFrames(10);
+    EXPECT_EQ(ReadBe32(MarsSdram + 0x1000) - before, 10u);
+    EXPECT_GT(before, 0u);
+}
+
+TEST_F(MarsBoot, MdrunRunsTheImage) {
+    char command[1024];
+    char ram[] = "/tmp/mars-boot-ram-XXXXXX";
+    int fd = mkstemp(ram);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    snprintf(command, sizeof command, "%s %s --frames 30 --dump-ram %s 2>/dev/null", DRAVIK_MDRUN, kCart,
+             ram);
+    ASSERT_EQ(system(command), 0);
+    u8 flag[2] = {};
+    FILE* f = fopen(ram, "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(fread(flag, 1, 2, f), 2u);
+    fclose(f);
+    unlink(ram);
+    EXPECT_EQ(flag[0] << 8 | flag[1], 1);
+}
+
+#endif
