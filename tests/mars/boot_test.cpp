@@ -5,7 +5,10 @@
 #include <cstdlib>
 
 #include "common/endian.h"
+#include <vector>
+
 #include "mars_fixture.h"
+#include "video/video.h"
 
 #ifdef DRAVIK_MARS_PROGRAMS
 
@@ -40,6 +43,24 @@ TEST_F(MarsBoot, BothCpusReportThroughTheCommPortsAndTheMasterTakesVInterrupts) 
     RunFrames(10);
     EXPECT_EQ(ReadBe32(MarsSdram + 0x1000) - before, 10u);
     EXPECT_GT(before, 0u);
+}
+
+TEST_F(MarsBoot, TheMasterDrawsWithTheFillEngineAndThePictureIsComposited) {
+    ASSERT_TRUE(LoadImage(kCart));
+    Reset();
+    RunFrames(30);
+    EXPECT_EQ(MarsRegs.bitmapMode & 3, 1);
+    EXPECT_EQ(MarsRegs.fbControl & 1, 1);  // the drawn buffer shown from a vertical blank on
+    std::vector<u16> frame(640 * 480);
+    s32 w = 0, h = 0;
+    VidRenderFrameRgb555(frame.data(), &w, &h);
+    ASSERT_EQ(w, 320);
+    ASSERT_EQ(h, 240);
+    EXPECT_EQ(frame[4 * 320 + 10], 0);        // border line: the black backdrop
+    EXPECT_EQ(frame[50 * 320 + 10], 0x7C00);  // red lines
+    EXPECT_EQ(frame[108 * 320 + 0], 0x03E0);  // the green lines from line 100 of the bitmap
+    EXPECT_EQ(frame[117 * 320 + 319], 0x03E0);
+    EXPECT_EQ(frame[118 * 320 + 5], 0x7C00);
 }
 
 TEST_F(MarsBoot, MdrunRunsTheImage) {

@@ -21,8 +21,56 @@ master:
         bf      1b
         add     #1, r0
         mov.w   r0, @(0x2E, gbr)
+        bsr     draw
+        nop
 2:      bra     2b
         nop
+
+! A packed-pixel picture in the drawing buffer: red lines, ten green ones with the
+! through bit from line 100, each filled by the VDP's fill engine; then shown.
+draw:   mov.l   k_vdp, r8
+        mov.l   k_pal, r10
+        mov.l   k_red, r0
+        mov.w   r0, @(2, r10)           ! palette 1
+        mov.l   k_green, r0
+        mov.w   r0, @(4, r10)           ! palette 2, through bit set
+        mov.l   k_fb, r9
+        mov.l   k_first, r2
+        mov.l   k_lines, r3
+        mov.l   k_stride, r4
+4:      mov.w   r2, @r9                 ! line table entry
+        add     #2, r9
+        add     r4, r2
+        dt      r3
+        bf      4b
+        mov.l   k_first, r2
+        mov.l   k_lines, r3
+        mov     #0, r5
+5:      mov.l   k_len, r0
+        mov.b   r0, @(5, r8)
+        mov     r2, r0
+        mov.w   r0, @(6, r8)
+6:      mov.w   @(0x0A, r8), r0         ! wait while FEN says the last fill runs
+        tst     #2, r0
+        bf      6b
+        mov.l   k_red_px, r0
+        mov     #100, r6
+        cmp/hs  r6, r5
+        bf      7f
+        mov     #110, r6
+        cmp/hs  r6, r5
+        bt      7f
+        mov.l   k_green_px, r0
+7:      mov.w   r0, @(8, r8)            ! fill data: the fill runs
+        add     r4, r2
+        add     #1, r5
+        dt      r3
+        bf      5b
+        mov     #1, r0
+        mov.w   r0, @(0, r8)            ! packed pixel, 224 lines, PRI 0
+        mov     #1, r0
+        rts
+        mov.b   r0, @(0x0B, r8)         ! show it from the next vertical blank
 
         .org    0x200                   ! and 0x06000200
 slave:
@@ -47,3 +95,14 @@ vint:   mov.l   r1, @-r15
 k_cmd:  .long   0x1234
 k_slave: .long  0x5A5A
 k_count: .long  0x06001000
+k_vdp:  .long   0x20004100
+k_pal:  .long   0x20004200
+k_fb:   .long   0x24000000
+k_red:  .long   0x001F
+k_green: .long  0x83E0
+k_first: .long  0x0100
+k_lines: .long  224
+k_stride: .long 256
+k_len:  .long   159
+k_red_px: .long 0x0101
+k_green_px: .long 0x0202
