@@ -107,7 +107,27 @@ void Sh2CachePurge(Sh2Context* c);
 void Sh2WatchdogSliceEnd(Sh2Context* c, s32 sliceBudget);
 
 // ---- PWM
-extern u32 PwmCycle;
+struct PwmStateRecord {
+    u32 fifoLeft[4], fifoRight[4];  // head first
+    u32 countLeft, countRight;
+    u32 sliceCycles;
+    u32 timerAccum;
+    u32 cycle;    // as written minus 1, AND 0xFFF: the period in SH-2 cycles; 0 stops the timer
+    u8 control;   // LMD bits 0-1, RMD bits 2-3
+    u8 interval;  // TM bits 0-3
+    s8 intervalCount;
+    s32 lastLeft, lastRight;
+    u32 biasLeft, biasRight;
+    u32 frameSamples[2112];  // this frame's output pairs
+    u32 framePos;
+    u32 step, phase;
+    u8 byteLatch;
+};
+extern PwmStateRecord PwmState;
+extern s32 PwmLevelTable[4096];
+extern u32& PwmCycle;  // the cycle register, as the Mega Drive resets clear it
+void PwmReset();
+void MarsRaisePwmInt();
 void PwmSetup();
 void PwmRenderFrame();
 void PwmTimerStep();

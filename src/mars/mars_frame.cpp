@@ -16,6 +16,7 @@ void MarsRunSh2s(s32 cycles) {
     if (MarsState != MarsStateRunning) return;
     Sh2Master.cycles += cycles;
     Sh2Slave.cycles += cycles;
+    PwmState.sliceCycles = (u32)cycles;
     MarsRegs.fillBusy -= cycles;
     if (MarsRegs.fillBusy < 0) MarsRegs.fillBusy = -1;
     MarsSliceStartBudget[0] = Sh2Master.cycles;

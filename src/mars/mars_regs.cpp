@@ -163,6 +163,7 @@ void MarsRaiseOn(u32 index, u8 source) {
 
 void MarsRaiseVInt() { raise_shared(MarsSourceV); }
 void MarsRaiseHInt() { raise_shared(MarsSourceH); }
+void MarsRaisePwmInt() { raise_shared(MarsSourcePwm); }
 
 u16 MarsM68kRegRead(u32 offset, MarsWidth w) {
     u32 o = offset & 0x3F;
@@ -349,6 +350,7 @@ void MarsResetRegisters() {
     memcpy(MarsRegs.idRead, idRead, 4);
     MarsRegs.hCounter = hCounter;
     memset(MarsPalette, 0, sizeof MarsPalette);
+    PwmReset();
     memset(MarsPaletteHost, 0, sizeof MarsPaletteHost);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mars_fixture.h"
+#include "sound/mixer.h"
 #include "video/video.h"
 
 #ifdef DRAVIK_MARS_PROGRAMS
@@ -61,6 +62,22 @@ TEST_F(MarsBoot, TheMasterDrawsWithTheFillEngineAndThePictureIsComposited) {
     EXPECT_EQ(frame[108 * 320 + 0], 0x03E0);  // the green lines from line 100 of the bitmap
     EXPECT_EQ(frame[117 * 320 + 319], 0x03E0);
     EXPECT_EQ(frame[118 * 320 + 5], 0x7C00);
+}
+
+TEST_F(MarsBoot, TheSlavePlaysPwm) {
+    ASSERT_TRUE(LoadImage(kCart));
+    Reset();
+    RunFrames(30);
+    EXPECT_EQ(PwmState.cycle, 1024u);
+    // The slave keeps the FIFOs fed with a falling sawtooth: the frame's output follows
+    // it, the same on both sides (mono writes); a period (1024 cycles) is about two
+    // output samples at 44,100 Hz.
+    u32 changes = 0;
+    for (u32 i = 1; i < SndSamplesPerFrame; i++) {
+        ASSERT_EQ(SndLeft(SndFrameSamples[i]), SndRight(SndFrameSamples[i])) << i;
+        if (SndFrameSamples[i] != SndFrameSamples[i - 1]) changes++;
+    }
+    EXPECT_GT(changes, SndSamplesPerFrame / 8);
 }
 
 TEST_F(MarsBoot, MdrunRunsTheImage) {

@@ -76,8 +76,19 @@ draw:   mov.l   k_vdp, r8
 slave:
         mov.l   k_slave, r0
         mov.w   r0, @(0x2A, gbr)
-3:      bra     3b
-        nop
+        mov.l   k_cycle, r0
+        mov.w   r0, @(0x32, gbr)        ! PWM period of 1024 cycles
+        mov     #0x05, r0
+        mov.b   r0, @(0x31, gbr)        ! left to left, right to right
+        mov.l   k_width, r1
+3:      mov.w   @(0x38, gbr), r0        ! mono status: bit 15 full
+        cmp/pz  r0
+        bf      3b
+        mov     r1, r0
+        and     #0xFF, r0               ! a falling sawtooth of 256 widths
+        mov.w   r0, @(0x38, gbr)        ! one more width into both FIFOs
+        bra     3b
+        add     #-1, r1
 
 vint:   mov.l   r1, @-r15
         mov.l   r0, @-r15
@@ -94,6 +105,8 @@ vint:   mov.l   r1, @-r15
         .align  2
 k_cmd:  .long   0x1234
 k_slave: .long  0x5A5A
+k_cycle: .long  1025
+k_width: .long  0x0400
 k_count: .long  0x06001000
 k_vdp:  .long   0x20004100
 k_pal:  .long   0x20004200
