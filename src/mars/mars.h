@@ -137,3 +137,4 @@ void PwmWriteByte(u32 offset, u8 value);
 void PwmWriteWord(u32 offset, u16 value);
 extern void (*MarsStartedHook)();  // the shell refreshes its title
 void MarsPwmFrameStart();          // the frame's sample position back to 0
+void Sh2CacheResetBoth();

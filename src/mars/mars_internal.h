@@ -46,3 +46,12 @@ void MarsRaiseOn(u32 cpu, u8 source);
 extern s32 MarsSliceStartBudget[2];
 inline u32 MarsCpuIndex(const Sh2Context* c) { return (c->isMaster & 1) ? 0 : 1; }
 inline u8* MarsDrawBuffer() { return MarsFrameBuffer + ((MarsRegs.fbControl & 1) ? 0 : 0x20000); }
+
+// SDRAM through the plain routines (the cache model falls back on them).
+constexpr u32 kMarsSdramMask = 0x3FFFF;
+u32 Sh2SdramReadByte(Sh2Context* c, u32 address);
+u32 Sh2SdramReadWord(Sh2Context* c, u32 address);
+u32 Sh2SdramReadLong(Sh2Context* c, u32 address);
+void Sh2SdramWriteByte(Sh2Context* c, u32 address, u32 value);
+void Sh2SdramWriteWord(Sh2Context* c, u32 address, u32 value);
+void Sh2SdramWriteLong(Sh2Context* c, u32 address, u32 value);

@@ -2,6 +2,7 @@
 // CPUs, the interrupt levels and vectors, the watchdog, the cache control, the divider,
 // an image of the break controller and the two-channel DMA controller.
 #include <cstring>
+#include <initializer_list>
 
 #include "common/endian.h"
 
@@ -242,19 +243,31 @@ void Sh2WatchdogSliceEnd(Sh2Context* c, s32 sliceBudget) {
     }
 }
 
-// The PWM FIFOs are fed once PWM sound is modelled.
-void Sh2DmaToPwm() {}
-
-void Sh2CachePurge(Sh2Context* c) {
-    for (auto& way : c->cacheTag)
-        for (u32& tag : way) tag = 1;
-    memset(c->cacheLru, 0, sizeof c->cacheLru);
-}
-void Sh2CacheEnable() {
-    Sh2CachePurge(&Sh2Master);
-    Sh2CachePurge(&Sh2Slave);
-}
-void Sh2CacheDisable() {
-    Sh2CachePurge(&Sh2Master);
-    Sh2CachePurge(&Sh2Slave);
+// Channel 1 of the slave, else the master, aimed at a PWM FIFO register, fills both
+// FIFOs up to four entries. A channel whose transfer has ended (TE) feeds no more.
+void Sh2DmaToPwm() {
+    for (Sh2Context* c : {&Sh2Slave, &Sh2Master}) {
+        const u32 dar = c->dmac[kDar1] & 0x0FFFFFFF;
+        const u32 chcr = c->dmac[kChcr1];
+        if (dar < 0x4034 || dar > 0x4038 || !(chcr & 1) || (chcr & 2) || !(c->dmac[kDmaor] & 1)) continue;
+        u32 pos = PwmState.countLeft;
+        bool ended = false;
+        while (pos < 4) {
+            const u32 w = Sh2ReadWord(c, c->dmac[kSar1]);
+            c->dmac[kSar1] += 2;
+            PwmState.fifoLeft[pos] = PwmState.fifoRight[pos] = w;
+            pos++;
+            c->dmac[kTcr1] = (c->dmac[kTcr1] - 1) & 0xFFFFFF;
+            if (c->dmac[kTcr1] == 0) {
+                ended = true;
+                break;
+            }
+        }
+        if (ended) {
+            c->dmac[kChcr1] |= 2;
+            if (chcr & 4) Sh2RaiseInterrupt(c, c->dmacLevel, c->dmac[kVcrDma1] & 0xFF);
+        }
+        PwmState.countLeft = PwmState.countRight = pos;
+        return;
+    }
 }

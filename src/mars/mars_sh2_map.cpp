@@ -126,15 +126,6 @@ void Sh2FbWriteLong(Sh2Context* c, u32 a, u32 v) {
     fb_write_word(fb, a + 2, v, overwrite);
 }
 
-// ---- SDRAM
-constexpr u32 kSdramMask = 0x3FFFF;
-u32 Sh2SdramReadByte(Sh2Context*, u32 a) { return MarsSdram[a & kSdramMask]; }
-u32 Sh2SdramReadWord(Sh2Context*, u32 a) { return MarsRead16(MarsSdram, a, kSdramMask); }
-u32 Sh2SdramReadLong(Sh2Context*, u32 a) { return MarsRead32(MarsSdram, a, kSdramMask); }
-void Sh2SdramWriteByte(Sh2Context*, u32 a, u32 v) { MarsSdram[a & kSdramMask] = (u8)v; }
-void Sh2SdramWriteWord(Sh2Context*, u32 a, u32 v) { MarsWrite16(MarsSdram, a, kSdramMask, v); }
-void Sh2SdramWriteLong(Sh2Context*, u32 a, u32 v) { MarsWrite32(MarsSdram, a, kSdramMask, v); }
-
 // ---- cache RAM: the CPU's own data array, mirrored every 4 KB on reads
 constexpr u32 kCacheMask = 0xFFF;
 u32 Sh2CacheRamReadByte(Sh2Context* c, u32 a) { return c->cacheData[a & kCacheMask]; }
@@ -160,6 +151,15 @@ void set(u32 region, Sh2ReadFn rb, Sh2ReadFn rw, Sh2ReadFn rl, Sh2WriteFn wb, Sh
 }
 
 }  // namespace
+
+// ---- SDRAM
+constexpr u32 kSdramMask = 0x3FFFF;
+u32 Sh2SdramReadByte(Sh2Context*, u32 a) { return MarsSdram[a & kSdramMask]; }
+u32 Sh2SdramReadWord(Sh2Context*, u32 a) { return MarsRead16(MarsSdram, a, kSdramMask); }
+u32 Sh2SdramReadLong(Sh2Context*, u32 a) { return MarsRead32(MarsSdram, a, kSdramMask); }
+void Sh2SdramWriteByte(Sh2Context*, u32 a, u32 v) { MarsSdram[a & kSdramMask] = (u8)v; }
+void Sh2SdramWriteWord(Sh2Context*, u32 a, u32 v) { MarsWrite16(MarsSdram, a, kSdramMask, v); }
+void Sh2SdramWriteLong(Sh2Context*, u32 a, u32 v) { MarsWrite32(MarsSdram, a, kSdramMask, v); }
 
 void MarsInstallSh2Map() {
     Sh2MemMapClear();

@@ -125,6 +125,8 @@ int MarsStart() {
     }
     // One file missing: the built-in code for all three, which belong together.
     if (MarsMissingBios) MarsWriteBuiltInBoot(MarsBootArea);
+    // The map first: the game table may switch the cache model into it.
+    MarsInstallSh2Map();
     if (SysMachine == MachineMegaDrive) MarsApplyGameTable(MarsMissingBios);
     PwmCycle = 0;
     PwmSetup();
@@ -132,7 +134,6 @@ int MarsStart() {
     MarsState = MarsStateStarted;
     MarsBuildColourTable();
     Sh2InstallIdleLoops();
-    MarsInstallSh2Map();
     Sh2MarsMemory = {MarsBootArea + MarsBootMasterOffset, MarsBootArea + MarsBootSlaveOffset, MdRomImage,
                      MarsSdram};
     Sh2FetchChanged();
