@@ -351,6 +351,7 @@ void MarsResetRegisters() {
     MarsRegs.hCounter = hCounter;
     memset(MarsPalette, 0, sizeof MarsPalette);
     PwmReset();
+    M68kMapChanged(M68kMapMegaDrive);  // the ROM bank is back to 0
     memset(MarsPaletteHost, 0, sizeof MarsPaletteHost);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/endian.h"
+#include "cpu/m68k/m68k.h"
 #include "mars/mars_internal.h"
 #include "md/md.h"
 #include "shell/config.h"
@@ -87,6 +88,7 @@ void MarsFreeBuffers() {
     free_block(MarsBootArea);
     Sh2MarsMemory = {};
     Sh2FetchChanged();
+    M68kMapChanged(M68kMapMegaDrive);  // the boot area and the ROM windows are gone
 }
 
 void MarsApplyGameTable(u8 missing) {

@@ -174,3 +174,23 @@ TEST_F(MarsStartUp, PaletteHostColourIgnoresThePriorityBit) {
     EXPECT_EQ(MarsPaletteHost[1], 0xF800F800u);  // RGB565 red in both halves
     EXPECT_EQ(MarsM68kReadWord(0xA15202), 0x801F);
 }
+
+TEST_F(MarsStartUp, HCounterRunsOnActiveLinesUnlessHenIsSet) {
+    Reset();
+    ASSERT_EQ(MarsStart(), 1);
+    MarsState = MarsStateRunning;
+    Sh2ResetPair();
+    MarsRegs.hCount = 9;  // every 10 lines
+    MarsRegs.hen = 0;
+    for (u8 start : {1, 7}) {
+        MarsRegs.hCounter = start;
+        MarsRunFrame();
+        // Reloaded to 10 as the display starts, then 224 lines: 224 = 22 * 10 + 4.
+        EXPECT_EQ(MarsRegs.hCounter, 6) << (int)start;
+    }
+    MarsRegs.hen = 0x80;  // the blank lines count too: 262 lines from where it stood
+    MarsRegs.hCounter = 6;
+    MarsRunFrame();
+    EXPECT_EQ(MarsRegs.hCounter, 4);  // 6 down to 0, then 256 = 25 * 10 + 6 more from 10
+    EXPECT_EQ(MarsRegs.fbStatus & (MarsFbVblank | MarsFbPen), 0);
+}
