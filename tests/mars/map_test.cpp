@@ -65,6 +65,24 @@ TEST_F(MarsMap, Sh2RegionsByTopByte) {
     }
 }
 
+TEST_F(MarsMap, AccessesAtTheEndOfABufferWrapInsideIt) {
+    MdRomImage[MdRomImageSize - 2] = 0xC1;
+    MdRomImage[MdRomImageSize - 1] = 0xC2;
+    MdRomImage[0] = 0xC3;
+    MdRomImage[1] = 0xC4;
+    EXPECT_EQ(Sh2ReadLong(&Sh2Master, 0x023FFFFE), 0xC1C2C3C4u);
+    u8* slaveRom = MarsBootArea + MarsBootSlaveOffset;
+    EXPECT_EQ(Sh2ReadLong(&Sh2Slave, 0x000003FE),
+              (u32)slaveRom[0x3FE] << 24 | slaveRom[0x3FF] << 16 | slaveRom[0] << 8 | slaveRom[1]);
+    Sh2WriteLong(&Sh2Master, 0xC0000FFE, 0x11223344);
+    EXPECT_EQ(Sh2Master.cacheData[0xFFF], 0x22);
+    EXPECT_EQ(Sh2Master.cacheData[0], 0x33);
+    Sh2WriteLong(&Sh2Master, 0x0603FFFD, 0x55667788);
+    EXPECT_EQ(MarsSdram[0x3FFFF], 0x77);
+    EXPECT_EQ(MarsSdram[0], 0x88);
+    EXPECT_EQ(Sh2ReadLong(&Sh2Master, 0x0603FFFD), 0x55667788u);
+}
+
 TEST_F(MarsMap, BootRomMirrorsDifferPerCpu) {
     EXPECT_EQ(Sh2ReadLong(&Sh2Master, 0x00000800), Sh2ReadLong(&Sh2Master, 0));
     EXPECT_EQ(Sh2ReadLong(&Sh2Slave, 0x00000400), Sh2ReadLong(&Sh2Slave, 0));
