@@ -59,16 +59,31 @@ void compose_line(u16* out, const u8* record, const u8* fb, u32 entry, bool blan
     const u8* palette = reinterpret_cast<const u8*>(MarsPalette);
     if (M == kPacked) {
         const u32 start = 2 * entry + (MarsRegs.shift & 1);
-        for (u32 x = 0; x < 320; x++) {
-            const u8 p = fb[(start + x) & kBufferMask];
-            out[x] = pick(x, MarsPaletteHost[p], (palette[2 * p] & 0x80) != 0);
+        if (start + 320 <= kBufferMask + 1) {
+            // The usual line: in one piece, read straight.
+            const u8* src = fb + start;
+            for (u32 x = 0; x < 320; x++) {
+                const u8 p = src[x];
+                out[x] = pick(x, MarsPaletteHost[p], (palette[2 * p] & 0x80) != 0);
+            }
+        } else {
+            for (u32 x = 0; x < 320; x++) {
+                const u8 p = fb[(start + x) & kBufferMask];
+                out[x] = pick(x, MarsPaletteHost[p], (palette[2 * p] & 0x80) != 0);
+            }
         }
     } else if (M == kDirect) {
         const u32 start = 2 * entry;
-        for (u32 x = 0; x < 320; x++) {
-            const u8* w = fb + ((start + 2 * x) & kBufferMask);
-            const u32 key = (u32)w[0] | (u32)w[1] << 8;  // the word read as a host value
-            out[x] = pick(x, MarsColourTable[key], (w[0] & 0x80) != 0);
+        if (start + 640 <= kBufferMask + 1) {
+            const u8* w = fb + start;
+            for (u32 x = 0; x < 320; x++, w += 2)
+                out[x] = pick(x, MarsColourTable[(u32)w[0] | (u32)w[1] << 8], (w[0] & 0x80) != 0);
+        } else {
+            for (u32 x = 0; x < 320; x++) {
+                const u8* w = fb + ((start + 2 * x) & kBufferMask);
+                const u32 key = (u32)w[0] | (u32)w[1] << 8;  // the word read as a host value
+                out[x] = pick(x, MarsColourTable[key], (w[0] & 0x80) != 0);
+            }
         }
     } else {
         u32 o = entry;
