@@ -83,19 +83,34 @@ TEST_F(MarsBoot, TheSlavePlaysPwm) {
 TEST_F(MarsBoot, MdrunRunsTheImage) {
     char command[1024];
     char ram[] = "/tmp/mars-boot-ram-XXXXXX";
+    char png[] = "/tmp/mars-boot-png-XXXXXX";
     int fd = mkstemp(ram);
     ASSERT_GE(fd, 0);
     close(fd);
-    snprintf(command, sizeof command, "%s %s --frames 30 --dump-ram %s 2>/dev/null", DRAVIK_MDRUN, kCart,
-             ram);
-    ASSERT_EQ(system(command), 0);
+    fd = mkstemp(png);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    snprintf(command, sizeof command, "%s %s --frames 30 --dump-ram %s --png %s 2>/dev/null", DRAVIK_MDRUN,
+             kCart, ram, png);
+    const int status = system(command);
     u8 flag[2] = {};
+    u8 signature[8] = {};
     FILE* f = fopen(ram, "rb");
-    ASSERT_NE(f, nullptr);
-    EXPECT_EQ(fread(flag, 1, 2, f), 2u);
-    fclose(f);
+    if (f) {
+        EXPECT_EQ(fread(flag, 1, 2, f), 2u);
+        fclose(f);
+    }
+    f = fopen(png, "rb");
+    if (f) {
+        EXPECT_EQ(fread(signature, 1, 8, f), 8u);
+        fclose(f);
+    }
     unlink(ram);
+    unlink(png);
+    ASSERT_EQ(status, 0);
     EXPECT_EQ(flag[0] << 8 | flag[1], 1);
+    EXPECT_EQ(signature[1], 'P');
+    EXPECT_EQ(signature[2], 'N');
 }
 
 #endif
