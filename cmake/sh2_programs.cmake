@@ -11,7 +11,8 @@ else()
   set(DRAVIK_SH2_TOOLS OFF)
 endif()
 
-# Assembles SOURCE (SH-2, big-endian) into the flat binary OUTPUT linked at ORIGIN.
+# Assembles SOURCE (SH-2, big-endian) into the flat binary OUTPUT linked at ORIGIN (the
+# linker's stack section near 1 GB is left out, or the image would span up to it).
 function(dravik_sh2_program)
   cmake_parse_arguments(P "" "SOURCE;OUTPUT;ORIGIN" "DEPENDS" ${ARGN})
   if(NOT P_ORIGIN)
@@ -23,7 +24,7 @@ function(dravik_sh2_program)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
     COMMAND ${DRAVIK_SH_AS} -isa=sh2 -big -o ${out_dir}/${name}.o ${P_SOURCE}
     COMMAND ${DRAVIK_SH_LD} -EB -Ttext=${P_ORIGIN} -e _start -o ${out_dir}/${name}.elf ${out_dir}/${name}.o
-    COMMAND ${DRAVIK_SH_OBJCOPY} -O binary ${out_dir}/${name}.elf ${P_OUTPUT}
+    COMMAND ${DRAVIK_SH_OBJCOPY} -O binary -R .stack ${out_dir}/${name}.elf ${P_OUTPUT}
     DEPENDS ${P_SOURCE} ${P_DEPENDS} VERBATIM)
 endfunction()
 

@@ -13,10 +13,11 @@ dravik_component(m68k_lockstep PATTERNS cpu/m68k_lockstep/*.cpp DEPS common m68k
 dravik_component(sh2     PATTERNS cpu/sh2/*.cpp DEPS common)
 dravik_component(vdp     PATTERNS md/vdp/*.cpp DEPS common sys config m68k)
 dravik_component(sound   PATTERNS sound/*.cpp DEPS common sys config)
-dravik_component(video   PATTERNS video/*.cpp DEPS common sys config zip vdp input addons mcd)
+dravik_component(video   PATTERNS video/*.cpp DEPS common sys config zip vdp input mcd mars)
 # The Master System family: its VDP, memory map, ports, EEPROM and set-up.
-dravik_component(sms     PATTERNS sms/*.cpp DEPS common sys config zip input z80 vdp sound md shell video addons media)
-dravik_component(addons  PATTERNS mars/*.cpp DEPS common sys)
+dravik_component(sms     PATTERNS sms/*.cpp DEPS common sys config zip input z80 vdp sound md shell video media)
+# The 32X: its memory maps, registers, frame and start-up around the two SH-2s.
+dravik_component(mars    PATTERNS mars/*.cpp DEPS common sys config sh2 m68k z80 vdp sound md video)
 # Recorders, pictures, cheats and states: the VGM log, WAV, AVI, screenshots, cheat codes.
 dravik_component(media   PATTERNS media/*.cpp DEPS common sys config sound vdp md shell video)
 # Netplay: the session over the platform's sockets.
@@ -24,9 +25,9 @@ dravik_component(net     PATTERNS net/*.cpp DEPS common sys config md video)
 if(DRAVIK_WINDOWS)
   target_link_libraries(dravik_net PUBLIC ws2_32)
 endif()
-dravik_component(md      PATTERNS md/*.cpp md/memmap/*.cpp md/io/*.cpp md/cart/*.cpp md/svp/*.cpp md/pico/*.cpp DEPS common sys config input m68k z80 vdp sound addons sms media)
+dravik_component(md      PATTERNS md/*.cpp md/memmap/*.cpp md/io/*.cpp md/cart/*.cpp md/svp/*.cpp md/pico/*.cpp DEPS common sys config input m68k z80 vdp sound sms media mars)
 # The Mega-CD: both 68000 maps, gate array, Word RAM, graphics ASIC, frame and start-up.
-dravik_component(mcd     PATTERNS mcd/*.cpp DEPS common sys config m68k m68k_lockstep z80 vdp sound md video shell addons)
+dravik_component(mcd     PATTERNS mcd/*.cpp DEPS common sys config m68k m68k_lockstep z80 vdp sound md video shell)
 dravik_component(shell   PATTERNS shell/machine*.cpp shell/main_loop*.cpp shell/pacing*.cpp shell/sound_ring*.cpp shell/startup*.cpp shell/cart_load*.cpp shell/rom_names*.cpp shell/sram_files*.cpp shell/open_file*.cpp shell/cmdline*.cpp
   shell/commands*.cpp shell/menu_checks*.cpp shell/window_geometry*.cpp shell/history*.cpp shell/title*.cpp
-  shell/modal*.cpp shell/settings*.cpp shell/missing_subsystems*.cpp DEPS common sys config zip input video md mcd sound addons net sms media)
+  shell/modal*.cpp shell/settings*.cpp shell/missing_subsystems*.cpp DEPS common sys config zip input video md mcd sound net sms media)

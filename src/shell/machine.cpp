@@ -19,24 +19,15 @@
 #include "video/noise.h"
 #include "video/video.h"
 
-// ---- Calls whose subsystems are not bound yet (the 32X identification).
-// Each stays at its place in the sequence.
-static void PendingClearAddonIdentification() {}
-
-// The Pico signature seen so far; the 32X identification joins it when the 32X lands.
+// The Pico signature and the 32X identification seen so far.
 static void ClearAddonIdentification() {
     memset(PicoSignature, 0, sizeof PicoSignature);
-    PendingClearAddonIdentification();
-}
-
-static void FreeBlock(u8*& p) {
-    free(p);
-    p = nullptr;
+    MarsClearIdentification();
 }
 
 // Every machine buffer, whoever allocated it; none outlives a machine switch.
 static void FreeMachineBuffers() {
-    FreeBlock(MarsBootArea);
+    MarsFreeBuffers();
     MdFreeBuffers();
     McdFreeBuffers();
     SmsFreeBuffers();
@@ -47,7 +38,7 @@ static void FreeMachineBuffers() {
 
 // The 32X is switched off and the add-ons go back to what the cartridge header said.
 static void ResetAddons() {
-    FreeBlock(MarsBootArea);
+    MarsFreeBuffers();
     SvpPresence &= 1;
     PicoPresence &= 1;
     MarsState = MarsStateOff;
@@ -91,6 +82,7 @@ static int RunInit(u8 machine, u8 country, u8 wave, int force) {
 }
 
 int SysSelectMachine(u8 machine, u8 country, u8 wave, int force) {
+    MarsStartedHook = WinUpdateTitle;
     if (machine > MachineMasterSystem) return 0;
     if (machine != SysMachine) {
         SysPowerOff();

@@ -116,6 +116,10 @@ void VidWriteDoubleLine(u16* dst, const u8* record) {
 }
 
 void VidRenderNormal() {
+    if (Vid32xShown()) {
+        Vid32xComposeNormal();
+        return;
+    }
     VidTargetView t = VidOpenTarget(320, 240);
     VidFrameStart(t, 0, 240);
     VidSourceRect = (VdpFrameWidth == 0x20 && D3dActive) ? VidRect{32, 0, 288, 240} : VidRect{0, 0, 320, 240};
@@ -156,6 +160,10 @@ void VidRenderNormalInterlace() {
 }
 
 void VidRenderDouble() {
+    if (Vid32xShown()) {
+        Vid32xComposeDouble();
+        return;
+    }
     VidTargetView t = VidOpenTarget(640, 480);
     VidFrameStart(t, 1, 480);
     VidSourceRect = {0, 0, 640, 480};
@@ -184,6 +192,10 @@ void VidRenderDoubleInterlace() {
 void VidRenderScanlines() {
     VidTargetView t = VidOpenTarget(640, 480);
     VidFrameStart(t, 2, 480);
+    if (Vid32xShown()) {
+        Vid32xComposeScanlines();
+        return;
+    }
     VidRenderScanlinesMd();
 }
 

@@ -51,3 +51,11 @@ void VidWriteNormalLine(u16* dst, const u8* record);
 void VidWriteDoubleLine(u16* dst, const u8* record);
 
 extern u16 VidScratchLine[640];
+
+// The 32X picture composited over the Mega Drive's (progressive frames only).
+// Vid32xShown: the 32X runs with a bitmap mode other than 0.
+bool Vid32xShown();
+void Vid32xComposeNormal();
+void Vid32xComposeDouble();
+// After the caller's frame start (clear code 2 for scanlines, 3 for TV).
+void Vid32xComposeScanlines();

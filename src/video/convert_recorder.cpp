@@ -12,7 +12,6 @@ static u32 SavedColorTables[2][256];
 void VidRenderFrameRgb555(void* dst, s32* width, s32* height) {
     const s32 h = (VdpInterlace & 1) ? 480 : 240;
     if (VdpFrameWidth == 0) VdpFrameWidth = 0x28;
-    const bool packed = VdpFrameWidth == 0x20;
     if (VidFrameToConvert() && dst) {
         memcpy(SavedLineColors, VdpLineColors, sizeof SavedLineColors);
         memcpy(SavedColorTables, VdpColorTables, sizeof SavedColorTables);
@@ -31,6 +30,8 @@ void VidRenderFrameRgb555(void* dst, s32* width, s32* height) {
         D3dActive = 1;
         CurrentRenderMode = VidRenderModeNormal;
         VidConvertFrame();
+        // Read after the conversion: a composited 32X frame is 320 pixels wide.
+        const bool packed = VdpFrameWidth == 0x20;
 
         D3dActive = d3d;
         CurrentRenderMode = mode;

@@ -93,6 +93,12 @@ void TvInterlace() {
 }  // namespace
 
 void VidRenderTv() {
+    if (Vid32xShown()) {
+        VidTargetView t = VidOpenTarget(640, 480);
+        VidFrameStart(t, 3, 480);
+        Vid32xComposeScanlines();
+        return;
+    }
     if (VidPixelFormat == VidPixelFormatRgb565)
         TvProgressive<0xF7DE>();
     else if (VidPixelFormat == VidPixelFormatRgb555)

@@ -1,4 +1,4 @@
-// Headless runner of the Mega Drive and the Master System family for tests and benchmarks: deterministic reset,
+// Headless runner of the Mega Drive (with the 32X) and the Master System family for tests and benchmarks: deterministic reset,
 // N frames, optional pad script, last frame as PNG, sound as WAV, per-frame
 // line-buffer hashes, the last frame as the display converts it in a render mode,
 // an AVI recording through the program's recorder, the run's VGM log, the last frame
@@ -12,6 +12,7 @@
 
 #include "common/crc32.h"
 #include "common/strfmt.h"
+#include "mars/mars.h"
 #include "md/md.h"
 #include "media/cheat.h"
 #include "md/pico/pico.h"
@@ -446,6 +447,7 @@ int main(int argc, char** argv) {
     fprintf(stderr, "mdrun: %ld frames in %.3f s: %.0f fps (%ld converted for presenting)\n", frames, seconds,
             seconds > 0 ? frames / seconds : 0.0, converted);
     if (biosPath) MdRunStopMegaCd();
+    MarsFreeBuffers();
     MdFreeBuffers();
     return status;
 }

@@ -1,0 +1,146 @@
+// Bringing the 32X up when a game first reads its identification: buffers, the BIOS
+// files or the built-in boot code, the per-game adjustments and the SH-2s' memory map.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/endian.h"
+#include "cpu/m68k/m68k.h"
+#include "mars/mars_internal.h"
+#include "md/md.h"
+#include "shell/config.h"
+#include "video/video.h"
+
+#include "mars/mars_boot_code.inc"
+
+u8* MarsFrameBuffer = nullptr;
+u8* MarsSdram = nullptr;
+u8* MarsBootArea = nullptr;
+u8 MarsRomWritable = 0;
+u8 MarsMissingBios = 0;
+void (*MarsStartedHook)() = nullptr;
+
+namespace {
+
+struct Patch {
+    u32 offset;
+    u16 value;
+};
+constexpr u32 kPatchEnd = 0xFFFFFFFF;
+constexpr Patch kPatchRow4[] = {
+    {0x029238, 0x4E71}, {0x029268, 0x4E71}, {0x029310, 0x4E71}, {0x35A722, 0x0009}, {0x35AE38, 0x0009},
+    {0x39941A, 0x0009}, {0x399424, 0x0009}, {0x399412, 0xC208}, {kPatchEnd, 0},
+};
+
+enum : u32 { kRomWritable = 0x100, kCacheModel = 0x200 };
+struct GameRow {
+    u32 crc, biosFlags, builtInFlags;
+    const Patch* patches;
+};
+constexpr GameRow kGameTable[12] = {
+    {0x7A72C939, 24, 24, nullptr},
+    {0xD0B0B842, 42, 42, nullptr},
+    {0x41D63572, 42, 42, nullptr},
+    {0x6B7994AA, 40, 40, kPatchRow4},
+    {0x0BC7018D, 48, 48, nullptr},
+    {0xE78A4D28, 64, 64, nullptr},
+    {0x60C49E4D, 60, 60, nullptr},
+    {0x8EB7CD2C, kRomWritable, kRomWritable, nullptr},
+    {0x773C0A85, 50, 78, nullptr},
+    {0x211085CE, 50, 78, nullptr},
+    {0xD1A60A47, kCacheModel, kCacheModel, nullptr},
+    {0x8F7260FB, kCacheModel, kCacheModel, nullptr},
+};
+
+void free_block(u8*& p) {
+    free(p);
+    p = nullptr;
+}
+
+// Up to `size` bytes of the file into `to`; a short file still counts as read.
+bool read_bios(const char* path, u8* to, u32 size) {
+    if (!path[0]) return false;
+    FILE* f = fopen(path, "rb");
+    if (!f) return false;
+    size_t n = fread(to, 1, size, f);
+    (void)n;
+    fclose(f);
+    return true;
+}
+
+void copy_words(u8* to, const u16* words, u32 count) {
+    for (u32 i = 0; i < count; i++) WriteBe16(to + 2 * i, words[i]);
+}
+
+}  // namespace
+
+void MarsWriteBuiltInBoot(u8* area) {
+    memset(area, 0, MarsBootAreaSize);
+    for (u32 i = 1; i < 48; i++) WriteBe32(area + 4 * i, 0x880200 + 6 * (i - 1));
+    copy_words(area + 0xC0, kMarsBootM68k, sizeof kMarsBootM68k / 2);
+    copy_words(area + MarsBootMasterOffset, kMarsBootMaster, sizeof kMarsBootMaster / 2);
+    copy_words(area + MarsBootSlaveOffset, kMarsBootSlave, sizeof kMarsBootSlave / 2);
+}
+
+void MarsFreeBuffers() {
+    free_block(MarsFrameBuffer);
+    free_block(MarsSdram);
+    free_block(MarsBootArea);
+    Sh2MarsMemory = {};
+    Sh2FetchChanged();
+    M68kMapChanged(M68kMapMegaDrive);  // the boot area and the ROM windows are gone
+}
+
+void MarsApplyGameTable(u8 missing) {
+    MarsRomWritable = 0;
+    MarsSliceCycles = Fast32XTiming ? 32 : 78;
+    Sh2CacheDisable();
+    for (const GameRow& row : kGameTable) {
+        if (row.crc != RomCrc32) continue;
+        u32 flags = missing ? row.builtInFlags : row.biosFlags;
+        if (flags & 0xFF) MarsSliceCycles = flags & 0xFF;
+        if (flags & kRomWritable) MarsRomWritable = 1;
+        if (flags & kCacheModel) Sh2CacheEnable();
+        for (const Patch* p = row.patches; p && p->offset != kPatchEnd; p++)
+            if (p->offset + 2 <= MdRomImageSize) WriteBe16(MdRomImage + p->offset, p->value);
+        return;
+    }
+}
+
+int MarsStart() {
+    MarsFreeBuffers();
+    MarsFrameBuffer = static_cast<u8*>(calloc(MarsFrameBufferSize, 1));
+    MarsSdram = static_cast<u8*>(calloc(MarsSdramSize, 1));
+    MarsBootArea = static_cast<u8*>(calloc(MarsBootAreaSize, 1));
+    if (!MarsFrameBuffer || !MarsSdram || !MarsBootArea) {
+        // Inside a 68000 read: the 32X stays off and the game sees no adapter.
+        MarsFreeBuffers();
+        MarsState = MarsStateOff;
+        OsdMessage("32X: not enough memory");
+        return 0;
+    }
+    MarsMissingBios = 7;
+    if (!NetActive) {
+        if (read_bios(Mars32XM68KBIOS, MarsBootArea, 0x100)) MarsMissingBios &= (u8)~1;
+        if (read_bios(Mars32XMSH2BIOS, MarsBootArea + MarsBootMasterOffset, 0x800)) MarsMissingBios &= (u8)~2;
+        if (read_bios(Mars32XSSH2BIOS, MarsBootArea + MarsBootSlaveOffset, 0x400)) MarsMissingBios &= (u8)~4;
+    }
+    // One file missing: the built-in code for all three, which belong together.
+    if (MarsMissingBios) MarsWriteBuiltInBoot(MarsBootArea);
+    // The map first: the game table may switch the cache model into it.
+    MarsInstallSh2Map();
+    if (SysMachine == MachineMegaDrive) MarsApplyGameTable(MarsMissingBios);
+    PwmCycle = 0;
+    PwmSetup();
+    MarsResetRegisters();
+    MarsState = MarsStateStarted;
+    MarsBuildColourTable();
+    Sh2InstallIdleLoops();
+    Sh2MarsMemory = {MarsBootArea + MarsBootMasterOffset, MarsBootArea + MarsBootSlaveOffset, MdRomImage,
+                     MarsSdram};
+    Sh2FetchChanged();
+    Sh2SliceEnd = Sh2WatchdogSliceEnd;
+    if (MdRomImage) memcpy(MarsBootArea + 0x46C, MdRomImage + 0x400, 0x400);
+    if (MarsStartedHook) MarsStartedHook();
+    return 1;
+}

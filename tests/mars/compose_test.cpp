@@ -1,0 +1,211 @@
+// The 32X picture over the Mega Drive's: the pixel rule in every bitmap mode and PRI,
+// the layouts, 256-pixel frames and reads near the end of the shown buffer.
+#include <vector>
+
+#include "common/endian.h"
+#include "mars/mars_internal.h"
+#include "mars_fixture.h"
+#include "video/convert_fixture.h"
+#include "video/convert_internal.h"
+
+namespace {
+
+constexpr u16 kMdColour = 0x1234;                              // host colour of Mega Drive index 5
+constexpr u16 kRed = 0xF800, kGreen = 0x07C0, kBlue = 0x001F;  // RGB565
+
+struct MarsCompose : MarsMachine {
+    std::vector<u16> target;
+    u8* shown = nullptr;
+
+    void SetUp() override {
+        MarsMachine::SetUp();
+        StartMars();
+        MarsState = MarsStateRunning;
+        VdpInterlace = 0;
+        VdpFrameWidth = 0x28;
+        GenBorderDisable = 0;
+        D3dActive = 1;
+        CurrentRenderMode = VidRenderModeNormal;
+        memset(VdpColorTables, 0, sizeof VdpColorTables);
+        memset(VdpLineColors, 0, sizeof VdpLineColors);
+        SetTableColor(5, kMdColour);
+        // Even pixels transparent (index 0), odd ones index 5.
+        for (u32 n = 0; n < 240; n++) {
+            std::vector<u8> pixels(320);
+            for (u32 x = 0; x < 320; x++) pixels[x] = (x & 1) ? 5 : 0;
+            FillLine(n, 0x28, pixels);
+        }
+        palette(1, 0x001F);       // red, through bit clear
+        palette(2, 0x83E0);       // green, through bit set
+        palette(3, 0x7C00);       // blue
+        shown = MarsFrameBuffer;  // FS 0
+        for (u32 i = 0; i < 256; i++) WriteBe16(shown + 2 * i, (u16)(0x100 + 0x100 * (i & 0x7F)));
+        target.assign(640 * 480, 0xAAAA);
+    }
+    void palette(u32 entry, u16 colour) { MarsPaletteWrite(2 * entry, MarsWord, colour); }
+    void render(void (*compose)(), s32 width = 320) {
+        VidTargetBits = reinterpret_cast<u8*>(target.data());
+        VidTargetPitch = width * 2;
+        VidTargetHeight = width == 320 ? 240 : 480;
+        VidClearMode = 0xFF;
+        compose();
+        VidTargetBits = nullptr;
+    }
+    u16 at(s32 x, s32 y, s32 width = 320) const { return target[(size_t)(y * width + x)]; }
+    u8* line(u32 entry) { return shown + 2 * ReadBe16(shown + 2 * entry); }
+};
+
+}  // namespace
+
+TEST_F(MarsCompose, PixelRuleByModePriAndThroughBit) {
+    struct Case {
+        u8 mode;
+        bool pri;
+        bool through;
+        u16 over;  // expected over an opaque Mega Drive pixel
+    } cases[] = {
+        {1, false, false, kMdColour}, {1, false, true, kGreen},     {1, true, false, kRed},
+        {1, true, true, kMdColour},   {2, false, false, kMdColour}, {2, false, true, kGreen},
+        {2, true, false, kRed},       {2, true, true, kMdColour},   {3, false, false, kMdColour},
+        {3, false, true, kGreen},     {3, true, false, kRed},       {3, true, true, kMdColour},
+    };
+    for (const Case& c : cases) {
+        MarsRegs.bitmapMode = (u8)(c.mode | (c.pri ? 0x80 : 0));
+        u8* data = line(0);
+        const u8 entry = c.through ? 2 : 1;
+        if (c.mode == 1) {
+            memset(data, entry, 320);
+        } else if (c.mode == 2) {
+            for (u32 x = 0; x < 320; x++) WriteBe16(data + 2 * x, c.through ? 0x83E0 : 0x001F);
+        } else {
+            WriteBe16(data, (u16)(0xFF00 | entry));      // 256 pixels
+            WriteBe16(data + 2, (u16)(0x3F00 | entry));  // the other 64
+        }
+        render(Vid32xComposeNormal);
+        const u16 colour = c.through ? kGreen : kRed;
+        SCOPED_TRACE(testing::Message() << "mode " << (int)c.mode << " pri " << c.pri << " t " << c.through);
+        EXPECT_EQ(at(0, 8), colour);  // over a transparent Mega Drive pixel: always the 32X
+        EXPECT_EQ(at(1, 8), c.over);
+        EXPECT_EQ(at(319, 8), c.over);
+        EXPECT_EQ(at(318, 8), colour);
+    }
+}
+
+TEST_F(MarsCompose, BorderLinesAnd240LineMode) {
+    MarsRegs.bitmapMode = 1;
+    SetTableColor(0, 0x0841);  // the backdrop
+    memset(line(0), 2, 320);
+    render(Vid32xComposeNormal);
+    EXPECT_EQ(at(0, 7), 0x0841);  // border: the first pixel's colour
+    EXPECT_EQ(at(1, 7), 0x0841);
+    EXPECT_EQ(at(0, 8), kGreen);  // display line 8 shows entry 0
+    EXPECT_EQ(at(0, 232), 0x0841);
+    GenBorderDisable = 1;
+    render(Vid32xComposeNormal);
+    EXPECT_EQ(at(0, 7), 0);
+    MarsRegs.bitmapMode = 0x41;
+    render(Vid32xComposeNormal);
+    EXPECT_EQ(at(0, 0), kGreen);  // 240 lines: line 0 is entry 0
+}
+
+TEST_F(MarsCompose, PackedShiftAndBlankRecordAlone) {
+    MarsRegs.bitmapMode = 1;
+    u8* data = line(0);
+    data[0] = 1;
+    data[1] = 3;
+    MarsRegs.shift = 1;
+    render(Vid32xComposeNormal);
+    EXPECT_EQ(at(0, 8), kBlue);  // shifted by one byte
+    MarsRegs.shift = 0;
+    data[1] = 1;
+    FillLineConst(8, 0, 5);  // a blank record: the 32X colours alone
+    render(Vid32xComposeNormal);
+    EXPECT_EQ(at(1, 8), kRed);
+}
+
+TEST_F(MarsCompose, ReadsNearTheEndOfTheShownBufferWrap) {
+    // The second buffer ends where the allocation does: each mode's line runs past it.
+    MarsRegs.fbControl = 1;
+    shown = MarsFrameBuffer + 0x20000;
+    FillLineConst(8, 0x28, 0);  // a transparent Mega Drive line
+    WriteBe16(shown, 0xFFF0);   // entry 0: byte 0x1FFE0, 32 bytes before the end
+    shown[0x1FFFF] = 1;
+    palette(0xFF, 0x7C00);  // the entry's own high byte, read after the wrap
+    MarsRegs.bitmapMode = 1;
+    render(Vid32xComposeNormal);
+    EXPECT_EQ(at(31, 8), kRed);
+    EXPECT_EQ(at(32, 8), kBlue);
+    MarsRegs.bitmapMode = 2;  // words: pixel 16 is the buffer's first word again
+    WriteBe16(shown + 0x1FFFE, 0x83E0);
+    render(Vid32xComposeNormal);
+    EXPECT_EQ(at(15, 8), kGreen);
+    EXPECT_EQ(at(16, 8), MarsColourTable[0xF0FF]);  // the word 0xFFF0, bytes exchanged
+    MarsRegs.bitmapMode = 3;                        // runs: the word offset wraps at 65,536
+    WriteBe16(shown, 0xFFFF);
+    WriteBe16(shown + 0x1FFFE, 0x0001);  // 1 pixel of red
+    WriteBe16(shown + 2, 0xFF02);        // the run at offset 0 is the entry itself
+    render(Vid32xComposeNormal);
+    EXPECT_EQ(at(0, 8), kRed);
+    EXPECT_EQ(at(1, 8), MarsPaletteHost[0xFF] & 0xFFFF);
+}
+
+TEST_F(MarsCompose, RunPastTheLineEndIsCut) {
+    MarsRegs.bitmapMode = 3;
+    WriteBe16(line(0), 0xFF01);
+    WriteBe16(line(0) + 2, 0xFF03);  // 256 more: cut after 64
+    WriteBe16(line(1), 0x0002);
+    WriteBe16(line(1) + 2, 0xFF01);
+    WriteBe16(line(1) + 4, 0xFF01);
+    render(Vid32xComposeNormal);
+    EXPECT_EQ(at(256, 8), kBlue);
+    EXPECT_EQ(at(318, 8), kBlue);
+    EXPECT_EQ(at(0, 9), kGreen);  // the next line starts from its own entry
+    EXPECT_EQ(at(2, 9), kRed);
+}
+
+TEST_F(MarsCompose, NarrowFrameIsPreparedToFiveOfFour) {
+    VdpFrameWidth = 0x20;
+    SetTableColor(6, 0xFFFF);
+    // Group 0: 5 0 6 0 -> prepared indices 5, 5, 6, 6, 0.
+    std::vector<u8> pixels(256, 0);
+    pixels[0] = 5;
+    pixels[2] = 6;
+    FillLine(8, 0x20, pixels);
+    MarsRegs.bitmapMode = 0x01;
+    memset(line(0), 1, 320);
+    render(Vid32xComposeNormal);
+    EXPECT_EQ(VdpFrameWidth, 0x28u);  // composed 320 wide
+    EXPECT_EQ(at(0, 8), kMdColour);
+    const u16 c1 = (u16)((kMdColour & 0xE79C) >> 2);  // q(T[p0]) + h(0) + q(0)
+    EXPECT_EQ(at(1, 8), c1);
+    EXPECT_EQ(at(2, 8), (u16)((0xFFFF & 0xF7DE) >> 1));  // h(0) + h(T[p2])
+    EXPECT_EQ(at(4, 8), kRed);                           // p3 = 0: transparent
+}
+
+TEST_F(MarsCompose, DoubleAndScanlineLayouts) {
+    MarsRegs.bitmapMode = 1;
+    memset(line(0), 1, 320);
+    render(Vid32xComposeDouble, 640);
+    EXPECT_EQ(at(0, 16, 640), kRed);
+    EXPECT_EQ(at(1, 16, 640), kRed);
+    EXPECT_EQ(at(2, 17, 640), kMdColour);
+    EXPECT_EQ(at(3, 17, 640), kMdColour);
+    target.assign(640 * 480, 0);
+    render(Vid32xComposeScanlines, 640);
+    EXPECT_EQ(at(0, 16, 640), kRed);
+    EXPECT_EQ(at(0, 17, 640), 0);
+}
+
+TEST_F(MarsCompose, ConvertersCompositeOnlyProgressiveFramesWithABitmap) {
+    MarsRegs.bitmapMode = 1;
+    memset(line(0), 1, 320);
+    render(VidConvertFrame);
+    EXPECT_EQ(at(0, 8), kRed);
+    MarsRegs.bitmapMode = 0;  // no bitmap: the Mega Drive picture alone
+    render(VidConvertFrame);
+    EXPECT_EQ(at(0, 8), 0);
+    MarsRegs.bitmapMode = 1;
+    MarsState = MarsStateStarted;
+    render(VidConvertFrame);
+    EXPECT_EQ(at(0, 8), 0);
+}

@@ -1,0 +1,11 @@
+# The 32X test cartridge: SH-2 code assembled and linked for SDRAM, included by the
+# 68000 side, which carries the header the built-in boot code loads it by.
+if(TARGET test_mars AND DRAVIK_M68K_TOOLS AND DRAVIK_SH2_TOOLS)
+  set(src ${CMAKE_SOURCE_DIR}/tests/mars/programs)
+  set(out ${CMAKE_BINARY_DIR}/tests/mars/programs)
+  dravik_sh2_program(SOURCE ${src}/boot_sh2.s OUTPUT ${out}/boot_sh2.bin ORIGIN 0x06000000)
+  dravik_m68k_program(SOURCE ${src}/boot_m68k.s OUTPUT ${out}/boot.32x INCLUDE ${out} DEPENDS ${out}/boot_sh2.bin)
+  add_custom_target(mars_test_programs DEPENDS ${out}/boot.32x)
+  add_dependencies(test_mars mars_test_programs mdrun)
+  target_compile_definitions(test_mars PRIVATE DRAVIK_MARS_PROGRAMS="${out}" DRAVIK_MDRUN="$<TARGET_FILE:mdrun>")
+endif()
