@@ -1,9 +1,10 @@
 #!/bin/sh
-# Regenerates src/mars/mars_boot_code.inc, the built-in boot code of the 32X, from the
-# assembly sources beside this script (Debian's binutils-sh-elf and binutils-m68k-linux-gnu).
+# Writes OUT (mars/mars_boot_code.inc of the build's generated folder), the built-in boot
+# code of the 32X, from the assembly sources beside this script (Debian's binutils-sh-elf
+# and binutils-m68k-linux-gnu). Run at build time.  Usage: generate.sh OUT
 set -e
 here=$(cd "$(dirname "$0")" && pwd)
-out="$here/../../src/mars/mars_boot_code.inc"
+out=${1:?usage: generate.sh OUT}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 sh-elf-as -isa=sh2 -big -o "$tmp/master.o" "$here/master.s"
