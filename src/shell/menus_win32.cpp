@@ -5,6 +5,7 @@
 #include <ddraw.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "shell/commands.h"
 #include "shell/config.h"
@@ -93,6 +94,29 @@ static void BuildPluginMenu(HMENU menu) {
         if (!((PluginLoadedMask >> s) & 1)) continue;
         const char* name = PluginName(s);
         AppendMenuA(menu, MF_STRING, CmdPluginFirst + s, name && name[0] ? name : "?");
+    }
+}
+
+// The submenu that holds the no-drive item, wherever the resource puts it.
+static HMENU FindDriveMenu(HMENU menu) {
+    if (!menu) return nullptr;
+    for (int i = 0, n = GetMenuItemCount(menu); i < n; i++) {
+        if (GetMenuItemID(menu, i) == (UINT)CmdDriveFirst) return menu;
+        if (HMENU found = FindDriveMenu(GetSubMenu(menu, i))) return found;
+    }
+    return nullptr;
+}
+
+void WinBuildDriveMenu() {
+    HMENU menu = FindDriveMenu((HMENU)WinMenu);
+    if (!menu) return;
+    for (int id = CmdDriveFirst + 1; id < CmdDriveFirst + CmdDriveCount; id++)
+        DeleteMenu(menu, id, MF_BYCOMMAND);
+    for (int k = 1; k < CdDriveCount && k < CmdDriveCount; k++) {
+        char name[CdDriveNameSize];
+        memcpy(name, CdDriveList[k], sizeof name - 1);
+        name[sizeof name - 1] = 0;
+        AppendMenuA(menu, MF_STRING, CmdDriveFirst + k, name);
     }
 }
 
