@@ -43,4 +43,3 @@ void CdInsertDisc() {}
 void CdReadAheadStart() {}
 void CdReadAheadAbort() {}
 void CdReadAheadShutdown() {}
-void Mp3CloseDecoder() {}
