@@ -16,6 +16,7 @@ static ACMSTREAMHEADER header;
 static u8* source;
 static u8* dest;
 static u32 readPosition;
+static u32 held;  // source bytes in the buffer
 
 static void FreeBuffers() {
     free(source);
@@ -69,6 +70,7 @@ int Mp3OpenDecoder() {
         return 0;
     }
     readPosition = 0;
+    held = 0;
     Mp3ResetResampler();
     return 1;
 }
@@ -94,16 +96,17 @@ void Mp3DecodeBytes(u8* destination, FILE* file, u32 n) {
     memcpy(destination, dest + readPosition, taken);
     readPosition += taken;
     if (taken == n) return;
-    u32 used = header.cbSrcLengthUsed;
-    u32 got;
-    if (used && used < kSourceBytes) {
-        memmove(source, source + used, kSourceBytes - used);
-        got = kSourceBytes - used + (file ? (u32)fread(source + kSourceBytes - used, 1, used, file) : 0);
-    } else {
-        got = file ? (u32)fread(source, 1, kSourceBytes, file) : 0;
-    }
-    if (got < kSourceBytes) memset(source + got, 0, kSourceBytes - got);
-    header.cbSrcLength = kSourceBytes;
+    // What the last conversion left of the source moves to the front and the file fills the
+    // rest. Only the bytes held go to the codec: zeros after the file's end made the codec give
+    // up on the frames it still held, losing the end of the track.
+    u32 used = header.cbSrcLengthUsed < held ? header.cbSrcLengthUsed : held;
+    u32 tail = held - used;
+    if (tail) memmove(source, source + used, tail);
+    u32 got = file ? (u32)fread(source + tail, 1, kSourceBytes - tail, file) : 0;
+    held = tail + got;
+    memset(source + held, 0, kSourceBytes - held);
+    header.cbSrcLength = held;
+    header.cbSrcLengthUsed = 0;
     header.cbDstLength = kDestBytes;
     if (acmStreamConvert(stream, &header, ACM_STREAMCONVERTF_BLOCKALIGN)) header.cbDstLengthUsed = 0;
     // A conversion short of what the sector still needs ends it in silence; the next call
