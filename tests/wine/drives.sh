@@ -29,6 +29,23 @@ probe nodrive > "$dir/nodrive.txt"; cat "$dir/nodrive.txt"
 grep -q '^FAIL' "$dir/nodrive.txt" && fail "$(grep '^FAIL' "$dir/nodrive.txt")"
 grep -q 'absent drive' "$dir/nodrive.txt" || fail "the probe ended early"
 
+step=program
+mkdir -p "$dir/prog"
+cp "$exe" "$dir/prog/Dravik.exe"
+printf 'ForceCompatibleGFX=1\r\nCurrentRenderMode=1\r\nFullScreen=0\r\nAlternateTiming=1\r\nSoundDisabled=1\r\nMSNStatusEnabled=0\r\nDefaultDrive=0:1:0 GONE\r\n' \
+  > "$dir/prog/Dravik.ini"
+(cd "$dir/prog" && exec timeout 120 wine ./Dravik.exe) >"$dir/wine.log" 2>&1 &
+wine_pid=$!
+probe close > "$dir/close.txt"; cat "$dir/close.txt"
+grep -q '^ok program' "$dir/close.txt" || fail "$(cat "$dir/close.txt")"
+for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
+kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end"
+wine_pid=""
+# The program's own list, built at start-up, holds no drive: the chosen one that is not there
+# becomes None in the settings saved at exit.
+grep -q '^DefaultDrive=X:X:X None' "$dir/prog/Dravik.ini" || fail "DefaultDrive kept: $(grep DefaultDrive "$dir/prog/Dravik.ini")"
+echo "ok program: DefaultDrive of an absent drive saved as None"
+
 step=mp3
 command -v lame >/dev/null || fail "lame is needed"
 sox -n -r 44100 -c 2 -b 16 "$dir/tone.wav" synth 3 sine 200-3000 gain -6 || fail "sox is needed"
@@ -41,4 +58,4 @@ for t in tone mono; do
   grep -q '^ok decoded' "$dir/$t.txt" || fail "the probe ended early"
   python3 "$here/drives_compare.py" "$dir/$t.wav" "$dir/$t.raw" || fail "$t: decoded samples differ from the WAV"
 done
-echo "wine drives: 4 passed, 0 failed"
+echo "wine drives: 5 passed, 0 failed"

@@ -3,6 +3,7 @@
 //   drives_probe aspi           wnaspi32.dll from the probe's folder (the test library)
 //   drives_probe nodrive        the CD-ROM control calls on a machine without drives
 //   drives_probe mp3 IN OUT     decodes IN through the codec manager into raw 44.1 kHz PCM
+//   drives_probe close          closes the running program
 #include <windows.h>
 
 #include <cstdarg>
@@ -142,10 +143,26 @@ static int Mp3(const char* in, const char* out) {
     return 0;
 }
 
+// Wine keeps a window's menu inside its process, so the program's drive list is seen
+// through what it saves: the settings file written at exit.
+static int Close() {
+    HWND main = nullptr;
+    for (int i = 0; i < 300 && !main; i++) {
+        main = FindWindowA("QuorClass", nullptr);
+        if (!main) Sleep(100);
+    }
+    if (!main) return Fail("no main window");
+    Sleep(1000);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    Ok("program closed");
+    return 0;
+}
+
 int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IONBF, 0);
     if (argc >= 2 && !strcmp(argv[1], "aspi")) return Aspi();
     if (argc >= 2 && !strcmp(argv[1], "nodrive")) return NoDrive();
+    if (argc >= 2 && !strcmp(argv[1], "close")) return Close();
     if (argc >= 4 && !strcmp(argv[1], "mp3")) return Mp3(argv[2], argv[3]);
     return Fail("usage");
 }
