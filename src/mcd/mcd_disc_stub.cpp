@@ -43,9 +43,3 @@ void CdInsertDisc() {}
 void CdReadAheadStart() {}
 void CdReadAheadAbort() {}
 void CdReadAheadShutdown() {}
-void Mp3CloseDecoder() {}
-// No drive layer: IOCTL access "succeeds" with no drives, so no ASPI warning is shown.
-int CdIoctlInit() { return 1; }
-void CdIoctlShutdown() {}
-int AspiInit() { return 0; }
-void AspiShutdown() {}

@@ -127,6 +127,8 @@ void WinCheckRegionMenu();
 void WinCheckDisplayMenu();
 void WinCheckSoundMenu();
 void WinCheckDriveMenu();
+// The drive submenu from CdDriveList.
+void WinBuildDriveMenu();
 // WinCheckMiscMenu, WinUpdateTitle and WinSendMessengerStatus: shell/machine.h.
 void WinRebuildHistoryMenu();
 void WinApplyPriority();

@@ -5,6 +5,7 @@
 #include <ddraw.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "shell/commands.h"
 #include "shell/config.h"
@@ -84,6 +85,29 @@ static HMENU Submenu(HMENU menu, int position) { return menu ? GetSubMenu(menu, 
 
 static void DeleteItems(HMENU menu, int count) {
     for (int i = 0; i < count && GetMenuItemCount(menu) > 0; i++) DeleteMenu(menu, 0, MF_BYPOSITION);
+}
+
+// The submenu that holds the no-drive item, wherever the resource puts it.
+static HMENU FindDriveMenu(HMENU menu) {
+    if (!menu) return nullptr;
+    for (int i = 0, n = GetMenuItemCount(menu); i < n; i++) {
+        if (GetMenuItemID(menu, i) == (UINT)CmdDriveFirst) return menu;
+        if (HMENU found = FindDriveMenu(GetSubMenu(menu, i))) return found;
+    }
+    return nullptr;
+}
+
+void WinBuildDriveMenu() {
+    HMENU menu = FindDriveMenu((HMENU)WinMenu);
+    if (!menu) return;
+    for (int id = CmdDriveFirst + 1; id < CmdDriveFirst + CmdDriveCount; id++)
+        DeleteMenu(menu, id, MF_BYCOMMAND);
+    for (int k = 1; k < CdDriveCount && k < CmdDriveCount; k++) {
+        char name[CdDriveNameSize];
+        memcpy(name, CdDriveList[k], sizeof name - 1);
+        name[sizeof name - 1] = 0;
+        AppendMenuA(menu, MF_STRING, CmdDriveFirst + k, name);
+    }
 }
 
 void WinRebuildHistoryMenu() {

@@ -15,10 +15,6 @@ bool StateSlotUsed(u8) { return false; }
 
 u8 CdSource = CdSourceTrackList;
 void CdCloseImage() {}
-// Only the no-drive entry until the drive layer enumerates drives.
-char CdDriveList[CdDriveListMax][CdDriveNameSize] = {"X:X:X None"};
-u8 CdDriveCount = 1;
-void AspiSelectDrive() {}
 int RamCartLoad() { return 0; }
 int RamCartCreate() { return 0; }
 

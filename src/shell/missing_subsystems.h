@@ -5,6 +5,7 @@
 // goes away when its subsystem lands with the same names.
 #pragma once
 #include "common/types.h"
+#include "mcd/disc/cd_scsi.h"  // the drive list
 
 // ---- Save states: slot 0..9, 255 asks for a file name
 extern u8 StateSlot;
@@ -15,18 +16,10 @@ int StateLoadSms(u8 slot);
 // The state file of the slot exists for the running game.
 bool StateSlotUsed(u8 slot);
 
-
-
 // ---- Mega-CD disc source, drive list and RAM cartridge
 enum : u8 { CdSourceTrackList = 0, CdSourceDrive = 1 };
 extern u8 CdSource;
 void CdCloseImage();
-enum { CdDriveListMax = 16, CdDriveNameSize = 48 };
-// Entry 0 is the no-drive entry "X:X:X None"; CdDriveCount counts it.
-extern char CdDriveList[CdDriveListMax][CdDriveNameSize];
-extern u8 CdDriveCount;
-// Takes the chosen drive's address from DefaultDrive.
-void AspiSelectDrive();
 int RamCartLoad();
 int RamCartCreate();
 // Formats the internal backup RAM (0) or the RAM cartridge (1).

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "mcd/disc/cd_ioctl.h"
 #include "mcd/mcd.h"
 #include "md/md.h"
 #include "media/cheat.h"
@@ -198,8 +199,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     HMENU d3dMenu = LoadMenuA(instance, MAKEINTRESOURCEA(ResMenuDirect3d));
     if (d3dMenu) d3dGraphicsMenu = GetSubMenu(d3dMenu, 0);
 
-    // 10. CD drive list (none yet): only the read-ahead setting is normalised.
-    CfgCheckDefaultDrive(nullptr, 0);
+    // 10. The CD drive list and its submenu; a DefaultDrive naming no listed drive becomes
+    // the no-drive entry.
+    if (CdUseIoctl)
+        CdIoctlEnumDrives();
+    else
+        AspiEnumDrives();
+    WinBuildDriveMenu();
+    CfgCheckDefaultDrive(CdDriveList, CdDriveCount);
 
     // 11. The display. When Direct3D cannot be set up the compatible display is used and
     // remembered, so the next start goes straight to it.

@@ -1,0 +1,342 @@
+// The drive commands against a fake drive that answers from a small disc image.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "mcd/disc/cd_scsi.h"
+#include "shell/config.h"
+
+namespace {
+
+// A disc of tracks (start LBA, data flag) and a lead-out; sector n holds bytes n + i.
+struct FakeDrive {
+    struct Track {
+        u32 lba;
+        bool data;
+    };
+    std::vector<Track> tracks;
+    u32 leadOut = 0;
+    int notReady = 0;  // TEST UNIT READY fails this many times
+    int readFailures = 0;
+    s64 failLba = -1;  // READ CD of this sector always fails
+    std::vector<std::vector<u8>> sent;
+    std::vector<u8> lengths;
+    // Devices by address for INQUIRY: adapter * 16 + target -> peripheral type
+    int types[4][8];
+    FakeDrive() { memset(types, -1, sizeof types); }
+};
+FakeDrive* drive;
+std::vector<u32> sleeps;
+
+void PutMsf(u8* p, u32 lba) {
+    lba += 150;
+    p[0] = (u8)(lba / 4500);
+    p[1] = (u8)(lba / 75 % 60);
+    p[2] = (u8)(lba % 75);
+}
+
+int FakeTransport(CdScsiCommand* c) {
+    FakeDrive& d = *drive;
+    d.sent.emplace_back(c->cdb, c->cdb + 16);
+    d.lengths.push_back(c->cdbLength);
+    switch (c->cdb[0]) {
+        case 0x00: return d.notReady-- <= 0;
+        case 0x12: {
+            if (c->adapter >= 4 || c->target >= 8 || d.types[c->adapter][c->target] < 0) return 0;
+            memset(c->buffer, 0, c->length);
+            c->buffer[0] = (u8)d.types[c->adapter][c->target];
+            char id[29];
+            snprintf(id, sizeof id, "VEND%u%u  PRODUCT %u:%u     R%u%u", c->adapter, c->target, c->adapter,
+                     c->target, c->adapter, c->target);
+            memcpy(c->buffer + 8, id, 28);
+            return 1;
+        }
+        case 0x43: {
+            u32 n = (u32)d.tracks.size();
+            u32 bytes = 2 + 8 * (n + 1);
+            c->buffer[0] = (u8)(bytes >> 8);
+            c->buffer[1] = (u8)bytes;
+            c->buffer[2] = 1;
+            c->buffer[3] = (u8)n;
+            for (u32 k = 0; k <= n; k++) {
+                u8* e = c->buffer + 4 + 8 * k;
+                e[1] = k < n && d.tracks[k].data ? 0x14 : 0x10;
+                e[2] = k < n ? (u8)(k + 1) : 0xAA;
+                PutMsf(e + 5, k < n ? d.tracks[k].lba : d.leadOut);
+            }
+            return 1;
+        }
+        case 0xBE: {
+            u32 lba = (u32)c->cdb[2] << 24 | c->cdb[3] << 16 | c->cdb[4] << 8 | c->cdb[5];
+            if ((s64)lba == d.failLba || d.readFailures-- > 0) return 0;
+            for (u32 i = 0; i < c->length; i++) c->buffer[i] = (u8)(lba + i);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+struct Drives : ::testing::Test {
+    FakeDrive fake;
+    void SetUp() override {
+        drive = &fake;
+        sleeps.clear();
+        CdScsiTransport = FakeTransport;
+        CdScsiSleep = [](u32 ms) { sleeps.push_back(ms); };
+        StrCopyDefault("1:0:0 VEND");
+        AspiSelectDrive();
+    }
+    static void StrCopyDefault(const char* s) {
+        memset(DefaultDrive, 0, sizeof DefaultDrive);
+        strncpy(DefaultDrive, s, sizeof DefaultDrive - 1);
+    }
+};
+
+TEST_F(Drives, CommandBlocksAreExact) {
+    struct Case {
+        const char* name;
+        void (*build)(CdScsiCommand*);
+        std::vector<u8> cdb;
+        u8 cdbLength;
+        u32 length;
+    };
+    static u8 buffer[2448];
+    const Case cases[] = {
+        {"test unit ready", [](CdScsiCommand* c) { CdScsiBuildTestUnitReady(c); }, {0}, 12, 0},
+        {"inquiry", [](CdScsiCommand* c) { CdScsiBuildInquiry(c, buffer); }, {0x12, 0, 0, 0, 128}, 6, 128},
+        {"read toc",
+         [](CdScsiCommand* c) { CdScsiBuildReadToc(c, buffer); },
+         {0x43, 2, 0, 0, 0, 0, 0, 0x03, 0x24},
+         10,
+         804},
+        {"read cd",
+         [](CdScsiCommand* c) { CdScsiBuildReadCd(c, 0x01234567, buffer, 0); },
+         {0xBE, 0, 0x01, 0x23, 0x45, 0x67, 0, 0, 1, 0x10, 0},
+         12,
+         2352},
+        {"read cd, cd+g 1",
+         [](CdScsiCommand* c) { CdScsiBuildReadCd(c, 150, buffer, 1); },
+         {0xBE, 0, 0, 0, 0, 150, 0, 0, 1, 0x10, 1},
+         12,
+         2448},
+        {"read cd, cd+g 2",
+         [](CdScsiCommand* c) { CdScsiBuildReadCd(c, 150, buffer, 2); },
+         {0xBE, 0, 0, 0, 0, 150, 0, 0, 1, 0x10, 4},
+         12,
+         2448},
+        {"read cd below 0",
+         [](CdScsiCommand* c) { CdScsiBuildReadCd(c, -5, buffer, 0); },
+         {0xBE, 0, 0, 0, 0, 0, 0, 0, 1, 0x10, 0},
+         12,
+         2352},
+    };
+    for (const Case& k : cases) {
+        CdScsiCommand c;
+        memset(&c, 0xEE, sizeof c);
+        k.build(&c);
+        std::vector<u8> want(16, 0);
+        std::copy(k.cdb.begin(), k.cdb.end(), want.begin());
+        EXPECT_EQ(std::vector<u8>(c.cdb, c.cdb + 16), want) << k.name;
+        EXPECT_EQ(c.cdbLength, k.cdbLength) << k.name;
+        EXPECT_EQ(c.length, k.length) << k.name;
+        EXPECT_EQ(c.adapter, 1) << k.name;
+        EXPECT_EQ(c.target, 0) << k.name;
+        EXPECT_EQ(c.lun, 0) << k.name;
+    }
+}
+
+TEST_F(Drives, DefaultDriveSelectsTheAddress) {
+    struct Case {
+        const char* text;
+        u8 adapter, target, lun;
+    };
+    const Case cases[] = {{"1:0:0 VEND", 1, 0, 0},
+                          {"0:6:2 TEAC     CD-ROM", 0, 6, 2},
+                          {"X:X:X None", 255, 255, 255},
+                          {"", 255, 255, 255}};
+    for (const Case& k : cases) {
+        StrCopyDefault(k.text);
+        CdDriveReopen = 0;
+        AspiSelectDrive();
+        EXPECT_EQ(CdDriveHostAdapter, k.adapter) << k.text;
+        EXPECT_EQ(CdDriveTarget, k.target) << k.text;
+        EXPECT_EQ(CdDriveLun, k.lun) << k.text;
+        EXPECT_EQ(CdDriveReopen, 1) << k.text;
+    }
+}
+
+TEST_F(Drives, AspiListsCdRomAndWriteOnceDrives) {
+    fake.types[0][0] = 0;  // a disk: left out
+    fake.types[0][1] = 5;
+    fake.types[1][0] = 5;
+    fake.types[1][3] = 4;
+    fake.types[2][1] = 5;  // beyond the adapter count
+    CdScsiEnumAspiDrives(2);
+    ASSERT_EQ(CdDriveCount, 4);
+    EXPECT_STREQ(CdDriveList[0], "X:X:X None");
+    EXPECT_STREQ(CdDriveList[1], "0:1:0 VEND01   PRODUCT 0:1      R01 ");
+    EXPECT_STREQ(CdDriveList[2], "1:0:0 VEND10   PRODUCT 1:0      R10 ");
+    EXPECT_STREQ(CdDriveList[3], "1:3:0 VEND13   PRODUCT 1:3      R13 ");
+    EXPECT_EQ(strlen(CdDriveList[1]), (size_t)CdDriveEntryLength);
+    // Targets 0 to 6 of each adapter, LUN 0.
+    EXPECT_EQ(fake.sent.size(), 14u);
+}
+
+TEST_F(Drives, ListStopsAfterFifteenDrives) {
+    for (int a = 0; a < 3; a++)
+        for (int t = 0; t < 7; t++) fake.types[a][t] = 5;
+    CdScsiEnumAspiDrives(3);
+    EXPECT_EQ(CdDriveCount, 16);
+    EXPECT_EQ(CdDriveList[15][0], '2');
+    EXPECT_EQ(CdDriveList[15][2], '0');
+}
+
+TEST_F(Drives, EntryTextsStayPrintableAndEmptyDefaultBecomesNone) {
+    u8 inquiry[128] = {5};
+    memcpy(inquiry + 8, "AB\x01\xff", 4);
+    char entry[48];
+    CdScsiFormatDriveEntry(entry, 0, 1, 0, inquiry);
+    EXPECT_EQ(std::string(entry, 10), "0:1:0 AB  ");
+    StrCopyDefault("");
+    CdDriveListFinish();
+    EXPECT_STREQ(DefaultDrive, "X:X:X None");
+    StrCopyDefault("1:0:0 KEEP");
+    CdDriveListFinish();
+    EXPECT_STREQ(DefaultDrive, "1:0:0 KEEP");
+}
+
+TEST_F(Drives, InsertionReadsTheTableOfContents) {
+    fake.tracks = {{0, true}, {15000, false}, {22000, false}};
+    fake.leadOut = 30000;
+    fake.notReady = 2;
+    u32 toc[104];
+    ASSERT_EQ(CdDriveReadToc(toc, 104), 7u);
+    const u32 want[] = {3, 30000, 0x08000000, 15000, 22000, 30000, 0xFFFFFF};
+    EXPECT_EQ(std::vector<u32>(toc, toc + 7), std::vector<u32>(want, want + 7));
+    EXPECT_EQ(sleeps, (std::vector<u32>{1000, 1000}));
+    ASSERT_EQ(fake.sent.size(), 4u);
+    EXPECT_EQ(fake.sent[3][0], 0x43);
+}
+
+TEST_F(Drives, InsertionGivesUpWithoutADrive) {
+    fake.tracks = {{0, true}};
+    fake.leadOut = 1000;
+    u32 toc[104];
+    // Not ready 16 times: no disc after 16 tries a second apart.
+    fake.notReady = 16;
+    EXPECT_EQ(CdDriveReadToc(toc, 104), 0u);
+    EXPECT_EQ(fake.sent.size(), 16u);
+    EXPECT_EQ(sleeps.size(), 16u);
+    // No drive chosen: not a single command.
+    fake.sent.clear();
+    StrCopyDefault("X:X:X None");
+    AspiSelectDrive();
+    EXPECT_EQ(CdDriveReadToc(toc, 104), 0u);
+    EXPECT_TRUE(fake.sent.empty());
+}
+
+TEST(DriveToc, RepliesAreBoundedByTheirBuffer) {
+    struct Case {
+        const char* name;
+        u8 first, last;
+        u32 told;  // the reply's length field
+        u32 buffer;
+        u32 words;
+    };
+    const Case cases[] = {
+        {"three tracks", 1, 3, 2 + 8 * 4, 804, 7},
+        {"track numbers past 99, length lying", 1, 200, 0xFFFF, 804, 99 + 4},
+        {"length shorter than the tracks claimed", 1, 10, 2 + 8 * 3, 804, 2 + 4},
+        {"track numbers wrapping", 5, 3, 0xFFFF, 804, 99 + 4},
+        {"short buffer", 1, 50, 0xFFFF, 4 + 8 * 5, 4 + 4},
+        {"buffer with room past 100 descriptors", 1, 200, 0xFFFF, 4 + 8 * 200, 99 + 4},
+        {"nothing but the header", 1, 1, 2, 804, 0},
+    };
+    for (const Case& k : cases) {
+        std::vector<u8> reply(k.buffer + 64, 0xFF);  // beyond the buffer: must never be read
+        memset(reply.data(), 0, k.buffer);
+        reply[0] = (u8)(k.told >> 8);
+        reply[1] = (u8)k.told;
+        reply[2] = k.first;
+        reply[3] = k.last;
+        for (u32 d = 0; 4 + 8 * d + 8 <= k.buffer; d++) PutMsf(&reply[4 + 8 * d + 5], 100 * d);
+        std::vector<u32> toc(110, 0xDEAD);
+        u32 n = CdScsiParseToc(reply.data(), k.buffer, toc.data(), 104);
+        ASSERT_EQ(n, k.words) << k.name;
+        if (!n) continue;
+        u32 tracks = toc[0];
+        EXPECT_EQ(tracks + 4, n) << k.name;
+        EXPECT_EQ(toc[1], 100 * tracks) << k.name;
+        EXPECT_EQ(toc[tracks + 2], 100 * tracks) << k.name;
+        EXPECT_EQ(toc[tracks + 3], 0xFFFFFFu) << k.name;
+        EXPECT_EQ(toc[n], 0xDEADu) << k.name;
+        for (u32 t = 0; t < tracks; t++) EXPECT_EQ(toc[2 + t], 100 * t) << k.name;
+    }
+}
+
+TEST_F(Drives, SectorReadsTryEightTimes) {
+    struct Case {
+        int failures;
+        int ok;
+        size_t calls;
+    };
+    const Case cases[] = {{0, 1, 1}, {7, 1, 8}, {8, 0, 8}};
+    for (const Case& k : cases) {
+        fake.sent.clear();
+        fake.readFailures = k.failures;
+        u8 sector[2448] = {};
+        EXPECT_EQ(CdDriveReadSector(300, sector, 0), k.ok) << k.failures;
+        EXPECT_EQ(fake.sent.size(), k.calls) << k.failures;
+        if (k.ok) EXPECT_EQ(sector[5], (u8)(300 + 5));
+    }
+}
+
+// The completion procedure's part of a read-ahead run, driven by the fake drive.
+void RunAspi(s32* tags, u8* slots, u32 first, u32 n) {
+    AspiRun.next = first;
+    AspiRun.failures = 0;
+    AspiRun.left = AspiRunMark(tags, first, n);
+    int slot = AspiRunPendingSlot(tags, first);
+    while (slot >= 0) {
+        CdScsiCommand c;
+        CdScsiBuildReadCd(&c, (s32)AspiRun.next, slots + slot * 2560, 0);
+        int ok = FakeTransport(&c);
+        slot = AspiRunComplete(ok, tags, slots, 2560, 2352);
+    }
+}
+
+TEST_F(Drives, AspiRunZeroFillsASectorThatFailsSixteenTimes) {
+    static s32 tags[32];
+    static u8 slots[32 * 2560];
+    for (s32& t : tags) t = -1;
+    tags[0] = 90;  // a sector held already keeps its slot
+    memset(slots, 0xAA, sizeof slots);
+    fake.failLba = 101;
+    RunAspi(tags, slots, 100, 4);
+    EXPECT_EQ(tags[0], 90);
+    EXPECT_EQ(tags[1], 100);
+    EXPECT_EQ(tags[2], 101);
+    EXPECT_EQ(tags[3], 102);
+    EXPECT_EQ(tags[4], 103);
+    EXPECT_EQ(tags[5], -1);
+    EXPECT_EQ(slots[1 * 2560 + 7], (u8)(100 + 7));
+    EXPECT_EQ(std::vector<u8>(slots + 2 * 2560, slots + 2 * 2560 + 2352), std::vector<u8>(2352, 0));
+    EXPECT_EQ(slots[2 * 2560 + 2352], 0xAA);  // only the sector's bytes
+    EXPECT_EQ(slots[3 * 2560 + 1], (u8)(102 + 1));
+    EXPECT_EQ(fake.sent.size(), 1u + 16u + 2u);
+    EXPECT_EQ(AspiRun.left, 0u);
+}
+
+TEST_F(Drives, AspiRunMarksOnlyFreeSlots) {
+    static s32 tags[32];
+    for (s32& t : tags) t = 7;
+    tags[4] = -1;
+    tags[30] = -1;
+    EXPECT_EQ(AspiRunMark(tags, 50, 8), 2u);
+    EXPECT_EQ((u32)tags[4], 50u + 0x80000000u);
+    EXPECT_EQ((u32)tags[30], 51u + 0x80000000u);
+}
+
+}  // namespace
