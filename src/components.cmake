@@ -20,7 +20,7 @@ if(DRAVIK_WINDOWS)
 endif()
 dravik_component(md      PATTERNS md/*.cpp md/memmap/*.cpp md/io/*.cpp md/cart/*.cpp md/svp/*.cpp md/pico/*.cpp DEPS common sys config input m68k z80 vdp sound addons)
 # The Mega-CD: both 68000 maps, gate array, Word RAM, graphics ASIC, frame and start-up.
-dravik_component(mcd     PATTERNS mcd/*.cpp DEPS common sys config m68k z80 vdp sound md video shell addons)
+dravik_component(mcd     PATTERNS mcd/*.cpp mcd/disc/*.cpp DEPS common sys config m68k z80 vdp sound md video shell addons)
 dravik_component(shell   PATTERNS shell/machine*.cpp shell/main_loop*.cpp shell/pacing*.cpp shell/sound_ring*.cpp shell/startup*.cpp shell/cart_load*.cpp shell/rom_names*.cpp shell/sram_files*.cpp shell/open_file*.cpp shell/cmdline*.cpp
   shell/commands*.cpp shell/menu_checks*.cpp shell/window_geometry*.cpp shell/history*.cpp shell/title*.cpp
   shell/modal*.cpp shell/missing_subsystems*.cpp DEPS common sys config zip input video md mcd sound addons net)

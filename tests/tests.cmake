@@ -15,7 +15,7 @@ dravik_test(video  DIRS video DEPS video vdp m68k zip config input addons mcd co
 dravik_test(md     DIRS md md/memmap md/io md/cart md/svp md/pico DEPS md shell video zip m68k z80 vdp sound input addons mcd config common)
 include(${CMAKE_SOURCE_DIR}/tests/md/roms/roms.cmake OPTIONAL)
 dravik_test(shell  DIRS shell/machine shell/pacing shell/ring shell/cart shell/sram shell/cmdline shell/input shell/commands DEPS shell md video zip m68k z80 vdp sound input addons mcd config common)
-dravik_test(mcd    DIRS mcd DEPS mcd md shell video zip m68k z80 vdp sound input addons config common)
+dravik_test(mcd    DIRS mcd mcd/disc DEPS mcd md shell video zip m68k z80 vdp sound input addons config common)
 include(${CMAKE_SOURCE_DIR}/tests/mcd/roms/roms.cmake OPTIONAL)
 dravik_test(media  DIRS media DEPS addons shell md video zip m68k z80 vdp sound input config common)
 add_test(NAME mdrun_cheat COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_cheat.sh $<TARGET_FILE:mdrun>

@@ -9,6 +9,7 @@ void CddReset();
 void CddTick();         // one line of drive time
 void CddCommand();      // the command in sub registers 0x42-0x4B
 void CddMixAudio();     // the frame's CD audio into SndFrameSamples
+extern u8 CddReading;   // a read run is under way
 extern u8 CdAudioStep;  // output samples per CD audio sample: 1, 2 or 4 by the output rate
 extern u8 McdSubcodeIndex;
 extern u8 McdSubcodeRing[128];

@@ -3,6 +3,7 @@
 // keep what is written, so programs that poll them read back their own values.
 #include "mcd/mcd.h"
 #include "mcd/mcd_disc.h"
+#include "mcd/disc/cd_disc.h"
 
 u8 CdDiscStatus = 0;
 u8* McdCartRom = nullptr;
@@ -10,6 +11,7 @@ u32 McdCartRomSize = 0;
 u8 McdCartMode = 0;
 u8 CdUseIoctl = 0;
 u8 CdNewDisc = 0;
+u8 CddReading = 0;
 u8 CdAudioStep = 1;
 u8 McdSubcodeIndex = 0;
 u8 McdSubcodeRing[128];
@@ -44,6 +46,12 @@ void CdReadAheadStart() {}
 void CdReadAheadAbort() {}
 void CdReadAheadShutdown() {}
 void Mp3CloseDecoder() {}
+bool Mp3ReadInfo(void*, u32*, u32*) { return false; }
+bool Mp3OpenDecoder(void*) { return false; }
+void Mp3SeekSector(void*, u32, u32) {}
+void Mp3ReadSector(u8* dst) {
+    for (int i = 0; i < 2352; i++) dst[i] = 0;
+}
 // No drive layer: IOCTL access "succeeds" with no drives, so no ASPI warning is shown.
 int CdIoctlInit() { return 1; }
 void CdIoctlShutdown() {}

@@ -11,7 +11,6 @@ int StateSaveSms(u8) { return 0; }
 int StateLoadSms(u8) { return 0; }
 bool StateSlotUsed(u8) { return false; }
 
-
 void* WavFile = nullptr;
 void* AviFile = nullptr;
 int WavStart() { return 0; }
@@ -21,9 +20,6 @@ void AviClose() { AviFile = nullptr; }
 int VgmStart() { return 0; }
 void VgmStop() {}
 
-
-u8 CdSource = CdSourceTrackList;
-void CdCloseImage() {}
 // Only the no-drive entry until the drive layer enumerates drives.
 char CdDriveList[CdDriveListMax][CdDriveNameSize] = {"X:X:X None"};
 u8 CdDriveCount = 1;

@@ -6,6 +6,7 @@
 // its subsystem lands with the same names.
 #pragma once
 #include "common/types.h"
+#include "mcd/disc/cd_disc.h"
 
 // ---- Save states: slot 0..9, 255 asks for a file name
 extern u8 StateSlot;
@@ -26,11 +27,7 @@ void AviClose();
 int VgmStart();
 void VgmStop();
 
-
-// ---- Mega-CD disc source, drive list and RAM cartridge
-enum : u8 { CdSourceTrackList = 0, CdSourceDrive = 1 };
-extern u8 CdSource;
-void CdCloseImage();
+// ---- Mega-CD drive list and RAM cartridge (the disc source is in mcd/disc/cd_disc.h)
 enum { CdDriveListMax = 16, CdDriveNameSize = 48 };
 // Entry 0 is the no-drive entry "X:X:X None"; CdDriveCount counts it.
 extern char CdDriveList[CdDriveListMax][CdDriveNameSize];

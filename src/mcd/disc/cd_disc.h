@@ -1,0 +1,69 @@
+// The disc side shared by the drive model, the shell and the state code: the choice of
+// source, the image track list, the table of contents and the current sector.
+#pragma once
+#include "common/types.h"
+
+enum CdSourceKind : u8 { CdSourceDrive = 0, CdSourceTrackList = 2 };
+extern u8 CdSource;
+
+constexpr u32 CdTocDataTrack = 0x08000000;  // bit 27 of a start LBA: a data track
+constexpr u32 CdTrackMp3 = 1;               // CdTrack.flags: an MP3 file
+enum { CdTrackPathSize = 260, CdMaxTracks = 99, CdSilentTrackSectors = 225 };
+
+struct CdTrack {
+    char path[CdTrackPathSize];
+    u32 sectorSize;  // 2048, 2352 or 2448; 0 in the lead-out entry
+    u32 fileOffset;
+    u32 startLba;  // bits 0-23, CdTocDataTrack
+    u32 flags;
+};
+
+struct CdTrackListRecord {
+    u32 trackCount;  // 0 = nothing opened
+    s32 openTrack;   // -1 = none
+    u8 mp3Open;
+    u32 totalSectors;                 // the lead-out LBA; 1 when nothing was opened
+    s32 lastLba;                      // -1 = none
+    CdTrack tracks[CdMaxTracks + 1];  // then one lead-out entry
+};
+extern CdTrackListRecord CdTrackList;
+extern u8 CdSubcodePresent;  // the sectors read carry 96 bytes of sub-channel data
+
+// Why the last open gave no disc, for the shell's message; empty when it worked.
+enum { CdOpenErrorSize = 320 };
+extern char CdOpenError[CdOpenErrorSize];
+
+// Openers over RomFilePath, and the same over a given path. Both leave an empty track list
+// (and CdDiscStatus 0x80) when the image cannot be used.
+void CdParseCue();
+void CdOpenIso();
+void CdParseCueFile(const char* path);
+void CdOpenIsoFile(const char* path);
+// Writes one sector (2352 bytes, or 2448 for a 2448-byte track) into dst.
+void CdTrackListReadSector(s32 lba, u8* dst);
+void CdTrackListReadHeader(s32 lba);
+void CdCloseImage();
+
+// Table of contents: n, lead-out, n starts, lead-out, 0xFFFFFF. Null while no disc is known.
+extern u32* CdCurrentToc;
+void CdFreeToc();
+// Builds CdCurrentToc from the track list; false (and no table) for an empty list.
+bool CdTrackListBuildToc();
+// A packed M:S:F time (binary, flags in bits 24-31) as an LBA, the flags kept.
+u32 CdMsfToLba(u32 msf);
+
+// The current sector handed to the drive model.
+enum { CdSectorBytes = 2448, CdSlotBytes = 2560 };
+extern u8 CdSectorBuffer[CdSlotBytes];
+extern u8 CdSectorReady;
+
+// MP3 audio tracks (not decoded yet: every MP3 file is refused and reads as silence).
+bool Mp3ReadInfo(void* file, u32* sectors, u32* firstFrame);
+bool Mp3OpenDecoder(void* file);
+void Mp3CloseDecoder();
+void Mp3SeekSector(void* file, u32 trackStart, u32 lba);
+void Mp3ReadSector(u8* dst);
+
+// The files of a folder (not its sub-folders), for the companion audio of an image.
+// Calls visit(name) for each; stops when it returns false.
+void CdListFolder(const char* folder, bool (*visit)(const char* name, void* user), void* user);
