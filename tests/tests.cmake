@@ -26,3 +26,14 @@ add_test(NAME core_door COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/src -
 add_test(NAME orphan_sources COMMAND ${CMAKE_COMMAND} -DSELF_TEST=${CMAKE_BINARY_DIR}/orphan_sources_test
          -P ${CMAKE_SOURCE_DIR}/cmake/orphan_sources.cmake)
 dravik_test(net    DIRS net DEPS net addons shell md video zip m68k z80 vdp sound input config common)
+# The sector cache and its worker thread under ThreadSanitizer.
+if(NOT DRAVIK_WINDOWS)
+  add_executable(test_cd_tsan tests/mcd/disc/cache_worker_test.cpp tests/mcd/tsan/stand_ins.cpp
+                 src/mcd/disc/cd_cache.cpp src/mcd/disc/cd_worker_posix.cpp)
+  target_include_directories(test_cd_tsan PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_options(test_cd_tsan PRIVATE -fsanitize=thread -g -O1)
+  target_link_options(test_cd_tsan PRIVATE -fsanitize=thread)
+  target_link_libraries(test_cd_tsan PRIVATE GTest::gtest_main)
+  add_test(NAME cd_cache_tsan COMMAND test_cd_tsan)
+  set_tests_properties(cd_cache_tsan PROPERTIES ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1:exitcode=66")
+endif()

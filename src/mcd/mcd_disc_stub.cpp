@@ -42,9 +42,9 @@ void PcmBeginFrame(u32, u32) {}
 
 void CdInsertDisc() {}
 
-void CdReadAheadStart() {}
-void CdReadAheadAbort() {}
-void CdReadAheadShutdown() {}
+void CdIoctlReadSector(s32, u8* dst) {
+    for (int i = 0; i < 2352; i++) dst[i] = 0;
+}
 void Mp3CloseDecoder() {}
 bool Mp3ReadInfo(void*, u32*, u32*) { return false; }
 bool Mp3OpenDecoder(void*) { return false; }

@@ -1,6 +1,8 @@
 // The disc side shared by the drive model, the shell and the state code: the choice of
 // source, the image track list, the table of contents and the current sector.
 #pragma once
+#include <atomic>
+
 #include "common/types.h"
 
 enum CdSourceKind : u8 { CdSourceDrive = 0, CdSourceTrackList = 2 };
@@ -27,7 +29,8 @@ struct CdTrackListRecord {
     CdTrack tracks[CdMaxTracks + 1];  // then one lead-out entry
 };
 extern CdTrackListRecord CdTrackList;
-extern u8 CdSubcodePresent;  // the sectors read carry 96 bytes of sub-channel data
+// The sectors read carry 96 bytes of sub-channel data (written by the worker).
+extern std::atomic<u8> CdSubcodePresent;
 
 // Why the last open gave no disc, for the shell's message; empty when it worked.
 enum { CdOpenErrorSize = 320 };
@@ -52,10 +55,40 @@ bool CdTrackListBuildToc();
 // A packed M:S:F time (binary, flags in bits 24-31) as an LBA, the flags kept.
 u32 CdMsfToLba(u32 msf);
 
+// The sector cache: 32 slots read ahead by the worker thread.
+enum { CdSectorBytes = 2448, CdSlotBytes = 2560, CdCacheSlots = 32 };
+struct CdReadAheadCacheRecord {
+    // -1 free; LBA | 0x80000000 pending (being read); LBA ready.
+    std::atomic<s32> tags[CdCacheSlots];
+    alignas(256) u8 data[CdCacheSlots][CdSlotBytes];
+};
+extern CdReadAheadCacheRecord CdReadAheadCache;
+// The worker's mailbox: each word has one writer at a time (the main thread while the worker
+// is idle, the worker during a run).
+struct CdReadAheadControlRecord {
+    std::atomic<u32> abort;
+    std::atomic<u32> count;
+    std::atomic<u8> command;  // 0 idle, 1 read a run, 2 end the thread
+    std::atomic<u32> busy;    // from posting until the worker waits again
+    std::atomic<u32> next;
+};
+extern CdReadAheadControlRecord CdReadAheadControl;
 // The current sector handed to the drive model.
-enum { CdSectorBytes = 2448, CdSlotBytes = 2560 };
 extern u8 CdSectorBuffer[CdSlotBytes];
 extern u8 CdSectorReady;
+// The worker: started once at start-up, ended at exit; an abort waits for the sector in hand.
+void CdReadAheadStart();
+void CdReadAheadAbort();
+void CdReadAheadShutdown();
+// Frees every slot; refused (false) while a run is under way.
+bool CdReadAheadFreeAll();
+void CdReadAheadRequest(s32 lba);
+void CdCacheCopySector(s32 lba);
+void CdReadAheadWaitIdle();
+// Where the worker reads from instead of the disc source, when set (tests).
+extern void (*CdReadAheadSource)(s32 lba, u8* dst);
+// A physical drive's sector (no drive layer yet: zeros).
+void CdIoctlReadSector(s32 lba, u8* dst);
 
 // MP3 audio tracks (not decoded yet: every MP3 file is refused and reads as silence).
 bool Mp3ReadInfo(void* file, u32* sectors, u32* firstFrame);

@@ -14,7 +14,6 @@
 
 u8 CdSource = CdSourceDrive;
 CdTrackListRecord CdTrackList = {0, -1, 0, 1, -1, {}};
-u8 CdSubcodePresent = 0;
 char CdOpenError[CdOpenErrorSize];
 
 static FILE* CdTrackFile = nullptr;
