@@ -40,8 +40,6 @@ void PcmRender() {}
 void PcmMix() {}
 void PcmBeginFrame(u32, u32) {}
 
-void CdInsertDisc() {}
-
 void CdIoctlReadSector(s32, u8* dst) {
     for (int i = 0; i < 2352; i++) dst[i] = 0;
 }

@@ -52,6 +52,8 @@ extern u32* CdCurrentToc;
 void CdFreeToc();
 // Builds CdCurrentToc from the track list; false (and no table) for an empty list.
 bool CdTrackListBuildToc();
+// The track-list branch of the insertion.
+void CdTrackListInsert();
 // A packed M:S:F time (binary, flags in bits 24-31) as an LBA, the flags kept.
 u32 CdMsfToLba(u32 msf);
 

@@ -28,7 +28,8 @@ struct DiscFolder : ::testing::Test {
     void TearDown() override {
         CdCloseImage();
         CdFreeToc();
-        std::string cmd = "rm -rf '" + dir + "'";
+        // With the files the shell named "<folder>\\<name>", which sit beside it here.
+        std::string cmd = "rm -rf '" + dir.substr(0, dir.size() - 1) + "'*";
         ASSERT_EQ(system(cmd.c_str()), 0);
     }
     std::string Path(const std::string& name) const { return dir + name; }
