@@ -34,8 +34,8 @@ static void usage() {
             "             [--convert-mode 0-3 --raw FILE] [--cheat CODE]...\n"
             "SCRIPT lines: FRAME, then SLOT:BUTTONS (slot 1-8, buttons UDLRBCASXYZM or -) and the\n"
             "Pico's pen:X,Y[,down] (each holds until its next entry) and page:N (0-6, opens page N)\n"
-            "       mdrun --bios FILE [ROM --mcd-cart] [same options]   (Mega-CD; the dump adds\n"
-            "             PRG-RAM and Word RAM)\n");
+            "       mdrun --bios FILE [ROM --mcd-cart | DISC.cue|.iso|.bin] [same options]   (Mega-CD;\n"
+            "             the dump adds PRG-RAM and Word RAM)\n");
 }
 
 static const char* load_error_text(u8 error) {
@@ -256,7 +256,9 @@ int main(int argc, char** argv) {
         }
     }
     // The Mega-CD takes a cartridge only in its cartridge mode.
-    bool mcdArgsBad = biosPath ? (rom != nullptr) != mcdCart : mcdCart;
+    // With a BIOS, an image without --mcd-cart is a disc.
+    bool mcdArgsBad = !biosPath && mcdCart;
+    const char* disc = biosPath && !mcdCart ? rom : nullptr;
     if ((!rom && !biosPath) || mcdArgsBad || frames < 0 || (convertMode < 0) != (rawPath == nullptr)) {
         usage();
         return 2;
@@ -277,7 +279,7 @@ int main(int argc, char** argv) {
     if (regionGiven || biosPath) CountryAutoDetect = 0;
     CurrentWaveFormat = 2;
     if (biosPath) {
-        if (!MdRunStartMegaCd(biosPath, rom, region, load_cartridge)) return 1;
+        if (!MdRunStartMegaCd(biosPath, mcdCart ? rom : nullptr, disc, region, load_cartridge)) return 1;
     } else {
         if (!MdPowerOn(region, CurrentWaveFormat, 0)) {
             fprintf(stderr, "mdrun: out of memory\n");
