@@ -1,6 +1,6 @@
-// The disc side of the Mega-CD is not built yet: no drive, no data controller, a silent
-// PCM chip, and a CD drive layer that reports no drives. The data controller's registers
-// keep what is written, so programs that poll them read back their own values.
+// What of the disc side is not built yet: the CD drive, the data controller (its registers
+// keep what is written, so programs that poll them read back their own values), MP3 tracks
+// and the physical drive layer, which reports no drives.
 #include "mcd/mcd.h"
 #include "mcd/mcd_disc.h"
 #include "mcd/disc/cd_disc.h"
@@ -33,12 +33,6 @@ u16 CdcReadHostDataMain() { return 0; }
 u16 CdcReadHostDataSub() { return 0; }
 void CdcDmaStep() {}
 
-void PcmReset() {}
-u8 PcmRead(u32) { return 0xFF; }
-void PcmWrite(u32, u8) {}
-void PcmRender() {}
-void PcmMix() {}
-void PcmBeginFrame(u32, u32) {}
 
 void CdIoctlReadSector(s32, u8* dst) {
     for (int i = 0; i < 2352; i++) dst[i] = 0;
