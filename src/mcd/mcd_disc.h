@@ -20,6 +20,10 @@ u8 CdcReadReg(u32 r);
 void CdcWriteReg(u32 r, u8 value);
 u16 CdcReadHostDataMain();
 u16 CdcReadHostDataSub();
+// The header of the sector the drive hands over, then the sector into the buffer.
+extern u8 CdcHead[4];
+extern u8 CdcControl1;  // bit 0: the header reads as zeros
+void CdcLoadSector();
 void CdcDmaStep();  // one line of transfer
 
 // PCM chip (sub CPU 0xFF0000-0xFF7FFF)

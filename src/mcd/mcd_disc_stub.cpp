@@ -11,18 +11,12 @@ u32 McdCartRomSize = 0;
 u8 McdCartMode = 0;
 u8 CdUseIoctl = 0;
 u8 CdNewDisc = 0;
-u8 CddReading = 0;
-u8 CdAudioStep = 1;
-u8 McdSubcodeIndex = 0;
-u8 McdSubcodeRing[128];
 u8 RamCartWriteEnable = 0;
 
 static u8 cdc_regs[16];
-
-void CddReset() {}
-void CddTick() {}
-void CddCommand() {}
-void CddMixAudio() {}
+u8 CdcHead[4];
+u8 CdcControl1 = 0;
+void CdcLoadSector() {}
 
 void CdcReset() {
     for (u8& r : cdc_regs) r = 0;
@@ -32,7 +26,6 @@ void CdcWriteReg(u32 r, u8 value) { cdc_regs[r & 0x0F] = value; }
 u16 CdcReadHostDataMain() { return 0; }
 u16 CdcReadHostDataSub() { return 0; }
 void CdcDmaStep() {}
-
 
 void CdIoctlReadSector(s32, u8* dst) {
     for (int i = 0; i < 2352; i++) dst[i] = 0;
