@@ -6,6 +6,7 @@
 
 #include "mcd/disc/cd_disc.h"
 #include "mcd/mcd.h"
+#include "mcd/mcd_cdc.h"
 #include "mcd/mcd_disc.h"
 #include "shell/config.h"
 #include "shell/core_services.h"
@@ -334,10 +335,10 @@ static void AppendSector(const u8* bytes) {
 }
 
 void CddReceiveSector() {
-    CdcMakeHeaderTime(CdcHead, D.lba);
-    CdcHead[3] = 1;
+    CdcMakeHeaderTime(CdcState.head, D.lba);
+    CdcState.head[3] = 1;
     CdcLoadSector();
-    if (CdcControl1 & 1) memset(CdcHead, 0, 4);
+    if (CdcState.write[11] & 1) memset(CdcState.head, 0, 4);
     s32 step = 0;
     if (D.mode & 2)
         step = 16;

@@ -14,17 +14,8 @@ extern u8 CdAudioStep;  // output samples per CD audio sample: 1, 2 or 4 by the 
 extern u8 McdSubcodeIndex;
 extern u8 McdSubcodeRing[128];
 
-// CD data controller: gate-array registers 0x04, 0x05, 0x07, 0x0A, 0x0B
-void CdcReset();
-u8 CdcReadReg(u32 r);
-void CdcWriteReg(u32 r, u8 value);
-u16 CdcReadHostDataMain();
-u16 CdcReadHostDataSub();
-// The header of the sector the drive hands over, then the sector into the buffer.
-extern u8 CdcHead[4];
-extern u8 CdcControl1;  // bit 0: the header reads as zeros
-void CdcLoadSector();
-void CdcDmaStep();  // one line of transfer
+// CD data controller (mcd_cdc.h): gate-array registers 0x04, 0x05, 0x07, 0x0A, 0x0B
+#include "mcd/mcd_cdc.h"
 
 // PCM chip (sub CPU 0xFF0000-0xFF7FFF)
 void PcmReset();

@@ -1,6 +1,5 @@
-// What of the disc side is not built yet: the CD drive, the data controller (its registers
-// keep what is written, so programs that poll them read back their own values), MP3 tracks
-// and the physical drive layer, which reports no drives.
+// What of the disc side is not built yet: MP3 tracks and the physical drive layer, which
+// reports no drives; and the disc-side flags the machine shares.
 #include "mcd/mcd.h"
 #include "mcd/mcd_disc.h"
 #include "mcd/disc/cd_disc.h"
@@ -12,20 +11,6 @@ u8 McdCartMode = 0;
 u8 CdUseIoctl = 0;
 u8 CdNewDisc = 0;
 u8 RamCartWriteEnable = 0;
-
-static u8 cdc_regs[16];
-u8 CdcHead[4];
-u8 CdcControl1 = 0;
-void CdcLoadSector() {}
-
-void CdcReset() {
-    for (u8& r : cdc_regs) r = 0;
-}
-u8 CdcReadReg(u32 r) { return cdc_regs[r & 0x0F]; }
-void CdcWriteReg(u32 r, u8 value) { cdc_regs[r & 0x0F] = value; }
-u16 CdcReadHostDataMain() { return 0; }
-u16 CdcReadHostDataSub() { return 0; }
-void CdcDmaStep() {}
 
 void CdIoctlReadSector(s32, u8* dst) {
     for (int i = 0; i < 2352; i++) dst[i] = 0;
