@@ -13,6 +13,8 @@
 #include "shell/sound_ring.h"
 #include "shell/sys.h"
 
+static bool disc_worker = false;
+
 static void report_missing_bios(const char*, const char*) {
     fprintf(stderr, "mdrun: the BIOS file cannot be opened\n");
 }
@@ -58,6 +60,9 @@ bool MdRunStartMegaCd(const char* bios, const char* cartridge, const char* disc,
             return false;
         }
         CdSource = CdSourceTrackList;
+        // The drive takes its sectors from the read-ahead worker, as in the program.
+        CdReadAheadStart();
+        disc_worker = true;
     }
     McdHost.biosMissing = report_missing_bios;
     SysMachine = MachineMegaCd;
@@ -78,6 +83,11 @@ bool MdRunWriteMegaCdRam(FILE* f) {
 }
 
 void MdRunStopMegaCd() {
+    if (disc_worker) {
+        CdReadAheadShutdown();
+        CdCloseImage();
+        disc_worker = false;
+    }
     McdFreeBuffers();
     free(McdCartRom);
     McdCartRom = nullptr;

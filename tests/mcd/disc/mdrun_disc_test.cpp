@@ -96,5 +96,37 @@ TEST_F(MdrunDisc, GeneratedDiscsRunAndBrokenOnesAreRefused) {
     }
 }
 
+// The sub CPU reads sector 16 through the drive and the data controller into PRG-RAM.
+TEST_F(MdrunDisc, SubCpuReadsSector16IntoPrgRam) {
+    MakeIso("Game.iso");
+    MakeRaw("Game.iso", "Game.bin");
+    WriteText("game.cue", "FILE \"Game.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+    std::vector<u8> iso(17 * 2048);
+    FILE* f = fopen(Path("Game.iso").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fread(iso.data(), 1, iso.size(), f), iso.size());
+    fclose(f);
+    const size_t dumpSize = 0x10000 + 0x2000 + 0x80000 + 0x40000, prg = 0x12000;
+    for (const char* disc : {"Game.iso", "Game.bin", "game.cue"}) {
+        SCOPED_TRACE(disc);
+        std::string dump = Path("dump.ram");
+        remove(dump.c_str());
+        std::string cmd = std::string(DRAVIK_MDRUN) +
+                          " --bios " DRAVIK_MCD_TEST_ROMS "/stub_disc_bios.bin '" + Path(disc) +
+                          "' --frames 150 --skip-render --dump-ram '" + dump + "' 2>/dev/null";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+        std::vector<u8> d(dumpSize + 1);
+        f = fopen(dump.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(fread(d.data(), 1, d.size(), f), dumpSize);
+        fclose(f);
+        EXPECT_EQ(d[0] << 8 | d[1], 0xD15C);            // the sub CPU's status word 0x20: done
+        const u8 header[4] = {0x00, 0x02, 0x16, 0x01};  // 00:02:16, mode 1
+        EXPECT_EQ(memcmp(&d[prg + 0x10000], header, 4), 0);
+        EXPECT_EQ(memcmp(&d[prg + 0x10004], &iso[16 * 2048], 2048), 0);
+        EXPECT_EQ(memcmp(&d[prg + 0x10005], "CD001", 5), 0);  // the volume descriptor
+    }
+}
+
 }  // namespace
 #endif
