@@ -120,7 +120,7 @@ TEST_F(MdrunDisc, SubCpuReadsSector16IntoPrgRam) {
         ASSERT_NE(f, nullptr);
         ASSERT_EQ(fread(d.data(), 1, d.size(), f), dumpSize);
         fclose(f);
-        EXPECT_EQ(d[0] << 8 | d[1], 0xD15C);            // the sub CPU's status word 0x20: done
+        EXPECT_EQ(d[0] << 8 | d[1], 0x5AB1);            // status word 0x20: the sector checked
         const u8 header[4] = {0x00, 0x02, 0x16, 0x01};  // 00:02:16, mode 1
         EXPECT_EQ(memcmp(&d[prg + 0x10000], header, 4), 0);
         EXPECT_EQ(memcmp(&d[prg + 0x10004], &iso[16 * 2048], 2048), 0);

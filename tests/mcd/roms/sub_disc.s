@@ -1,8 +1,10 @@
 | Sub-CPU program that reads sector 16 of the disc into PRG-RAM, linked at 0 of PRG-RAM.
 | It plays from 00:02:16 with the data controller's decoder on, turns the decoder off once
 | the first sector is in the buffer, moves that sector (its 4 header bytes, then the 2048
-| user bytes) to PRG-RAM 0x10000 by the controller's transfer, and writes 0xD15C to the
-| communication status word 0x20 (0x20 + 2: the buffer's write address when it saw it).
+| user bytes) to PRG-RAM 0x10000 by the controller's transfer. Status word 0x20: 0xBAD0 when
+| the sector is not the ISO volume descriptor of 00:02:16, else 0x5AB1 with Word RAM marked
+| and returned and 0x2C set, which turns the boot program's backdrop green. 0x22 + 1: the
+| buffer's write address when the sector was seen.
 	.equ	GA, 0xFF8000
 
 	.text
@@ -50,7 +52,19 @@ start:
 	move.b	#0x00,GA+0x07		| trigger
 3:	btst	#7,GA+0x04		| end of transfer
 	beq.s	3b
-	move.w	#0xD15C,GA+0x20
+	move.w	#0xBAD0,GA+0x20
+	cmpi.l	#0x00021601,0x10000	| the header: 00:02:16, mode 1
+	bne.s	loop
+	cmpi.l	#0x01434430,0x10004	| the volume descriptor: 1, "CD0"
+	bne.s	loop
+
+	| Read: report as the boot program's check wants it (Word RAM taken, marked, returned).
+4:	btst	#1,GA+3
+	beq.s	4b
+	move.l	#0xCAFEBABE,0x080000
+	bset	#0,GA+3
+	move.w	#1,GA+0x2C
+	move.w	#0x5AB1,GA+0x20
 
 loop:	bra.s	loop
 
