@@ -1,5 +1,5 @@
 // What the machine calls of its disc side (drive, data controller, PCM chip, backup RAM and
-// RAM cartridge, disc insertion). Until that side is built these do nothing.
+// RAM cartridge, disc insertion). The drive and the data controller do nothing yet.
 #pragma once
 #include "common/types.h"
 #include "md/md.h"
@@ -9,17 +9,13 @@ void CddReset();
 void CddTick();         // one line of drive time
 void CddCommand();      // the command in sub registers 0x42-0x4B
 void CddMixAudio();     // the frame's CD audio into SndFrameSamples
+extern u8 CddReading;   // a read run is under way
 extern u8 CdAudioStep;  // output samples per CD audio sample: 1, 2 or 4 by the output rate
 extern u8 McdSubcodeIndex;
 extern u8 McdSubcodeRing[128];
 
-// CD data controller: gate-array registers 0x04, 0x05, 0x07, 0x0A, 0x0B
-void CdcReset();
-u8 CdcReadReg(u32 r);
-void CdcWriteReg(u32 r, u8 value);
-u16 CdcReadHostDataMain();
-u16 CdcReadHostDataSub();
-void CdcDmaStep();  // one line of transfer
+// CD data controller (mcd_cdc.h): gate-array registers 0x04, 0x05, 0x07, 0x0A, 0x0B
+#include "mcd/mcd_cdc.h"
 
 // PCM chip (sub CPU 0xFF0000-0xFF7FFF)
 void PcmReset();

@@ -11,10 +11,6 @@ int StateSaveSms(u8) { return 0; }
 int StateLoadSms(u8) { return 0; }
 bool StateSlotUsed(u8) { return false; }
 
-
-
-u8 CdSource = CdSourceTrackList;
-void CdCloseImage() {}
 int RamCartLoad() { return 0; }
 int RamCartCreate() { return 0; }
 

@@ -6,6 +6,7 @@
 #pragma once
 #include "common/types.h"
 #include "mcd/disc/cd_scsi.h"  // the drive list
+#include "mcd/disc/cd_disc.h"
 
 // ---- Save states: slot 0..9, 255 asks for a file name
 extern u8 StateSlot;
@@ -16,10 +17,6 @@ int StateLoadSms(u8 slot);
 // The state file of the slot exists for the running game.
 bool StateSlotUsed(u8 slot);
 
-// ---- Mega-CD disc source, drive list and RAM cartridge
-enum : u8 { CdSourceTrackList = 0, CdSourceDrive = 1 };
-extern u8 CdSource;
-void CdCloseImage();
 int RamCartLoad();
 int RamCartCreate();
 // Formats the internal backup RAM (0) or the RAM cartridge (1).

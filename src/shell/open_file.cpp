@@ -1,9 +1,13 @@
 // Deciding what a file is and starting the machine it belongs to.
 #include "shell/open_file.h"
 
+#include "mcd/disc/cd_disc.h"
+#include "mcd/mcd.h"
+
 #include <cstdio>
 #include <cstring>
 
+#include "mcd/disc/cd_disc.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
 #include "shell/machine.h"
@@ -176,9 +180,14 @@ u8 OpenStartGame(u8 kind) {
                                                     : "\xC7\xE0\xEF\xF3\xF1\xEA MASTER SYSTEM");
             return kind;
         case OpenKindDisc:
-            // The disc-image reader (CUE sheet or ISO/BIN into the track list) opens the image
-            // here once it is bound; a running Mega-CD with its tray open then takes the new
-            // disc without a reset.
+            CdCloseImage();
+            if (RomHasExtension(RomFilePath, ".cue"))
+                CdParseCue();
+            else
+                CdOpenIso();
+            CdSource = CdSourceTrackList;
+            // A running Mega-CD with its tray open takes the new disc without a reset.
+            if (SysMachine == MachineMegaCd && (CdDiscStatus & 0x40)) return kind;
             SysPowerOff();
             if (!SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1)) {
                 RomLoadError = RomLoadErrorNoMachine;
@@ -186,6 +195,8 @@ u8 OpenStartGame(u8 kind) {
             }
             OsdMessage(CurrentCountry == 0 ? "\xC7\xE0\xEF\xF3\xF1\xEA SEGACD"
                                            : "\xC7\xE0\xEF\xF3\xF1\xEA MEGACD");
+            // An image that did not open leaves an empty drive; the message says why.
+            if (CdOpenError[0]) OsdMessage("%s", CdOpenError);
             return kind;
         default: return 0;
     }

@@ -239,6 +239,8 @@ bool SramSave() {
             break;
         }
         case SramKindMegaCd: {
+            // A load still pending means the buffer holds only the blank format.
+            if (SramBrmLoadRequest) return true;
             r = WriteBlock(SramFileName, SramBuffer, SramBrmSize);
             if (r == WriteDone)
                 OsdMessage(us ? "\xD1\xEE\xF5\xF0. SegaCD Built-In RAM"

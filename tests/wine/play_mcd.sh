@@ -3,11 +3,14 @@
 # starts it, and the boot program's sub CPU reports back (green backdrop). With the
 # cartridge offered to the Mega-CD, the cartridge first runs on the Mega Drive (red: no
 # Mega-CD there) and, once the Mega-CD is started, as the Mega-CD's cartridge (blue).
-# Usage: play_mcd.sh DRAVIK_EXE WORK_DIR STUB_BIOS STUB_CARTRIDGE
-case_name=play_mcd exe=$1 work=$2 bios=$3 cart=$4
+# A generated CUE sheet (a raw BIN of an ISO with our own system area) read through the drive:
+# the disc BIOS's sub CPU checks sector 16 before it reports (green).
+# Usage: play_mcd.sh DRAVIK_EXE WORK_DIR STUB_BIOS STUB_CARTRIDGE STUB_DISC_BIOS
+case_name=play_mcd exe=$1 work=$2 bios=$3 cart=$4 disc_bios=$5
 source "$(dirname "$0")/play_lib.sh"
 [ -f "$bios" ] || fail "no stub BIOS at $bios"
 [ -f "$cart" ] || fail "no stub cartridge at $cart"
+[ -f "$disc_bios" ] || fail "no disc BIOS at $disc_bios"
 i686-w64-mingw32-g++ -O2 -static -o "$dir/probe.exe" "$here/commands_probe.cpp" || fail "probe not built"
 
 # The picture's commonest colour, which must be the whole backdrop.
@@ -33,6 +36,37 @@ sleep 5
 check_no_surprise
 shot bios
 backdrop bios g
+close_program
+
+step=disc
+make_program_folder "$prog" 'SCDUSABIOS=disc_bios.bin\r\nCurrentCountry=0\r\nCountryAutoDetect=0\r\n'
+cp "$disc_bios" "$prog/disc_bios.bin"
+mkdir -p "$dir/iso_files" && echo "a file on the disc" >"$dir/iso_files/README.TXT"
+python3 - "$dir/sysarea.bin" <<'PY' || fail "no system area"
+import sys
+a = bytearray(32768)
+a[0:16] = b"SEGADISCSYSTEM  "; a[0x100:0x110] = b"SEGA MEGA DRIVE "; a[0x150:0x160] = b"DRAVIK TEST DISC"
+a[0x20B] = 0x7A
+open(sys.argv[1], "wb").write(a)
+PY
+genisoimage -quiet -G "$dir/sysarea.bin" -o "$dir/game.iso" "$dir/iso_files" || fail "genisoimage failed"
+python3 - "$dir/game.iso" "$prog/Test Disc.bin" <<'PY' || fail "no raw image"
+import sys
+iso = open(sys.argv[1], "rb").read()
+out = bytearray()
+bcd = lambda v: (v // 10) << 4 | v % 10
+for lba in range(len(iso) // 2048):
+    t = lba + 150
+    out += b"\x00" + b"\xff" * 10 + b"\x00" + bytes([bcd(t // 4500), bcd(t // 75 % 60), bcd(t % 75), 1])
+    out += iso[lba * 2048:(lba + 1) * 2048] + bytes(288)
+open(sys.argv[2], "wb").write(out)
+PY
+printf 'FILE "C:\\elsewhere\\Test Disc.bin" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n' >"$prog/game.cue"
+start_program "$prog" game.cue
+sleep 5
+check_no_surprise
+shot disc
+backdrop disc g
 close_program
 
 step=cart_on_md

@@ -43,8 +43,8 @@ static void usage() {
             "             [--vgm FILE] [--shot FILE.tga|FILE.bmp [--shot-raw] [--shot-scaled] [--brighten]]\n"
             "SCRIPT lines: FRAME, then SLOT:BUTTONS (slot 1-8, buttons UDLRBCASXYZM or -) and the\n"
             "Pico's pen:X,Y[,down] (each holds until its next entry) and page:N (0-6, opens page N)\n"
-            "       mdrun --bios FILE [ROM --mcd-cart] [--perfect-sync] [same options]   (Mega-CD;\n"
-            "             the dump adds PRG-RAM and Word RAM; --perfect-sync runs the two 68000s\n"
+            "       mdrun --bios FILE [ROM --mcd-cart | DISC.cue|.iso|.bin] [--perfect-sync] [same options]\n"
+            "             (Mega-CD; the dump adds PRG-RAM and Word RAM; --perfect-sync runs the two 68000s\n"
             "             in lock step)\n"
             "Master System family images (.sms .sg .sc .mv .gg) run on their machine: pad button A\n"
             "is button 1, B button 2, S Pause (Start on the Game Gear); --dump-ram writes the 8 KB\n"
@@ -319,9 +319,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // The Mega-CD takes a cartridge only in its cartridge mode; a recording takes every
-    // frame's picture: none is skipped.
-    bool mcdArgsBad = biosPath ? (rom != nullptr) != mcdCart : mcdCart || perfectSync;
+    // The Mega-CD takes a cartridge only in its cartridge mode; with a BIOS, an image without
+    // --mcd-cart is a disc. A recording takes every frame's picture: none is skipped.
+    bool mcdArgsBad = !biosPath && (mcdCart || perfectSync);
+    const char* disc = biosPath && !mcdCart ? rom : nullptr;
     if ((!rom && !biosPath) || mcdArgsBad || frames < 0 || (convertMode < 0) != (rawPath == nullptr) ||
         (aviPath && skipRender)) {
         usage();
@@ -348,7 +349,7 @@ int main(int argc, char** argv) {
     PerfectSync = perfectSync ? 1 : 0;
     CurrentWaveFormat = 2;
     if (biosPath) {
-        if (!MdRunStartMegaCd(biosPath, rom, region, load_cartridge)) return 1;
+        if (!MdRunStartMegaCd(biosPath, mcdCart ? rom : nullptr, disc, region, load_cartridge)) return 1;
     } else {
         if (!(sms ? SmsInit(region, CurrentWaveFormat, 0) : MdPowerOn(region, CurrentWaveFormat, 0))) {
             fprintf(stderr, "mdrun: out of memory\n");

@@ -4,17 +4,22 @@
 #include <cstring>
 
 #include "common/strfmt.h"
+#include "mcd/disc/cd_disc.h"
 #include "mcd/mcd.h"
 #include "md/md.h"
+#include "shell/cart_load.h"
+#include "shell/rom_names.h"
 #include "shell/config.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"
+
+static bool disc_worker = false;
 
 static void report_missing_bios(const char*, const char*) {
     fprintf(stderr, "mdrun: the BIOS file cannot be opened\n");
 }
 
-bool MdRunStartMegaCd(const char* bios, const char* cartridge, u8 region,
+bool MdRunStartMegaCd(const char* bios, const char* cartridge, const char* disc, u8 region,
                       bool (*loadCartridge)(const char*)) {
     FILE* f = fopen(bios, "rb");
     if (!f) {
@@ -41,12 +46,33 @@ bool MdRunStartMegaCd(const char* bios, const char* cartridge, u8 region,
             return false;
         }
     }
+    if (disc) {
+        if (!StrCopy(RomFilePath, sizeof RomFilePath, disc)) {
+            fprintf(stderr, "mdrun: path too long: %s\n", disc);
+            return false;
+        }
+        if (RomHasExtension(disc, ".cue"))
+            CdParseCue();
+        else
+            CdOpenIso();
+        if (CdTrackList.trackCount == 0) {
+            fprintf(stderr, "mdrun: %s\n", CdOpenError);
+            return false;
+        }
+        CdSource = CdSourceTrackList;
+        // The drive takes its sectors from the read-ahead worker, as in the program.
+        CdReadAheadStart();
+        disc_worker = true;
+    }
     McdHost.biosMissing = report_missing_bios;
     SysMachine = MachineMegaCd;
     if (!McdInit(region, CurrentWaveFormat, 1)) {
         fprintf(stderr, "mdrun: the Mega-CD cannot start (out of memory or no tray picture)\n");
         return false;
     }
+    if (disc)
+        fprintf(stderr, "mdrun: disc \"%.48s\": %u tracks, %u sectors%s\n", RomGameName,
+                CdTrackList.trackCount, CdTrackList.totalSectors, CdDiscStatus ? " (no disc)" : "");
     return true;
 }
 
@@ -57,6 +83,11 @@ bool MdRunWriteMegaCdRam(FILE* f) {
 }
 
 void MdRunStopMegaCd() {
+    if (disc_worker) {
+        CdReadAheadShutdown();
+        CdCloseImage();
+        disc_worker = false;
+    }
     McdFreeBuffers();
     free(McdCartRom);
     McdCartRom = nullptr;

@@ -13,7 +13,13 @@ if(TARGET test_mcd AND DRAVIK_M68K_TOOLS AND Python3_Interpreter_FOUND)
         ${out}/sub_report.bin ${out}/stub_${kind}.bin
       DEPENDS ${src}/make_image.py ${out}/mcd_boot.bin ${out}/sub_report.bin VERBATIM)
   endforeach()
-  add_custom_target(mcd_test_roms DEPENDS ${out}/stub_bios.bin ${out}/stub_cart.bin)
+  # The same boot program with the sub program that reads a disc sector.
+  dravik_m68k_program(SOURCE ${src}/sub_disc.s OUTPUT ${out}/sub_disc.bin)
+  add_custom_command(OUTPUT ${out}/stub_disc_bios.bin
+    COMMAND ${Python3_EXECUTABLE} ${src}/make_image.py --kind bios ${out}/mcd_boot.bin
+      ${out}/sub_disc.bin ${out}/stub_disc_bios.bin
+    DEPENDS ${src}/make_image.py ${out}/mcd_boot.bin ${out}/sub_disc.bin VERBATIM)
+  add_custom_target(mcd_test_roms DEPENDS ${out}/stub_bios.bin ${out}/stub_cart.bin ${out}/stub_disc_bios.bin)
   add_dependencies(test_mcd mcd_test_roms mdrun)
   target_compile_definitions(test_mcd PRIVATE DRAVIK_MCD_TEST_ROMS="${out}" DRAVIK_MDRUN="$<TARGET_FILE:mdrun>")
 endif()

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "mcd/disc/cd_disc.h"
+#include "mcd/mcd.h"
 #include "md/md.h"
 #include "shell/cart/cart_fixture.h"
 #include "shell/cmdline.h"
@@ -244,6 +246,50 @@ TEST_F(OpenFixture, UnknownFilesAreRefusedAloud) {
     }
     OpenRefuseUnknown(Path("missing.zip").c_str());
     EXPECT_EQ(RomLoadError, RomLoadErrorCannotOpen);
+}
+
+TEST_F(OpenFixture, DiscImagesGoIntoTheDrive) {
+    RomBytes iso(40 * 2048, 0);
+    memcpy(&iso[0], "SEGADISCSYSTEM  ", 16);
+    Offer("game.iso", iso);
+    EXPECT_EQ(OpenStartGame(OpenKindDisc), OpenKindDisc);
+    EXPECT_EQ(SysMachine, MachineMegaCd);
+    EXPECT_EQ(CdSource, CdSourceTrackList);
+    EXPECT_STREQ(CdOpenError, "");
+    ASSERT_NE(CdCurrentToc, nullptr);
+    EXPECT_EQ(CdCurrentToc[0], 2u);  // the data track and the silent track 2
+    EXPECT_EQ(CdDiscStatus, 0);
+
+    // With the tray open the new disc goes in without a reset: the drive's table stays
+    // until the game closes the tray and asks for it.
+    CdDiscStatus = 0x40;
+    const u32* toc = CdCurrentToc;
+    {
+        FILE* f = fopen(Path("other.cue").c_str(), "w");
+        fputs("FILE game.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n", f);
+        fclose(f);
+    }
+    snprintf(RomFilePath, sizeof RomFilePath, "%s", Path("other.cue").c_str());
+    EXPECT_EQ(OpenStartGame(OpenKindDisc), OpenKindDisc);
+    EXPECT_EQ(CdTrackList.trackCount, 1u);
+    EXPECT_EQ(CdCurrentToc, toc);
+    EXPECT_EQ(CdDiscStatus, 0x40);
+
+    // A sheet whose track file is missing: the Mega-CD starts with an empty drive and says why.
+    {
+        FILE* f = fopen(Path("broken.cue").c_str(), "w");
+        fputs("FILE gone.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n", f);
+        fclose(f);
+    }
+    snprintf(RomFilePath, sizeof RomFilePath, "%s", Path("broken.cue").c_str());
+    CdDiscStatus = 0;
+    EXPECT_EQ(OpenStartGame(OpenKindDisc), OpenKindDisc);
+    EXPECT_EQ(SysMachine, MachineMegaCd);
+    EXPECT_NE(std::string(CdOpenError).find("gone.bin"), std::string::npos);
+    EXPECT_EQ(CdCurrentToc, nullptr);
+    EXPECT_EQ(CdDiscStatus, 0x80);
+    SysPowerOff();
+    CdCloseImage();
 }
 
 }  // namespace

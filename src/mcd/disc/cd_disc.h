@@ -1,0 +1,96 @@
+// The disc side shared by the drive model, the shell and the state code: the choice of
+// source, the image track list, the table of contents and the current sector.
+#pragma once
+#include <atomic>
+
+#include "common/types.h"
+#include "mcd/disc/mp3.h"  // MP3 audio tracks
+
+enum CdSourceKind : u8 { CdSourceDrive = 0, CdSourceTrackList = 2 };
+extern u8 CdSource;
+
+constexpr u32 CdTocDataTrack = 0x08000000;  // bit 27 of a start LBA: a data track
+constexpr u32 CdTrackMp3 = 1;               // CdTrack.flags: an MP3 file
+enum { CdTrackPathSize = 260, CdMaxTracks = 99, CdSilentTrackSectors = 225 };
+
+struct CdTrack {
+    char path[CdTrackPathSize];
+    u32 sectorSize;  // 2048, 2352 or 2448; 0 in the lead-out entry
+    u32 fileOffset;
+    u32 startLba;  // bits 0-23, CdTocDataTrack
+    u32 flags;
+};
+
+struct CdTrackListRecord {
+    u32 trackCount;  // 0 = nothing opened
+    s32 openTrack;   // -1 = none
+    u8 mp3Open;
+    u32 totalSectors;                 // the lead-out LBA; 1 when nothing was opened
+    s32 lastLba;                      // -1 = none
+    CdTrack tracks[CdMaxTracks + 1];  // then one lead-out entry
+};
+extern CdTrackListRecord CdTrackList;
+// The sectors read carry 96 bytes of sub-channel data (written by the worker).
+extern std::atomic<u8> CdSubcodePresent;
+
+// Why the last open gave no disc, for the shell's message; empty when it worked.
+enum { CdOpenErrorSize = 320 };
+extern char CdOpenError[CdOpenErrorSize];
+
+// Openers over RomFilePath, and the same over a given path. Both leave an empty track list
+// (and CdDiscStatus 0x80) when the image cannot be used.
+void CdParseCue();
+void CdOpenIso();
+void CdParseCueFile(const char* path);
+void CdOpenIsoFile(const char* path);
+// Writes one sector (2352 bytes, or 2448 for a 2448-byte track) into dst.
+void CdTrackListReadSector(s32 lba, u8* dst);
+void CdTrackListReadHeader(s32 lba);
+void CdCloseImage();
+
+// Table of contents: n, lead-out, n starts, lead-out, 0xFFFFFF. Null while no disc is known.
+extern u32* CdCurrentToc;
+void CdFreeToc();
+// Builds CdCurrentToc from the track list; false (and no table) for an empty list.
+bool CdTrackListBuildToc();
+// The track-list branch of the insertion.
+void CdTrackListInsert();
+// A packed M:S:F time (binary, flags in bits 24-31) as an LBA, the flags kept.
+u32 CdMsfToLba(u32 msf);
+
+// The sector cache: 32 slots read ahead by the worker thread.
+enum { CdSectorBytes = 2448, CdSlotBytes = 2560, CdCacheSlots = 32 };
+struct CdReadAheadCacheRecord {
+    // -1 free; LBA | 0x80000000 pending (being read); LBA ready.
+    std::atomic<s32> tags[CdCacheSlots];
+    alignas(256) u8 data[CdCacheSlots][CdSlotBytes];
+};
+extern CdReadAheadCacheRecord CdReadAheadCache;
+// The worker's mailbox: each word has one writer at a time (the main thread while the worker
+// is idle, the worker during a run).
+struct CdReadAheadControlRecord {
+    std::atomic<u32> abort;
+    std::atomic<u32> count;
+    std::atomic<u8> command;  // 0 idle, 1 read a run, 2 end the thread
+    std::atomic<u32> busy;    // from posting until the worker waits again
+    std::atomic<u32> next;
+};
+extern CdReadAheadControlRecord CdReadAheadControl;
+// The current sector handed to the drive model.
+extern u8 CdSectorBuffer[CdSlotBytes];
+extern u8 CdSectorReady;
+// The worker: started once at start-up, ended at exit; an abort waits for the sector in hand.
+void CdReadAheadStart();
+void CdReadAheadAbort();
+void CdReadAheadShutdown();
+// Frees every slot; refused (false) while a run is under way.
+bool CdReadAheadFreeAll();
+void CdReadAheadRequest(s32 lba);
+void CdCacheCopySector(s32 lba);
+void CdReadAheadWaitIdle();
+// Where the worker reads from instead of the disc source, when set (tests).
+extern void (*CdReadAheadSource)(s32 lba, u8* dst);
+
+// The files of a folder (not its sub-folders), for the companion audio of an image.
+// Calls visit(name) for each; stops when it returns false.
+void CdListFolder(const char* folder, bool (*visit)(const char* name, void* user), void* user);

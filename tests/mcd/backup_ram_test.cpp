@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "mcd/mcd_backup_ram.h"
+#include "mcd/mcd_disc.h"
+#include "md/md.h"
+#include "shell/config.h"
+#include "shell/sram_files.h"
+
+namespace {
+
+TEST(McdBackupRam, BlankFormatForEverySize) {
+    struct Case {
+        u8 which, code;
+        u32 size, blocks;
+    };
+    const Case cases[] = {{0, 9, 8192, 125},  {1, 0, 8192, 125},   {1, 1, 16384, 253},
+                          {1, 2, 32768, 509}, {1, 3, 65536, 1021}, {1, 4, 131072, 2045}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        memset(SramBuffer, 0xA5, SramBrmSize + 0x20000);
+        RamCartSizeCode = c.code;
+        McdFormatBackupRam(c.which);
+        const u8* area = c.which ? RamCartBuffer() : McdBackupRam;
+        std::vector<u8> want(c.size, 0);
+        u8* t = want.data() + c.size - 64;
+        memset(t, '_', 11);
+        t[15] = 0x40;
+        for (int i = 0; i < 4; i++) {
+            t[16 + 2 * i] = (u8)(c.blocks >> 8);
+            t[17 + 2 * i] = (u8)c.blocks;
+        }
+        memcpy(t + 32, "SEGA_CD_ROM\0\x01\0\0\0RAM_CARTRIDGE___", 32);
+        EXPECT_EQ(memcmp(area, want.data(), c.size), 0);
+        // Nothing outside the area.
+        if (c.which == 0) EXPECT_EQ(RamCartBuffer()[0], 0xA5);
+        if (c.which == 1 && c.size < 0x20000) EXPECT_EQ(RamCartBuffer()[c.size], 0xA5);
+        if (c.which == 1) EXPECT_EQ(McdBackupRam[0], 0xA5);
+    }
+    RamCartSizeCode = 5;
+    memset(SramBuffer, 0xA5, SramBrmSize + 0x20000);
+    McdFormatBackupRam(1);
+    EXPECT_EQ(RamCartBuffer()[0x1FFF], 0xA5);
+}
+
+int asked = 0;
+int answer = RamCartCancel;
+int Ask() {
+    asked++;
+    return answer;
+}
+
+struct RamCartFiles : ::testing::Test {
+    std::string dir;
+    void SetUp() override {
+        char pattern[] = "/tmp/dravik_crm_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir = std::string(pattern) + "/";
+        asked = 0;
+        RamCartPath[0] = 0;
+        SramKind = SramKindMegaCd;
+        snprintf(SramFileName, sizeof SramFileName, "%snone.brm", dir.c_str());
+    }
+    void TearDown() override {
+        RamCartPath[0] = 0;
+        SramFileName[0] = 0;
+        SramKind = SramKindNone;
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+    std::string Write(const std::string& name, size_t size, bool combined = false) {
+        std::vector<u8> b(size);
+        for (size_t i = 0; i < size; i++) b[i] = (u8)(i * 7 + i / 8192);
+        if (combined) {
+            memcpy(&b[0x1FE0], "SEGA_CD_ROM", 11);
+            memcpy(&b[0x1FF0], "RAM_", 4);
+        }
+        std::string path = dir + name;
+        FILE* f = fopen(path.c_str(), "wb");
+        fwrite(b.data(), 1, size, f);
+        fclose(f);
+        return path;
+    }
+};
+
+TEST_F(RamCartFiles, PlainCartridgesAndConversions) {
+    struct Case {
+        const char* name;
+        size_t size;
+        bool combined;
+        int answer;
+        int result;
+        bool asks;
+        const char* path;  // the cartridge's file after, "" for none, "=" the chosen one
+        u8 code;
+        size_t from;  // the file offset of the cartridge's first byte
+    };
+    const Case cases[] = {
+        {"a.crm", 16384, false, RamCartCancel, 1, false, "=", 1, 0},
+        {"b.crm", 131072, false, RamCartCancel, 1, false, "=", 4, 0},
+        {"game.brm", 16384, true, RamCartBuiltIn, 1, true, "game_I.crm", 0, 0},
+        {"c.brm", 16384, true, RamCartCancel, 0, true, "", 9, 0},
+        {"d.brm", 73728, false, RamCartCartridge, 1, true, "d_C.crm", 3, 8192},
+        {"e.brm", 139264, false, RamCartCartridge, 1, true, "e_C.crm", 3, 8192},
+        {"f.brm", 100, false, RamCartCartridge, 1, true, "f_C.crm", 0, 8192},
+        {"missing.crm", 0, false, RamCartBuiltIn, 0, true, "", 9, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = c.size ? Write(c.name, c.size, c.combined) : dir + c.name;
+        RamCartPath[0] = 0;
+        RamCartSizeCode = 9;
+        answer = c.answer;
+        asked = 0;
+        memset(RamCartBuffer(), 0xEE, 0x20000);
+        EXPECT_EQ(RamCartLoadFile(path.c_str(), Ask), c.result);
+        EXPECT_EQ(asked, c.asks ? 1 : 0);
+        std::string want = !strcmp(c.path, "=") ? path : c.path[0] ? dir + c.path : "";
+        EXPECT_EQ(std::string(RamCartPath), want);
+        EXPECT_EQ(RamCartSizeCode, c.code);
+        if (c.result && c.size > c.from) {
+            EXPECT_EQ(RamCartBuffer()[0], (u8)(c.from * 7 + c.from / 8192));
+            EXPECT_EQ(RamCartBuffer()[5], (u8)((c.from + 5) * 7 + c.from / 8192));
+        }
+    }
+}
+
+}  // namespace

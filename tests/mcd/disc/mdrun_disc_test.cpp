@@ -1,0 +1,132 @@
+// Discs made at test time (genisoimage with our own system area, a raw 2352-byte wrapper,
+// a sox WAV track, CUE sheets) opened by mdrun with the stub BIOS.
+#include <string>
+#include <vector>
+
+#include "disc_fixture.h"
+
+#if defined(DRAVIK_MDRUN) && defined(DRAVIK_MCD_TEST_ROMS)
+namespace {
+
+struct MdrunDisc : DiscFolder {
+    // Our own system area: the disc header of sector 0, padded to the 32 KB genisoimage puts
+    // before the file system.
+    void MakeIso(const std::string& name) {
+        std::vector<u8> area(32768, 0);
+        memcpy(&area[0], "SEGADISCSYSTEM  ", 16);
+        memcpy(&area[0x100], "SEGA MEGA DRIVE ", 16);
+        memcpy(&area[0x150], "DRAVIK TEST DISC", 16);
+        area[0x20B] = 0x7A;
+        WriteBytes("sysarea.bin", area);
+        ASSERT_EQ(mkdir(Path("files").c_str(), 0700), 0);
+        WriteText("files/README.TXT", "a file on the disc\n");
+        std::string cmd = "genisoimage -quiet -G '" + Path("sysarea.bin") + "' -o '" + Path(name) + "' '" +
+                          Path("files") + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+    // Each 2048-byte sector inside a raw mode-1 sector: sync, header, user bytes, 288 zeros.
+    void MakeRaw(const std::string& iso, const std::string& bin) {
+        FILE* in = fopen(Path(iso).c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        std::vector<u8> out;
+        u8 user[2048];
+        for (u32 lba = 0; fread(user, 1, sizeof user, in) == sizeof user; lba++) {
+            u8 head[16] = {0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0};
+            u32 t = lba + 150;
+            auto bcd = [](u32 v) { return (u8)((v / 10) << 4 | v % 10); };
+            head[12] = bcd(t / 4500);
+            head[13] = bcd(t / 75 % 60);
+            head[14] = bcd(t % 75);
+            head[15] = 1;
+            out.insert(out.end(), head, head + 16);
+            out.insert(out.end(), user, user + 2048);
+            out.insert(out.end(), 288, 0);
+        }
+        fclose(in);
+        WriteBytes(bin, out);
+    }
+    int Run(const std::string& disc, std::string* err) {
+        std::string errFile = Path("stderr.txt");
+        std::string cmd = std::string(DRAVIK_MDRUN) + " --bios " DRAVIK_MCD_TEST_ROMS "/stub_bios.bin '" +
+                          disc + "' --frames 3 --skip-render 2>'" + errFile + "' >/dev/null";
+        int rc = system(cmd.c_str());
+        FILE* f = fopen(errFile.c_str(), "r");
+        err->clear();
+        if (f) {
+            char buf[512];
+            while (fgets(buf, sizeof buf, f)) *err += buf;
+            fclose(f);
+        }
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+};
+
+TEST_F(MdrunDisc, GeneratedDiscsRunAndBrokenOnesAreRefused) {
+    MakeIso("Game.iso");
+    MakeRaw("Game.iso", "Game.bin");
+    ASSERT_EQ(
+        system(("sox -q -n -r 44100 -c 2 -b 16 '" + Path("Game 02.wav") + "' synth 0.5 sine 440").c_str()),
+        0);
+    WriteText("game.cue",
+              "FILE \"Game.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
+              "FILE \"Game 02.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:00:10\n");
+    WriteText("broken.cue", "FILE \"Gone.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+    WriteBytes("plain.iso", std::vector<u8>(4096, 0));
+    // The header's name and the data track with the WAV companion.
+    const std::string named = "disc \"DRAVIK TEST DISC" + std::string(32, ' ') + "\": 2 tracks";
+    const char* kNamed = named.c_str();
+    struct Case {
+        const char* disc;
+        int rc;
+        const char* message;  // in stderr
+    };
+    const Case cases[] = {
+        {"Game.iso", 0, kNamed},
+        {"Game.bin", 0, kNamed},
+        {"game.cue", 0, kNamed},
+        {"broken.cue", 1, "Cannot open the track file"},
+        {"plain.iso", 1, "no Mega-CD image"},
+        {"missing.cue", 1, "Cannot open the CUE sheet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.disc);
+        std::string err;
+        EXPECT_EQ(Run(Path(c.disc), &err), c.rc) << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+}
+
+// The sub CPU reads sector 16 through the drive and the data controller into PRG-RAM.
+TEST_F(MdrunDisc, SubCpuReadsSector16IntoPrgRam) {
+    MakeIso("Game.iso");
+    MakeRaw("Game.iso", "Game.bin");
+    WriteText("game.cue", "FILE \"Game.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+    std::vector<u8> iso(17 * 2048);
+    FILE* f = fopen(Path("Game.iso").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fread(iso.data(), 1, iso.size(), f), iso.size());
+    fclose(f);
+    const size_t dumpSize = 0x10000 + 0x2000 + 0x80000 + 0x40000, prg = 0x12000;
+    for (const char* disc : {"Game.iso", "Game.bin", "game.cue"}) {
+        SCOPED_TRACE(disc);
+        std::string dump = Path("dump.ram");
+        remove(dump.c_str());
+        std::string cmd = std::string(DRAVIK_MDRUN) +
+                          " --bios " DRAVIK_MCD_TEST_ROMS "/stub_disc_bios.bin '" + Path(disc) +
+                          "' --frames 150 --skip-render --dump-ram '" + dump + "' 2>/dev/null";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+        std::vector<u8> d(dumpSize + 1);
+        f = fopen(dump.c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(fread(d.data(), 1, d.size(), f), dumpSize);
+        fclose(f);
+        EXPECT_EQ(d[0] << 8 | d[1], 0x5AB1);            // status word 0x20: the sector checked
+        const u8 header[4] = {0x00, 0x02, 0x16, 0x01};  // 00:02:16, mode 1
+        EXPECT_EQ(memcmp(&d[prg + 0x10000], header, 4), 0);
+        EXPECT_EQ(memcmp(&d[prg + 0x10004], &iso[16 * 2048], 2048), 0);
+        EXPECT_EQ(memcmp(&d[prg + 0x10005], "CD001", 5), 0);  // the volume descriptor
+    }
+}
+
+}  // namespace
+#endif

@@ -1,0 +1,291 @@
+#include <string>
+#include <vector>
+
+#include "disc_fixture.h"
+
+namespace {
+
+struct Expect {
+    u32 start;
+    u32 offset;
+    u32 size;
+};
+
+void ExpectTracks(const std::vector<Expect>& want, u32 total) {
+    ASSERT_EQ(CdTrackList.trackCount, want.size()) << CdOpenError;
+    for (size_t i = 0; i < want.size(); i++) {
+        EXPECT_EQ(CdTrackList.tracks[i].startLba, want[i].start) << "track " << i + 1;
+        EXPECT_EQ(CdTrackList.tracks[i].fileOffset, want[i].offset) << "track " << i + 1;
+        EXPECT_EQ(CdTrackList.tracks[i].sectorSize, want[i].size) << "track " << i + 1;
+    }
+    EXPECT_EQ(CdTrackList.totalSectors, total);
+    EXPECT_EQ(CdTrackList.tracks[want.size()].startLba, total);
+    EXPECT_EQ(CdTrackList.tracks[want.size()].sectorSize, 0u);
+    EXPECT_EQ(CdTrackList.lastLba, -1);
+}
+
+using DiscCue = DiscFolder;
+
+TEST_F(DiscCue, SheetsGiveTheirTrackTables) {
+    const u32 D = CdTocDataTrack;
+    WriteTagged("one.bin", 1, 1000 * 2352);
+    WriteTagged("data.iso", 2, 100 * 2048);
+    WriteTagged("t02.wav", 3, 44 + 300 * 2352, WavHeader(16));
+    WriteTagged("t03.wav", 4, 44 + 200 * 2352, WavHeader(16));
+    WriteTagged("raw.bin", 5, 400 * 2352);
+    WriteTagged("Game Disc.bin", 6, 10 * 2352);
+    WriteTagged("karaoke.cdg", 7, 10 * 2448);
+    struct Case {
+        const char* name;
+        std::string sheet;
+        std::vector<Expect> tracks;
+        u32 total;
+    };
+    const Case cases[] = {
+        {"one file, INDEX 00 belongs to the track before",
+         "FILE \"one.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n"
+         "  TRACK 02 AUDIO\r\n    INDEX 00 00:04:00\r\n    INDEX 01 00:06:00\r\n"
+         "  TRACK 03 AUDIO\r\n    INDEX 01 00:08:00\r\n",
+         {{D, 0, 2352}, {450, 450 * 2352, 2352}, {600, 600 * 2352, 2352}},
+         1000},
+        {"a file per track, two-second gaps inside the files",
+         "FILE data.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n"
+         "FILE t02.wav WAVE\nTRACK 02 AUDIO\nINDEX 00 00:00:00\nINDEX 01 00:02:00\n"
+         "FILE t03.wav WAVE\nTRACK 03 AUDIO\nINDEX 00 00:00:00\nINDEX 01 00:02:00\n",
+         {{D, 0, 2048}, {250, 44 + 150 * 2352, 2352}, {550, 44 + 150 * 2352, 2352}},
+         600},
+        {"PREGAP adds sectors no file holds",
+         "FILE data.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n"
+         "FILE raw.bin BINARY\nTRACK 02 AUDIO\nPREGAP 00:02:00\nINDEX 01 00:00:00\n",
+         {{D, 0, 2048}, {250, 0, 2352}},
+         650},
+        {"a quoted folder is dropped, keywords in any case, tabs",
+         "\tfile \"C:\\other\\Game Disc.bin\" binary\n\ttrack 01 mode1/2352\n\t\tindex 01 00:00:00\n",
+         {{D, 0, 2352}},
+         10},
+        {"slashes too, a bare name, CDG and MODE2 as raw sectors",
+         "FILE ../elsewhere/karaoke.cdg BINARY\nTRACK 01 CDG\nINDEX 01 00:00:00\n"
+         "FILE raw.bin BINARY\nTRACK 02 MODE2/2352\nINDEX 01 00:00:00\n",
+         {{0, 0, 2448}, {10, 0, 2352}},
+         410},
+        {"comments, other keywords and a 3000-character line are ignored",
+         "REM " + std::string(3000, 'x') +
+             "\nTITLE \"x\"\nFILE raw.bin BINARY\nTRACK 01 AUDIO\nFLAGS DCP\n"
+             "INDEX 01 00:00:00\nPOSTGAP 00:02:00\n",
+         {{0, 0, 2352}},
+         400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText("game.cue", c.sheet);
+        CdDiscStatus = 0;
+        CdParseCueFile(Path("game.cue").c_str());
+        EXPECT_STREQ(CdOpenError, "");
+        ExpectTracks(c.tracks, c.total);
+        EXPECT_EQ(CdDiscStatus, 0);
+    }
+    EXPECT_EQ(std::string(CdTrackList.tracks[0].path), Path("raw.bin"));
+}
+
+TEST_F(DiscCue, MoreThan99TracksKeepTheFirst99) {
+    WriteTagged("many.bin", 1, 200 * 2352);
+    std::string sheet = "FILE many.bin BINARY\n";
+    for (int t = 0; t < 120; t++) {
+        char line[64];
+        snprintf(line, sizeof line, "TRACK %02d AUDIO\nINDEX 01 00:%02d:%02d\n", t + 1, t / 75, t % 75);
+        sheet += line;
+    }
+    WriteText("many.cue", sheet);
+    CdParseCueFile(Path("many.cue").c_str());
+    ASSERT_EQ(CdTrackList.trackCount, 99u) << CdOpenError;
+    EXPECT_EQ(CdTrackList.tracks[98].startLba, 98u);
+    EXPECT_EQ(CdTrackList.totalSectors, 200u);
+    EXPECT_EQ(CdTrackList.tracks[99].startLba, 200u);
+}
+
+TEST_F(DiscCue, HostileSheetsGiveNoDiscAndAMessage) {
+    WriteTagged("raw.bin", 1, 100 * 2352);
+    struct Case {
+        const char* name;
+        std::string sheet;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"no TRACK", "FILE raw.bin BINARY\nREM nothing\n"},
+        {"missing track file", "FILE gone.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"},
+        {"TRACK before FILE", "TRACK 01 AUDIO\nINDEX 01 00:00:00\n"},
+        {"letters in a time", "FILE raw.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 0a:00:00\n"},
+        {"a time cut short", "FILE raw.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:0"},
+        {"a PREGAP time cut short", "FILE raw.bin BINARY\nTRACK 01 AUDIO\nPREGAP 00\n"},
+        {"INDEX 01 going back",
+         "FILE raw.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:10:00\nTRACK 02 AUDIO\n"
+         "INDEX 01 00:05:00\n"},
+        {"pregaps past the end of a disc",
+         "FILE raw.bin BINARY\nTRACK 01 AUDIO\nPREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP "
+         "99:59:74\n"
+         "PREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP "
+         "99:59:74\n"
+         "PREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP "
+         "99:59:74\n"
+         "PREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP "
+         "99:59:74\n"
+         "PREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP "
+         "99:59:74\n"
+         "PREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP "
+         "99:59:74\n"
+         "PREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP 99:59:74\nPREGAP 99:59:74\nINDEX 01 "
+         "00:00:00\n"},
+        {"a FILE without a name", "FILE \"\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"},
+        {"a name too long for a path", "FILE " + std::string(300, 'n') + ".bin BINARY\nTRACK 01 AUDIO\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText("bad.cue", c.sheet);
+        CdDiscStatus = 0;
+        CdParseCueFile(Path("bad.cue").c_str());
+        EXPECT_EQ(CdTrackList.trackCount, 0u);
+        EXPECT_EQ(CdTrackList.totalSectors, 1u);
+        EXPECT_EQ(CdDiscStatus, 0x80);
+        EXPECT_STRNE(CdOpenError, "");
+        EXPECT_FALSE(CdTrackListBuildToc());
+        EXPECT_EQ(CdCurrentToc, nullptr);
+    }
+    CdParseCueFile(Path("no such sheet.cue").c_str());
+    EXPECT_EQ(CdTrackList.trackCount, 0u);
+    EXPECT_EQ(CdDiscStatus, 0x80);
+}
+
+using DiscIso = DiscFolder;
+
+std::vector<u8> SegaHeader(bool raw) {
+    std::vector<u8> h(raw ? 32 : 16, 0);
+    memcpy(&h[raw ? 16 : 0], "SEGADISCSYSTEM  ", 16);
+    if (raw) {
+        for (int i = 1; i < 11; i++) h[i] = 0xFF;
+    }
+    return h;
+}
+
+TEST_F(DiscIso, ImagesAndCompanionsGiveTheirTrackTables) {
+    const u32 D = CdTocDataTrack;
+    WriteTagged("Game.iso", 1, 100 * 2048, SegaHeader(false));
+    CdOpenIsoFile(Path("Game.iso").c_str());
+    ExpectTracks({{D, 0, 2048}, {100, 0, 2352}}, 325);
+    EXPECT_STREQ(CdTrackList.tracks[1].path, "nullwav.nullwav");
+
+    // Companions in path order without case; other names and extensions left out.
+    WriteTagged("Game 10.wav", 2, 44 + 20 * 2352, WavHeader(16));
+    WriteTagged("Game 02.mp3", 3, 5000);
+    WriteTagged("game 01.wav", 4, 200 + 30 * 2352, WavHeader(172));  // fmt over 100: all of it is sound
+    WriteTagged("Game empty.wav", 5, 0);
+    WriteTagged("Other.wav", 6, 10 * 2352);
+    WriteTagged("Game.txt", 7, 100);
+    ASSERT_EQ(mkdir(Path("Game folder.wav").c_str(), 0700), 0);
+    CdOpenIsoFile(Path("Game.iso").c_str());
+    ExpectTracks({{D, 0, 2048}, {100, 0, 2352}, {130, 0, 2352}, {355, 44, 2352}}, 375);
+    EXPECT_EQ(std::string(CdTrackList.tracks[1].path), Path("game 01.wav"));
+    EXPECT_EQ(std::string(CdTrackList.tracks[2].path), Path("Game 02.mp3"));
+    EXPECT_EQ(CdTrackList.tracks[2].flags, 0u);  // refused by the MP3 reader: 225 silent sectors
+    EXPECT_EQ(std::string(CdTrackList.tracks[3].path), Path("Game 10.wav"));
+
+    WriteTagged("Raw.bin", 8, 50 * 2352, SegaHeader(true));
+    CdOpenIsoFile(Path("Raw.bin").c_str());
+    ExpectTracks({{D, 0, 2352}, {50, 0, 2352}}, 275);
+}
+
+TEST_F(DiscIso, ImagesWithoutTheSignatureGiveNoDisc) {
+    WriteTagged("plain.iso", 1, 100 * 2048);
+    WriteTagged("short.iso", 2, 10, SegaHeader(false));
+    for (const char* name : {"plain.iso", "short.iso", "missing.iso"}) {
+        SCOPED_TRACE(name);
+        CdDiscStatus = 0;
+        CdOpenIsoFile(Path(name).c_str());
+        EXPECT_EQ(CdTrackList.trackCount, 0u);
+        EXPECT_EQ(CdTrackList.totalSectors, 1u);
+        EXPECT_EQ(CdDiscStatus, 0x80);
+        EXPECT_STRNE(CdOpenError, "");
+    }
+}
+
+TEST_F(DiscCue, SectorsComeFromTheirTrackFiles) {
+    WriteTagged("one.bin", 1, 20 * 2352);
+    WriteTagged("data.iso", 2, 10 * 2048);
+    WriteTagged("t03.wav", 3, 44 + 5 * 2352 + 1000, WavHeader(16));
+    WriteText(
+        "game.cue",
+        "FILE one.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:00:10\n"
+        "FILE data.iso BINARY\nTRACK 03 MODE1/2048\nINDEX 01 00:00:00\n"
+        "FILE t03.wav WAVE\nTRACK 04 AUDIO\nPREGAP 00:00:02\nINDEX 01 00:00:00\n");
+    CdParseCueFile(Path("game.cue").c_str());
+    ASSERT_EQ(CdTrackList.trackCount, 4u) << CdOpenError;
+    ASSERT_EQ(CdTrackList.totalSectors, 37u);  // 20 + 10, 2 of gap, 5 whole WAV sectors
+
+    std::vector<u8> sector(2448);
+    // No table of contents yet: zeros.
+    memset(sector.data(), 0xAA, sector.size());
+    CdTrackListReadSector(3, sector.data());
+    EXPECT_EQ(sector[0] | sector[2351], 0);
+    ASSERT_TRUE(CdTrackListBuildToc());
+
+    struct Case {
+        s32 lba;
+        u32 id;          // 0: zeros
+        u64 fileOffset;  // of the first byte
+    };
+    const Case cases[] = {
+        {0, 1, 16},             // raw data sector: the user bytes first
+        {9, 1, 9 * 2352 + 16},  // still track 1
+        {10, 1, 10 * 2352},     // audio in the same file
+        {19, 1, 19 * 2352},
+        {20, 2, 0},  // 2048-byte track in a file of its own
+        {25, 2, 5 * 2048},
+        {30, 0, 0},   // gap: belongs to track 3 and lies past its file
+        {32, 3, 44},  // WAV samples after the header
+        {36, 3, 44 + 4 * 2352},
+        {37 + 5, 3, 44 + 4 * 2352},  // beyond the disc: the last sector
+        {-4, 1, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lba);
+        memset(sector.data(), 0xAA, sector.size());
+        CdTrackListReadSector(c.lba, sector.data());
+        u32 w;
+        memcpy(&w, sector.data(), 4);
+        EXPECT_EQ(w, c.id ? DiscWord(c.id, c.fileOffset) : 0u);
+        EXPECT_EQ(CdTrackList.lastLba, c.lba < 0 ? 0 : c.lba > 36 ? 36 : c.lba);
+    }
+    // The 2048 bytes of a 2048-byte track, then zeros to 2352.
+    CdTrackListReadSector(21, sector.data());
+    u32 w;
+    memcpy(&w, &sector[2044], 4);
+    EXPECT_EQ(w, DiscWord(2, 2048 + 2044));
+    EXPECT_EQ(sector[2048] | sector[2351], 0);
+    // The last raw data sector of a file ends 16 bytes short; those read as zeros.
+    WriteTagged("short.bin", 4, 3 * 2352);
+    WriteText("short.cue", "FILE short.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n");
+    CdParseCueFile(Path("short.cue").c_str());
+    ASSERT_TRUE(CdTrackListBuildToc());
+    memset(sector.data(), 0xAA, sector.size());
+    CdTrackListReadSector(2, sector.data());
+    memcpy(&w, &sector[2332], 4);
+    EXPECT_EQ(w, DiscWord(4, 2 * 2352 + 16 + 2332));
+    EXPECT_EQ(sector[2336] | sector[2351], 0);
+}
+
+TEST(DiscTime, MsfToLba) {
+    struct Case {
+        u32 msf, lba;
+    };
+    const Case cases[] = {
+        {0x000200, 0},
+        {0x000201, 1},
+        {0x000300, 75},
+        {0x010200, 4500},
+        {0x3B3B4A, 59 * 4500 + 59 * 75 + 74 - 150},
+        {0x08000100, CdTocDataTrack | 0xFFFFB5},  // before 00:02:00, flags kept
+        {0x08000200, CdTocDataTrack},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CdMsfToLba(c.msf), c.lba) << std::hex << c.msf;
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+// What the cache and worker reach outside themselves, for their ThreadSanitizer build.
+#include <cstring>
+
+#include "mcd/disc/cd_disc.h"
+
+u8 CdSource = CdSourceDrive;
+u8 CDReadAhead = 4;
+u8 CDGMode = 0;
+void CdTrackListReadSector(s32, u8* dst) { memset(dst, 0, 2352); }
+void CdIoctlReadSector(s32, u8* dst) { memset(dst, 0, 2352); }
