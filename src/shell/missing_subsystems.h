@@ -7,14 +7,10 @@
 #pragma once
 #include "common/types.h"
 
-// ---- Save states: slot 0..9, 255 asks for a file name
-extern u8 StateSlot;
-int StateSaveGenesis(u8 slot);
-int StateLoadGenesis(u8 slot);
+// ---- Save states of the Master System family (the others: media/state.h)
+#include "media/state.h"
 int StateSaveSms(u8 slot);
 int StateLoadSms(u8 slot);
-// The state file of the slot exists for the running game.
-bool StateSlotUsed(u8 slot);
 
 // ---- Recording: handles are null while not recording
 extern void* WavFile;

@@ -13,6 +13,7 @@
 #include "common/strfmt.h"
 #include "md/md.h"
 #include "media/cheat.h"
+#include "media/state.h"
 #include "md/vdp/vdp.h"
 #include "mdrun_files.h"
 #include "shell/cart_load.h"
@@ -28,7 +29,8 @@ static void usage() {
     fprintf(stderr,
             "usage: mdrun ROM [--frames N] [--region usa|jap|eur] [--input SCRIPT] [--png FILE]\n"
             "             [--wav FILE] [--frame-hashes] [--skip-render] [--dump-ram FILE]\n"
-            "             [--convert-mode 0-3 --raw FILE] [--cheat CODE]...\n");
+            "             [--convert-mode 0-3 --raw FILE] [--cheat CODE]...\n"
+            "             [--load-state FILE] [--save-state FILE]\n");
 }
 
 static const char* load_error_text(u8 error) {
@@ -193,6 +195,8 @@ int main(int argc, char** argv) {
     bool hashes = false;
     bool skipRender = false;
     std::vector<const char*> cheats;
+    const char* loadState = nullptr;
+    const char* saveState = nullptr;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         bool more = i + 1 < argc;
@@ -230,6 +234,10 @@ int main(int argc, char** argv) {
             rawPath = argv[++i];
         } else if (!strcmp(a, "--frame-hashes")) {
             hashes = true;
+        } else if (!strcmp(a, "--load-state") && more) {
+            loadState = argv[++i];
+        } else if (!strcmp(a, "--save-state") && more) {
+            saveState = argv[++i];
         } else if (!strcmp(a, "--cheat") && more) {
             cheats.push_back(argv[++i]);
         } else if (!strcmp(a, "--skip-render")) {
@@ -273,6 +281,10 @@ int main(int argc, char** argv) {
     }
     MdHardReset();
     if (!add_cheats(cheats)) return 1;
+    if (loadState && !StateLoadGenesisFile(loadState)) {
+        fprintf(stderr, "mdrun: %s is not a state of this machine\n", loadState);
+        return 1;
+    }
 
     MdRunWav wav;
     if (wavPath && !MdRunWavOpen(&wav, wavPath, 44100)) {
@@ -309,6 +321,10 @@ int main(int argc, char** argv) {
     MdRunWavClose(&wav);
 
     int status = 0;
+    if (saveState && !StateSaveGenesisFile(saveState)) {
+        fprintf(stderr, "mdrun: cannot write %s\n", saveState);
+        status = 1;
+    }
     if (png && !write_png(png)) {
         fprintf(stderr, "mdrun: cannot write %s\n", png);
         status = 1;
