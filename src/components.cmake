@@ -8,16 +8,21 @@ dravik_component(zip     PATTERNS shell/zip*.cpp shell/inflate*.cpp shell/builti
 dravik_component(input   PATTERNS shell/input*.cpp shell/pad_map*.cpp DEPS common sys config)
 dravik_component(m68k    PATTERNS cpu/m68k/*.cpp DEPS common)
 dravik_component(z80     PATTERNS cpu/z80/*.cpp DEPS common)
+dravik_component(sh2     PATTERNS cpu/sh2/*.cpp DEPS common)
 dravik_component(vdp     PATTERNS md/vdp/*.cpp DEPS common sys config m68k)
 dravik_component(sound   PATTERNS sound/*.cpp DEPS common sys config)
-dravik_component(video   PATTERNS video/*.cpp DEPS common sys config zip vdp input addons)
-dravik_component(addons  PATTERNS sms/*.cpp mcd/*.cpp mars/*.cpp media/*.cpp DEPS common sys)
+dravik_component(video   PATTERNS video/*.cpp DEPS common sys config zip vdp input addons mcd)
+# The Master System family: its VDP, memory map, ports, EEPROM and set-up.
+dravik_component(sms     PATTERNS sms/*.cpp DEPS common sys config zip input z80 vdp sound md shell video addons)
+dravik_component(addons  PATTERNS mars/*.cpp media/*.cpp DEPS common sys config vdp video shell)
 # Netplay: the session over the platform's sockets.
 dravik_component(net     PATTERNS net/*.cpp DEPS common sys config md video)
 if(DRAVIK_WINDOWS)
   target_link_libraries(dravik_net PUBLIC ws2_32)
 endif()
-dravik_component(md      PATTERNS md/*.cpp md/memmap/*.cpp md/io/*.cpp md/cart/*.cpp DEPS common sys config input m68k z80 vdp sound addons)
+dravik_component(md      PATTERNS md/*.cpp md/memmap/*.cpp md/io/*.cpp md/cart/*.cpp md/svp/*.cpp md/pico/*.cpp DEPS common sys config input m68k z80 vdp sound addons sms)
+# The Mega-CD: both 68000 maps, gate array, Word RAM, graphics ASIC, frame and start-up.
+dravik_component(mcd     PATTERNS mcd/*.cpp DEPS common sys config m68k z80 vdp sound md video shell addons)
 dravik_component(shell   PATTERNS shell/machine*.cpp shell/main_loop*.cpp shell/pacing*.cpp shell/sound_ring*.cpp shell/startup*.cpp shell/cart_load*.cpp shell/rom_names*.cpp shell/sram_files*.cpp shell/open_file*.cpp shell/cmdline*.cpp
   shell/commands*.cpp shell/menu_checks*.cpp shell/window_geometry*.cpp shell/history*.cpp shell/title*.cpp
-  shell/modal*.cpp shell/missing_subsystems*.cpp DEPS common sys config zip input video md sound addons net)
+  shell/modal*.cpp shell/missing_subsystems*.cpp DEPS common sys config zip input video md mcd sound addons net sms)

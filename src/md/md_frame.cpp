@@ -8,6 +8,8 @@
 #include "mars/mars.h"
 #include "md/md.h"
 #include "md/md_internal.h"
+#include "md/pico/pico.h"
+#include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
 #include "media/vgm.h"
 #include "shell/core_services.h"
@@ -20,7 +22,8 @@ u8 MdHintCounter;
 namespace {
 
 // Run n with r after: true when the 32X came on during the slice and has run
-// the frame in this one's place.
+// the frame in this one's place. The Pico has no 32X.
+template <bool pico>
 inline bool run_slice(s32 n, s32 after) {
     M68kContext& c = M68kMainContext;
     c.cycles += n;
@@ -31,7 +34,7 @@ inline bool run_slice(s32 n, s32 after) {
     else
         VdpState.dmaLostCycles = 0;
     M68kRun(&c);
-    if (MarsState & (MarsStateStarted | MarsStateEnabled)) {
+    if (!pico && (MarsState & (MarsStateStarted | MarsStateEnabled))) {
         c.cycles = -1;
         MarsRunFrame();
         return true;
@@ -39,10 +42,24 @@ inline bool run_slice(s32 n, s32 after) {
     return false;
 }
 
+// After a line's last slice: the Z80 and the SVP on the Mega Drive, the voice on the Pico.
+template <bool pico>
+inline void end_of_line() {
+    if (pico) {
+        PicoAdpcmRenderLine();
+        return;
+    }
+    MdZ80RunLine();
+    if (SvpPresence == 3) {
+        SvpState.budget += SvpLineBudget;
+        SvpRun();
+    }
+}
+
 inline void raise_hint_if_enabled() {
     if ((VdpRegs[0] & 0x10) && (VdpStatus & VdpStatusHintDue)) {
         VdpStatus &= (u16)~VdpStatusHintDue;
-        M68kMainContext.pending |= 0x10;
+        M68kMainContext.pending |= VdpState.hintLevelMask;
     }
 }
 
@@ -74,22 +91,27 @@ void MdBlankBorderLines() {
     }
 }
 
-void MdRunFrame() {
+namespace {
+
+// The Mega Drive frame, and the Pico's with its differences: level 5 for the
+// horizontal interrupt, no Z80, SVP, 32X or light gun, the voice after every line.
+template <bool pico>
+void run_frame() {
     M68kContext& m = M68kMainContext;
 
-    VdpState.hintLevelMask = 0x10;
+    VdpState.hintLevelMask = pico ? 0x20 : 0x10;
     VdpFrameWidth = 0x20;
     VdpLinePtr = VdpLineBuffer;
     VdpLineColorPtr = &VdpLineColors[0][0];
     Ym2612SamplesDone = 0;
     PsgSamplesDone = 0;
-    Ym2612DacPos = 0;
+    if (!pico) Ym2612DacPos = 0;
 
     M68kCurrentContext = &m;
     m.map = M68kMapMegaDrive;
     m.attention = VdpIrqDelayTick;
     MdLine = 0;
-    MdZ80InstallBus(0);
+    if (!pico) MdZ80InstallBus(0);
 
     MdLinesPerFrame = 262;
     VdpStatus &= (u16)~VdpStatusPal;
@@ -107,21 +129,25 @@ void MdRunFrame() {
         VdpStatus |= VdpStatusHintDue;
     }
     raise_hint_if_enabled();
-    if (run_slice(70, 416)) return;
+    if (run_slice<pico>(70, 416)) return;
     VdpStatus |= VdpStatusVint;
-    if (run_slice(38, 378)) return;
+    if (run_slice<pico>(38, 378)) return;
     VdpStatus |= VdpStatusVint | VdpStatusVintDue;
     if (VdpRegs[1] & 0x20) {
         m.pending |= M68kPendingAttention;
         m.hold |= M68kHoldVintDelay;
         VdpState.vintDelay = 0;
     }
-    MdZ80RunCycles(50);
-    Z80PendingIrq |= Z80IrqInt | Z80IrqIntAutoClear;
-    if (run_slice(378, 0)) return;
-    MdZ80RunLine();
-    MdZ80RunCycles(50);
-    Z80PendingIrq &= (u8) ~(Z80IrqInt | Z80IrqIntAutoClear);
+    if (!pico) {
+        MdZ80RunCycles(50);
+        Z80PendingIrq |= Z80IrqInt | Z80IrqIntAutoClear;
+    }
+    if (run_slice<pico>(378, 0)) return;
+    end_of_line<pico>();
+    if (!pico) {
+        MdZ80RunCycles(50);
+        Z80PendingIrq &= (u8) ~(Z80IrqInt | Z80IrqIntAutoClear);
+    }
 
     // The rest of the blanking, until the VDP reports display line 0.
     for (;;) {
@@ -130,8 +156,8 @@ void MdRunFrame() {
         VdpUpdateStatus();
         VdpUpdateSlotBudget();
         if (VdpDisplayLine == 0) break;
-        if (run_slice(486, 0)) return;
-        MdZ80RunLine();
+        if (run_slice<pico>(486, 0)) return;
+        end_of_line<pico>();
     }
 
     if (MdLine < MdLinesPerFrame) {
@@ -146,15 +172,15 @@ void MdRunFrame() {
             }
             raise_hint_if_enabled();
             VdpLine = VdpDisplayLine;
-            MdIoLightGunLine(VdpDisplayLine);
+            if (!pico) MdIoLightGunLine(VdpDisplayLine);
             if (render) VdpRenderLine();
-            if (run_slice(470, 16)) return;
+            if (run_slice<pico>(470, 16)) return;
             if (render) {
                 next_color_record();
                 VdpFinishLine();
             }
-            if (run_slice(16, 0)) return;
-            MdZ80RunLine();
+            if (run_slice<pico>(16, 0)) return;
+            end_of_line<pico>();
             MdLine++;
             if (MdLine >= MdLinesPerFrame) break;
             VdpUpdateStatus();
@@ -164,6 +190,18 @@ void MdRunFrame() {
     }
 
     MdLine = MdLinesPerFrame;
-    MixEndFrameMd();
+    if (pico) {
+        PicoAdpcmRenderLine();
+        PsgUpdate();
+        PsgMixOutput();
+        MixFilterOutput();
+    } else {
+        MixEndFrameMd();
+    }
     VgmEndFrame();
 }
+
+}  // namespace
+
+void MdRunFrame() { run_frame<false>(); }
+void MdRunPicoLines() { run_frame<true>(); }

@@ -12,3 +12,5 @@ inline s32 MdClampZ80LineCycles(s32 left) { return left < 0 ? 0 : left > 227 ? 2
 void MdInstallBusMap();
 // Tells the VDP where the machine's line counter, skip flag and memories are.
 void MdInstallVdpLinks();
+// The Pico's scan lines and frame end: MdRunFrame's structure with the Pico's differences.
+void MdRunPicoLines();

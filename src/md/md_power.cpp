@@ -8,6 +8,8 @@
 #include "mars/mars.h"
 #include "md/md.h"
 #include "md/md_internal.h"
+#include "md/pico/pico.h"
+#include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
 #include "shell/core_services.h"
 #include "sound/sound.h"
@@ -79,7 +81,12 @@ void reset_chips(bool power) {
     PsgReset();
     Z80Cpu.sp = 0;
     CartEepromReset();
-    SvpPresence &= 1;
+    if (SvpPresence) {
+        SvpPresence &= 1;
+        SvpReset();
+    }
+    PicoAdpcmReset();
+    PicoReset();
     PwmCycle = 0;
     CartSramControl = 0;
 }
@@ -146,6 +153,8 @@ int MdPowerOn(u8 region, u8 waveFormat, u32 resetFlag) {
     PsgInit(rate, pal ? 3546894 : 3579545, SysFrameRate);
     SndSetFilterCoefficients(0, (float)(MixFmRate / 4), (float)MixFmRate);
     SndSetFilterCoefficients(1, (float)(MixFmRate / 4), (float)rate);
+    PicoAdpcm.outputRate = rate;
+    PicoAdpcmSetRate();
 
     if (resetFlag == 1) MdHardReset();
     return 1;

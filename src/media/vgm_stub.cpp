@@ -6,4 +6,5 @@ FILE* VgmFile = nullptr;
 void VgmLogYm2612() {}
 void VgmLogPsg() {}
 void VgmLogYm2413() {}
+void VgmLogGgStereo() {}
 void VgmEndFrame() {}

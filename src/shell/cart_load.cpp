@@ -13,6 +13,7 @@
 #include "shell/machine.h"
 #include "shell/sram_files.h"
 #include "shell/zip.h"
+#include "sms/sms.h"
 #include "video/video.h"
 
 char RomFilePath[RomPathSize];
@@ -361,9 +362,7 @@ int RomLoadSms() {
     SramLoad();
 
     u8 region = RomSmsChooseRegion(RomSmsRegionFlags(MdRomImage[0x7FFF]), CountryOrder);
-    // The per-game table of the Master System machine computes the CRC when it is bound;
-    // until then it is computed here so that the game's files find their names.
-    RomCrc32 = Crc32(MdRomImage, RomSize);
+    SmsApplyGameFlags(region);
     if (CountryAutoDetect) {
         if (!SysSelectMachine(MachineMasterSystem, region, CurrentWaveFormat, 0) || !MdRomImage)
             return Fail(RomLoadErrorNoMemory);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "mars/mars.h"
+#include "media/avi.h"
 #include "media/vgm.h"
 #include "shell/config.h"
 #include "shell/history.h"

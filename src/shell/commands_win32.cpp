@@ -17,6 +17,7 @@
 #include "shell/resources/resource_ids.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"
+#include "sms/sms.h"
 #include "shell/window_geometry.h"
 #include "shell/winmain.h"
 #include "video/d3d.h"

@@ -7,7 +7,9 @@
 #include "mars/mars.h"
 #include "mcd/mcd.h"
 #include "md/md.h"
+#include "md/pico/pico.h"
 #include "md/vdp/vdp.h"
+#include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/sound_ring.h"
 #include "shell/sram_files.h"
@@ -17,10 +19,15 @@
 #include "video/noise.h"
 #include "video/video.h"
 
-// ---- Calls whose subsystems are not bound yet (the Pico frame, the 32X identification).
+// ---- Calls whose subsystems are not bound yet (the 32X identification).
 // Each stays at its place in the sequence.
 static void PendingClearAddonIdentification() {}
-static void PendingPicoRunFrame() { MdRunFrame(); }
+
+// The Pico signature seen so far; the 32X identification joins it when the 32X lands.
+static void ClearAddonIdentification() {
+    memset(PicoSignature, 0, sizeof PicoSignature);
+    PendingClearAddonIdentification();
+}
 
 static void FreeBlock(u8*& p) {
     free(p);
@@ -44,7 +51,7 @@ static void ResetAddons() {
     SvpPresence &= 1;
     PicoPresence &= 1;
     MarsState = MarsStateOff;
-    PendingClearAddonIdentification();
+    ClearAddonIdentification();
 }
 
 static const char* PowerOffMessage() {
@@ -64,11 +71,20 @@ static const char* PowerOffMessage() {
     }
 }
 
+// The Mega-CD's box for a BIOS file that cannot be opened, inside the modal bracket.
+static void ShowMcdBiosMissing(const char* text, const char* caption) {
+    if (!WinBeginModal()) return;
+    WinMessageBox(text, caption);
+    WinEndModal();
+}
+
 static int RunInit(u8 machine, u8 country, u8 wave, int force) {
     switch (machine) {
         case MachineNone: return VidStaticInit(country, wave, force);
         case MachineMegaDrive: return MdPowerOn(country, wave, (u32)force);
-        case MachineMegaCd: return McdInit(country, wave, force);
+        case MachineMegaCd:
+            if (!McdHost.biosMissing) McdHost.biosMissing = ShowMcdBiosMissing;
+            return McdInit(country, wave, force);
         case MachineMasterSystem: return SmsInit(country, wave, force);
         default: return 0;
     }
@@ -122,7 +138,7 @@ void SysPowerOff() {
     MarsState = MarsStateOff;
     SvpPresence = 0;
     PicoPresence = 0;
-    PendingClearAddonIdentification();
+    ClearAddonIdentification();
     if (WinMainWindow) WinUpdateTitle();
     WinSendMessengerStatus(0);
     VidClearCount = 0;
@@ -181,12 +197,17 @@ void SysRunFrame() {
     switch (SysMachine) {
         case MachineMegaDrive:
             if (!MdRomImage) return;
-            if (PicoPresence)
-                PendingPicoRunFrame();
-            else if (MarsState)
-                MarsRunFrame();
-            else
-                MdRunFrame();
+            if (PicoPresence) {
+                PicoRunFrame();
+            } else {
+                if (MarsState)
+                    MarsRunFrame();
+                else
+                    MdRunFrame();
+                // A Mega Drive program that wrote the Pico signature runs the Pico frame
+                // from the next frame on; the title names the Pico at once.
+                if (PicoPresence && WinMainWindow) WinUpdateTitle();
+            }
             break;
         case MachineMegaCd:
             PcmBeginFrame(SndOutputRate(CurrentWaveFormat), SysFrameRate);

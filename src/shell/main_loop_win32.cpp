@@ -3,6 +3,7 @@
 
 #include "media/cheat.h"
 #include "net/net.h"
+#include "media/avi.h"
 #include "shell/config.h"
 #include "shell/input_devices.h"
 #include "shell/pad_map.h"
@@ -10,6 +11,7 @@
 #include "shell/pacing.h"
 #include "shell/sys.h"
 #include "shell/winmain.h"
+#include "sound/mixer.h"
 #include "video/d3d.h"
 #include "video/display.h"
 #include "video/video.h"
@@ -36,14 +38,13 @@ static void Present() {
 
 static void SetFps(u32 v) { OsdSetFps(v); }
 
+static void RecordAudio() { AviAddAudio(SndFrameSamples, SndSamplesPerFrame * 4); }
+static bool AviRecording() { return AviFile != nullptr; }
+
 static const PacingHooks kHooks = {
-    ReadCounter, SleepMs, DdrawWaitVblank, VidDwmUpdate,       PollInputs,
-    SysRunFrame, Present, SetFps,          CheatApplyRamFrame,
-    nullptr,  // WAV and AVI audio
-    nullptr,  // AVI recording running
-    nullptr,  // AVI video
-    NetPoll,
-    NetExchangeInputs,
+    ReadCounter,  SleepMs,        DdrawWaitVblank, VidDwmUpdate,       PollInputs,
+    SysRunFrame,  Present,        SetFps,          CheatApplyRamFrame, RecordAudio,
+    AviRecording, AviRecordFrame, NetPoll,         NetExchangeInputs,
 };
 
 static HACCEL ActiveAccelerators() {

@@ -9,11 +9,8 @@ int StateLoadSms(u8) { return 0; }
 
 
 void* WavFile = nullptr;
-void* AviFile = nullptr;
 int WavStart() { return 0; }
 void WavStop() { WavFile = nullptr; }
-int AviStart() { return 0; }
-void AviClose() { AviFile = nullptr; }
 int VgmStart() { return 0; }
 void VgmStop() {}
 
@@ -31,7 +28,3 @@ int DlgShowSettings() { return 0; }
 
 u64 PluginLoadedMask = 0;
 const char* PluginName(int) { return nullptr; }
-
-void SmsLoadGgArt() {}
-// Mode 4 until the Master System VDP reports its own mode.
-u8 SmsVdpMode() { return 4; }

@@ -14,11 +14,8 @@ int StateLoadSms(u8 slot);
 
 // ---- Recording: handles are null while not recording
 extern void* WavFile;
-extern void* AviFile;
 int WavStart();  // asks for the file; 0 when nothing started
 void WavStop();
-int AviStart();
-void AviClose();
 int VgmStart();
 void VgmStop();
 
@@ -44,8 +41,3 @@ enum { PluginSlotCount = 48 };
 extern u64 PluginLoadedMask;
 // The loaded plug-in's name, or null.
 const char* PluginName(int slot);
-
-// ---- Master System: converts the Game Gear border picture for the pixel format
-void SmsLoadGgArt();
-// The Master System VDP's mode: 4 in Mode 4, else a TMS9918 mode (SG-1000, SC-3000).
-u8 SmsVdpMode();

@@ -78,8 +78,11 @@ u8 OpenStartGame(u8 kind) {
             }
             if (!RomLoadGenesis()) return Refuse();
             SysHardReset();
-            OsdMessage(CurrentCountry == 0 ? "\xC7\xE0\xEF\xF3\xF1\xEA GENESIS"
-                                           : "\xC7\xE0\xEF\xF3\xF1\xEA MEGADRIVE");
+            if (PicoPresence)
+                OsdMessage("\xC7\xE0\xEF\xF3\xF1\xEA Pico");
+            else
+                OsdMessage(CurrentCountry == 0 ? "\xC7\xE0\xEF\xF3\xF1\xEA GENESIS"
+                                               : "\xC7\xE0\xEF\xF3\xF1\xEA MEGADRIVE");
             return kind;
         case OpenKindMasterSystem:
         case OpenKindGameGear:

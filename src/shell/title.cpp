@@ -7,6 +7,7 @@
 #include "shell/config.h"
 #include "shell/missing_subsystems.h"
 #include "shell/sys.h"
+#include "sms/sms.h"
 
 u8 WinMessengerShown = 0;
 u8 WinMessengerKind = 0;

@@ -7,6 +7,7 @@
 #include "mcd/mcd.h"
 #include "md/md.h"
 #include "media/cheat.h"
+#include "media/avi.h"
 #include "media/vgm.h"
 #include "shell/cart_load.h"
 #include "shell/commands.h"

@@ -63,7 +63,8 @@ namespace {
 // Sides of channel n: both, or on the Game Gear what its stereo register enables. A
 // channel with both enables clear is silent (games write 0x00 to mute the PSG).
 u8 channel_sides(u32 n) {
-    if (SmsModel != SmsModelGameGear) return 3;
+    // SmsModel outlives a Game Gear game: a Mega Drive game after it must not be panned.
+    if (SmsModel != SmsModelGameGear || SysMachine != MachineMasterSystem) return 3;
     u8 reg = *PsgStereoRegister;
     u8 sides = 0;
     if (reg & (0x10 << n)) sides |= 1;

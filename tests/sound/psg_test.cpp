@@ -137,6 +137,7 @@ TEST(Psg, GameGearStereo) {
                           {0xEE, false, false}};
     for (const Case& c : cases) {
         SoundTestSetupMd(44100, 60, false);
+        SysMachine = MachineMasterSystem;
         SmsModel = 1;
         u8 reg = c.reg;
         PsgStereoRegister = &reg;
@@ -146,7 +147,15 @@ TEST(Psg, GameGearStereo) {
         EXPECT_EQ(SndRight(SndFrameSamples[10]), c.right ? 2815 : 0) << (int)c.reg;
         SmsModel = 0;
         SoundTestMdFrame();
-        EXPECT_EQ(SndRight(SndFrameSamples[10]), 2815);  // other machines ignore the register
+        EXPECT_EQ(SndRight(SndFrameSamples[10]), 2815);  // other models ignore the register
+        // A Mega Drive game after a Game Gear game, whose model number is still set.
+        SmsModel = 1;
+        SysMachine = MachineMegaDrive;
+        SoundTestMdFrame();
+        EXPECT_EQ(SndLeft(SndFrameSamples[10]), 2815) << (int)c.reg;
+        EXPECT_EQ(SndRight(SndFrameSamples[10]), 2815) << (int)c.reg;
+        SmsModel = 0;
+        SysMachine = MachineNone;
     }
     static const u8 all = 0xFF;
     PsgStereoRegister = &all;

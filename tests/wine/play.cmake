@@ -16,3 +16,11 @@ if(DRAVIK_M68K_TOOLS)
             ${play_out}/play_sram.bin)
   set_tests_properties(wine_play_sram PROPERTIES TIMEOUT 600)
 endif()
+# The SVP and Pico test cartridges, built with the machine tests.
+if(TARGET md_addon_roms)
+  set(addon_roms ${CMAKE_BINARY_DIR}/tests/md/roms)
+  add_test(NAME wine_play_addons
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/play_addons.sh ${DRAVIK_EXE} ${CMAKE_BINARY_DIR}/wine
+            ${addon_roms}/svp_test.bin ${addon_roms}/pico_test.bin)
+  set_tests_properties(wine_play_addons PROPERTIES TIMEOUT 600)
+endif()

@@ -11,7 +11,10 @@
        -> "rrggbb SHARE" (the commonest colour of the 320 x 240 picture, its share in
           thousandths)
 Colours are compared by the runner's channel levels: the screen's 16-bit pixels round
-the same colours a little differently."""
+the same colours a little differently.
+PICTURE_AREA="DX DY W H" in the environment narrows both commands to that part of the
+320 x 240 picture (the Master System's 256 columns, the Game Gear's 160 x 144 window); the
+runner's pictures must then be W x H."""
 import concurrent.futures
 import os
 import struct
@@ -20,10 +23,11 @@ import sys
 import zlib
 
 WIDTH = 1024
-W, H = 320, 240
+DX, DY, W, H = [int(v) for v in os.environ.get("PICTURE_AREA", "0 0 320 240").split()]
 
 
 def shot_rows(path, x, y):
+    x, y = x + DX, y + DY
     data = open(path, "rb").read()
     return [data[((y + r) * WIDTH + x) * 3:((y + r) * WIDTH + x + W) * 3] for r in range(H)]
 

@@ -151,6 +151,8 @@ u32 VgmPlay(const u8* data, u32 size, const VgmInfo& info, const VgmPlayOptions&
     SoundFilter = options.filter;
     SoundOverdrive = options.overdrive;
     SmsModel = p.gameGear ? 1 : 0;
+    // The PSG pans by the stereo register only on the Master System machine's Game Gear.
+    SysMachine = p.gameGear ? MachineMasterSystem : MachineMegaDrive;
     PsgStereoRegister = &p.ggStereo;
     MdLinesPerFrame = p.linesPerFrame;
     MdZ80BusState.reset = 1;

@@ -1,7 +1,7 @@
-// Headless Mega Drive runner for tests and benchmarks: deterministic reset,
+// Headless runner of the Mega Drive and the Master System family for tests and benchmarks: deterministic reset,
 // N frames, optional pad script, last frame as PNG, sound as WAV, per-frame
 // line-buffer hashes, the last frame as the display converts it in a render mode,
-// and a frames-per-second report.
+// an AVI recording through the program's recorder, and a frames-per-second report.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,13 +14,19 @@
 #include "md/md.h"
 #include "media/cheat.h"
 #include "media/state.h"
+#include "md/pico/pico.h"
 #include "md/vdp/vdp.h"
+#include "media/avi.h"
 #include "mdrun_files.h"
+#include "mdrun_mcd.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
 #include "shell/input.h"
+#include "shell/machine.h"
+#include "shell/open_file.h"
 #include "shell/sram_files.h"
 #include "shell/sys.h"
+#include "sms/sms.h"
 #include "sound/mixer.h"
 #include "video/present.h"
 #include "video/video.h"
@@ -29,8 +35,15 @@ static void usage() {
     fprintf(stderr,
             "usage: mdrun ROM [--frames N] [--region usa|jap|eur] [--input SCRIPT] [--png FILE]\n"
             "             [--wav FILE] [--frame-hashes] [--skip-render] [--dump-ram FILE]\n"
-            "             [--convert-mode 0-3 --raw FILE] [--cheat CODE]...\n"
-            "             [--load-state FILE] [--save-state FILE]\n");
+            "             [--convert-mode 0-3 --raw FILE] [--cheat CODE]... [--avi FILE]\n"
+            "             [--load-state FILE] [--save-state FILE]\n"
+            "SCRIPT lines: FRAME, then SLOT:BUTTONS (slot 1-8, buttons UDLRBCASXYZM or -) and the\n"
+            "Pico's pen:X,Y[,down] (each holds until its next entry) and page:N (0-6, opens page N)\n"
+            "       mdrun --bios FILE [ROM --mcd-cart] [same options]   (Mega-CD; the dump adds\n"
+            "             PRG-RAM and Word RAM)\n"
+            "Master System family images (.sms .sg .sc .mv .gg) run on their machine: pad button A\n"
+            "is button 1, B button 2, S Pause (Start on the Game Gear); --dump-ram writes the 8 KB\n"
+            "of work RAM; the Game Gear's PNG is its 160 x 144 window.\n");
 }
 
 static const char* load_error_text(u8 error) {
@@ -38,7 +51,8 @@ static const char* load_error_text(u8 error) {
         case RomLoadErrorCannotOpen: return "cannot be read";
         case RomLoadErrorEmpty: return "holds no cartridge";
         case RomLoadErrorTooLarge: return "is too large";
-        case RomLoadErrorZipNoMember: return "holds no Mega Drive image";
+        case RomLoadErrorZipNoMember: return "holds no image of the machine";
+        case RomLoadErrorNotSms: return "is no Master System or Game Gear image";
         case RomLoadErrorZipExtract: return "member cannot be extracted";
         case RomLoadErrorNoMemory: return "does not fit in memory";
         default: return "cannot be loaded";
@@ -47,6 +61,8 @@ static const char* load_error_text(u8 error) {
 
 // The cartridge through the program's own loader. Battery RAM is looked up in an empty
 // folder of our own, so that no run reads or leaves a save beside the image.
+static bool sms = false;  // the image is of the Master System family
+
 static bool load_cartridge(const char* rom) {
     if (!StrCopy(RomFilePath, sizeof RomFilePath, rom)) {
         fprintf(stderr, "mdrun: path too long: %s\n", rom);
@@ -60,18 +76,27 @@ static bool load_cartridge(const char* rom) {
         return false;
     }
     StrCopy(SRMFiles, sizeof SRMFiles, folder);
-    int ok = RomLoadGenesis();
+    StrCopy(SxMFiles, sizeof SxMFiles, folder);
+    int ok = sms ? RomLoadSms() : RomLoadGenesis();
     SramFileName[0] = 0;
     rmdir(folder);
     if (!ok) fprintf(stderr, "mdrun: %s %s\n", rom, load_error_text(RomLoadError));
     return ok != 0;
 }
 
+// Mega Drive: the 68000's work RAM, then the Z80's RAM (and the Mega-CD's). Master System
+// family: the 8 KB of work RAM (0xC000-0xDFFF).
 static bool write_ram(const char* path) {
     FILE* f = fopen(path, "wb");
     if (!f) return false;
-    bool ok = fwrite(MdWorkRam, 1, MdWorkRamSize, f) == MdWorkRamSize;
-    ok = ok && fwrite(MdZ80Ram, 1, MdZ80RamSize, f) == MdZ80RamSize;
+    bool ok;
+    if (sms) {
+        ok = fwrite(MdZ80Ram + 0xC000, 1, 0x2000, f) == 0x2000;
+    } else {
+        ok = fwrite(MdWorkRam, 1, MdWorkRamSize, f) == MdWorkRamSize;
+        ok = ok && fwrite(MdZ80Ram, 1, MdZ80RamSize, f) == MdZ80RamSize;
+    }
+    if (SysMachine == MachineMegaCd) ok = ok && MdRunWriteMegaCdRam(f);
     return fclose(f) == 0 && ok;
 }
 
@@ -116,14 +141,24 @@ static void present_frame(bool last) {
     VdpLineColorPtr = VdpLineColors[0];
 }
 
-static bool write_png(const char* path) {
+// The Game Gear shows 160 x 144 of its 256 x 192 picture.
+static bool write_png(const char* path, bool gameGear) {
     std::vector<u16> frame(640 * 480);
     s32 w = 0, h = 0;
     VidRenderFrameRgb555(frame.data(), &w, &h);
     if (w <= 0 || h <= 0 || w > 640 || h > 480) return false;
+    s32 left = 0, top = 0, stride = w;
+    if (gameGear) {
+        if (w != 256 || h != 240) return false;
+        left = 48;
+        const u32 active = SmsState.activeLines;
+        top = (active == 192 ? 24 : active == 224 ? 8 : 0) + (s32)SmsState.ggFirstLine;
+        w = 160;
+        h = 144;
+    }
     std::vector<u8> rgb((size_t)w * h * 3);
     for (s32 i = 0; i < w * h; i++) {
-        u16 c = frame[i];
+        u16 c = frame[(size_t)(top + i / w) * stride + left + i % w];
         u8 r = (c >> 10) & 31, g = (c >> 5) & 31, b = c & 31;
         rgb[i * 3 + 0] = (u8)((r << 3) | (r >> 2));
         rgb[i * 3 + 1] = (u8)((g << 3) | (g >> 2));
@@ -188,6 +223,7 @@ int main(int argc, char** argv) {
     const char* wavPath = nullptr;
     const char* ramPath = nullptr;
     const char* rawPath = nullptr;
+    const char* aviPath = nullptr;
     long convertMode = -1;
     long frames = 60;
     u8 region = 0;
@@ -197,6 +233,8 @@ int main(int argc, char** argv) {
     std::vector<const char*> cheats;
     const char* loadState = nullptr;
     const char* saveState = nullptr;
+    const char* biosPath = nullptr;
+    bool mcdCart = false;
     for (int i = 1; i < argc; i++) {
         const char* a = argv[i];
         bool more = i + 1 < argc;
@@ -232,6 +270,12 @@ int main(int argc, char** argv) {
             }
         } else if (!strcmp(a, "--raw") && more) {
             rawPath = argv[++i];
+        } else if (!strcmp(a, "--bios") && more) {
+            biosPath = argv[++i];
+        } else if (!strcmp(a, "--mcd-cart")) {
+            mcdCart = true;
+        } else if (!strcmp(a, "--avi") && more) {
+            aviPath = argv[++i];
         } else if (!strcmp(a, "--frame-hashes")) {
             hashes = true;
         } else if (!strcmp(a, "--load-state") && more) {
@@ -249,7 +293,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (!rom || frames < 0 || (convertMode < 0) != (rawPath == nullptr)) {
+    // The Mega-CD takes a cartridge only in its cartridge mode; a recording takes every
+    // frame's picture: none is skipped.
+    bool mcdArgsBad = biosPath ? (rom != nullptr) != mcdCart : mcdCart;
+    if ((!rom && !biosPath) || mcdArgsBad || frames < 0 || (convertMode < 0) != (rawPath == nullptr) ||
+        (aviPath && skipRender)) {
         usage();
         return 2;
     }
@@ -262,24 +310,36 @@ int main(int argc, char** argv) {
     // from the start; the PNG writer takes either layout.
     VidPixelFormat = rawPath ? VidPixelFormatRgb565 : VidPixelFormatRgb555;
     VdpHost.pixelFormat = &VidPixelFormat;  // as the shell's machine selection links it
-    SysMachine = MachineMegaDrive;
+    // The machine as Dravik.exe chooses it: by extension, and the header for ".bin".
+    const u8 kind = biosPath ? 0 : OpenDecideKind(rom);
+    sms = kind == OpenKindMasterSystem || kind == OpenKindGameGear;
+    SysMachine = sms ? MachineMasterSystem : MachineMegaDrive;
     MdDeterministicReset = 1;
     // A given region wins over the header's; the WAV writer's rate is format 2.
     CurrentCountry = region;
-    if (regionGiven) CountryAutoDetect = 0;
+    if (regionGiven || biosPath) CountryAutoDetect = 0;
     CurrentWaveFormat = 2;
-    if (!MdPowerOn(region, CurrentWaveFormat, 0)) {
-        fprintf(stderr, "mdrun: out of memory\n");
-        return 1;
+    if (biosPath) {
+        if (!MdRunStartMegaCd(biosPath, rom, region, load_cartridge)) return 1;
+    } else {
+        if (!(sms ? SmsInit(region, CurrentWaveFormat, 0) : MdPowerOn(region, CurrentWaveFormat, 0))) {
+            fprintf(stderr, "mdrun: out of memory\n");
+            return 1;
+        }
+        if (!load_cartridge(rom)) return 1;
     }
-    if (!load_cartridge(rom)) return 1;
     char error[512];
     std::vector<MdRunPadEvent> events;
     if (script && !MdRunLoadScript(script, &events, error, sizeof(error))) {
         fprintf(stderr, "mdrun: %s\n", error);
         return 1;
     }
-    MdHardReset();
+    if (sms) {
+        SmsLoadGgArt();
+        SmsHardReset();
+    } else if (!biosPath) {
+        MdHardReset();
+    }
     if (!add_cheats(cheats)) return 1;
     if (loadState && !StateLoadGenesisFile(loadState)) {
         fprintf(stderr, "mdrun: %s is not a state of this machine\n", loadState);
@@ -292,6 +352,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (aviPath && (!StrCopy(AVIFilesPath, sizeof AVIFilesPath, aviPath) || !AviOpen())) {
+        fprintf(stderr, "mdrun: cannot write %s\n", aviPath);
+        return 1;
+    }
+
     size_t next = 0;
     long converted = 0;
     auto start = std::chrono::steady_clock::now();
@@ -299,33 +364,47 @@ int main(int argc, char** argv) {
         // A skipped render is not presented; its colour records still become the tables.
         if (f > 0 && skipRender) consume_line_colors();
         while (next < events.size() && events[next].frame <= (u32)f) {
-            InpPadState[events[next].slot][0] = events[next].state[0];
-            InpPadState[events[next].slot][1] = events[next].state[1];
-            next++;
+            const MdRunPadEvent& e = events[next++];
+            if (e.kind == MdRunEventPen) {
+                InpPointerX = e.x;
+                InpPointerY = e.y;
+                InpPointerButton = e.down;
+            } else if (e.kind == MdRunEventPage) {
+                PicoPage = (u8)((1u << e.page) - 1);  // the sensor sees one more bit per page
+            } else {
+                InpPadState[e.slot][0] = e.state[0];
+                InpPadState[e.slot][1] = e.state[1];
+            }
         }
         SysSkipRender = skipRender ? 1 : 0;
         CheatApplyRamFrame();
-        MdRunFrame();
+        SysRunFrame();
         if (!skipRender) {
             present_frame(f == frames - 1);
             converted++;
         }
-        for (s32& stamp : MdIoLineStamps) stamp -= (s32)MdLinesPerFrame;
+        if (!sms)
+            for (s32& stamp : MdIoLineStamps) stamp -= (s32)MdLinesPerFrame;
         if (hashes) {
             u32 lines = (VdpInterlace & 1) ? 480 : 240;
             printf("%ld %08x\n", f, Crc32(VdpLineBuffer, (size_t)lines * VdpLineSlotBytes));
         }
         if (wav.file) MdRunWavWrite(&wav, SndFrameSamples, SndSamplesPerFrame);
+        if (AviFile) {
+            AviAddAudio(SndFrameSamples, SndSamplesPerFrame * 4);
+            AviRecordFrame();
+        }
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     MdRunWavClose(&wav);
+    AviClose();
 
     int status = 0;
     if (saveState && !StateSaveGenesisFile(saveState)) {
         fprintf(stderr, "mdrun: cannot write %s\n", saveState);
         status = 1;
     }
-    if (png && !write_png(png)) {
+    if (png && !write_png(png, sms && SmsModel == 1)) {
         fprintf(stderr, "mdrun: cannot write %s\n", png);
         status = 1;
     }
@@ -339,6 +418,7 @@ int main(int argc, char** argv) {
     }
     fprintf(stderr, "mdrun: %ld frames in %.3f s: %.0f fps (%ld converted for presenting)\n", frames, seconds,
             seconds > 0 ? frames / seconds : 0.0, converted);
+    if (biosPath) MdRunStopMegaCd();
     MdFreeBuffers();
     return status;
 }

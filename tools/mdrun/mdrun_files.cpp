@@ -24,6 +24,40 @@ static bool apply_button(char c, u8 state[2]) {
     return c == '-' || c == '+';
 }
 
+static bool token_end(const char* p) {
+    return *p == 0 || *p == ' ' || *p == '\t' || *p == '\n' || *p == '\r';
+}
+
+// "pen:X,Y[,down]" or "page:N"; *next is left after the token.
+static bool parse_pico(const char* p, MdRunPadEvent* e, char** next) {
+    char* end;
+    if (!strncmp(p, "page:", 5)) {
+        p += 5;
+        unsigned long n = strtoul(p, &end, 10);
+        if (end == p || n > 6 || !token_end(end)) return false;
+        e->kind = MdRunEventPage;
+        e->page = (u8)n;
+        *next = end;
+        return true;
+    }
+    p += 4;
+    unsigned long x = strtoul(p, &end, 10);
+    if (end == p || *end != ',' || x > 319) return false;
+    p = end + 1;
+    unsigned long y = strtoul(p, &end, 10);
+    if (end == p || y > 239) return false;
+    e->kind = MdRunEventPen;
+    e->x = (s16)x;
+    e->y = (s16)y;
+    if (!strncmp(end, ",down", 5)) {
+        e->down = 1;
+        end += 5;
+    }
+    if (!token_end(end)) return false;
+    *next = end;
+    return true;
+}
+
 bool MdRunLoadScript(const char* path, std::vector<MdRunPadEvent>* events, char* error, size_t errorSize) {
     FILE* f = fopen(path, "r");
     if (!f) {
@@ -50,6 +84,16 @@ bool MdRunLoadScript(const char* path, std::vector<MdRunPadEvent>* events, char*
             while (*p == ' ' || *p == '\t') p++;
             if (*p == 0 || *p == '\n' || *p == '\r' || *p == '#') break;
             MdRunPadEvent e = {(u32)frame, 0, {0xFF, 0xFF}};
+            if (!strncmp(p, "pen:", 4) || !strncmp(p, "page:", 5)) {
+                if (!parse_pico(p, &e, &p)) {
+                    StrFormat(error, errorSize,
+                              "%s:%d: pen:X,Y[,down] (0-319, 0-239) or page:N (0-6) expected", path, number);
+                    ok = false;
+                    break;
+                }
+                events->push_back(e);
+                continue;
+            }
             unsigned long slot = strtoul(p, &end, 10);
             if (end == p || *end != ':' || slot < 1 || slot > 8) {
                 StrFormat(error, errorSize, "%s:%d: SLOT:BUTTONS expected (slot 1-8)", path, number);

@@ -24,13 +24,6 @@ M68kStep M68kExceptionChk(M68kContext* c, const u8* pc);
 M68kStep M68kExceptionTrapv(M68kContext* c, const u8* pc);
 M68kStep M68kExceptionZeroDivide(M68kContext* c, const u8* pc);
 
-// Mega-CD stand-ins of maps 1 and 2 until the Mega-CD installs its own.
-u8 M68kMcdStubReadByte(u32 address);
-u16 M68kMcdStubReadWord(u32 address);
-void M68kMcdStubWriteByte(u32 address, u8 value);
-void M68kMcdStubWriteWord(u32 address, u16 value);
-const u8* M68kMcdStubPcToHost(u32 address, u32* size);
-
 bool M68kTestCondition(const M68kContext* c, u32 cond);
 u32 M68kIndexEa(M68kContext* c, u32 base);
 

@@ -130,7 +130,8 @@ u32 CartSmsMirror(u8* image, u32 size, u32 capacity) {
     u32 rounded = (size + bank - 1) / bank * bank;
     if (rounded > capacity) rounded = capacity;
     if (rounded == 0) return 0;
-    memset(image + size, 0, rounded - size);
+    // A cartridge smaller than a page reads as open bus beyond its end.
+    memset(image + size, 0xFF, rounded - size);
     for (u32 at = rounded; at < capacity; at += rounded) {
         u32 n = capacity - at < rounded ? capacity - at : rounded;
         memcpy(image + at, image, n);

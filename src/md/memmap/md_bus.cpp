@@ -5,6 +5,8 @@
 #include "mars/mars.h"
 #include "md/md.h"
 #include "md/md_internal.h"
+#include "md/pico/pico.h"
+#include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
 #include "shell/core_services.h"
 #include "sound/ym2612.h"
@@ -172,6 +174,13 @@ u8 control_read_byte(u32 a) {
     return MarsM68kReadByte(a);
 }
 
+// Word accesses of an SVP cartridge's registers; the first one starts the SVP.
+inline bool svp_register(u32 a) {
+    if ((a & 0xFFFFF0) != 0xA15000 || !(SvpPresence & 1)) return false;
+    SvpPresence |= 2;
+    return true;
+}
+
 u16 control_read_word(u32 a) {
     switch (a) {
         case 0xA11100: {
@@ -187,6 +196,7 @@ u16 control_read_word(u32 a) {
                 return (u16)((CartSramControl << 8) | CartSramControl);
             break;
     }
+    if (svp_register(a)) return SvpM68kReadWord(a);
     return MarsM68kReadWord(a);
 }
 
@@ -225,6 +235,10 @@ void control_write_word(u32 a, u16 value) {
         CartBankWrite(a | 1, (u8)value);
         return;
     }
+    if (svp_register(a)) {
+        SvpM68kWriteWord(a, value);
+        return;
+    }
     MarsM68kWriteWord(a, value);
 }
 
@@ -243,7 +257,7 @@ __attribute__((noinline)) static u8 read_byte_rest(u32 address) {
         return rom_read_byte(a);
     }
     if (a >= 0xE00000) return MdWorkRam[a & 0xFFFF];
-    if (a < 0x840000) return 0xFF;  // the Pico's area: nothing answers on a Mega Drive
+    if (a < 0x840000) return PicoReadByte(a);
     if (a < 0xA00000) return MarsM68kReadByte(a);
     if (a < 0xA10000) return z80_space_read_byte(a & 0x7FFF);
     if (a < 0xA10020) return io_read(a);
@@ -264,7 +278,7 @@ __attribute__((noinline)) static u16 read_word_rest(u32 address) {
         return rom_read_word(a);
     }
     if (a >= 0xE00000) return ReadBe16(MdWorkRam + (a & 0xFFFF));
-    if (a < 0x840000) return 0xFFFF;
+    if (a < 0x840000) return PicoReadWord(a);
     if (a < 0xA00000) return MarsM68kReadWord(a);
     if (a < 0xA10000) return z80_space_read_word(a & 0x7FFF);
     if (a < 0xA10020) {
@@ -294,7 +308,10 @@ __attribute__((noinline)) static void write_byte_rest(u32 address, u8 value) {
         MdWorkRam[a & 0xFFFF] = value;
         return;
     }
-    if (a < 0x840000) return;
+    if (a < 0x840000) {
+        PicoDetectWrite(a, value);
+        return;
+    }
     if (a < 0xA00000) {
         MarsM68kWriteByte(a, value);
         return;
@@ -337,7 +354,10 @@ __attribute__((noinline)) static void write_word_rest(u32 address, u16 value) {
         WriteBe16(MdWorkRam + (a & 0xFFFF), value);
         return;
     }
-    if (a < 0x840000) return;
+    if (a < 0x840000) {
+        PicoWriteWord(a, value);
+        return;
+    }
     if (a < 0xA00000) {
         MarsM68kWriteWord(a, value);
         return;

@@ -221,6 +221,26 @@ TEST(Z80Halt, RepeatsUntilInterruptAndStepsPastIt) {
     EXPECT_EQ(Z80Cpu.halted, 0);
 }
 
+// A long wait leaves the budget and R as the passes one by one would (they are counted at
+// once), and an NMI raised for the next run still ends it.
+TEST(Z80Halt, LongWaitCountsEveryPass) {
+    Z80TestSetUp();
+    Z80Poke(0x66, {0x00});
+    Z80Poke(0x100, {0xF3, 0x76, 0x00});  // DI; HALT
+    Z80Cpu.pc = 0x100;
+    Z80Cpu.sp = 0x8000;
+    Z80Cpu.r = 0;
+    Z80Cycles = 1001;  // DI, then HALT passes at 997, 993, ..., 1
+    Z80Run();
+    EXPECT_EQ(Z80Cycles, -3);
+    EXPECT_EQ(Z80Cpu.r, (u8)(((1 + 250) & 0x7F) << 1));
+    EXPECT_EQ(Z80Cpu.pc, 0x101u);
+    Z80PendingIrq = Z80IrqNmi | Z80IrqNmiAutoClear;
+    Z80Cycles += 100;
+    Z80Run();
+    EXPECT_EQ(Z80StackWord(), 0x102u);
+}
+
 TEST(Z80Halt, InterruptBeforeAHaltThatHasNotRunReturnsToIt) {
     // A wait-for-interrupt loop entered with the line already asserted must still wait once
     // the handler returns: the HALT is not skipped.

@@ -159,7 +159,7 @@ TEST(CartHeader, MasterSystemImageRoundedAndRepeated) {
         ASSERT_EQ(CartSmsMirror(image.data(), c.size, capacity), c.rounded);
         for (u32 i = 0; i < capacity; i++) {
             u32 at = i % c.rounded;
-            u8 expect = at < c.size ? (u8)(at % 251 + 1) : 0;
+            u8 expect = at < c.size ? (u8)(at % 251 + 1) : 0xFF;  // open bus past a short image
             if (image[i] != expect) {
                 ADD_FAILURE() << "byte " << std::hex << i;
                 break;

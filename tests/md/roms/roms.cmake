@@ -13,3 +13,22 @@ if(TARGET test_md AND DRAVIK_M68K_TOOLS AND DRAVIK_Z80ASM)
   add_dependencies(test_md md_test_roms mdrun)
   target_compile_definitions(test_md PRIVATE DRAVIK_MD_TEST_ROMS="${out}" DRAVIK_MDRUN="$<TARGET_FILE:mdrun>")
 endif()
+
+# The SVP and Pico test cartridges: SSP1601 code through our own assembler, wrapped in
+# a 68000 program.
+find_package(Python3 COMPONENTS Interpreter)
+if(TARGET test_md AND DRAVIK_M68K_TOOLS AND Python3_Interpreter_FOUND)
+  set(out ${CMAKE_BINARY_DIR}/tests/md/roms)
+  file(MAKE_DIRECTORY ${out})
+  set(ssp_as ${CMAKE_SOURCE_DIR}/tools/ssp_as/ssp_as.py)
+  add_custom_command(OUTPUT ${out}/svp_test_ssp.bin
+    COMMAND ${Python3_EXECUTABLE} ${ssp_as} ${CMAKE_SOURCE_DIR}/tests/md/svp/svp_test.ssp -o ${out}/svp_test_ssp.bin
+    DEPENDS ${ssp_as} ${CMAKE_SOURCE_DIR}/tests/md/svp/svp_test.ssp VERBATIM)
+  dravik_m68k_program(SOURCE ${CMAKE_SOURCE_DIR}/tests/md/svp/svp_test.s OUTPUT ${out}/svp_test.bin
+    INCLUDE ${out} DEPENDS ${out}/svp_test_ssp.bin)
+  dravik_m68k_program(SOURCE ${CMAKE_SOURCE_DIR}/tests/md/pico/pico_test.s OUTPUT ${out}/pico_test.bin)
+  add_custom_target(md_addon_roms DEPENDS ${out}/svp_test.bin ${out}/pico_test.bin)
+  add_dependencies(test_md md_addon_roms mdrun)
+  target_compile_definitions(test_md PRIVATE DRAVIK_ADDON_ROMS="${out}" DRAVIK_ADDON_MDRUN="$<TARGET_FILE:mdrun>"
+    DRAVIK_PYTHON="${Python3_EXECUTABLE}")
+endif()

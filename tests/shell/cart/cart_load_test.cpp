@@ -274,10 +274,9 @@ TEST_F(CartFixture, MasterSystemImagesAreRoundedAndMirrored) {
         u8 model;
     };
     const Case cases[] = {
-        {"a.sms", 49152, 49152, false, 0},
-        {"b.sms", 40000, 49152, false, 0},
-        {"c.gg", 32768 + 512, 32768, true, 1},
-        {"d.SG", 16384, 16384, false, 0},
+        {"a.sms", 49152, 49152, false, 0},     {"b.sms", 40000, 49152, false, 0},
+        {"c.gg", 32768 + 512, 32768, true, 1}, {"d.SG", 16384, 16384, false, 0},
+        {"e.sc", 8192, 16384, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -290,6 +289,8 @@ TEST_F(CartFixture, MasterSystemImagesAreRoundedAndMirrored) {
         u32 skip = c.header ? 512 : 0;
         u32 data = c.size - skip;
         EXPECT_EQ(memcmp(MdRomImage, rom.data() + skip, data), 0);
+        // Short of a page the cartridge reads open bus.
+        for (u32 i = data; i < c.romSize; i++) ASSERT_EQ(MdRomImage[i], 0xFF) << i;
         for (u32 at = c.romSize; at + c.romSize <= MdRomImageSize; at += c.romSize * 17)
             ASSERT_EQ(memcmp(MdRomImage + at, MdRomImage, c.romSize), 0) << at;
         EXPECT_EQ(MdRomImage[MdRomImageSize - 1], MdRomImage[(MdRomImageSize - 1) % c.romSize]);

@@ -144,12 +144,16 @@ TEST_F(OpenFixture, StartRunsTheGameOrLeavesNoMachine) {
     EXPECT_EQ(OpenStartGame(OpenKindMegaDrive), 0);
     EXPECT_EQ(SysMachine, MachineNone);
 
-    // Machines that are not built yet fail cleanly.
+    // The Master System family starts its game.
     Offer("alex.sms", RomBytes(0x8000, 0));
-    EXPECT_EQ(OpenStartGame(OpenKindMasterSystem), 0);
-    EXPECT_EQ(SysMachine, MachineNone);
-    EXPECT_EQ(OpenStartGame(OpenKindDisc), 0);
-    EXPECT_EQ(SysMachine, MachineNone);
+    EXPECT_EQ(OpenStartGame(OpenKindMasterSystem), OpenKindMasterSystem);
+    EXPECT_EQ(SysMachine, MachineMasterSystem);
+    EXPECT_EQ(RomSize, 0x8000u);
+    EXPECT_EQ(SmsModel, 0);
+    // A disc starts the Mega-CD (its disc side comes later).
+    EXPECT_EQ(OpenStartGame(OpenKindDisc), OpenKindDisc);
+    EXPECT_EQ(SysMachine, MachineMegaCd);
+    SysPowerOff();
     EXPECT_EQ(OpenStartGame(9), 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "media/avi.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/menu_checks.h"

@@ -4,16 +4,21 @@
 #include <cstring>
 #include <vector>
 
+#include "cpu/m68k/m68k.h"
 #include "mars/mars.h"
 #include "mcd/mcd.h"
 #include "md/md.h"
 #include "shell/config.h"
 #include "shell/machine.h"
+#include "sms/sms.h"
 #include "shell/sound_ring.h"
 #include "shell/sound_ring_internal.h"
 #include "sound/mixer.h"
 #include "video/noise.h"
 #include "video/video.h"
+
+extern int WinNativeModalAllowed;
+extern const char* WinNativeLastBox;
 
 namespace {
 
@@ -59,18 +64,43 @@ TEST_F(MachineFixture, UnknownMachineIsRefused) {
     EXPECT_EQ(SysMachine, MachineNone);
 }
 
-TEST_F(MachineFixture, MachineWhoseInitFailsFallsBackToTheNoiseScreen) {
-    // The Mega-CD and the Master System refuse until they are built.
-    for (u8 m : {MachineMegaCd, MachineMasterSystem}) {
-        EXPECT_EQ(SysSelectMachine(m, 2, 1, 0), 0);
-        EXPECT_EQ(SysMachine, MachineNone);
-        EXPECT_EQ(SysFrameRate, 50u);
-        EXPECT_TRUE(SndRingPresent());
-        SysRunFrame();  // nothing to run, nothing to crash
-    }
-    // A hard reset with no machine tries the Master System and stays safe when it is absent.
+TEST_F(MachineFixture, HardResetWithoutMachineStartsAnEmptyMasterSystem) {
+    SMSBIOSDisable = 1;
     SysHardReset();
+    ASSERT_EQ(SysMachine, MachineMasterSystem);
+    EXPECT_EQ(SmsModel, 0);
+    EXPECT_EQ(SmsState.mapperFlags, 1);
+    ASSERT_NE(MdRomImage, nullptr);
+    EXPECT_EQ(MdRomImage[0], 0xFF);
+    EXPECT_EQ(MdRomImage[0x47FFFF], 0xFF);
+    EXPECT_EQ(SmsZ80ReadByte(0x1234), 0xFF);
+    SysRunFrame();  // runs the 0xFF bytes (RST 38h) without harm
+    EXPECT_EQ(SysFrameRate, CurrentCountry == 2 ? 50u : 60u);
+    SysPowerOff();
     EXPECT_EQ(SysMachine, MachineNone);
+    EXPECT_EQ(MdRomImage, nullptr);
+}
+
+// The Mega-CD starts with the region's BIOS setting; without the file the box asks for it
+// and the main CPU loops at address 0.
+TEST_F(MachineFixture, MegaCdStartsAndRunsWithoutItsBios) {
+    SCDEURBIOS[0] = 0;
+    WinNativeModalAllowed = 1;
+    WinNativeLastBox = nullptr;
+    ASSERT_EQ(SysSelectMachine(MachineMegaCd, 2, 1, 0), 1);
+    EXPECT_EQ(SysMachine, MachineMegaCd);
+    EXPECT_EQ(SysFrameRate, 50u);
+    ASSERT_NE(WinNativeLastBox, nullptr);
+    EXPECT_NE(strstr(WinNativeLastBox, "Sega CD"), nullptr);
+    ASSERT_NE(MdRomImage, nullptr);
+    EXPECT_EQ(MdRomImage[0], 0x60);
+    EXPECT_EQ(MdRomImage[1], 0xFE);
+    for (int i = 0; i < 3; i++) SysRunFrame();
+    EXPECT_EQ(M68kMainContext.pc, 0u);
+    EXPECT_EQ(MdLinesPerFrame, 313u);
+    SysPowerOff();
+    EXPECT_EQ(McdPrgRam, nullptr);
+    EXPECT_EQ(MdRomImage, nullptr);
 }
 
 TEST_F(MachineFixture, OtherMachinesDropTheMegaCdCartridge) {

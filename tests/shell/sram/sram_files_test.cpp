@@ -230,6 +230,15 @@ TEST_F(SramFixture, MasterSystemSaveKeepsTheBufferAndRoundTrips) {
     EXPECT_EQ(SramUsedEnd, 0x3FFu);
     EXPECT_EQ(SramBuffer[0x3FF], 0xFF);
     EXPECT_EQ(SramBuffer[0x12], 0x12);
+    // An empty file means nothing used: nothing is written back over it.
+    ASSERT_TRUE(WriteFileBytes(Path("alex.ssm"), {}));
+    SramUsedEnd = 0x3FF;
+    SramLoad();
+    EXPECT_EQ(SramUsedEnd, 0u);
+    EXPECT_TRUE(SramSave());
+    RomBytes file;
+    ASSERT_TRUE(ReadFileBytes(Path("alex.ssm"), &file));
+    EXPECT_TRUE(file.empty());
     SramKind = 0;
 }
 

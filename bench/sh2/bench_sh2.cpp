@@ -1,0 +1,94 @@
+// Runs SH-2 kernels (assembled at build time) from SDRAM on the flat test map in slices
+// and prints emulated cycles per host second (of the thread's CPU time) as a multiple of
+// real time (23.01 MHz).
+//
+//   bench-sh2 [seconds-of-emulated-time-per-run [slice-cycles [kernel-name]]]
+// The default slice is the 32X's: three SH-2 cycles for each of 78 68000 cycles.
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "cpu/sh2/sh2_test_map.h"
+
+namespace {
+
+const double kClock = 23011361.0;
+
+// The thread's own CPU time: on a shared machine wall time also counts the time the
+// thread waited for a core.
+double Now() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// Best of three runs of `seconds` of emulated time, as a multiple of real time.
+double Measure(const char* kernel, double seconds, s32 slice, bool* ok) {
+    double best = 0;
+    for (int run = 0; run < 3; run++) {
+        sh2test::Install();
+        if (!sh2test::LoadProgram(kernel)) {
+            *ok = false;
+            return 0;
+        }
+        // Data the kernels read: points, a lookup table.
+        u32 seed = 12345;
+        for (u32 i = 0; i < 0x4000; i++) {
+            seed = seed * 1103515245 + 12345;
+            sh2test::sdram[0x10000 + i] = (u8)(seed >> 16);
+        }
+        Sh2Context c;
+        sh2test::Start(&c, sh2test::kSdram);
+        u64 total = (u64)(seconds * kClock);
+        u64 done = 0;
+        double t0 = Now();
+        while (done < total) {
+            c.cycles += slice;
+            Sh2Run(&c);
+            done += (u64)slice;
+        }
+        double dt = Now() - t0;
+        double x = (double)done / dt / kClock;
+        if (x > best) best = x;
+    }
+    *ok = true;
+    return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seconds = argc > 1 ? atof(argv[1]) : 2.0;
+    s32 slice = argc > 2 ? atoi(argv[2]) : 234;
+    const char* only = argc > 3 ? argv[3] : nullptr;
+    if (seconds <= 0 || slice <= 0) {
+        fprintf(stderr, "usage: bench-sh2 [seconds [slice [kernel]]]\n");
+        return 2;
+    }
+    struct Kernel {
+        const char* name;
+        const char* what;
+    } kernels[] = {
+        {"bench_mixed", "mixed kernel (transform, lookups, call, copy)"},
+        {"bench_alu_loop", "tight register loop"},
+        {"bench_copy_loop", "tight long copy"},
+        {"bench_call_loop", "tight calls and returns"},
+    };
+    printf("SH-2 interpreter, %.1f s of emulated time per run, slices of %d cycles, best of 3\n", seconds,
+           slice);
+    int status = 0;
+    for (const Kernel& k : kernels) {
+        if (only && strcmp(only, k.name) != 0) continue;
+        bool ok = false;
+        double x = Measure(k.name, seconds, slice, &ok);
+        if (!ok) {
+            fprintf(stderr, "%s: kernel not assembled\n", k.name);
+            status = 1;
+            continue;
+        }
+        printf("  %-48s %7.1fx real time (%.0f M cycles/s)\n", k.what, x, x * kClock / 1e6);
+    }
+    return status;
+}

@@ -1,0 +1,175 @@
+// The SH-2 interpreter: the 32X's master and slave CPUs, one context record each, run for
+// a cycle budget through the data map and the fetch regions the machine installs.
+//
+// Driving the pair (the 32X machine):
+//   Sh2MemMap.readLong[0x06] = ...;            // fill the six tables (all ones until then)
+//   Sh2MarsMemory = {bootMaster, bootSlave, cart, sdram};  Sh2FetchChanged();
+//   Sh2ResetPair();                              // vectors through each CPU's read-long
+//   Sh2Master.cycles += n; Sh2Slave.cycles += n; Sh2Run(&Sh2Master); Sh2Run(&Sh2Slave);
+// Never assign the budget: the negative overshoot of the last slice stays in it.
+// Interrupts: Sh2RaiseInterrupt(ctx, level, vector); taken at the next slice start or the
+// next LDC to SR. Guest memory is in SH-2 (big-endian) byte order in host buffers.
+#pragma once
+#include "common/types.h"
+
+struct Sh2Context {
+    u32 r[16];  // R15 is the stack pointer
+    u32 sr;     // only the interrupt mask (bits 4-7) is current between rebuilds
+    u32 gbr, vbr;
+    u32 mach, macl;
+    u32 pr;
+    u32 pc;         // next instruction + 4; valid between runs
+    u8 t;           // 0 or 1
+    u8 qm;          // Q in bit 0, M in bit 1
+    u8 s;           // 0 or 1
+    u32 hostDelta;  // guest address minus host address of the current fetch region
+    s32 cycles;     // budget; the CPU runs while it is not negative
+    u8 isMaster;    // bit 0
+    u8 sleeping;    // bit 0: asleep until an interrupt is accepted
+    u8 sciRxLevel, sciRxVector;
+    u8 pendingVector[16];  // per level 0-15; 0 = nothing pending
+    u32 dvsr, dvdnt, dvcr, vcrdiv, dvdnth, dvdntl;
+    u32 wdtCount;  // top byte is WTCNT
+    u8 wtcsr, wdtShift, rstcsr;
+    u8 wdtVector, wdtLevel, divuLevel, dmacLevel;
+    u8 dvdnthWritten;
+    u8 ubcImage[42];  // 0xFFFFFF40-0xFFFFFF69
+    u8 scr, ssr;
+    u32 dmac[13];  // 0xFFFFFF80-0xFFFFFFB3 in address order
+    // Persistent part ends with the DMA image; the cache arrays are saved on their own.
+    u8 cacheData[4096];  // way w in the w-th kilobyte; also the cache RAM at 0xC0000000
+    u8 cacheLru[64];
+    u32 cacheTag[4][64];
+    u8 ccr;
+    u8 tdr, rdr;
+};
+
+extern Sh2Context Sh2Master;
+extern Sh2Context Sh2Slave;
+
+// ---- data map: six tables of routines indexed by address bits 31-24 ----
+// A routine receives the address with bits 31-28 cleared and values in host order; it may
+// lower context->cycles to charge wait cycles. Unaligned addresses arrive as they are.
+typedef u32 (*Sh2ReadFn)(Sh2Context* context, u32 address);
+typedef void (*Sh2WriteFn)(Sh2Context* context, u32 address, u32 value);
+struct Sh2MemMapTables {
+    Sh2ReadFn readByte[256];
+    Sh2ReadFn readWord[256];
+    Sh2ReadFn readLong[256];
+    Sh2WriteFn writeByte[256];
+    Sh2WriteFn writeWord[256];
+    Sh2WriteFn writeLong[256];
+};
+// Starts with every entry unmapped (reads all ones, writes ignored).
+extern Sh2MemMapTables Sh2MemMap;
+// Puts the unmapped routines in every entry of the six tables.
+void Sh2MemMapClear();
+u32 Sh2UnmappedReadByte(Sh2Context* context, u32 address);
+u32 Sh2UnmappedReadWord(Sh2Context* context, u32 address);
+u32 Sh2UnmappedReadLong(Sh2Context* context, u32 address);
+void Sh2UnmappedWrite(Sh2Context* context, u32 address, u32 value);
+
+// Access through the map as an instruction makes it (reset, DMA, tests).
+u32 Sh2ReadByte(Sh2Context* context, u32 address);
+u32 Sh2ReadWord(Sh2Context* context, u32 address);
+u32 Sh2ReadLong(Sh2Context* context, u32 address);
+void Sh2WriteByte(Sh2Context* context, u32 address, u32 value);
+void Sh2WriteWord(Sh2Context* context, u32 address, u32 value);
+void Sh2WriteLong(Sh2Context* context, u32 address, u32 value);
+
+// ---- fetch regions ----
+// Code and PC-relative operands come straight from host buffers, never through the data
+// map. A region selector answers the host block that holds `address`: guest addresses
+// block->address .. +size-1 are at block->base .. +size-1 (big-endian, read in place).
+// size 0 means nothing there; the core then reads 0xFF bytes. The core never reads
+// outside a block: it goes back to the selector when the PC or an operand leaves it.
+struct Sh2FetchBlock {
+    const u8* base;
+    u32 address;
+    u32 size;
+};
+typedef void (*Sh2FetchSelectFn)(Sh2Context* context, u32 address, Sh2FetchBlock* block);
+// The installed selector; Sh2FetchMarsRegion by default.
+extern Sh2FetchSelectFn Sh2FetchSelect;
+// The core keeps each context's last block across slices and jumps; whoever changes what
+// the selector answers (installs another, moves a buffer) calls this between runs.
+void Sh2FetchChanged();
+
+// The 32X's fetch rule over the machine's buffers (null: reads 0xFF): own cache data for
+// 0xC0000000-0xC0003FFF; then, with bits 31-28 cleared, 0x02000000-0x023FFFFF the
+// cartridge (4 MB), 0x06000000-0x0603FFFF SDRAM (256 KB), anything else the CPU's boot
+// ROM (master 2 KB, slave 1 KB), each mirrored by its size.
+struct Sh2MarsBuffers {
+    const u8* bootMaster;  // 2 KB
+    const u8* bootSlave;   // 1 KB
+    const u8* cart;        // 4 MB
+    const u8* sdram;       // 256 KB
+};
+extern Sh2MarsBuffers Sh2MarsMemory;
+void Sh2FetchMarsRegion(Sh2Context* context, u32 address, Sh2FetchBlock* block);
+
+// ---- running ----
+// Runs `context` until its budget is negative (returns at once when it already is).
+void Sh2Run(Sh2Context* context);
+// Records `vector` as pending at `level`; a later raise at that level replaces it.
+void Sh2RaiseInterrupt(Sh2Context* context, u32 level, u32 vector);
+// Sets the fetch point of a context that is not running (address = instruction + 4).
+void Sh2SetPc(Sh2Context* context, u32 address);
+// Zeroes both contexts, marks the master, sets the on-chip reset values and takes PC and
+// R15 from longs 0 and 4 through each CPU's own read-long routine.
+void Sh2ResetPair();
+// SR as the CPU sees it (T, S, I, Q, M; upper 16 bits 0) and its write (keeps 0x3F3).
+u32 Sh2GetSr(const Sh2Context* context);
+void Sh2SetSr(Sh2Context* context, u32 value);
+
+// Called at every slice end with the budget the slice started with (the watchdog's tick);
+// null: nothing.
+typedef void (*Sh2SliceEndFn)(Sh2Context* context, s32 sliceBudget);
+extern Sh2SliceEndFn Sh2SliceEnd;
+
+// ---- opcode table ----
+// Indexed by the opcode word with its bytes swapped (low byte x 256 + high byte): the
+// opcode read from big-endian memory as a little-endian host word. A routine is entered
+// with that index, the host PC past the opcode and the running budget (kept in
+// context->cycles around every map access); it does the instruction and returns the host
+// PC of the next one with the cycles still to charge (0 once it has stored the budget).
+struct Sh2Step {
+    const u8* pc;
+    uintptr_t cost;  // pointer-sized: the pair then passes between routines in two registers
+};
+typedef Sh2Step (*Sh2Handler)(Sh2Context* context, u32 index, const u8* pc, s32 budget);
+extern Sh2Handler Sh2OpcodeTable[65536];
+Sh2Step Sh2OpUndefined(Sh2Context* context, u32 index, const u8* pc, s32 budget);
+
+struct Sh2TableStats {
+    u32 definedWords;
+    u32 undefinedWords;
+    u32 distinctRoutines;  // instruction routines plus Sh2OpUndefined
+};
+// Builds the table (idempotent; Sh2Run and Sh2ResetPair build it on first use).
+void Sh2BuildOpcodeTable();
+const Sh2TableStats* Sh2GetTableStats();
+// Mnemonic of the instruction a word decodes to ("MOV.L @Rm+,Rn"), or nullptr if undefined.
+const char* Sh2InstructionName(u16 opcode);
+
+// Replaces the entries of BF, BF/S and BRA back to the previous instruction and BRA to
+// itself with the idle-loop routines (DT/BF delay loops collapsed, NOP/BRA loops slept
+// through). The 32X start-up calls it; the entries stay installed.
+void Sh2InstallIdleLoops();
+
+// ---- on-chip division unit ----
+// Called by the on-chip register routines: after a long write to DVDNT (32 / 32 signed),
+// and after a long write to DVDNTL while dvdnthWritten is set (64 / 32 signed; clears
+// it). Division by 0 sets DVCR bit 0 and leaves the operands; a quotient that does not
+// fit (0x80000000 / -1 included) sets it with 0x7FFFFFFF or 0x80000000 by the operands'
+// signs and DVDNTH 0.
+void Sh2DivuDivide32(Sh2Context* context);
+void Sh2DivuDivide64(Sh2Context* context);
+
+// ---- save states ----
+// The persistent fields from `r` through `dmac`, field by field, little-endian, zero
+// padded to kSh2ContextStateSize. Load keeps the context's own master flag, recomputes
+// the host delta at the next run and brings bytes with fewer meanings into range.
+enum : u32 { kSh2ContextStateSize = 264 };
+void Sh2SaveContext(const Sh2Context* context, u8* out);
+void Sh2LoadContext(Sh2Context* context, const u8* in);

@@ -1,0 +1,217 @@
+// Shared pieces of the SH-2 instruction routines: the running fetch block, operand fields,
+// data access, branches and the delay slot.
+#pragma once
+#include "cpu/sh2/sh2.h"
+
+// Fetch block of the running context (size is at least 2). `limit` is the last host PC from which a whole
+// opcode can be read; the guest address of a host PC is (u32)pc + delta.
+struct Sh2HostState {
+    const u8* base;
+    const u8* limit;
+    u32 address;  // guest address of base
+    u32 size;
+    u32 delta;
+};
+extern Sh2HostState Sh2Host;
+// Lowest stack address a routine chain may reach before it returns to the run loop.
+extern uintptr_t Sh2StackFloor;
+extern bool Sh2TableBuilt;
+// Set while a delayed branch runs as a slot: it then jumps without a slot of its own.
+extern u8 Sh2InSlot;
+// Bit per table index: the delayed branches (BRA, BSR, BRAF, BSRF, JMP, JSR, RTS, RTE,
+// BT/S, BF/S).
+extern u8 Sh2DelayedBranch[65536 / 8];
+
+// Makes the block holding `address` current (through the context's cached block or the
+// selector) and returns the host PC for it.
+const u8* Sh2JumpTo(Sh2Context* c, u32 address);
+// Reads `bytes` (2 or 4) big-endian at a guest address from the fetch regions, outside
+// the current block; never reads outside a buffer.
+u32 Sh2ReadCodeSlow(Sh2Context* c, u32 address, u32 bytes);
+// Interrupt acceptance with the host PC of the next instruction; returns the PC to go on at.
+const u8* Sh2AcceptInterrupt(Sh2Context* c, const u8* pc);
+
+// Table builders of the instruction family files: (pattern, routine, mnemonic).
+struct Sh2OpDef {
+    const char* pattern;  // 16 characters of 0/1 (fixed bits) and field letters
+    Sh2Handler handler;
+    const char* name;
+    bool delayed = false;  // has a delay slot
+};
+extern const Sh2OpDef Sh2MoveOps[];
+extern const u32 Sh2MoveOpCount;
+extern const Sh2OpDef Sh2AluOps[];
+extern const u32 Sh2AluOpCount;
+extern const Sh2OpDef Sh2BranchOps[];
+extern const u32 Sh2BranchOpCount;
+extern const Sh2OpDef Sh2SystemOps[];
+extern const u32 Sh2SystemOpCount;
+
+// Idle-loop routines (installed by Sh2InstallIdleLoops).
+Sh2Step Sh2OpBfDtLoop(Sh2Context* c, u32 op, const u8* pc, s32 budget);
+Sh2Step Sh2OpBfsDtLoop(Sh2Context* c, u32 op, const u8* pc, s32 budget);
+Sh2Step Sh2OpBraNopIdle(Sh2Context* c, u32 op, const u8* pc, s32 budget);
+Sh2Step Sh2OpBraSelfIdle(Sh2Context* c, u32 op, const u8* pc, s32 budget);
+
+namespace sh2 {
+
+// Operand fields of a swapped index: high opcode byte in bits 7-0, low byte in 15-8.
+inline u32 N(u32 op) { return op & 15; }
+inline u32 M(u32 op) { return op >> 12; }
+inline u32 Imm8(u32 op) { return op >> 8; }
+inline u32 Disp4(u32 op) { return (op >> 8) & 15; }
+inline s32 Disp12(u32 op) { return (s32)(((op & 15) << 8 | op >> 8) << 20) >> 20; }
+inline s32 SImm8(u32 op) { return (s8)(op >> 8); }
+
+// Opcode word at a host PC, as a table index.
+inline u32 FetchIndex(const u8* pc) { return pc[0] | (u32)pc[1] << 8; }
+
+// Guest address of a host PC in the current block.
+inline u32 Guest(const u8* pc) { return (u32)(uintptr_t)pc + Sh2Host.delta; }
+
+// ---- data access through the map
+inline u32 Rb(Sh2Context* c, u32 a) { return Sh2MemMap.readByte[a >> 24](c, a & 0x0FFFFFFF); }
+inline u32 Rw(Sh2Context* c, u32 a) { return Sh2MemMap.readWord[a >> 24](c, a & 0x0FFFFFFF); }
+inline u32 Rl(Sh2Context* c, u32 a) { return Sh2MemMap.readLong[a >> 24](c, a & 0x0FFFFFFF); }
+inline void Wb(Sh2Context* c, u32 a, u32 v) { Sh2MemMap.writeByte[a >> 24](c, a & 0x0FFFFFFF, v & 0xFF); }
+inline void Ww(Sh2Context* c, u32 a, u32 v) { Sh2MemMap.writeWord[a >> 24](c, a & 0x0FFFFFFF, v & 0xFFFF); }
+inline void Wl(Sh2Context* c, u32 a, u32 v) { Sh2MemMap.writeLong[a >> 24](c, a & 0x0FFFFFFF, v); }
+// The same from a routine: its running budget goes to the context for the map routine
+// (which may lower it) and comes back.
+inline u32 Rb(Sh2Context* c, s32& budget, u32 a) {
+    c->cycles = budget;
+    u32 v = Rb(c, a);
+    budget = c->cycles;
+    return v;
+}
+inline u32 Rw(Sh2Context* c, s32& budget, u32 a) {
+    c->cycles = budget;
+    u32 v = Rw(c, a);
+    budget = c->cycles;
+    return v;
+}
+inline u32 Rl(Sh2Context* c, s32& budget, u32 a) {
+    c->cycles = budget;
+    u32 v = Rl(c, a);
+    budget = c->cycles;
+    return v;
+}
+inline void Wb(Sh2Context* c, s32& budget, u32 a, u32 v) {
+    c->cycles = budget;
+    Wb(c, a, v);
+    budget = c->cycles;
+}
+inline void Ww(Sh2Context* c, s32& budget, u32 a, u32 v) {
+    c->cycles = budget;
+    Ww(c, a, v);
+    budget = c->cycles;
+}
+inline void Wl(Sh2Context* c, s32& budget, u32 a, u32 v) {
+    c->cycles = budget;
+    Wl(c, a, v);
+    budget = c->cycles;
+}
+
+// ---- PC-relative operands: from the current block when it holds them, else re-selected
+inline u32 ReadCode16(Sh2Context* c, u32 address) {
+    u32 off = address - Sh2Host.address;
+    if (off <= Sh2Host.size - 2) return (u32)Sh2Host.base[off] << 8 | Sh2Host.base[off + 1];
+    return Sh2ReadCodeSlow(c, address, 2);
+}
+inline u32 ReadCode32(Sh2Context* c, u32 address) {
+    u32 off = address - Sh2Host.address;
+    if (Sh2Host.size >= 4 && off <= Sh2Host.size - 4) {
+        const u8* p = Sh2Host.base + off;
+        return (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3];
+    }
+    return Sh2ReadCodeSlow(c, address, 4);
+}
+
+// ---- moving the PC
+// Relative move within the current block; leaves it through the selector.
+inline const u8* Relative(Sh2Context* c, u32 target) {
+    u32 off = target - Sh2Host.address;
+    if (off <= Sh2Host.size - 2) return Sh2Host.base + off;
+    return Sh2JumpTo(c, target);
+}
+
+// ---- the common tail
+// Threaded builds charge the cost here and go straight on to the next routine (a tail
+// call), back to the run loop only when the budget is negative or the PC ran past its
+// block's end (routines never move it below the block: branches go through Relative or
+// Sh2JumpTo, and a step back stays on the opcode just fetched). Elsewhere (no optimisation, so no guaranteed tail calls) the loop charges it.
+#if defined(__OPTIMIZE__) && (defined(__x86_64__) || defined(__i386__))
+#define SH2_THREADED 1
+#else
+#define SH2_THREADED 0
+#endif
+// Macros, not functions: GCC keeps the tail call only when the call is in the routine's
+// own return statement. Where it still makes a real call the chain nests a frame; the
+// stack floor then sends it back to the run loop long before the stack could run out.
+#if SH2_THREADED
+inline uintptr_t StackPointer() {
+    uintptr_t sp;
+#if defined(__x86_64__)
+    asm("movq %%rsp, %0" : "=r"(sp));
+#else
+    asm("movl %%esp, %0" : "=r"(sp));
+#endif
+    return sp;
+}
+#define SH2_NEXT(c, pcExpr, costExpr)                                                                     \
+    do {                                                                                                  \
+        const u8* next_ = (pcExpr);                                                                       \
+        s32 budget_ = budget - (s32)(costExpr);                                                           \
+        if (budget_ < 0 || (uintptr_t)next_ > (uintptr_t)Sh2Host.limit || StackPointer() < Sh2StackFloor) \
+            [[unlikely]] {                                                                                \
+            (c)->cycles = budget_;                                                                        \
+            return Sh2Step{next_, 0};                                                                     \
+        }                                                                                                 \
+        u32 op_ = sh2::FetchIndex(next_);                                                                 \
+        return Sh2OpcodeTable[op_](c, op_, next_ + 2, budget_);                                           \
+    } while (0)
+#else
+#define SH2_NEXT(c, pcExpr, costExpr) \
+    return Sh2Step { (pcExpr), (uintptr_t)(costExpr) }
+#endif
+
+// Opcode of the delay slot at host PC `slot` (just past the branch), read before the
+// branch moves the block.
+inline u32 SlotOp(Sh2Context* c, const u8* slot) {
+    if (slot <= Sh2Host.limit) [[likely]]
+        return FetchIndex(slot);
+    u32 w = Sh2ReadCodeSlow(c, Guest(slot), 2);
+    return (w >> 8) | ((w & 0xFF) << 8);
+}
+// Runs the slot opcode with the PC already at `target`, after the branch's cost and with
+// no budget test between them. A delayed branch in the slot only jumps (its own slot is
+// not run), so slots never nest.
+#if SH2_THREADED
+#define SH2_RUN_SLOT(c, slotOp, target, costExpr)                                 \
+    do {                                                                          \
+        u32 slot_ = (slotOp);                                                     \
+        if (Sh2DelayedBranch[slot_ >> 3] & (1 << (slot_ & 7))) Sh2InSlot = 1;     \
+        return Sh2OpcodeTable[slot_](c, slot_, target, budget - (s32)(costExpr)); \
+    } while (0)
+#else
+#define SH2_RUN_SLOT(c, slotOp, target, costExpr)                             \
+    do {                                                                      \
+        u32 slot_ = (slotOp);                                                 \
+        if (Sh2DelayedBranch[slot_ >> 3] & (1 << (slot_ & 7))) Sh2InSlot = 1; \
+        Sh2Step s_ = Sh2OpcodeTable[slot_](c, slot_, target, budget);         \
+        s_.cost += (costExpr);                                                \
+        return s_;                                                            \
+    } while (0)
+#endif
+
+// ---- status register
+inline u32 BuildSr(const Sh2Context* c) { return (u32)c->qm << 8 | (c->sr & 0xF0) | (u32)c->s << 1 | c->t; }
+inline void SplitSr(Sh2Context* c, u32 v) {
+    v &= 0x3F3;
+    c->sr = v;
+    c->t = (u8)(v & 1);
+    c->s = (u8)((v >> 1) & 1);
+    c->qm = (u8)((v >> 8) & 3);
+}
+
+}  // namespace sh2

@@ -1,0 +1,179 @@
+// Data transfer: MOV in all its addressing forms, MOVA, MOVT, SWAP, XTRCT.
+#include "cpu/sh2/sh2_internal.h"
+
+using namespace sh2;
+
+#define OP(name) static Sh2Step name(Sh2Context* c, u32 op, const u8* pc, s32 budget)
+
+namespace {
+
+template <int SZ>
+inline u32 Load(Sh2Context* c, s32& budget, u32 a) {
+    if constexpr (SZ == 1)
+        return (u32)(s32)(s8)Rb(c, budget, a);
+    else if constexpr (SZ == 2)
+        return (u32)(s32)(s16)Rw(c, budget, a);
+    else
+        return Rl(c, budget, a);
+}
+template <int SZ>
+inline void Store(Sh2Context* c, s32& budget, u32 a, u32 v) {
+    if constexpr (SZ == 1)
+        Wb(c, budget, a, v);
+    else if constexpr (SZ == 2)
+        Ww(c, budget, a, v);
+    else
+        Wl(c, budget, a, v);
+}
+
+OP(MovImm) {
+    c->r[N(op)] = (u32)SImm8(op);
+    SH2_NEXT(c, pc, 1);
+}
+OP(MovWPc) {
+    c->r[N(op)] = (u32)(s32)(s16)ReadCode16(c, Guest(pc) + 2 + Imm8(op) * 2);
+    SH2_NEXT(c, pc, 2);
+}
+OP(MovLPc) {
+    c->r[N(op)] = ReadCode32(c, ((Guest(pc) + 2) & ~3u) + Imm8(op) * 4);
+    SH2_NEXT(c, pc, 2);
+}
+OP(Mova) {
+    c->r[0] = ((Guest(pc) + 2) & ~3u) + Imm8(op) * 4;
+    SH2_NEXT(c, pc, 1);
+}
+OP(Mov) {
+    c->r[N(op)] = c->r[M(op)];
+    SH2_NEXT(c, pc, 1);
+}
+template <int SZ>
+OP(MovStore) {
+    Store<SZ>(c, budget, c->r[N(op)], c->r[M(op)]);
+    SH2_NEXT(c, pc, 2);
+}
+template <int SZ>
+OP(MovLoad) {
+    c->r[N(op)] = Load<SZ>(c, budget, c->r[M(op)]);
+    SH2_NEXT(c, pc, 2);
+}
+// The value stored is Rm before Rn moves (MOV.L R1,@-R1 stores the old R1).
+template <int SZ>
+OP(MovStorePreDec) {
+    u32 v = c->r[M(op)];
+    u32 a = c->r[N(op)] - SZ;
+    Store<SZ>(c, budget, a, v);
+    c->r[N(op)] = a;
+    SH2_NEXT(c, pc, 2);
+}
+// Rm advances first, then Rn takes the value (MOV.L @R1+,R1 leaves the loaded value).
+template <int SZ>
+OP(MovLoadPostInc) {
+    u32 m = M(op);
+    u32 a = c->r[m];
+    u32 v = Load<SZ>(c, budget, a);
+    c->r[m] = a + SZ;
+    c->r[N(op)] = v;
+    SH2_NEXT(c, pc, 2);
+}
+// MOV.B/MOV.W R0,@(disp,Rn): Rn in bits 7-4.
+template <int SZ>
+OP(MovStoreR0Disp) {
+    Store<SZ>(c, budget, c->r[M(op)] + Disp4(op) * SZ, c->r[0]);
+    SH2_NEXT(c, pc, 2);
+}
+template <int SZ>
+OP(MovLoadR0Disp) {
+    c->r[0] = Load<SZ>(c, budget, c->r[M(op)] + Disp4(op) * SZ);
+    SH2_NEXT(c, pc, 2);
+}
+OP(MovLStoreDisp) {
+    Wl(c, budget, c->r[N(op)] + Disp4(op) * 4, c->r[M(op)]);
+    SH2_NEXT(c, pc, 2);
+}
+OP(MovLLoadDisp) {
+    c->r[N(op)] = Rl(c, budget, c->r[M(op)] + Disp4(op) * 4);
+    SH2_NEXT(c, pc, 2);
+}
+template <int SZ>
+OP(MovStoreIndexed) {
+    Store<SZ>(c, budget, c->r[N(op)] + c->r[0], c->r[M(op)]);
+    SH2_NEXT(c, pc, 2);
+}
+template <int SZ>
+OP(MovLoadIndexed) {
+    c->r[N(op)] = Load<SZ>(c, budget, c->r[M(op)] + c->r[0]);
+    SH2_NEXT(c, pc, 2);
+}
+template <int SZ>
+OP(MovStoreGbr) {
+    Store<SZ>(c, budget, c->gbr + Imm8(op) * SZ, c->r[0]);
+    SH2_NEXT(c, pc, 2);
+}
+template <int SZ>
+OP(MovLoadGbr) {
+    c->r[0] = Load<SZ>(c, budget, c->gbr + Imm8(op) * SZ);
+    SH2_NEXT(c, pc, 2);
+}
+OP(Movt) {
+    c->r[N(op)] = c->t;
+    SH2_NEXT(c, pc, 1);
+}
+OP(SwapB) {
+    u32 v = c->r[M(op)];
+    c->r[N(op)] = (v & 0xFFFF0000) | (v & 0xFF) << 8 | ((v >> 8) & 0xFF);
+    SH2_NEXT(c, pc, 1);
+}
+OP(SwapW) {
+    u32 v = c->r[M(op)];
+    c->r[N(op)] = v << 16 | v >> 16;
+    SH2_NEXT(c, pc, 1);
+}
+OP(Xtrct) {
+    c->r[N(op)] = c->r[N(op)] >> 16 | c->r[M(op)] << 16;
+    SH2_NEXT(c, pc, 1);
+}
+
+}  // namespace
+
+const Sh2OpDef Sh2MoveOps[] = {
+    {"1110nnnniiiiiiii", MovImm, "MOV #imm,Rn"},
+    {"1001nnnndddddddd", MovWPc, "MOV.W @(disp,PC),Rn"},
+    {"1101nnnndddddddd", MovLPc, "MOV.L @(disp,PC),Rn"},
+    {"0110nnnnmmmm0011", Mov, "MOV Rm,Rn"},
+    {"0010nnnnmmmm0000", MovStore<1>, "MOV.B Rm,@Rn"},
+    {"0010nnnnmmmm0001", MovStore<2>, "MOV.W Rm,@Rn"},
+    {"0010nnnnmmmm0010", MovStore<4>, "MOV.L Rm,@Rn"},
+    {"0110nnnnmmmm0000", MovLoad<1>, "MOV.B @Rm,Rn"},
+    {"0110nnnnmmmm0001", MovLoad<2>, "MOV.W @Rm,Rn"},
+    {"0110nnnnmmmm0010", MovLoad<4>, "MOV.L @Rm,Rn"},
+    {"0010nnnnmmmm0100", MovStorePreDec<1>, "MOV.B Rm,@-Rn"},
+    {"0010nnnnmmmm0101", MovStorePreDec<2>, "MOV.W Rm,@-Rn"},
+    {"0010nnnnmmmm0110", MovStorePreDec<4>, "MOV.L Rm,@-Rn"},
+    {"0110nnnnmmmm0100", MovLoadPostInc<1>, "MOV.B @Rm+,Rn"},
+    {"0110nnnnmmmm0101", MovLoadPostInc<2>, "MOV.W @Rm+,Rn"},
+    {"0110nnnnmmmm0110", MovLoadPostInc<4>, "MOV.L @Rm+,Rn"},
+    {"10000000nnnndddd", MovStoreR0Disp<1>, "MOV.B R0,@(disp,Rn)"},
+    {"10000001nnnndddd", MovStoreR0Disp<2>, "MOV.W R0,@(disp,Rn)"},
+    {"0001nnnnmmmmdddd", MovLStoreDisp, "MOV.L Rm,@(disp,Rn)"},
+    {"10000100mmmmdddd", MovLoadR0Disp<1>, "MOV.B @(disp,Rm),R0"},
+    {"10000101mmmmdddd", MovLoadR0Disp<2>, "MOV.W @(disp,Rm),R0"},
+    {"0101nnnnmmmmdddd", MovLLoadDisp, "MOV.L @(disp,Rm),Rn"},
+    {"0000nnnnmmmm0100", MovStoreIndexed<1>, "MOV.B Rm,@(R0,Rn)"},
+    {"0000nnnnmmmm0101", MovStoreIndexed<2>, "MOV.W Rm,@(R0,Rn)"},
+    {"0000nnnnmmmm0110", MovStoreIndexed<4>, "MOV.L Rm,@(R0,Rn)"},
+    {"0000nnnnmmmm1100", MovLoadIndexed<1>, "MOV.B @(R0,Rm),Rn"},
+    {"0000nnnnmmmm1101", MovLoadIndexed<2>, "MOV.W @(R0,Rm),Rn"},
+    {"0000nnnnmmmm1110", MovLoadIndexed<4>, "MOV.L @(R0,Rm),Rn"},
+    {"11000000dddddddd", MovStoreGbr<1>, "MOV.B R0,@(disp,GBR)"},
+    {"11000001dddddddd", MovStoreGbr<2>, "MOV.W R0,@(disp,GBR)"},
+    {"11000010dddddddd", MovStoreGbr<4>, "MOV.L R0,@(disp,GBR)"},
+    {"11000100dddddddd", MovLoadGbr<1>, "MOV.B @(disp,GBR),R0"},
+    {"11000101dddddddd", MovLoadGbr<2>, "MOV.W @(disp,GBR),R0"},
+    {"11000110dddddddd", MovLoadGbr<4>, "MOV.L @(disp,GBR),R0"},
+    {"11000111dddddddd", Mova, "MOVA @(disp,PC),R0"},
+    {"0000nnnn00101001", Movt, "MOVT Rn"},
+    {"0110nnnnmmmm1000", SwapB, "SWAP.B Rm,Rn"},
+    {"0110nnnnmmmm1001", SwapW, "SWAP.W Rm,Rn"},
+    {"0010nnnnmmmm1101", Xtrct, "XTRCT Rm,Rn"},
+};
+const u32 Sh2MoveOpCount = sizeof Sh2MoveOps / sizeof Sh2MoveOps[0];

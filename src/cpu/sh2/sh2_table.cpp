@@ -1,0 +1,82 @@
+// Builds the 65,536-entry opcode table from the instruction patterns.
+#include <cstring>
+
+#include "cpu/sh2/sh2_internal.h"
+
+Sh2Handler Sh2OpcodeTable[65536];
+u8 Sh2DelayedBranch[65536 / 8];
+bool Sh2TableBuilt = false;
+static Sh2TableStats stats;
+
+namespace {
+
+struct Family {
+    const Sh2OpDef* ops;
+    const u32* count;
+};
+const Family kFamilies[] = {
+    {Sh2MoveOps, &Sh2MoveOpCount},
+    {Sh2AluOps, &Sh2AluOpCount},
+    {Sh2BranchOps, &Sh2BranchOpCount},
+    {Sh2SystemOps, &Sh2SystemOpCount},
+};
+
+// Fixed bits of a pattern: '0' and '1' fix a bit, letters are operand fields.
+void MaskOf(const char* pattern, u32* mask, u32* value) {
+    *mask = *value = 0;
+    for (u32 i = 0; i < 16; i++) {
+        u32 bit = 0x8000u >> i;
+        if (pattern[i] == '0' || pattern[i] == '1') *mask |= bit;
+        if (pattern[i] == '1') *value |= bit;
+    }
+}
+
+const Sh2OpDef* Find(u16 opcode) {
+    for (const Family& f : kFamilies) {
+        for (u32 i = 0; i < *f.count; i++) {
+            u32 mask, value;
+            MaskOf(f.ops[i].pattern, &mask, &value);
+            if ((opcode & mask) == value) return &f.ops[i];
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void Sh2BuildOpcodeTable() {
+    if (Sh2TableBuilt) return;
+    Sh2TableBuilt = true;
+    for (u32 i = 0; i < 65536; i++) Sh2OpcodeTable[i] = Sh2OpUndefined;
+    memset(&stats, 0, sizeof stats);
+    for (const Family& f : kFamilies) {
+        for (u32 i = 0; i < *f.count; i++) {
+            u32 mask, value;
+            MaskOf(f.ops[i].pattern, &mask, &value);
+            // Every word that fits the pattern: walk the free bits.
+            u32 free = ~mask & 0xFFFF;
+            u32 sub = 0;
+            do {
+                u32 opcode = value | sub;
+                u32 index = (opcode & 0xFF) << 8 | opcode >> 8;
+                Sh2OpcodeTable[index] = f.ops[i].handler;
+                if (f.ops[i].delayed) Sh2DelayedBranch[index >> 3] |= (u8)(1 << (index & 7));
+                stats.definedWords++;
+                sub = (sub - free) & free;
+            } while (sub);
+            stats.distinctRoutines++;
+        }
+    }
+    stats.undefinedWords = 65536 - stats.definedWords;
+    stats.distinctRoutines++;  // Sh2OpUndefined
+}
+
+const Sh2TableStats* Sh2GetTableStats() {
+    Sh2BuildOpcodeTable();
+    return &stats;
+}
+
+const char* Sh2InstructionName(u16 opcode) {
+    const Sh2OpDef* d = Find(opcode);
+    return d ? d->name : nullptr;
+}

@@ -1,0 +1,38 @@
+// What the machine calls of its disc side (drive, data controller, PCM chip, backup RAM and
+// RAM cartridge, disc insertion). Until that side is built these do nothing.
+#pragma once
+#include "common/types.h"
+#include "md/md.h"
+
+// CD drive
+void CddReset();
+void CddTick();         // one line of drive time
+void CddCommand();      // the command in sub registers 0x42-0x4B
+void CddMixAudio();     // the frame's CD audio into SndFrameSamples
+extern u8 CdAudioStep;  // output samples per CD audio sample: 1, 2 or 4 by the output rate
+extern u8 McdSubcodeIndex;
+extern u8 McdSubcodeRing[128];
+
+// CD data controller: gate-array registers 0x04, 0x05, 0x07, 0x0A, 0x0B
+void CdcReset();
+u8 CdcReadReg(u32 r);
+void CdcWriteReg(u32 r, u8 value);
+u16 CdcReadHostDataMain();
+u16 CdcReadHostDataSub();
+void CdcDmaStep();  // one line of transfer
+
+// PCM chip (sub CPU 0xFF0000-0xFF7FFF)
+void PcmReset();
+u8 PcmRead(u32 address);
+void PcmWrite(u32 address, u8 value);
+void PcmRender();  // up to the current line
+void PcmMix();
+
+// Disc insertion at reset (table of contents, name, backup RAM)
+void CdInsertDisc();
+extern u8 CdNewDisc;
+
+// Backup RAM (8 KB) and the RAM cartridge (the 128 KB after it, RamCartBuffer and
+// RamCartSizeCode in shell/sram_files.h) share the battery-RAM buffer.
+inline u8* const McdBackupRam = SramBuffer;
+extern u8 RamCartWriteEnable;  // bit 0: the main CPU may write the cartridge

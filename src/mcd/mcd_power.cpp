@@ -1,0 +1,233 @@
+// Start-up (memories, BIOS, clocks, sound), the power-on reset and the clock tables.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "cpu/m68k/m68k.h"
+#include "cpu/z80/z80.h"
+#include "mars/mars.h"
+#include "mcd/mcd_disc.h"
+#include "mcd/mcd_internal.h"
+#include "md/md.h"
+#include "md/vdp/vdp.h"
+#include "shell/config.h"
+#include "shell/sound_ring.h"
+#include "shell/sys.h"
+#include "sound/sound.h"
+#include "video/present.h"
+#include "video/video.h"
+
+u8* McdPrgRam;
+u8* McdWordRam2M;
+u8* McdWordRam1M;
+u8* PcmWaveRam;
+u32 M68kMainToSubCycles[McdCycleTableSize];
+u32 McdTimerRate;
+McdHostLinks McdHost;
+
+namespace {
+
+struct Region {
+    u32 frameRate;
+    u8 version;  // bit 7 export, bit 6 50 Hz, bit 5 clear: the Mega-CD is attached
+    char* biosPath;
+    const char* missingText;
+};
+const Region kRegions[3] = {
+    {60, 0x80, SCDUSABIOS,
+     "\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xE5 BIOS \xE4\xEB\xFF \xD1\xD8\xC0 \xE2 "
+     "\xCE\xEF\xF6\xE8\xE8=>\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8=>Sega CD"},
+    {60, 0x00, SCDJAPBIOS,
+     "\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xE5 BIOS \xE4\xEB\xFF \xDF\xEF\xEE\xED\xE8\xE8 \xE2 "
+     "\xCE\xEF\xF6\xE8\xE8=>\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8=>Sega CD"},
+    {50, 0xC0, SCDEURBIOS,
+     "\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xE5 BIOS \xE4\xEB\xFF \xC5\xE2\xF0\xEE\xEF\xFB \xE2 "
+     "\xCE\xEF\xF6\xE8\xE8=>\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8=>Sega CD"},
+};
+const char kMissingCaption[] = "BIOS \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED";
+
+// Zero-filled, with guard bytes of all ones after the guest's memory.
+bool allocate(u8*& p, u32 size) {
+    if (p) return true;
+    p = (u8*)calloc(1, size + MdGuardBytes);
+    if (p) memset(p + size, 0xFF, MdGuardBytes);
+    return p != nullptr;
+}
+
+// Nothing of an earlier BIOS may survive a shorter file or a missing one.
+void load_bios(const Region& region) {
+    memset(MdRomImage, 0, McdBiosSize);
+    FILE* f = region.biosPath[0] ? fopen(region.biosPath, "rb") : nullptr;
+    if (f) {
+        size_t got = fread(MdRomImage, 1, McdBiosSize, f);
+        (void)got;
+        fclose(f);
+    } else {
+        if (McdHost.biosMissing) McdHost.biosMissing(region.missingText, kMissingCaption);
+        // A branch to itself: the main CPU loops at address 0.
+        MdRomImage[0] = 0x60;
+        MdRomImage[1] = 0xFE;
+    }
+    M68kMapChanged(M68kMapMcdMain);
+}
+
+// Where a 68000-to-VDP transfer reads on the Mega-CD. Word RAM answers one word late.
+void mcd_dma_source(u32 s, VdpDmaWindow* out) {
+    out->readWord = nullptr;
+    out->lead = 0;
+    out->mask = 0x1FFFE;
+    out->kind = VdpDmaSourceMemory;
+    if (s < 0x20000 && MdRomImage) {
+        out->window = MdRomImage;
+    } else if (s >= 0x200000 && s < 0x240000 && McdWordRam2M) {
+        out->lead = 2;
+        if (!McdIs1M()) {
+            out->window = McdWordRam2M + (s & 0x20000);
+        } else if (s < 0x220000) {
+            out->window = McdMainBank();
+        } else {
+            out->window = nullptr;
+            out->readWord = McdCellImageReadWord;
+            out->kind = VdpDmaSourceWords;
+        }
+    } else if (s >= 0xE00000 && MdWorkRam) {
+        out->window = MdWorkRam;
+        out->mask = 0xFFFE;
+    } else {
+        out->window = nullptr;
+        out->mask = 0;
+        out->kind = VdpDmaSourceNone;
+    }
+}
+
+void install_vdp_links() {
+    VdpHost.frameLine = &MdLine;
+    VdpHost.skipRender = &SysSkipRender;
+    VdpHost.pixelFormat = &VidPixelFormat;
+    VdpHost.psgWrite = PsgWrite;
+    VdpHost.dmaSelectSource = mcd_dma_source;
+}
+
+}  // namespace
+
+void McdSetTimerRate() {
+    double x = CurrentCountry == 2 ? 2.100782450076805 : 2.0824692780337943;
+    McdTimerRate = (u32)(x * 524288.0);
+}
+
+void McdBuildCycleTable() {
+    double m = CurrentCountry == 2 ? 1.648870587348938 : 1.6344969272613525;
+    for (u32 n = 0; n < 512; n++) M68kMainToSubCycles[n] = (u32)(n * m);
+    M68kMainToSubCycles[512] = 0;
+}
+
+int McdInit(u8 region, u8 waveFormat, int loadAndReset) {
+    if (!OsdTrayPicture && !OsdLoadTrayPicture()) return 0;
+    // The console's image keeps its full size: the cartridge loader may fill it while the
+    // Mega-CD runs. The BIOS is its first 128 KB.
+    if (!allocate(MdRomImage, MdRomImageSize) || !allocate(McdPrgRam, McdPrgRamSize) ||
+        !allocate(McdWordRam1M, McdWordRamSize) || !allocate(McdWordRam2M, McdWordRamSize) ||
+        !allocate(PcmWaveRam, PcmWaveRamSize) || !allocate(MdWorkRam, MdWorkRamSize))
+        return 0;
+    if (!MdZ80Ram && !(MdZ80Ram = (u8*)calloc(1, MdZ80RamAllocSize))) return 0;
+    if (!VdpVram && !(VdpVram = (u8*)calloc(1, MdVramAllocSize))) return 0;
+
+    CurrentCountry = region;
+    if (region < 3) {
+        const Region& r = kRegions[region];
+        SysFrameRate = r.frameRate;
+        MdVersion = r.version;
+        if (loadAndReset == 1) load_bios(r);
+    }
+    VdpBuildTables();
+    McdInstallMaps();
+    install_vdp_links();
+    OsdMcdLedByte = &McdSubRegs[0];
+    CurrentWaveFormat = waveFormat;
+    CdAudioStep = waveFormat == 2 ? 1 : waveFormat == 1 ? 2 : 4;
+    if (MarsState) PwmSetup();
+
+    SndRelease();
+    SndInit();
+    u32 rate = SndOutputRate(CurrentWaveFormat);
+    if (SysFrameRate == 50) {
+        Ym2612Init(rate, 7600489, 50);
+        PsgInit(rate, 3546894, 50);
+    } else {
+        Ym2612Init(rate, 7670453, SysFrameRate);
+        PsgInit(rate, 3579545, SysFrameRate);
+    }
+    SndSetFilterCoefficients(0, (float)(MixFmRate / 4), (float)MixFmRate);
+    SndSetFilterCoefficients(1, (float)(MixFmRate / 4), (float)rate);
+
+    McdSetTimerRate();
+    PcmBeginFrame(rate, SysFrameRate);
+    McdBuildCycleTable();
+    if (loadAndReset) McdReset();
+    return 1;
+}
+
+void McdReset() {
+    if (!MdRomImage || !McdPrgRam || !McdWordRam1M || !McdWordRam2M || !MdWorkRam || !MdZ80Ram || !VdpVram)
+        return;
+    M68kContext& sub = M68kSubContext;
+    M68kCurrentContext = &sub;
+    sub.cycles = 0;
+    sub.lineCyclesAfterSlice = 0;
+    sub.map = M68kMapMcdSub;
+    M68kReset();
+
+    M68kContext& main = M68kMainContext;
+    M68kCurrentContext = &main;
+    main.cycles = 0;
+    main.lineCyclesAfterSlice = 0;
+    main.map = M68kMapMcdMain;
+
+    memset(VdpVram, 0, 0x10000);
+    memset(VdpCram, 0, 128);
+    memset(VdpVsram, 0, 128);
+    memset(MdIoRegs + 1, 0, sizeof(MdIoRegs) - 1);
+    memset(MdWorkRam, 0, MdWorkRamSize);
+    memset(MdZ80Ram, 0, MdZ80RamAllocSize);
+    memset(McdPrgRam, 0, McdPrgRamSize);
+    memset(McdWordRam1M, 0, McdWordRamSize);
+    memset(McdWordRam2M, 0, McdWordRamSize);
+    if (PcmWaveRam) memset(PcmWaveRam, 0, PcmWaveRamSize);
+
+    MdZ80BusState.busRequest = 0;
+    MdZ80BusState.reset = 0;
+    MdZ80BusState.running = 0;
+    MdZ80BusState.bankBase = 0;
+    MdZ80BusState.deferred = 0;
+
+    McdPrgRam[0] = 0x60;
+    McdPrgRam[1] = 0xFE;
+    MdZ80Ram[MdZ80RamSize] = 0xC3;
+
+    M68kReset();
+    VdpPowerOn();
+    Z80Reset();
+    Z80Cpu.sp = 0x1FFF;
+    Ym2612Reset();
+    PsgReset();
+
+    McdGateArrayReset();
+    CddReset();
+    CdcReset();
+    PcmReset();
+    CdNewDisc = 1;
+    CdInsertDisc();
+    PwmCycle = 0;
+    CartSramControl = 0;
+    RamCartWriteEnable = 0;
+}
+
+void McdFreeBuffers() {
+    McdWordRamMapsChanged();
+    OsdMcdLedByte = nullptr;
+    for (u8** p : {&McdPrgRam, &McdWordRam2M, &McdWordRam1M, &PcmWaveRam}) {
+        free(*p);
+        *p = nullptr;
+    }
+}

@@ -1,0 +1,372 @@
+// The SSP1601 interpreter: one budget unit per instruction, dispatched on the
+// opcode byte; instructions are fetched through a host pointer into the
+// internal RAM or the cartridge ROM that is chosen again only on jumps.
+#include "md/svp/svp_internal.h"
+
+namespace {
+
+SvpStateRecord& S = SvpState;
+
+// Where instructions come from: the pointer and the wrap of the memory the last
+// jump selected. Running off the end of the internal RAM wraps inside it, so the
+// fetch never leaves its buffer.
+struct Fetch {
+    const u8* base;
+    u32 mask;
+    u32 pc;
+};
+
+inline void jump(Fetch& f, u32 target) {
+    target &= 0xFFFF;
+    if (target < SvpIramWords) {
+        f.base = reinterpret_cast<const u8*>(S.iram);
+        f.mask = SvpIramWords - 1;
+    } else {
+        f.base = MdRomImage;
+        f.mask = 0xFFFF;
+    }
+    f.pc = target;
+}
+
+inline u16 next_word(Fetch& f) {
+    u16 w = ReadBe16(f.base + (f.pc << 1));
+    f.pc = (f.pc + 1) & f.mask;
+    return w;
+}
+
+inline u32 product() { return (u32)((s32)(s16)S.x * (s16)S.y) << 1; }
+
+// The six-entry stack: a seventh push is dropped and an empty stack pops its
+// bottom entry, so no pointer value reaches outside it.
+inline void push(u16 v) {
+    if (S.stackPointer < SvpStackSize) S.stack[S.stackPointer++] = v;
+}
+inline u16 pop() {
+    u32 sp = S.stackPointer > SvpStackSize ? SvpStackSize : S.stackPointer;
+    if (sp) sp--;
+    S.stackPointer = (u16)sp;
+    return S.stack[sp];
+}
+
+inline u16 reg_read(Fetch& f, u32 r) {
+    switch (r & 15) {
+        case SvpRegConst: return 0xFFFF;
+        case SvpRegX: return S.x;
+        case SvpRegY: return S.y;
+        case SvpRegA: return (u16)(S.a >> 16);
+        case SvpRegSt: return S.st;
+        case SvpRegStack: return pop();
+        case SvpRegPc: return (u16)f.pc;
+        case SvpRegP: return (u16)(product() >> 16);
+        case SvpRegPm0:
+        case SvpRegPm1:
+        case SvpRegPm2:
+        case SvpRegXst:
+        case SvpRegPm4: return SvpExtRead((r & 15) - SvpRegPm0);
+        case SvpReg13: return 0;
+        case SvpRegPmc: return SvpPmcRead();
+        default: return (u16)S.a;
+    }
+}
+
+inline void reg_write(Fetch& f, u32 r, u16 v) {
+    switch (r & 15) {
+        case SvpRegX: S.x = v; break;
+        case SvpRegY: S.y = v; break;
+        case SvpRegA: S.a = (S.a & 0xFFFF) | ((u32)v << 16); break;
+        case SvpRegSt: S.st = v; break;
+        case SvpRegStack: push(v); break;
+        case SvpRegPc: jump(f, v); break;
+        case SvpRegPm0:
+        case SvpRegPm1:
+        case SvpRegPm2:
+        case SvpRegXst:
+        case SvpRegPm4: SvpExtWrite((r & 15) - SvpRegPm0, v); break;
+        case SvpRegPmc: SvpPmcWrite(v); break;
+        case SvpRegAl: S.a = (S.a & 0xFFFF0000) | v; break;
+        default: break;  // the constant, P and register 13 ignore writes
+    }
+}
+
+inline void set_flags(u32 result) {
+    u16 st = S.st & 0x0FFF;
+    if (!result) st |= SvpStZ;
+    if (result & 0x80000000u) st |= SvpStN;
+    S.st = st;
+}
+
+inline bool condition(u32 w) {
+    u32 f = (w >> 8) & 1;
+    switch ((w >> 4) & 15) {
+        case 0: return true;
+        case 5: return ((S.st >> 13) & 1) == f;
+        case 7: return ((S.st >> 15) & 1) == f;
+        default: return false;
+    }
+}
+
+// One step of a pointer under ST's modulo code (0 is plain 8-bit arithmetic).
+inline u8 modulo_step(u8 p, s32 delta) {
+    u32 k = S.st & SvpStModulo;
+    if (!k) return (u8)(p + delta);
+    u32 mask = (1u << k) - 1;
+    return (u8)((p & ~mask) | ((u32)(p + delta) & mask));
+}
+
+// RAM index of a (ri) read in bank b with modifier m; the pointer moves after.
+inline u32 pointer_read(u32 b, u32 i, u32 m) {
+    if (i == 3) return (b << 8) | m;
+    u8& p = S.ptr[(b << 2) | i];
+    u32 index = (b << 8) | p;
+    switch (m) {
+        case 1: p = (u8)(p + 1); break;
+        case 2: p = modulo_step(p, -1); break;
+        case 3: p = modulo_step(p, 1); break;
+        default: break;
+    }
+    return index;
+}
+
+// Writes step plainly: +1, -1, +1.
+inline u32 pointer_write(u32 b, u32 i, u32 m) {
+    if (i == 3) return (b << 8) | m;
+    u8& p = S.ptr[(b << 2) | i];
+    u32 index = (b << 8) | p;
+    if (m == 2)
+        p = (u8)(p - 1);
+    else if (m)
+        p = (u8)(p + 1);
+    return index;
+}
+
+// Field decode of the pointer forms: i bits 1-0, bank bit 8, modifier bits 3-2.
+inline u32 ptr_read_word(u32 w) { return pointer_read((w >> 8) & 1, w & 3, (w >> 2) & 3); }
+inline u32 ptr_write_word(u32 w) { return pointer_write((w >> 8) & 1, w & 3, (w >> 2) & 3); }
+
+// ((ri)): the RAM word holds a program address and counts up after the read.
+inline u16 indirect_program_read(u32 w) {
+    u32 b = (w >> 8) & 1, i = w & 3, m = (w >> 2) & 3;
+    u32 index = m ? ((b << 8) | m) : i == 3 ? (b << 8) : ((b << 8) | S.ptr[(b << 2) | i]);
+    u16 address = SvpLoad(S.ram, index);
+    SvpStore(S.ram, index, (u16)(address + 1));
+    return SvpProgramWord(address);
+}
+
+// X from RAM0 (pointer bits 1-0, modifier 3-2), Y from RAM1 (bits 5-4, modifier 7-6).
+inline void load_multiplier_operands(u32 w) {
+    S.x = SvpLoad(S.ram, pointer_read(0, w & 3, (w >> 2) & 3));
+    S.y = SvpLoad(S.ram, pointer_read(1, (w >> 4) & 3, (w >> 6) & 3));
+}
+
+enum AluOp { AluSub, AluCmp, AluAdd, AluAnd, AluOr, AluEor };
+
+template <AluOp op>
+inline void alu(u32 operand) {
+    u32 r;
+    switch (op) {
+        case AluSub:
+        case AluCmp: r = S.a - operand; break;
+        case AluAdd: r = S.a + operand; break;
+        case AluAnd: r = S.a & operand; break;
+        case AluOr: r = S.a | operand; break;
+        default: r = S.a ^ operand; break;
+    }
+    if (op != AluCmp) S.a = r;
+    set_flags(r);
+}
+
+// The register operand: A and P take part whole, any other register in the high half.
+inline u32 alu_register(Fetch& f, u32 s) {
+    if (s == SvpRegA) return S.a;
+    if (s == SvpRegP) return product();
+    return (u32)reg_read(f, s) << 16;
+}
+
+}  // namespace
+
+// Host-only: where the last run stopped, so that a run of the ROM that wrapped past
+// word 0xFFFF goes on in the ROM in the next run. Any other PC (a reset, a loaded state)
+// picks its memory by address.
+static u16 last_pc = 0xFFFF;
+static bool last_in_rom = false;
+
+void SvpRun() {
+    if (S.budget < 0 || !MdRomImage) return;
+    Fetch f;
+    jump(f, S.pc);
+    if (S.pc == last_pc && last_in_rom && f.base != MdRomImage) {
+        f.base = MdRomImage;
+        f.mask = 0xFFFF;
+    }
+    s32 budget = S.budget;
+    do {
+        const u32 at = f.pc;
+        const u32 w = next_word(f);
+        switch (w >> 9) {
+            case 0x00: {  // ld d, s
+                u32 d = (w >> 4) & 15, s = w & 15;
+                if (d == SvpRegA && s == SvpRegP) {
+                    S.a = product();
+                } else if (d == SvpRegConst && s == SvpRegAl) {
+                    S.pmcPhase = 0;
+                } else {
+                    reg_write(f, d, reg_read(f, s));
+                }
+                break;
+            }
+            case 0x01: reg_write(f, w >> 4, SvpLoad(S.ram, ptr_read_word(w))); break;         // ld d, (ri)
+            case 0x02: SvpStore(S.ram, ptr_write_word(w), reg_read(f, w >> 4)); break;        // ld (ri), s
+            case 0x03: S.a = (S.a & 0xFFFF) | ((u32)SvpLoad(S.ram, w & 0x1FF) << 16); break;  // ld A, adr
+            case 0x04: reg_write(f, w >> 4, next_word(f)); break;                             // ld d, imm
+            case 0x05: reg_write(f, w >> 4, indirect_program_read(w)); break;                 // ld d, ((ri))
+            case 0x06: {                                                                      // ld (ri), imm
+                u32 index = ptr_write_word(w);
+                SvpStore(S.ram, index, next_word(f));
+                break;
+            }
+            case 0x07: SvpStore(S.ram, w & 0x1FF, (u16)(S.a >> 16)); break;                  // ld adr, A
+            case 0x09: reg_write(f, w >> 4, S.ptr[(((w >> 8) & 1) << 2) | (w & 3)]); break;  // ld d, ri
+            case 0x0A: {                                                                     // ld ri, s
+                u8 v = (u8)reg_read(f, w >> 4);
+                S.ptr[(((w >> 8) & 1) << 2) | (w & 3)] = v;
+                break;
+            }
+            case 0x0C:
+            case 0x0D:
+            case 0x0E:
+            case 0x0F: S.ptr[(w >> 8) & 7] = (u8)w; break;  // ld rk, imm8
+            case 0x24: {                                    // call cond, addr
+                u16 target = next_word(f);
+                if (condition(w)) {
+                    push((u16)f.pc);
+                    jump(f, target);
+                }
+                break;
+            }
+            case 0x25: reg_write(f, w >> 4, SvpProgramWord(S.a >> 16)); break;  // ld d, (A)
+            case 0x26: {                                                        // bra cond, addr
+                u16 target = next_word(f);
+                if (condition(w)) jump(f, target);
+                break;
+            }
+            case 0x48:  // mod cond, op
+                if (condition(w)) {
+                    const u32 op = w & 7;
+                    if (op == 2)
+                        S.a = (u32)((s32)S.a >> 1);
+                    else if (op == 3)
+                        S.a <<= 1;
+                    else if (op == 6 || (op == 7 && (S.a & 0x80000000u)))
+                        S.a = 0u - S.a;
+                    // Other operations do nothing and leave the flags.
+                    if (op == 2 || op == 3 || op >= 6) set_flags(S.a);
+                }
+                break;
+            case 0x1B:  // mpys
+                alu<AluSub>(product());
+                load_multiplier_operands(w);
+                break;
+            case 0x4B:  // mpya
+                alu<AluAdd>(product());
+                load_multiplier_operands(w);
+                break;
+            case 0x5B:  // mld
+                S.a = 0;
+                S.st &= 0x0FFF;
+                load_multiplier_operands(w);
+                break;
+
+// Each operand form its own case, so the operation needs no second dispatch.
+#define SVP_ALU_FORMS(base, op)                                                          \
+    case base + 0x00: alu<op>(alu_register(f, w & 15)); break;                           \
+    case base + 0x01: alu<op>((u32)SvpLoad(S.ram, ptr_read_word(w)) << 16); break;       \
+    case base + 0x03: alu<op>((u32)SvpLoad(S.ram, w & 0x1FF) << 16); break;              \
+    case base + 0x04: alu<op>((u32)next_word(f) << 16); break;                           \
+    case base + 0x05: alu<op>((u32)indirect_program_read(w) << 16); break;               \
+    case base + 0x09: alu<op>((u32)S.ptr[(((w >> 8) & 1) << 2) | (w & 3)] << 16); break; \
+    case base + 0x0C: alu<op>((w & 0xFF) << 16); break;
+                SVP_ALU_FORMS(0x10, AluSub)
+                SVP_ALU_FORMS(0x30, AluCmp)
+                SVP_ALU_FORMS(0x40, AluAdd)
+                SVP_ALU_FORMS(0x50, AluAnd)
+                SVP_ALU_FORMS(0x60, AluOr)
+                SVP_ALU_FORMS(0x70, AluEor)
+#undef SVP_ALU_FORMS
+
+            // Every undefined value listed, so the dispatch is one dense table.
+            case 0x08:
+            case 0x0B:
+            case 0x12:
+            case 0x16:
+            case 0x17:
+            case 0x18:
+            case 0x1A:
+            case 0x1D:
+            case 0x1E:
+            case 0x1F:
+            case 0x20:
+            case 0x21:
+            case 0x22:
+            case 0x23:
+            case 0x27:
+            case 0x28:
+            case 0x29:
+            case 0x2A:
+            case 0x2B:
+            case 0x2C:
+            case 0x2D:
+            case 0x2E:
+            case 0x2F:
+            case 0x32:
+            case 0x36:
+            case 0x37:
+            case 0x38:
+            case 0x3A:
+            case 0x3B:
+            case 0x3D:
+            case 0x3E:
+            case 0x3F:
+            case 0x42:
+            case 0x46:
+            case 0x47:
+            case 0x4A:
+            case 0x4D:
+            case 0x4E:
+            case 0x4F:
+            case 0x52:
+            case 0x56:
+            case 0x57:
+            case 0x58:
+            case 0x5A:
+            case 0x5D:
+            case 0x5E:
+            case 0x5F:
+            case 0x62:
+            case 0x66:
+            case 0x67:
+            case 0x68:
+            case 0x6A:
+            case 0x6B:
+            case 0x6D:
+            case 0x6E:
+            case 0x6F:
+            case 0x72:
+            case 0x76:
+            case 0x77:
+            case 0x78:
+            case 0x7A:
+            case 0x7B:
+            case 0x7D:
+            case 0x7E:
+            case 0x7F:
+            default:
+                // Undefined: the PC stays here and the SVP executes it again and again.
+                f.pc = at;
+                break;
+        }
+    } while (--budget >= 0);
+    S.budget = budget;
+    S.pc = (u16)f.pc;
+    last_pc = S.pc;
+    last_in_rom = f.base == MdRomImage;
+}

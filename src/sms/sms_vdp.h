@@ -1,0 +1,128 @@
+// The Master System family's video chip: the register file and ports with their
+// two-byte command protocol, the counters, the palette conversion, the Mode 4 line
+// renderer and the legacy TMS9918 modes. It shares the register file, status word,
+// counters, line buffer and colour tables of the Mega Drive VDP record (md/vdp/vdp.h)
+// and reaches its machine only through SmsVdpHost.
+#pragma once
+#include "common/types.h"
+
+// Low byte of VdpStatus on this machine; the two low bits are internal.
+enum : u16 {
+    SmsFrameInterruptPending = 0x01,
+    SmsLineInterruptPending = 0x02,
+    SmsStatusCollision = 0x20,
+    SmsStatusOverflow = 0x40,
+    SmsStatusFrame = 0x80,
+};
+
+enum SmsVdpModeKind : u8 {
+    SmsVdpModeText = 0,
+    SmsVdpModeGraphics1 = 1,
+    SmsVdpModeGraphics2 = 2,
+    SmsVdpMode4 = 4,
+};
+
+// SmsVdp.code after the second control byte.
+enum : u8 {
+    SmsVdpCodeCram = 1,
+    SmsVdpCodeVramRead = 2,
+    SmsVdpCodeVramWrite = 3,
+};
+
+struct SmsVdpRecord {
+    u8 mode;  // SmsVdpMode
+    u16 address;
+    u8 latched;
+    u8 firstByte;
+    u8 code;
+    u8 readBuffer;
+    u8 ggCramLatch;
+    u8 hLatch;
+    u8 vScrollLatch;
+    u8 displayState;  // 0 drawn, 1 display off, 2 first line after it came on, bit 2 outside the GG window
+    // VRAM byte offsets of the tables.
+    u32 nameTableBase;
+    u32 spriteTableBase;
+    u32 spritePatternBase;
+    u32 colourTableBase;
+    u32 patternTableBase;
+};
+extern SmsVdpRecord SmsVdp;
+
+// What the VDP reads of its machine, installed by the machine init. The pointers stay
+// valid for the life of the process.
+struct SmsVdpHostLinks {
+    const u32* frameLine;      // the frame's current line (MdLine)
+    const u32* linesPerFrame;  // 262 or 313
+    const u32* activeLines;    // 192, 224 or 240, decided at the frame start
+    const u8* model;           // 0 Master System, 1 Game Gear
+    const u8* skipRender;      // bit 0: the frame runs without drawing
+    const u8* pixelFormat;     // 1 RGB555, anything else RGB565
+    const u8* spriteLimitDisable;
+    const u8* nameTableMask;  // 1: the name-table mask of one game group
+    const u32* ggFirstLine;   // first line of the Game Gear's 144-line window
+    u8** ggArtCursor;         // current row of the Game Gear border picture (advanced per line)
+    const u8* ggWideLayout;   // 1: Game Gear lines in the 320-pixel layout
+    // The CPU: its T-states left in the line and its interrupt lines.
+    const s32* cpuCycles;
+    const s32* cpuCyclesAfterSlice;
+    u8* irqLines;
+    u8 irqInt;       // the maskable line's bit in *irqLines
+    u8 irqKeepMask;  // a status read ANDs *irqLines with this
+};
+extern SmsVdpHostLinks SmsVdpHost;
+
+// 11 power-on register values: Mode 4, display off.
+extern const u8 SmsVdpDefaults[11];
+// H counter by T-states left in the line.
+constexpr u32 SmsHCounterEntries = 228;
+extern u8* const SmsHCounterTable;
+
+// ---- Ports and registers
+void SmsVdpWriteControl(u8 value);
+void SmsVdpWriteData(u8 value);
+u8 SmsVdpReadData();
+u8 SmsVdpReadStatus();
+// Side effects of a register write; the caller stores the value afterwards.
+void SmsVdpWriteRegister(u32 index, u8 value);
+// Stores the complement, applies value through SmsVdpWriteRegister and stores it back.
+void SmsVdpForceRegister(u32 index);
+void SmsVdpUpdateVCounter();
+u8 SmsVdpReadHCounter();
+void SmsVdpLatchVScroll();
+void SmsVdpSmsColour(u32 index);
+void SmsVdpGgColour(u32 offset);
+void SmsVdpReset();
+void SmsVdpRefresh();
+// Host colour of a 2-bit or 4-bit component colour in the given pixel format.
+u16 SmsVdpSmsHostColour(u8 cram, u8 pixelFormat);
+u16 SmsVdpGgHostColour(u16 cram, u8 pixelFormat);
+// An 8-bit-per-component colour to the host format; red keeps 4 bits, every field's
+// lowest bit is cleared (the fixed palette and the Game Gear border).
+u16 SmsRgbToHost(u8 r, u8 g, u8 b, u8 pixelFormat);
+
+// ---- Mode 4 renderer
+void SmsVdpRenderLine();
+void SmsVdpRenderBackground(u32 rowAddress, u32 fineRow, u32 firstColumn, u32 tileCount, u8* out);
+void SmsVdpEndLine();
+void SmsRecordScrollBand(u32 horizontal);
+void SmsBuildTables();
+// The renderer's lookup tables (built by SmsBuildTables / TmsBuildTables).
+extern u64 SmsPlanarTable[256];
+extern u64 SmsPlanarTableFlipped[256];
+extern const u64 SmsTileAttrMasks[4];
+extern u8* const SmsSpriteMergeTable;  // 65,536 bytes: sprite pixel * 256 + line byte
+void SmsBuildHCounterTable();
+
+// ---- Legacy TMS9918 modes
+extern const u8 TmsPalette[16][3];
+extern u64 TmsBitMasks[256];
+extern const u32 TmsPatternColours[16];
+extern const u32 TmsSpriteColours[16];
+void TmsBuildTables();
+void TmsReapplyRegisters();
+void TmsWriteRegister(u32 index, u8 value);
+void TmsRenderLine();
+void TmsRenderTextLine(u8* out);
+void TmsRenderGraphics1Line(u8* out);
+void TmsRenderGraphics2Line(u8* out);

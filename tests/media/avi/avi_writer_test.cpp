@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "avi_test_util.h"
+#include "common/endian.h"
+#include "mdtest_frames.h"
+#include "media/avi.h"
+#include "shell/commands.h"
+#include "shell/config.h"
+#include "shell/sys.h"
+#include "sound/mixer.h"
+
+namespace {
+
+std::vector<u8> ReadAll(const std::string& path) {
+    std::vector<u8> d;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return d;
+    u8 buf[65536];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) d.insert(d.end(), buf, buf + n);
+    fclose(f);
+    return d;
+}
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+struct Recorder : ::testing::Test {
+    void SetUp() override {
+        SysFrameRate = 60;
+        CurrentWaveFormat = 2;
+        AviPartLimit = AviPartLimitDefault;
+        WinNoFrameSkip = 2;
+        CmdLastMessage = nullptr;
+        // Each frame written as it comes, so the files can be looked at frame by frame.
+        AviEncodeWorkers = 0;
+    }
+    void TearDown() override {
+        AviClose();
+        AviEncodeWorkers = AviEncodeWorkersDefault;
+        AviPartLimit = AviPartLimitDefault;
+        WinNoFrameSkip = 0;
+    }
+    bool Open(const std::string& path) {
+        remove(path.c_str());
+        return StrCopyPath(path) && AviOpen();
+    }
+    static bool StrCopyPath(const std::string& path) {
+        if (path.size() >= sizeof AVIFilesPath) return false;
+        memcpy(AVIFilesPath, path.c_str(), path.size() + 1);
+        return true;
+    }
+    // One frame of one colour with a byte pattern for its sound.
+    static void Frame(u16 colour, u8 sound, u32 soundBytes) {
+        std::vector<u8> audio(soundBytes, sound);
+        AviAddAudio(audio.data(), soundBytes);
+        u16* f = AviGetFrameBuffer();
+        ASSERT_NE(f, nullptr);
+        for (u32 i = 0; i < 320 * 240; i++) f[i] = colour;
+        AviCodecSetPredictor(AviRecorder, 0, 0, 0);
+        AviWriteFrame(320, 240);
+    }
+};
+
+TEST_F(Recorder, PartLayoutHeaderAndIndex) {
+    struct Case {
+        u32 frameRate;
+        u8 waveFormat;
+        u32 chunk, audioRate, rate;
+    };
+    const Case cases[] = {
+        {60, 2, 2940, 4 * 60 * 735, 44100},
+        {50, 2, 3528, 4 * 50 * 882, 44100},
+        {60, 1, 1468, 88080, 22050},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.chunk);
+        SysFrameRate = k.frameRate;
+        CurrentWaveFormat = k.waveFormat;
+        const std::string path = AviTestPath("layout.avi");
+        ASSERT_TRUE(Open(path));
+        Frame(0x0421, 1, k.chunk);
+        Frame(0x0421, 2, k.chunk);  // the same picture: motion, 156 bytes after its pad
+        Frame(0x7C00, 3, k.chunk);
+        AviClose();
+        EXPECT_EQ(AviFile, nullptr);
+        EXPECT_EQ(AviRecorder, nullptr);
+        const std::vector<u8> d = ReadAll(path);
+        ASSERT_GT(d.size(), AviMoviStart);
+        const u8* p = d.data();
+        EXPECT_EQ(memcmp(p, "RIFF", 4), 0);
+        EXPECT_EQ(ReadLe32(p + 4), d.size() - 8);
+        EXPECT_EQ(memcmp(p + 8, "AVI LIST", 8), 0);
+        EXPECT_EQ(ReadLe32(p + 32), 1000000 / k.frameRate);
+        EXPECT_EQ(ReadLe32(p + 36), 4 * (k.frameRate * 38400 + k.rate));
+        EXPECT_EQ(ReadLe32(p + 44), 0x110u);
+        EXPECT_EQ(ReadLe32(p + 48), 3u);
+        EXPECT_EQ(ReadLe32(p + 56), 2u);
+        EXPECT_EQ(ReadLe32(p + 60), 4 * k.rate * k.frameRate + 307200);
+        EXPECT_EQ(memcmp(p + 108, "auds", 4), 0);
+        EXPECT_EQ(ReadLe32(p + 128), 4u);
+        EXPECT_EQ(ReadLe32(p + 132), k.audioRate);
+        EXPECT_EQ(ReadLe32(p + 140), 3 * k.chunk);
+        EXPECT_EQ(ReadLe32(p + 148), 0xFFFFFFFFu);
+        EXPECT_EQ(ReadLe32(p + 176), k.rate);
+        EXPECT_EQ(memcmp(p + 210, "vidsQGV1", 8), 0);
+        EXPECT_EQ(ReadLe32(p + 234), k.frameRate);
+        EXPECT_EQ(ReadLe32(p + 242), 3u);
+        EXPECT_EQ(memcmp(p + 290, "QGV1", 4), 0);
+        EXPECT_EQ(memcmp(p + 322, "movi00wb", 8), 0);
+        const u32 indexStart = ReadLe32(p + 318) + 322;
+        ASSERT_LE(indexStart + 8 + 96, d.size());
+        EXPECT_EQ(memcmp(p + indexStart, "idx1", 4), 0);
+        EXPECT_EQ(ReadLe32(p + indexStart + 4), 96u);
+        // Every index entry points at its chunk, counted from the movi identifier.
+        const u32 flags[] = {0x10, 0x10, 0x10, 0, 0x10, 0x10};
+        u32 expect = 4;
+        for (u32 e = 0; e < 6; e++) {
+            const u8* entry = p + indexStart + 8 + 16 * e;
+            SCOPED_TRACE(e);
+            EXPECT_EQ(memcmp(entry, e % 2 ? "01dc" : "00wb", 4), 0);
+            EXPECT_EQ(ReadLe32(entry + 4), flags[e]);
+            const u32 offset = ReadLe32(entry + 8), size = ReadLe32(entry + 12);
+            EXPECT_EQ(offset, expect);
+            ASSERT_LE(322 + offset + 8 + size, d.size());
+            EXPECT_EQ(memcmp(p + 322 + offset, entry, 4), 0);
+            EXPECT_EQ(ReadLe32(p + 322 + offset + 4), size);
+            if (e % 2 == 0) {
+                EXPECT_EQ(size, k.chunk);
+                EXPECT_EQ(p[322 + offset + 8], e / 2 + 1);
+            }
+            if (e == 3) EXPECT_EQ(size, 156u);  // the pad is counted
+            expect = offset + size + 8;
+        }
+        EXPECT_EQ(expect + 322, indexStart);
+        remove(path.c_str());
+    }
+}
+
+TEST_F(Recorder, AFrameWithoutItsSoundIsCompletedWithSilence) {
+    const std::string path = AviTestPath("short.avi");
+    ASSERT_TRUE(Open(path));
+    Frame(1, 9, 100);
+    AviClose();
+    const std::vector<u8> d = ReadAll(path);
+    ASSERT_GT(d.size(), AviMoviStart + 8 + 2940);
+    EXPECT_EQ(ReadLe32(d.data() + AviMoviStart + 4), 2940u);
+    EXPECT_EQ(d[AviMoviStart + 8 + 99], 9);
+    EXPECT_EQ(d[AviMoviStart + 8 + 100], 0);
+    remove(path.c_str());
+}
+
+std::string PartName(const std::string& base, int part) {
+    char s[16];
+    snprintf(s, sizeof s, "%02d.avi", part);
+    return base + s;
+}
+
+TEST_F(Recorder, AFullPartContinuesInNumberedParts) {
+    const std::string base = AviTestPath("split");
+    for (int part = 0; part < 4; part++) remove(PartName(base, part).c_str());
+    ASSERT_TRUE(Open(base + ".avi"));
+    // Three frames fill a part: 326 + 3 x (16 + 2,940) + 898 + 156 + 898 bytes reach
+    // (300 - 3) x 32, two frames do not reach (300 - 2) x 32.
+    AviPartLimit = 300;
+    for (int f = 0; f < 8; f++) Frame(0x0100 * (u16)(f / 2), (u8)f, 2940);
+    EXPECT_NE(AviFile, nullptr);
+    EXPECT_EQ(std::string(AVIFilesPath), PartName(base, 1));
+    AviClose();
+    const std::string names[] = {base + ".avi", PartName(base, 0), PartName(base, 1)};
+    const u32 frames[] = {3, 3, 2};
+    for (int k = 0; k < 3; k++) {
+        SCOPED_TRACE(names[k]);
+        const std::vector<u8> d = ReadAll(names[k]);
+        ASSERT_GT(d.size(), AviMoviStart);
+        EXPECT_EQ(ReadLe32(d.data() + 48), frames[k]);
+        EXPECT_EQ(memcmp(d.data() + AviMoviStart, "00wb", 4), 0);
+        // Every part starts with a key frame; its second frame repeats the picture.
+        const u32 indexStart = ReadLe32(d.data() + 318) + 322;
+        ASSERT_LE(indexStart + 8 + 32 * frames[k], d.size());
+        EXPECT_EQ(ReadLe32(d.data() + indexStart + 8 + 16 + 4), 0x10u);
+        remove(names[k].c_str());
+    }
+    EXPECT_FALSE(Exists(PartName(base, 2)));
+}
+
+TEST_F(Recorder, AFullFrameIndexEndsThePartCleanly) {
+    const std::string base = AviTestPath("index");
+    remove(PartName(base, 0).c_str());
+    ASSERT_TRUE(Open(base + ".avi"));
+    Frame(5, 1, 2940);
+    AviRecorder->indexFull = 1;  // as when doubling the index failed
+    Frame(5, 2, 2940);
+    ASSERT_NE(AviFile, nullptr);
+    EXPECT_EQ(AviRecorder->indexCount, 1u);
+    AviClose();
+    const std::vector<u8> first = ReadAll(base + ".avi"), next = ReadAll(PartName(base, 0));
+    ASSERT_GT(first.size(), AviMoviStart);
+    ASSERT_GT(next.size(), AviMoviStart);
+    EXPECT_EQ(ReadLe32(first.data() + 48), 1u);
+    EXPECT_EQ(ReadLe32(next.data() + 48), 1u);
+    EXPECT_EQ(first.size(), ReadLe32(first.data() + 4) + 8);
+    remove((base + ".avi").c_str());
+    remove(PartName(base, 0).c_str());
+}
+
+TEST_F(Recorder, TheHundredthPartEndsTheRecording) {
+    const std::string base = AviTestPath("many");
+    ASSERT_TRUE(Open(base + ".avi"));
+    AviPartLimit = 1;  // every frame fills its part
+    for (int f = 0; f < 101 && AviFile; f++) Frame(3, 0, 2940);
+    EXPECT_EQ(AviFile, nullptr);
+    EXPECT_EQ(CmdLastMessage, CmdTextAviStopped);
+    EXPECT_EQ(WinNoFrameSkip & 2, 0);
+    EXPECT_TRUE(Exists(PartName(base, 99)));
+    EXPECT_FALSE(Exists(base + "100.avi"));
+    remove((base + ".avi").c_str());
+    for (int part = 0; part < 100; part++) remove(PartName(base, part).c_str());
+}
+
+TEST_F(Recorder, ANameThatCannotTakeAPartNumberEndsTheRecording) {
+    struct Case {
+        std::string path;
+        const char* why;
+    };
+    // The longest path the setting holds, ending in ".avi": two more characters do not fit.
+    const std::string folder = std::string(DRAVIK_BINARY_DIR) + "/";
+    const std::string longest = folder + std::string(259 - folder.size() - 4, 'x') + ".avi";
+    ASSERT_LT(259 - folder.size() - 4, 250u);
+    const Case cases[] = {{longest, "too long"}, {"zq", "shorter than 4 characters"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        ASSERT_TRUE(Open(k.path));
+        AviPartLimit = 1;
+        WinNoFrameSkip = 2;
+        Frame(3, 0, 2940);
+        EXPECT_EQ(AviFile, nullptr);
+        EXPECT_EQ(std::string(AVIFilesPath), k.path);
+        EXPECT_EQ(WinNoFrameSkip & 2, 0);
+        const std::vector<u8> d = ReadAll(k.path);
+        ASSERT_GT(d.size(), AviMoviStart);
+        EXPECT_EQ(ReadLe32(d.data() + 48), 1u);
+        remove(k.path.c_str());
+    }
+}
+
+TEST_F(Recorder, AFileThatCannotBeCreatedStartsNothing) {
+    ASSERT_TRUE(StrCopyPath(AviTestPath("no/such/folder.avi")));
+    EXPECT_FALSE(AviOpen());
+    EXPECT_EQ(AviFile, nullptr);
+    AviWriteFrame(320, 240);  // nothing to write to
+    AviClose();
+}
+
+TEST(AviDialog, StartsInTheFolderOfTheLastRecording) {
+    struct Case {
+        const char* path;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"C:\\Games\\*.avi", "C:\\Games\\"},
+        {"C:\\Games\\Rec\\Sonic01.avi", "C:\\Games\\Rec\\"},
+        {"D:run.avi", "D:"},
+        {"run.avi", ""},
+        {"", ""},
+    };
+    for (const Case& k : cases) {
+        char folder[260];
+        AviDialogFolder(k.path, folder, sizeof folder);
+        EXPECT_STREQ(folder, k.folder) << k.path;
+    }
+    char small[4];
+    AviDialogFolder("C:\\Games\\x.avi", small, sizeof small);
+    EXPECT_STREQ(small, "");
+}
+
+}  // namespace
+
+namespace {
+
+// The same game recorded with the encoder workers and without them: the same files, byte
+// for byte, over numbered parts (whose first frames the workers encoded before the split).
+TEST(AviWorkers, WriteTheSameFilesAsTheMainThreadAlone) {
+    std::vector<std::vector<u8>> files[2];
+    const u32 workers[2] = {0, 3};
+    for (int run = 0; run < 2; run++) {
+        ASSERT_TRUE(MdtestPowerOn());
+        AviEncodeWorkers = workers[run];
+        const std::string base = AviTestPath("workers");
+        for (int p = 0; p < 10; p++) remove(PartName(base, p).c_str());
+        const std::string first = base + ".avi";
+        memcpy(AVIFilesPath, first.c_str(), first.size() + 1);
+        ASSERT_TRUE(AviOpen());
+        AviPartLimit = 25 * 10000 / 32;
+        for (int f = 0; f < 100 && AviFile; f++) {
+            MdtestRunFrame();
+            AviAddAudio(SndFrameSamples, SndSamplesPerFrame * 4);
+            AviRecordFrame();
+        }
+        AviClose();
+        AviPartLimit = AviPartLimitDefault;
+        AviEncodeWorkers = AviEncodeWorkersDefault;
+        files[run].push_back(ReadAll(first));
+        for (int p = 0; p < 10 && Exists(PartName(base, p)); p++)
+            files[run].push_back(ReadAll(PartName(base, p)));
+        MdFreeBuffers();
+    }
+    ASSERT_GE(files[0].size(), 3u);
+    ASSERT_EQ(files[0].size(), files[1].size());
+    for (size_t p = 0; p < files[0].size(); p++) {
+        EXPECT_GT(files[0][p].size(), AviMoviStart) << p;
+        EXPECT_TRUE(files[0][p] == files[1][p]) << "part " << p;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Master System and Game Gear games from the command line under wine: the Master System's
+# 256 columns and the Game Gear's 160 x 144 window in the 320 x 240 picture are the headless
+# runner's pictures of the same moment, the picture around them is the black side columns
+# or the Game Gear's case, and the pad reaches the game (Right scrolls three times as fast,
+# which no frame of the plain run shows).
+# The test program's picture repeats every 512 frames, so each screenshot is matched
+# against one whole period of the runner's pictures.
+# Usage: play_sms.sh DRAVIK_EXE WORK_DIR MDRUN SMS_CARTRIDGE GG_CARTRIDGE
+case_name=play_sms exe=$1 work=$2 mdrun=$3 sms=$4 gg=$5
+source "$(dirname "$0")/play_lib.sh"
+[ -x "$mdrun" ] || fail "no runner at $mdrun"
+[ -f "$sms" ] || fail "no cartridge at $sms"
+[ -f "$gg" ] || fail "no cartridge at $gg"
+
+prog="$dir/prog"
+make_program_folder "$prog" 'SMSBIOSDisable=1\r\n'
+cp "$sms" "$prog/smstest.sms"
+cp "$gg" "$prog/ggtest.gg"
+
+# match SHOT CART AREA: sets rows and pixels for the shot's area against the runner.
+match() {
+  local out
+  out=$(PICTURE_AREA="$3" timeout 300 python3 "$here/play_compare.py" match "$dir/shots/$1.rgb" $picture \
+    "$mdrun" "$2" 512 512 "$dir/runner-$(basename "$2")") || fail "the comparison of $1 failed"
+  read -r _ frame _ rows _ pixels _ next <<<"$out"
+  echo "$1: best frame $frame, $rows lines equal, $pixels/1000 pixels, next best $next/1000"
+}
+expect_match() { # shot cart area lines
+  match "$1" "$2" "$3"
+  [ "$rows" -ge "$4" ] && [ "$pixels" -ge 995 ] || fail "shot $1 is no picture of the runner (best $rows lines)"
+}
+# colour SHOT AREA: the commonest colour of the area and its share.
+colour() {
+  PICTURE_AREA="$2" python3 "$here/play_compare.py" colour "$dir/shots/$1.rgb" $picture
+}
+press() { # key
+  xdo windowfocus "$main" 2>/dev/null
+  sleep 0.3
+  xdo keydown "$1"; sleep 1.5; xdo keyup "$1"
+  sleep 0.5
+}
+
+step=sms
+start_program "$prog" smstest.sms
+sleep 5
+check_no_surprise
+shot sms
+expect_match sms "$sms" "32 0 256 240" 236
+read -r c share <<<"$(colour sms '0 0 32 240')"
+[ "$c" = 000000 ] && [ "$share" -ge 999 ] || fail "the Master System's left side is $c ($share/1000)"
+read -r c share <<<"$(colour sms '288 0 32 240')"
+[ "$c" = 000000 ] && [ "$share" -ge 999 ] || fail "the Master System's right side is $c ($share/1000)"
+step=sms_pad
+press Right
+shot faster
+match faster "$sms" "32 0 256 240"
+[ "$rows" -lt 200 ] || fail "Right did not reach the game"
+step=sms_close
+close_program
+
+step=gg
+start_program "$prog" ggtest.gg
+sleep 5
+check_no_surprise
+shot gg
+expect_match gg "$gg" "80 48 160 144" 142
+# The case picture around the window is no single colour.
+read -r c share <<<"$(colour gg '0 0 80 240')"
+[ "$share" -lt 900 ] || fail "no Game Gear case beside the window ($c, $share/1000)"
+step=gg_close
+close_program
+echo "PASS [$case_name]"
+exit 0
