@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# mdrun --save-state / --load-state: N frames, save, a fresh run from the state for M more
+# gives the frames of one uninterrupted N+M run; loading and saving again gives the same file.
+# Arguments: mdrun, then any number of cartridges.
+set -u
+mdrun=$1
+shift
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+[ $# -gt 0 ] || fail "no cartridge given"
+n=90 m=60
+for rom in "$@"; do
+    [ -s "$rom" ] || fail "$rom is missing or empty"
+    name=$(basename "$rom")
+    "$mdrun" "$rom" --frames $((n + m)) --frame-hashes 2>/dev/null >"$dir/whole" || fail "$name: whole run exited $?"
+    "$mdrun" "$rom" --frames $n --save-state "$dir/s1" 2>/dev/null >/dev/null || fail "$name: save exited $?"
+    [ -s "$dir/s1" ] || fail "$name: no state written"
+    "$mdrun" "$rom" --frames $m --load-state "$dir/s1" --frame-hashes 2>/dev/null >"$dir/resumed" ||
+        fail "$name: resumed run exited $?"
+    tail -n $m "$dir/whole" | cut -d' ' -f2 >"$dir/want"
+    cut -d' ' -f2 "$dir/resumed" >"$dir/got"
+    [ "$(wc -l <"$dir/want")" -eq $m ] || fail "$name: the whole run gave too few frames"
+    # A game that draws the same picture every frame would prove nothing.
+    [ "$(sort -u "$dir/want" | wc -l)" -gt 1 ] || fail "$name: every frame looks alike"
+    cmp -s "$dir/want" "$dir/got" || fail "$name: frames after the load differ from the uninterrupted run"
+    "$mdrun" "$rom" --frames 0 --load-state "$dir/s1" --save-state "$dir/s2" 2>/dev/null ||
+        fail "$name: load and save exited $?"
+    cmp -s "$dir/s1" "$dir/s2" || fail "$name: a state loaded and saved again differs"
+    # A state cut short is refused and the run does not start.
+    head -c 1000 "$dir/s1" >"$dir/short"
+    "$mdrun" "$rom" --frames 1 --load-state "$dir/short" 2>"$dir/err" >/dev/null && fail "$name: a short state was accepted"
+    grep -q "not a state" "$dir/err" || fail "$name: a short state gave no message"
+done
+echo "mdrun states: $# passed, 0 failed"
