@@ -32,11 +32,20 @@ bool StateWriteGenesis(StateFile* file);
 bool StateCheckGenesis(const u8* data, size_t size);
 bool StateReadGenesis(StateFile* file);
 
+// The Master System family file, the same way.
+bool StateWriteSms(StateFile* file);
+bool StateCheckSms(const u8* data, size_t size);
+bool StateReadSms(StateFile* file);
+
 int StateSaveGenesis(u8 slot);
 int StateLoadGenesis(u8 slot);
 // Named files (mdrun, tests): 1 on success.
 int StateSaveGenesisFile(const char* path);
 int StateLoadGenesisFile(const char* path);
+int StateSaveSms(u8 slot);
+int StateLoadSms(u8 slot);
+int StateSaveSmsFile(const char* path);
+int StateLoadSmsFile(const char* path);
 bool StateSlotUsed(u8 slot);
 // The slot file name of the running machine; false for no machine, a slot above 9 or a
 // name that does not fit.

@@ -7,6 +7,7 @@
 #include "common/strfmt.h"
 #include "media/state.h"
 #include "shell/config.h"
+#include "shell/core_services.h"
 #include "shell/sys.h"
 
 bool StateChooseFile(bool save, char* path, size_t size) {
@@ -18,7 +19,23 @@ bool StateChooseFile(bool save, char* path, size_t size) {
     o.nMaxFile = sizeof name;
     o.lpstrDefExt = "gsx";
     bool cd = SysMachine == MachineMegaCd;
-    if (save) {
+    bool sms = SysMachine == MachineMasterSystem;
+    if (sms) {
+        // The Game Gear's files are ".sg?", the other Z80 consoles' ".ss?".
+        o.lpstrDefExt = SmsModel ? "sgx" : "ssx";
+        o.lpstrInitialDir = SMSStateFiles;
+    }
+    if (sms && save) {
+        o.lpstrFilter = SmsModel ? "GG State Files (SGX)\0*.sgx\0" : "SMS State Files (SSX)\0*.ssx\0";
+        o.lpstrTitle = "\xD1\xEE\xF5\xF0\xE0\xED\xE5\xED\xE8\xE5";  // "Сохранение"
+        o.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+        if (!GetSaveFileNameA(&o)) return false;
+    } else if (sms) {
+        o.lpstrFilter = SmsModel ? "GG State Files (SG?)\0*.sg?\0" : "SMS State Files (SS?)\0*.ss?\0";
+        o.lpstrTitle = "\xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE0";  // "Загрузка"
+        o.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
+        if (!GetOpenFileNameA(&o)) return false;
+    } else if (save) {
         o.lpstrFilter = cd ? "SegaCD State Files (.GSX)\0*.gsx\0" : "Genesis State Files (.GSX)\0*.gsx\0";
         o.lpstrInitialDir = cd ? SCDStateFiles : StateFiles;
         o.lpstrTitle = "\xD1\xEE\xF5\xF0\xE0\xED\xE5\xED\xE8\xE5";  // "Сохранение"

@@ -101,38 +101,49 @@ bool StateSlotUsed(u8 slot) {
     return true;
 }
 
-int StateSaveGenesisFile(const char* path) {
+namespace {
+
+typedef bool (*StateStep)(StateFile*);
+typedef bool (*StateChecker)(const u8*, size_t);
+
+bool SaveFile(const char* path, StateStep write) {
     SafeWriteFile rf;
-    if (!FileReplaceBegin(&rf, path)) return 0;
+    if (!FileReplaceBegin(&rf, path)) return false;
     StateFile f = {rf.file, nullptr, 0, 0};
-    if (!StateWriteGenesis(&f)) {
+    if (!write(&f)) {
         FileReplaceAbort(&rf);
-        return 0;
+        return false;
     }
-    return FileReplaceCommit(&rf) ? 1 : 0;
+    return FileReplaceCommit(&rf);
 }
 
-int StateLoadGenesisFile(const char* path) {
+// The whole file is checked against its layout before the first field reaches the machine.
+bool LoadFile(const char* path, StateChecker check, StateStep read) {
     size_t size;
     u8* data = ReadWhole(path, &size);
-    if (!data) return 0;
-    bool ok = StateCheckGenesis(data, size);
+    if (!data) return false;
+    bool ok = check(data, size);
     if (ok) {
         StateFile f = {nullptr, data, size, 0};
-        ok = StateReadGenesis(&f);
-        M68kMainUnpackSr();
+        ok = read(&f);
     }
     free(data);
-    return ok ? 1 : 0;
+    return ok;
 }
 
-int StateSaveGenesis(u8 slot) {
+bool ReadGenesis(StateFile* f) {
+    bool ok = StateReadGenesis(f);
+    M68kMainUnpackSr();
+    return ok;
+}
+
+int SaveSlot(u8 slot, StateStep write) {
     char path[1024];
     if (!ChoosePath(slot, true, path, sizeof path)) {
         if (slot != StateSlotDialog) OsdMessage("%s", kSaveError);
         return 0;
     }
-    if (!StateSaveGenesisFile(path)) {
+    if (!SaveFile(path, write)) {
         OsdMessage("%s", kSaveError);
         return 0;
     }
@@ -144,13 +155,13 @@ int StateSaveGenesis(u8 slot) {
     return 1;
 }
 
-int StateLoadGenesis(u8 slot) {
+int LoadSlot(u8 slot, StateChecker check, StateStep read) {
     char path[1024];
     if (!ChoosePath(slot, false, path, sizeof path)) {
         if (slot != StateSlotDialog) OsdMessage("%s", kLoadError);
         return 0;
     }
-    if (!StateLoadGenesisFile(path)) {
+    if (!LoadFile(path, check, read)) {
         OsdMessage("%s", kLoadError);
         return 0;
     }
@@ -160,3 +171,15 @@ int StateLoadGenesis(u8 slot) {
         OsdMessage("\xC7\xE0\xE3\xF0\xF3\xE6\xE5\xED \xD1\xEB\xEE\xF2 %d", slot);  // "Загружен Слот %d"
     return 1;
 }
+
+}  // namespace
+
+int StateSaveGenesisFile(const char* path) { return SaveFile(path, StateWriteGenesis) ? 1 : 0; }
+int StateLoadGenesisFile(const char* path) { return LoadFile(path, StateCheckGenesis, ReadGenesis) ? 1 : 0; }
+int StateSaveSmsFile(const char* path) { return SaveFile(path, StateWriteSms) ? 1 : 0; }
+int StateLoadSmsFile(const char* path) { return LoadFile(path, StateCheckSms, StateReadSms) ? 1 : 0; }
+
+int StateSaveGenesis(u8 slot) { return SaveSlot(slot, StateWriteGenesis); }
+int StateLoadGenesis(u8 slot) { return LoadSlot(slot, StateCheckGenesis, ReadGenesis); }
+int StateSaveSms(u8 slot) { return SaveSlot(slot, StateWriteSms); }
+int StateLoadSms(u8 slot) { return LoadSlot(slot, StateCheckSms, StateReadSms); }

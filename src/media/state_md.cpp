@@ -113,11 +113,23 @@ u8 AddOnFlags() {
 
 // This program's own fields in the zero area at 0x08, which every reader skips: what a run
 // depends on beyond the layout (the Z80's halt and second flip-flop, R and IM, its reset
-// line, the VDP status and both CPUs' cycle overshoot into the next frame).
+// line, the wait of its next read through the 68000 window, its interrupt line, the VDP
+// status and access slots carried from line to line, both CPUs' cycle overshoot into the
+// next frame, and the YM2612's flags and timer positions, which the layout only rebuilds).
 bool PutMachineExtension(StateFile* f) {
-    const u8 ext[8] = {1, Z80Cpu.halted, Z80Cpu.iff2, Z80Cpu.r, Z80Cpu.im, MdZ80BusState.reset, 0, 0};
+    const u8 ext[8] = {2,
+                       Z80Cpu.halted,
+                       Z80Cpu.iff2,
+                       Z80Cpu.r,
+                       Z80Cpu.im,
+                       MdZ80BusState.reset,
+                       MdZ80BusState.windowWait,
+                       MdZ80BusState.readToggle};
+    const u8 more[2] = {Ym2612State.status, Z80PendingIrq};
     return StateWrite(ext, sizeof ext, f) && Put16(VdpStatus, f) && Put32((u32)M68kMainContext.cycles, f) &&
-           Put32((u32)Z80Cycles, f) && Zero(56 - 18, f);
+           Put32((u32)Z80Cycles, f) && StateWrite(more, 2, f) && Put32((u32)Ym2612State.timerAExpiry, f) &&
+           Put32((u32)Ym2612State.timerBExpiry, f) && Put32((u32)VdpState.slotBudget, f) &&
+           Put16((u16)VdpState.slotsPerLine, f) && Put32((u32)VdpState.dmaBusy, f) && Zero(56 - 38, f);
 }
 
 }  // namespace
@@ -271,6 +283,10 @@ bool StateReadGenesis(StateFile* f) {
             if (m68k > -2000 && m68k < 2000) c.cycles = m68k;
             if (z80 > -2000 && z80 < 2000) Z80Cycles = z80;
         }
+        if (ext[0] >= 2) {
+            MdZ80BusState.windowWait = ext[6] & 1;
+            MdZ80BusState.readToggle = ext[7] & 1;
+        }
     }
     // The decode derives the access code; the address stays as the accesses left it.
     u32 address = VdpState.address;
@@ -278,6 +294,19 @@ bool StateReadGenesis(StateFile* f) {
     VdpState.address = address;
     Ym2612ReloadTimers();
     StateYm2612Replay();
+    if ((extension & StateExtMachine) && base[0x08] >= 2) {
+        const u8* ext = base + 0x08;
+        Ym2612State.status = ext[18] & 3;
+        Z80PendingIrq = ext[19] & (Z80IrqInt | Z80IrqNmi | Z80IrqIntAutoClear | Z80IrqNmiAutoClear);
+        // Any expiry is safe: one far behind catches up at the next status read.
+        Ym2612State.timerAExpiry = (s32)ReadLe32(ext + 20);
+        Ym2612State.timerBExpiry = (s32)ReadLe32(ext + 24);
+        s32 budget = (s32)ReadLe32(ext + 28), busy = (s32)ReadLe32(ext + 34);
+        u16 perLine = ReadLe16(ext + 32);
+        if (budget > -0x10000 && budget < 0x10000) VdpState.slotBudget = budget;
+        if (perLine >= 16 && perLine <= 205) VdpState.slotsPerLine = perLine;
+        if (busy >= 0 && busy < 0x40000) VdpState.dmaBusy = busy;
+    }
     return true;
 }
 

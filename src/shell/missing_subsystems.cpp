@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-int StateSaveSms(u8) { return 0; }
-int StateLoadSms(u8) { return 0; }
 
 
 void* WavFile = nullptr;

@@ -7,10 +7,8 @@
 #pragma once
 #include "common/types.h"
 
-// ---- Save states of the Master System family (the others: media/state.h)
+// ---- Save states of every machine
 #include "media/state.h"
-int StateSaveSms(u8 slot);
-int StateLoadSms(u8 slot);
 
 // ---- Recording: handles are null while not recording
 extern void* WavFile;

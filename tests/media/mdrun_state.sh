@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # mdrun --save-state / --load-state: N frames, save, a fresh run from the state for M more
-# gives the frames of one uninterrupted N+M run; loading and saving again gives the same file.
-# Arguments: mdrun, then any number of cartridges.
+# ends on the picture of one uninterrupted N+M run, with its frame hashes on the Mega Drive
+# and its whole state on the Z80 consoles; loading and saving again gives the same file. Arguments: mdrun, then
+# any number of cartridges.
 set -u
 mdrun=$1
 shift
@@ -13,17 +14,25 @@ n=90 m=60
 for rom in "$@"; do
     [ -s "$rom" ] || fail "$rom is missing or empty"
     name=$(basename "$rom")
-    "$mdrun" "$rom" --frames $((n + m)) --frame-hashes 2>/dev/null >"$dir/whole" || fail "$name: whole run exited $?"
+    "$mdrun" "$rom" --frames $((n + m)) --frame-hashes --png "$dir/whole.png" --save-state "$dir/whole.state" \
+        2>/dev/null >"$dir/whole" || fail "$name: whole run exited $?"
     "$mdrun" "$rom" --frames $n --save-state "$dir/s1" 2>/dev/null >/dev/null || fail "$name: save exited $?"
     [ -s "$dir/s1" ] || fail "$name: no state written"
-    "$mdrun" "$rom" --frames $m --load-state "$dir/s1" --frame-hashes 2>/dev/null >"$dir/resumed" ||
-        fail "$name: resumed run exited $?"
+    "$mdrun" "$rom" --frames $m --load-state "$dir/s1" --frame-hashes --png "$dir/resumed.png" \
+        --save-state "$dir/resumed.state" 2>/dev/null >"$dir/resumed" || fail "$name: resumed run exited $?"
+    cmp -s "$dir/whole.png" "$dir/resumed.png" || fail "$name: the resumed run ends on another picture"
     tail -n $m "$dir/whole" | cut -d' ' -f2 >"$dir/want"
     cut -d' ' -f2 "$dir/resumed" >"$dir/got"
     [ "$(wc -l <"$dir/want")" -eq $m ] || fail "$name: the whole run gave too few frames"
     # A game that draws the same picture every frame would prove nothing.
     [ "$(sort -u "$dir/want" | wc -l)" -gt 1 ] || fail "$name: every frame looks alike"
-    cmp -s "$dir/want" "$dir/got" || fail "$name: frames after the load differ from the uninterrupted run"
+    # The Z80 consoles leave the line buffer's bytes past a 256-pixel line as earlier frames
+    # left them, so their hashes remember frames before the save: there the whole state
+    # after the run must match instead.
+    case $name in
+    *.md) cmp -s "$dir/want" "$dir/got" || fail "$name: frames after the load differ from the uninterrupted run" ;;
+    *) cmp -s "$dir/whole.state" "$dir/resumed.state" || fail "$name: the resumed run ends in another state" ;;
+    esac
     "$mdrun" "$rom" --frames 0 --load-state "$dir/s1" --save-state "$dir/s2" 2>/dev/null ||
         fail "$name: load and save exited $?"
     cmp -s "$dir/s1" "$dir/s2" || fail "$name: a state loaded and saved again differs"

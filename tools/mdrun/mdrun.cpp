@@ -341,7 +341,7 @@ int main(int argc, char** argv) {
         MdHardReset();
     }
     if (!add_cheats(cheats)) return 1;
-    if (loadState && !StateLoadGenesisFile(loadState)) {
+    if (loadState && !(sms ? StateLoadSmsFile(loadState) : StateLoadGenesisFile(loadState))) {
         fprintf(stderr, "mdrun: %s is not a state of this machine\n", loadState);
         return 1;
     }
@@ -400,7 +400,7 @@ int main(int argc, char** argv) {
     AviClose();
 
     int status = 0;
-    if (saveState && !StateSaveGenesisFile(saveState)) {
+    if (saveState && !(sms ? StateSaveSmsFile(saveState) : StateSaveGenesisFile(saveState))) {
         fprintf(stderr, "mdrun: cannot write %s\n", saveState);
         status = 1;
     }
