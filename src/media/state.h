@@ -8,7 +8,7 @@
 #include "common/types.h"
 
 enum : u8 { StateSlotDialog = 255 };
-enum : u32 { StateMdBaseSize = 0x22478, StateMdVersion = 5 };
+enum : u32 { StateMdBaseSize = 0x22478, StateMdVersion = 5, StateSvpBlockSize = 134252 };
 // Extensions of this program in the base part's zero areas, which every reader skips:
 // flagged in byte 0x53 beside the bit of the 0xDA field.
 enum : u8 { StateExtContext = 0x80, StateExtMachine = 0x40 };
@@ -31,6 +31,10 @@ bool StateWriteGenesis(StateFile* file);
 // the base part and the blocks its flags name, the machine the blocks need).
 bool StateCheckGenesis(const u8* data, size_t size);
 bool StateReadGenesis(StateFile* file);
+
+// The add-on blocks after the base part.
+bool StateSaveSvp(StateFile* file);
+bool StateLoadSvp(StateFile* file);
 
 // The Master System family file, the same way.
 bool StateWriteSms(StateFile* file);

@@ -7,8 +7,10 @@
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
 #include "md/md.h"
+#include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
 #include "media/state.h"
+#include "shell/core_services.h"
 #include "shell/sys.h"
 #include "sound/psg.h"
 #include "sound/ym2612.h"
@@ -166,7 +168,7 @@ bool StateWriteGenesis(StateFile* f) {
          Zero(52, f);
     ok = ok && StateWrite(MdZ80Ram, MdZ80RamSize, f) && Zero(4, f) && StateWrite(MdWorkRam, MdWorkRamSize, f);
     ok = ok && PutSwapped(VdpVram, 0x10000, f);
-    // The add-on blocks join here as their machines do.
+    if (ok && SvpPresence == 3) ok = StateSaveSvp(f);
     return ok;
 }
 
@@ -174,11 +176,14 @@ bool StateCheckGenesis(const u8* d, size_t size) {
     if (size < StateMdBaseSize || memcmp(d, "GST", 3)) return false;
     u8 flags = d[OffVersion + 2];
     if ((flags & FlagMcd) && SysMachine != MachineMegaCd) return false;
-    // No add-on block is read by this build yet: a file that names one, or a Mega-CD
-    // running (whose block must follow), is refused before anything changes.
-    if (flags & (FlagMcd | Flag32x | FlagSvp)) return false;
-    if (SysMachine == MachineMegaCd || MarsState == 3 || SvpPresence == 3) return false;
-    return true;
+    // The Mega-CD and 32X blocks are not read by this build yet: a file that names one, or
+    // such a machine running (whose block must follow), is refused before anything changes.
+    if (flags & (FlagMcd | Flag32x)) return false;
+    if (SysMachine == MachineMegaCd || MarsState == 3) return false;
+    // The SVP block follows when the file names it or the SVP runs.
+    size_t need = StateMdBaseSize;
+    if ((flags & FlagSvp) || SvpPresence == 3) need += StateSvpBlockSize;
+    return size >= need;
 }
 
 bool StateReadGenesis(StateFile* f) {
@@ -306,6 +311,14 @@ bool StateReadGenesis(StateFile* f) {
         if (budget > -0x10000 && budget < 0x10000) VdpState.slotBudget = budget;
         if (perLine >= 16 && perLine <= 205) VdpState.slotsPerLine = perLine;
         if (busy >= 0 && busy < 0x40000) VdpState.dmaBusy = busy;
+    }
+    f->at = StateMdBaseSize;
+    if (base[OffVersion + 2] & FlagSvp) {
+        SvpReset();
+        SvpPresence = 3;
+        if (!StateLoadSvp(f)) return false;
+    } else if (SvpPresence == 3 && !StateLoadSvp(f)) {
+        return false;
     }
     return true;
 }

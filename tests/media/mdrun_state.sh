@@ -24,13 +24,15 @@ for rom in "$@"; do
     tail -n $m "$dir/whole" | cut -d' ' -f2 >"$dir/want"
     cut -d' ' -f2 "$dir/resumed" >"$dir/got"
     [ "$(wc -l <"$dir/want")" -eq $m ] || fail "$name: the whole run gave too few frames"
-    # A game that draws the same picture every frame would prove nothing.
-    [ "$(sort -u "$dir/want" | wc -l)" -gt 1 ] || fail "$name: every frame looks alike"
     # The Z80 consoles leave the line buffer's bytes past a 256-pixel line as earlier frames
     # left them, so their hashes remember frames before the save: there the whole state
     # after the run must match instead.
     case $name in
-    *.md) cmp -s "$dir/want" "$dir/got" || fail "$name: frames after the load differ from the uninterrupted run" ;;
+    *.md)
+        # A game that draws the same picture every frame would prove nothing.
+        [ "$(sort -u "$dir/want" | wc -l)" -gt 1 ] || fail "$name: every frame looks alike"
+        cmp -s "$dir/want" "$dir/got" || fail "$name: frames after the load differ from the uninterrupted run"
+        ;;
     *) cmp -s "$dir/whole.state" "$dir/resumed.state" || fail "$name: the resumed run ends in another state" ;;
     esac
     "$mdrun" "$rom" --frames 0 --load-state "$dir/s1" --save-state "$dir/s2" 2>/dev/null ||

@@ -15,6 +15,8 @@
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
 #include "md/md.h"
+#include "md/svp/svp.h"
+#include "shell/core_services.h"
 #include "md/vdp/vdp.h"
 #include "media/state.h"
 #include "shell/cart_load.h"
@@ -350,6 +352,61 @@ TEST_F(MdState, SlotSaveGoesToTheGamesSlotFileAndReplacesIt) {
     EXPECT_NE(ReadBytes(Path("Game.gs7")), first);
     EXPECT_FALSE(StateSlotUsed(10));
     EXPECT_EQ(StateLoadGenesis(7), 1);
+}
+
+TEST_F(MdState, SvpBlockFollowsTheBasePart) {
+    Scribble(7);
+    SvpPresence = 3;
+    SvpReset();
+    SvpState.x = 0x1234;
+    SvpState.pc = 0x0400;
+    SvpState.iram[3] = 0xBEEF;
+    SvpState.ram[256] = 0x5678;  // RAM1's first word
+    SvpState.stack[0] = 0x0123;
+    SvpState.stackPointer = 1;
+    SvpState.pmRead[4] = 0x00120018;
+    MdRomImage[SvpDramOffset + 9] = 0x77;
+    Bytes file = SaveToBytes();
+    ASSERT_EQ(file.size(), (size_t)StateMdBaseSize + StateSvpBlockSize);
+    EXPECT_EQ(file[0x52], 4);
+    const u8* b = &file[StateMdBaseSize];
+    EXPECT_EQ(b[9], 0x77);
+    EXPECT_EQ(ReadLe16(b + 0x20000 + 6), 0xBEEFu);
+    EXPECT_EQ(ReadLe16(b + 0x20A00), 0x5678u);
+    EXPECT_EQ(ReadLe32(b + 0x20C08 + 16), 0x00120018u);
+    EXPECT_EQ(ReadLe16(b + 0x20C38), 0x0123u);
+    EXPECT_EQ(b[0x20C56], 0x34);  // X low byte first
+    EXPECT_EQ(b[0x20C57], 0x12);
+    EXPECT_EQ(b[0x20C5E], 0x00);  // PC
+    EXPECT_EQ(b[0x20C5F], 0x04);
+
+    // A file that names the block starts the SVP; the depth of the stack stays in range.
+    Bytes deep = file;
+    WriteLe16(&deep[StateMdBaseSize + 0x20C5C], 0xFFFF);
+    SvpPresence = 0;
+    memset(&SvpState, 0, sizeof SvpState);
+    ASSERT_EQ(LoadBytes(deep), 1);
+    EXPECT_EQ(SvpPresence, 3);
+    EXPECT_EQ(SvpState.x, 0x1234);
+    EXPECT_EQ(SvpState.pc, 0x0400);
+    EXPECT_EQ(SvpState.iram[3], 0xBEEF);
+    EXPECT_EQ(SvpState.pmRead[4], 0x00120018u);
+    EXPECT_LE(SvpState.stackPointer, SvpStackSize);
+    EXPECT_EQ(MdRomImage[SvpDramOffset + 9], 0x77);
+    ASSERT_EQ(LoadBytes(file), 1);
+    EXPECT_EQ(SaveToBytes(), file);
+
+    // The block cut short, or missing while the SVP runs: refused before anything changes.
+    Scribble(8);
+    Snapshot before = Snapshot::Take();
+    EXPECT_EQ(LoadBytes(Bytes(file.begin(), file.end() - 1)), 0);
+    Bytes plain(file.begin(), file.begin() + StateMdBaseSize);
+    plain[0x52] = 0;
+    EXPECT_EQ(LoadBytes(plain), 0);
+    EXPECT_TRUE(Snapshot::Take() == before);
+    SvpPresence = 0;
+    EXPECT_EQ(LoadBytes(plain), 1);
+    EXPECT_EQ(SvpPresence, 0);
 }
 
 TEST(StateSlotNames, EveryMachine) {
