@@ -51,17 +51,6 @@ u8* ReadWhole(const char* path, size_t* size) {
 
 }  // namespace
 
-bool StateWrite(const void* data, size_t count, StateFile* file) {
-    return file->out && fwrite(data, 1, count, file->out) == count;
-}
-
-bool StateRead(void* data, size_t count, StateFile* file) {
-    if (!file->in || file->at > file->size || file->size - file->at < count) return false;
-    memcpy(data, file->in + file->at, count);
-    file->at += count;
-    return true;
-}
-
 bool StateSlotPath(u8 slot, char* dst, size_t size) {
     if (slot > 9) return false;
     char name[RomPathSize];

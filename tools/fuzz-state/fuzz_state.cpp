@@ -1,0 +1,101 @@
+// libFuzzer target over the save-state loaders: the first byte picks the file family and
+// the running machine (Mega Drive with or without the SVP, or a Z80 console), the rest is the
+// file or patches of a good one. A refused file must leave the machine untouched; an accepted one must leave every
+// loaded index, address and depth in range.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "cpu/m68k/m68k.h"
+#include "cpu/z80/z80.h"
+#include "md/md.h"
+#include "md/svp/svp.h"
+#include "md/vdp/vdp.h"
+#include "media/state.h"
+#include "shell/core_services.h"
+#include "sms/sms.h"
+
+namespace {
+
+// Exact-size buffers: the sanitizer stops any access past them.
+struct Buffers {
+    std::vector<u8> rom, work, z80, vram;
+    Buffers() : rom(0x400000), work(MdWorkRamSize), z80(SmsMemoryImageSize), vram(0x10000) {
+        MdRomImage = rom.data();
+        MdWorkRam = work.data();
+        MdZ80Ram = z80.data();
+        VdpVram = vram.data();
+    }
+};
+
+void Check(bool ok) {
+    if (!ok) abort();
+}
+
+// A file as this build writes it for the machine the setup names (bit 0 the Z80 consoles,
+// bit 1 the SVP running), one per kind.
+const std::vector<u8>& Template(u8 kind) {
+    static std::vector<u8> made[4];
+    std::vector<u8>& t = made[kind & 3];
+    if (!t.empty()) return t;
+    FILE* out = tmpfile();
+    if (!out) abort();
+    StateFile f = {out, nullptr, 0, 0};
+    SmsFlatMap = 0;
+    SramUsedStart = 0;
+    SramUsedEnd = 128;
+    if (!((kind & 1) ? StateWriteSms(&f) : StateWriteGenesis(&f))) abort();
+    t.resize((size_t)ftell(out));
+    rewind(out);
+    if (fread(t.data(), 1, t.size(), out) != t.size()) abort();
+    fclose(out);
+    return t;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
+    static Buffers buffers;
+    if (size < 1) return 0;
+    const u8 setup = data[0];
+    const u8* file = data + 1;
+    size_t n = size - 1;
+    SysMachine = (setup & 1) ? MachineMasterSystem : MachineMegaDrive;
+    SvpPresence = (setup & 2) ? 3 : 0;
+    // With bit 7, the input patches a file this build wrote: four bytes a patch (a 24-bit
+    // position and a value), then bit 6 cuts the file at a point taken from the first patch.
+    std::vector<u8> made;
+    if (setup & 0x80) {
+        made = Template(setup & 3);
+        for (size_t i = 0; i + 4 <= n; i += 4) {
+            const size_t at =
+                (((size_t)file[i] << 16) | ((size_t)file[i + 1] << 8) | file[i + 2]) % made.size();
+            made[at] = file[i + 3];
+        }
+        if ((setup & 0x40) && n >= 3) made.resize((((size_t)file[0] << 8) | file[1]) * made.size() >> 16);
+        file = made.data();
+        n = made.size();
+    }
+    MarsState = 0;
+    StateFile f = {nullptr, file, n, 0};
+    if (setup & 1) {
+        const u8 before = VdpRegs[0] ^ VdpVram[0x1234];
+        if (!StateCheckSms(file, n)) {
+            Check((u8)(VdpRegs[0] ^ VdpVram[0x1234]) == before);
+            return 0;
+        }
+        if (StateReadSms(&f)) {
+            Check(SmsVdp.address <= 0x3FFF && SmsVdp.code <= 3 && Z80Cpu.im <= 2);
+        }
+        return 0;
+    }
+    if (!StateCheckGenesis(file, n)) return 0;
+    if (StateReadGenesis(&f)) {
+        Check(M68kMainContext.map <= 2 && M68kMainContext.acceptedLevel <= 7);
+        Check((MdZ80BusState.bankBase & 0x7FFF) == 0 && MdZ80BusState.bankBase <= 0xFF8000);
+        Check(VdpState.address <= 0x1FFFF && Z80Cpu.im <= 2);
+        Check(SvpState.stackPointer <= SvpStackSize);
+    }
+    return 0;
+}
