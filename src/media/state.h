@@ -8,7 +8,12 @@
 #include "common/types.h"
 
 enum : u8 { StateSlotDialog = 255 };
-enum : u32 { StateMdBaseSize = 0x22478, StateMdVersion = 5, StateSvpBlockSize = 134252 };
+enum : u32 {
+    StateMdBaseSize = 0x22478,
+    StateMdVersion = 5,
+    StateSvpBlockSize = 134252,
+    StateMcdBlockSize = 979827
+};
 // Extensions of this program in the base part's zero areas, which every reader skips:
 // flagged in byte 0x53 beside the bit of the 0xDA field.
 enum : u8 { StateExtContext = 0x80, StateExtMachine = 0x40 };
@@ -21,6 +26,7 @@ struct StateFile {
     FILE* out;
     const u8* in;
     size_t size, at;
+    u8 extension;  // reading: the file carries this program's own fields (zero areas)
 };
 bool StateWrite(const void* data, size_t count, StateFile* file);
 bool StateRead(void* data, size_t count, StateFile* file);
@@ -33,6 +39,8 @@ bool StateCheckGenesis(const u8* data, size_t size);
 bool StateReadGenesis(StateFile* file);
 
 // The add-on blocks after the base part.
+bool StateSaveMcd(StateFile* file);
+bool StateLoadMcd(StateFile* file);
 bool StateSaveSvp(StateFile* file);
 bool StateLoadSvp(StateFile* file);
 

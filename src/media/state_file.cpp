@@ -98,7 +98,7 @@ typedef bool (*StateChecker)(const u8*, size_t);
 bool SaveFile(const char* path, StateStep write) {
     SafeWriteFile rf;
     if (!FileReplaceBegin(&rf, path)) return false;
-    StateFile f = {rf.file, nullptr, 0, 0};
+    StateFile f = {rf.file, nullptr, 0, 0, 0};
     if (!write(&f)) {
         FileReplaceAbort(&rf);
         return false;
@@ -113,7 +113,7 @@ bool LoadFile(const char* path, StateChecker check, StateStep read) {
     if (!data) return false;
     bool ok = check(data, size);
     if (ok) {
-        StateFile f = {nullptr, data, size, 0};
+        StateFile f = {nullptr, data, size, 0, 0};
         ok = read(&f);
     }
     free(data);

@@ -168,6 +168,7 @@ bool StateWriteGenesis(StateFile* f) {
          Zero(52, f);
     ok = ok && StateWrite(MdZ80Ram, MdZ80RamSize, f) && Zero(4, f) && StateWrite(MdWorkRam, MdWorkRamSize, f);
     ok = ok && PutSwapped(VdpVram, 0x10000, f);
+    if (ok && SysMachine == MachineMegaCd) ok = StateSaveMcd(f);
     if (ok && SvpPresence == 3) ok = StateSaveSvp(f);
     return ok;
 }
@@ -176,12 +177,13 @@ bool StateCheckGenesis(const u8* d, size_t size) {
     if (size < StateMdBaseSize || memcmp(d, "GST", 3)) return false;
     u8 flags = d[OffVersion + 2];
     if ((flags & FlagMcd) && SysMachine != MachineMegaCd) return false;
-    // The Mega-CD and 32X blocks are not read by this build yet: a file that names one, or
-    // such a machine running (whose block must follow), is refused before anything changes.
-    if (flags & (FlagMcd | Flag32x)) return false;
-    if (SysMachine == MachineMegaCd || MarsState == 3) return false;
-    // The SVP block follows when the file names it or the SVP runs.
+    // The 32X block is not read by this build yet: a file that names it, or the 32X running
+    // (whose block must follow), is refused before anything changes.
+    if ((flags & Flag32x) || MarsState == 3) return false;
+    // The Mega-CD block follows whenever the Mega-CD runs, the SVP block when the file names
+    // it or the SVP runs.
     size_t need = StateMdBaseSize;
+    if (SysMachine == MachineMegaCd) need += StateMcdBlockSize;
     if ((flags & FlagSvp) || SvpPresence == 3) need += StateSvpBlockSize;
     return size >= need;
 }
@@ -313,6 +315,8 @@ bool StateReadGenesis(StateFile* f) {
         if (busy >= 0 && busy < 0x40000) VdpState.dmaBusy = busy;
     }
     f->at = StateMdBaseSize;
+    f->extension = (extension & StateExtMachine) && base[0x08] >= 2;
+    if (SysMachine == MachineMegaCd && !StateLoadMcd(f)) return false;
     if (base[OffVersion + 2] & FlagSvp) {
         SvpReset();
         SvpPresence = 3;

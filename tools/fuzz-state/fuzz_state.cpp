@@ -9,6 +9,7 @@
 
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
+#include "mcd/mcd.h"
 #include "md/md.h"
 #include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
@@ -20,8 +21,20 @@ namespace {
 
 // Exact-size buffers: the sanitizer stops any access past them.
 struct Buffers {
-    std::vector<u8> rom, work, z80, vram;
-    Buffers() : rom(0x400000), work(MdWorkRamSize), z80(SmsMemoryImageSize), vram(0x10000) {
+    std::vector<u8> rom, work, z80, vram, prg, word1, word2, wave;
+    Buffers()
+        : rom(0x400000),
+          work(MdWorkRamSize),
+          z80(SmsMemoryImageSize),
+          vram(0x10000),
+          prg(McdPrgRamSize),
+          word1(McdWordRamSize),
+          word2(McdWordRamSize),
+          wave(PcmWaveRamSize) {
+        McdPrgRam = prg.data();
+        McdWordRam1M = word1.data();
+        McdWordRam2M = word2.data();
+        PcmWaveRam = wave.data();
         MdRomImage = rom.data();
         MdWorkRam = work.data();
         MdZ80Ram = z80.data();
@@ -34,14 +47,14 @@ void Check(bool ok) {
 }
 
 // A file as this build writes it for the machine the setup names (bit 0 the Z80 consoles,
-// bit 1 the SVP running), one per kind.
+// bit 1 the SVP running, bit 2 the Mega-CD), one per kind.
 const std::vector<u8>& Template(u8 kind) {
-    static std::vector<u8> made[4];
-    std::vector<u8>& t = made[kind & 3];
+    static std::vector<u8> made[8];
+    std::vector<u8>& t = made[kind & 7];
     if (!t.empty()) return t;
     FILE* out = tmpfile();
     if (!out) abort();
-    StateFile f = {out, nullptr, 0, 0};
+    StateFile f = {out, nullptr, 0, 0, 0};
     SmsFlatMap = 0;
     SramUsedStart = 0;
     SramUsedEnd = 128;
@@ -61,13 +74,13 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     const u8 setup = data[0];
     const u8* file = data + 1;
     size_t n = size - 1;
-    SysMachine = (setup & 1) ? MachineMasterSystem : MachineMegaDrive;
+    SysMachine = (setup & 1) ? MachineMasterSystem : (setup & 4) ? MachineMegaCd : MachineMegaDrive;
     SvpPresence = (setup & 2) ? 3 : 0;
     // With bit 7, the input patches a file this build wrote: four bytes a patch (a 24-bit
     // position and a value), then bit 6 cuts the file at a point taken from the first patch.
     std::vector<u8> made;
     if (setup & 0x80) {
-        made = Template(setup & 3);
+        made = Template(setup & 7);
         for (size_t i = 0; i + 4 <= n; i += 4) {
             const size_t at =
                 (((size_t)file[i] << 16) | ((size_t)file[i + 1] << 8) | file[i + 2]) % made.size();
@@ -78,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
         n = made.size();
     }
     MarsState = 0;
-    StateFile f = {nullptr, file, n, 0};
+    StateFile f = {nullptr, file, n, 0, 0};
     if (setup & 1) {
         const u8 before = VdpRegs[0] ^ VdpVram[0x1234];
         if (!StateCheckSms(file, n)) {
@@ -95,7 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
         Check(M68kMainContext.map <= 2 && M68kMainContext.acceptedLevel <= 7);
         Check((MdZ80BusState.bankBase & 0x7FFF) == 0 && MdZ80BusState.bankBase <= 0xFF8000);
         Check(VdpState.address <= 0x1FFFF && Z80Cpu.im <= 2);
-        Check(SvpState.stackPointer <= SvpStackSize);
+        Check(SvpState.stackPointer <= SvpStackSize && M68kSubContext.map <= 2);
+        Check(StampState.trace < McdWordRamSize && StampState.mapBase < McdWordRamSize &&
+              StampState.destination < McdWordRamSize && StampState.lineStart < McdWordRamSize);
     }
     return 0;
 }

@@ -4,6 +4,8 @@
 
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
+#include "mcd/mcd.h"
+#include "mcd/mcd_disc.h"
 #include "md/md.h"
 #include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
@@ -40,7 +42,25 @@ SmsStateRecord SmsState;
 SmsVdpRecord SmsVdp;
 u8 SmsFlatMap;
 
+M68kContext M68kSubContext;
+u8 McdGateArray[2 * McdGateArraySide];
+u8* McdPrgRam;
+u8* McdWordRam1M;
+u8* McdWordRam2M;
+u8* PcmWaveRam;
+u8 McdSubcodeRing[128];
+u8 McdSubcodeIndex;
+u8 CdDiscStatus;
+u32 McdTimerAccum, McdStopwatchAccum, McdTimerRate;
+StampStateRecord StampState;
+s32 StampLineTime;
+u8 StampBusy;
+
 void M68kMainPackSr() {}
+void M68kSubPackSr() {}
+void M68kSubUnpackSr() {}
+void M68kMapChanged(u8) {}
+void McdWordRamSync() {}
 void VdpFlushDma() {}
 void VdpRefreshState() {}
 void VdpDecodeCommand() {}
