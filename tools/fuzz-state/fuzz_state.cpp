@@ -46,6 +46,34 @@ void Check(bool ok) {
     if (!ok) abort();
 }
 
+// Offsets of the bytes that decide how the rest is read: the version, flags and this
+// program's fields of the Mega Drive part, the 68000 context bytes, the Z80 bank, the starts
+// of the blocks and their stack and pointer fields, and the Z80 consoles' VDP port, memory
+// and battery records.
+const size_t kSteering[] = {0x08,
+                            0x10,
+                            0x18,
+                            0x20,
+                            0x28,
+                            0x30,
+                            0x40,
+                            0x48,
+                            0x50,
+                            0xDA,
+                            0x434,
+                            0x43C,
+                            0x22478 + 0x5A,
+                            0x22478 + 0xEF228,
+                            0x22478 + 0xEF240,
+                            0x22478 + 0x20C50,
+                            0x22478 + 0x20C58,
+                            0x30,
+                            0x40B8,
+                            0x40BC + 0x2000,
+                            0x40BC + 0x2003,
+                            0x40BC + 0x2083};
+const size_t kSteeringCount = sizeof kSteering / sizeof kSteering[0];
+
 // A file as this build writes it for the machine the setup names (bit 0 the Z80 consoles,
 // bit 1 the SVP running, bit 2 the Mega-CD), one per kind.
 const std::vector<u8>& Template(u8 kind) {
@@ -82,8 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     if (setup & 0x80) {
         made = Template(setup & 7);
         for (size_t i = 0; i + 4 <= n; i += 4) {
-            const size_t at =
-                (((size_t)file[i] << 16) | ((size_t)file[i + 1] << 8) | file[i + 2]) % made.size();
+            // A first byte with bit 7 picks one of the fields that steer the reading.
+            size_t at = (((size_t)file[i] << 16) | ((size_t)file[i + 1] << 8) | file[i + 2]) % made.size();
+            if (file[i] & 0x80)
+                at = (kSteering[file[i + 1] % kSteeringCount] + (file[i + 2] & 7)) % made.size();
             made[at] = file[i + 3];
         }
         if ((setup & 0x40) && n >= 3) made.resize((((size_t)file[0] << 8) | file[1]) * made.size() >> 16);
