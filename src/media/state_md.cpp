@@ -116,7 +116,7 @@ u8 AddOnFlags() {
 // This program's own fields in the zero area at 0x08, which every reader skips: what a run
 // depends on beyond the layout (the Z80's halt and second flip-flop, R and IM, its reset
 // line, the wait of its next read through the 68000 window, its interrupt line, the VDP
-// status and access slots carried from line to line, both CPUs' cycle overshoot into the
+// status, access slots and the next H-interrupt line carried from line to line, both CPUs' cycle overshoot into the
 // next frame, and the YM2612's flags and timer positions, which the layout only rebuilds).
 bool PutMachineExtension(StateFile* f) {
     const u8 ext[8] = {2,
@@ -131,7 +131,8 @@ bool PutMachineExtension(StateFile* f) {
     return StateWrite(ext, sizeof ext, f) && Put16(VdpStatus, f) && Put32((u32)M68kMainContext.cycles, f) &&
            Put32((u32)Z80Cycles, f) && StateWrite(more, 2, f) && Put32((u32)Ym2612State.timerAExpiry, f) &&
            Put32((u32)Ym2612State.timerBExpiry, f) && Put32((u32)VdpState.slotBudget, f) &&
-           Put16((u16)VdpState.slotsPerLine, f) && Put32((u32)VdpState.dmaBusy, f) && Zero(56 - 38, f);
+           Put16((u16)VdpState.slotsPerLine, f) && Put32((u32)VdpState.dmaBusy, f) &&
+           Put8(MdHintCounter, f) && Zero(56 - 39, f);
 }
 
 }  // namespace
@@ -313,6 +314,7 @@ bool StateReadGenesis(StateFile* f) {
         if (budget > -0x10000 && budget < 0x10000) VdpState.slotBudget = budget;
         if (perLine >= 16 && perLine <= 205) VdpState.slotsPerLine = perLine;
         if (busy >= 0 && busy < 0x40000) VdpState.dmaBusy = busy;
+        MdHintCounter = ext[38];
     }
     f->at = StateMdBaseSize;
     f->extension = (extension & StateExtMachine) && base[0x08] >= 2;

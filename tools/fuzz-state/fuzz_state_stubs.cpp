@@ -24,6 +24,7 @@ u8* MdRomImage;
 u8* MdWorkRam;
 u8* MdZ80Ram;
 u8 CartSramControl;
+u8 MdHintCounter;
 u8 SramBuffer[SramBufferSize];
 u32 SramUsedStart, SramUsedEnd;
 u8* VdpVram;
