@@ -25,6 +25,18 @@ dravik_test(media  DIRS media DEPS media shell md video zip m68k z80 vdp sound i
 include(${CMAKE_SOURCE_DIR}/tests/media/roms/roms.cmake OPTIONAL)
 add_test(NAME mdrun_cheat COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_cheat.sh $<TARGET_FILE:mdrun>
          ${DRAVIK_SHARED_DIR}/roms/mdtest.md ${DRAVIK_SHARED_DIR}/roms/smstest.sms)
+add_test(NAME mdrun_state COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_state.sh $<TARGET_FILE:mdrun>
+         ${DRAVIK_SHARED_DIR}/roms/mdtest.md ${DRAVIK_SHARED_DIR}/roms/smstest.sms
+         ${DRAVIK_SHARED_DIR}/roms/ggtest.gg ${DRAVIK_SHARED_DIR}/roms/sgtest.sg)
+# The SVP cartridge of the machine tests, when its tools are there.
+if(TARGET md_addon_roms)
+  add_test(NAME mdrun_state_svp COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_state.sh $<TARGET_FILE:mdrun>
+           ${CMAKE_BINARY_DIR}/tests/md/roms/svp_test.bin)
+endif()
+if(TARGET mcd_test_roms)
+  add_test(NAME mdrun_state_mcd COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_state.sh $<TARGET_FILE:mdrun>
+           bios:${CMAKE_BINARY_DIR}/tests/mcd/roms/stub_bios.bin)
+endif()
 # The core reaches the shell through one small header only.
 add_test(NAME core_door COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/src -P ${CMAKE_SOURCE_DIR}/cmake/core_door.cmake)
 # The configure step's check for sources that belong to no component.

@@ -4,12 +4,6 @@
 
 #include <cstring>
 
-u8 StateSlot = 0;
-int StateSaveGenesis(u8) { return 0; }
-int StateLoadGenesis(u8) { return 0; }
-int StateSaveSms(u8) { return 0; }
-int StateLoadSms(u8) { return 0; }
-bool StateSlotUsed(u8) { return false; }
 
 int RamCartLoad() { return 0; }
 int RamCartCreate() { return 0; }

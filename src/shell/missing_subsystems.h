@@ -8,14 +8,8 @@
 #include "mcd/disc/cd_scsi.h"  // the drive list
 #include "mcd/disc/cd_disc.h"
 
-// ---- Save states: slot 0..9, 255 asks for a file name
-extern u8 StateSlot;
-int StateSaveGenesis(u8 slot);
-int StateLoadGenesis(u8 slot);
-int StateSaveSms(u8 slot);
-int StateLoadSms(u8 slot);
-// The state file of the slot exists for the running game.
-bool StateSlotUsed(u8 slot);
+// ---- Save states of every machine
+#include "media/state.h"
 
 int RamCartLoad();
 int RamCartCreate();

@@ -15,6 +15,7 @@
 #include "mars/mars.h"
 #include "md/md.h"
 #include "media/cheat.h"
+#include "media/state.h"
 #include "md/pico/pico.h"
 #include "md/vdp/vdp.h"
 #include "media/avi.h"
@@ -41,6 +42,7 @@ static void usage() {
             "             [--wav FILE] [--frame-hashes] [--skip-render] [--dump-ram FILE]\n"
             "             [--convert-mode 0-3 --raw FILE] [--cheat CODE]... [--avi FILE]\n"
             "             [--vgm FILE] [--shot FILE.tga|FILE.bmp [--shot-raw] [--shot-scaled] [--brighten]]\n"
+            "             [--load-state FILE] [--save-state FILE]\n"
             "SCRIPT lines: FRAME, then SLOT:BUTTONS (slot 1-8, buttons UDLRBCASXYZM or -) and the\n"
             "Pico's pen:X,Y[,down] (each holds until its next entry) and page:N (0-6, opens page N)\n"
             "       mdrun --bios FILE [ROM --mcd-cart | DISC.cue|.iso|.bin] [--perfect-sync] [same options]\n"
@@ -250,6 +252,8 @@ int main(int argc, char** argv) {
     bool hashes = false;
     bool skipRender = false;
     std::vector<const char*> cheats;
+    const char* loadState = nullptr;
+    const char* saveState = nullptr;
     const char* biosPath = nullptr;
     bool mcdCart = false;
     bool perfectSync = false;
@@ -308,6 +312,10 @@ int main(int argc, char** argv) {
             perfectSync = true;
         } else if (!strcmp(a, "--frame-hashes")) {
             hashes = true;
+        } else if (!strcmp(a, "--load-state") && more) {
+            loadState = argv[++i];
+        } else if (!strcmp(a, "--save-state") && more) {
+            saveState = argv[++i];
         } else if (!strcmp(a, "--cheat") && more) {
             cheats.push_back(argv[++i]);
         } else if (!strcmp(a, "--skip-render")) {
@@ -370,6 +378,10 @@ int main(int argc, char** argv) {
         MdHardReset();
     }
     if (!add_cheats(cheats)) return 1;
+    if (loadState && !(sms ? StateLoadSmsFile(loadState) : StateLoadGenesisFile(loadState))) {
+        fprintf(stderr, "mdrun: %s is not a state of this machine\n", loadState);
+        return 1;
+    }
 
     if (wavPath && !WavStartFile(wavPath)) {
         fprintf(stderr, "mdrun: cannot write %s\n", wavPath);
@@ -429,6 +441,10 @@ int main(int argc, char** argv) {
     AviClose();
 
     int status = 0;
+    if (saveState && !(sms ? StateSaveSmsFile(saveState) : StateSaveGenesisFile(saveState))) {
+        fprintf(stderr, "mdrun: cannot write %s\n", saveState);
+        status = 1;
+    }
     if (png && !write_png(png, sms && SmsModel == 1)) {
         fprintf(stderr, "mdrun: cannot write %s\n", png);
         status = 1;

@@ -7,4 +7,7 @@ u8 CdSource = CdSourceDrive;
 u8 CDReadAhead = 4;
 u8 CDGMode = 0;
 void CdTrackListReadSector(s32, u8* dst) { memset(dst, 0, 2352); }
-void CdIoctlReadSector(s32, u8* dst) { memset(dst, 0, 2352); }
+int CdIoctlReadSector(s32, u8* dst) {
+    memset(dst, 0, 2352);
+    return 0;
+}

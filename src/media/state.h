@@ -1,0 +1,70 @@
+// Save states: the Mega Drive family file (".gs0"-".gs9", ".gsx") with its add-on blocks,
+// and the slot names of every machine. Every field goes through StateWrite / StateRead,
+// field by field in the file's layout, little-endian unless the layout says otherwise.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+
+#include "common/types.h"
+
+enum : u8 { StateSlotDialog = 255 };
+enum : u32 {
+    StateMdBaseSize = 0x22478,
+    StateMdVersion = 5,
+    StateSvpBlockSize = 134252,
+    StateMcdBlockSize = 979827
+};
+// Extensions of this program in the base part's zero areas, which every reader skips:
+// flagged in byte 0x53 beside the bit of the 0xDA field.
+enum : u8 { StateExtContext = 0x80, StateExtMachine = 0x40 };
+
+extern u8 StateSlot;  // 0 to 9
+
+// Writing goes to a file; reading comes from the whole file in memory, checked against its
+// length before the machine is touched.
+struct StateFile {
+    FILE* out;
+    const u8* in;
+    size_t size, at;
+    u8 extension;  // reading: the file carries this program's own fields (zero areas)
+};
+bool StateWrite(const void* data, size_t count, StateFile* file);
+bool StateRead(void* data, size_t count, StateFile* file);
+
+// The whole Mega Drive family state to or from a stream (no names, no messages).
+bool StateWriteGenesis(StateFile* file);
+// Checks what can be checked without touching the machine (magic, version byte, length of
+// the base part and the blocks its flags name, the machine the blocks need).
+bool StateCheckGenesis(const u8* data, size_t size);
+bool StateReadGenesis(StateFile* file);
+
+// The add-on blocks after the base part.
+bool StateSaveMcd(StateFile* file);
+bool StateLoadMcd(StateFile* file);
+bool StateSaveSvp(StateFile* file);
+bool StateLoadSvp(StateFile* file);
+
+// The Master System family file, the same way.
+bool StateWriteSms(StateFile* file);
+bool StateCheckSms(const u8* data, size_t size);
+bool StateReadSms(StateFile* file);
+
+int StateSaveGenesis(u8 slot);
+int StateLoadGenesis(u8 slot);
+// Named files (mdrun, tests): 1 on success.
+int StateSaveGenesisFile(const char* path);
+int StateLoadGenesisFile(const char* path);
+int StateSaveSms(u8 slot);
+int StateLoadSms(u8 slot);
+int StateSaveSmsFile(const char* path);
+int StateLoadSmsFile(const char* path);
+bool StateSlotUsed(u8 slot);
+// The slot file name of the running machine; false for no machine, a slot above 9 or a
+// name that does not fit.
+bool StateSlotPath(u8 slot, char* dst, size_t size);
+
+void StateYm2612Write(u8 port, u8 reg, u8 value);
+void StateYm2612Replay();
+
+// The file dialog (Windows build); false when cancelled.
+bool StateChooseFile(bool save, char* path, size_t size);

@@ -1,0 +1,174 @@
+// Save-state files: the slot names of every machine, writing through a temporary file that
+// replaces the old state only when complete, and reading the whole file before any of it
+// reaches the machine.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "common/file_replace.h"
+#include "common/strfmt.h"
+#include "cpu/m68k/m68k.h"
+#include "media/state.h"
+#include "shell/cart_load.h"
+#include "shell/config.h"
+#include "shell/rom_names.h"
+#include "shell/sys.h"
+#include "video/video.h"
+
+u8 StateSlot;
+
+namespace {
+
+const char kSaveError[] =
+    "\xCE\xD8\xC8\xC1\xCA\xC0 \xD1\xEE\xF5\xF0\xE0\xED\xE5\xED\xE8\xFF!";  // "ОШИБКА Сохранения!"
+const char kLoadError[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE8!";  // "ОШИБКА Загрузки!"
+// A state file is the base part and at most a few blocks; anything far larger is not one.
+enum : long { StateFileMax = 16 << 20 };
+
+bool ChoosePath(u8 slot, bool save, char* path, size_t size) {
+    if (slot == StateSlotDialog) return StateChooseFile(save, path, size);
+    return StateSlotPath(slot, path, size);
+}
+
+// The whole file in memory, or null (too large, unreadable).
+u8* ReadWhole(const char* path, size_t* size) {
+    FILE* f = fopen(path, "rb");
+    if (!f) return nullptr;
+    u8* data = nullptr;
+    long n = -1;
+    if (fseek(f, 0, SEEK_END) == 0) n = ftell(f);
+    if (n >= 0 && n <= StateFileMax && fseek(f, 0, SEEK_SET) == 0) {
+        data = (u8*)malloc(n ? (size_t)n : 1);
+        if (data && fread(data, 1, (size_t)n, f) != (size_t)n) {
+            free(data);
+            data = nullptr;
+        }
+    }
+    fclose(f);
+    *size = data ? (size_t)n : 0;
+    return data;
+}
+
+}  // namespace
+
+bool StateSlotPath(u8 slot, char* dst, size_t size) {
+    if (slot > 9) return false;
+    char name[RomPathSize];
+    const char* folder;
+    if (SysMachine == MachineMegaDrive) {
+        if (!RomFilePath[0] || !RomBaseName(RomFilePath, name, sizeof name)) return false;
+        folder = StateFiles;
+    } else if (SysMachine == MachineMegaCd) {
+        // The disc's header name, its trailing blanks cut (an all-blank name keeps one), and
+        // cleaned: it must not lead out of the folder.
+        size_t n = RomGameNameSize;
+        while (n > 1 && RomGameName[n - 1] == ' ') n--;
+        memcpy(name, RomGameName, n);
+        name[n] = 0;
+        StrSanitizeFileName(name);
+        folder = SCDStateFiles;
+    } else if (SysMachine == MachineMasterSystem) {
+        if (!RomFilePath[0] || !RomBaseName(RomFilePath, name, sizeof name)) return false;
+        folder = SMSStateFiles;
+    } else {
+        return false;
+    }
+    char ext[5] = {'.', 'g', 's', (char)('0' + slot), 0};
+    if (SysMachine == MachineMasterSystem) {
+        ext[1] = 's';
+        ext[2] = SmsModel == 0 ? 's' : 'g';  // ".ss", or the Game Gear's ".sg"
+    }
+    return PathJoin(dst, size, folder, name, ext);
+}
+
+bool StateSlotUsed(u8 slot) {
+    char path[1024];
+    if (!StateSlotPath(slot, path, sizeof path)) return false;
+    FILE* f = fopen(path, "rb");
+    if (!f) return false;
+    fclose(f);
+    return true;
+}
+
+namespace {
+
+typedef bool (*StateStep)(StateFile*);
+typedef bool (*StateChecker)(const u8*, size_t);
+
+bool SaveFile(const char* path, StateStep write) {
+    SafeWriteFile rf;
+    if (!FileReplaceBegin(&rf, path)) return false;
+    StateFile f = {rf.file, nullptr, 0, 0, 0};
+    if (!write(&f)) {
+        FileReplaceAbort(&rf);
+        return false;
+    }
+    return FileReplaceCommit(&rf);
+}
+
+// The whole file is checked against its layout before the first field reaches the machine.
+bool LoadFile(const char* path, StateChecker check, StateStep read) {
+    size_t size;
+    u8* data = ReadWhole(path, &size);
+    if (!data) return false;
+    bool ok = check(data, size);
+    if (ok) {
+        StateFile f = {nullptr, data, size, 0, 0};
+        ok = read(&f);
+    }
+    free(data);
+    return ok;
+}
+
+bool ReadGenesis(StateFile* f) {
+    bool ok = StateReadGenesis(f);
+    M68kMainUnpackSr();
+    return ok;
+}
+
+int SaveSlot(u8 slot, StateStep write) {
+    char path[1024];
+    if (!ChoosePath(slot, true, path, sizeof path)) {
+        if (slot != StateSlotDialog) OsdMessage("%s", kSaveError);
+        return 0;
+    }
+    if (!SaveFile(path, write)) {
+        OsdMessage("%s", kSaveError);
+        return 0;
+    }
+    if (slot == StateSlotDialog)
+        OsdMessage("\xD1\xEE\xF5\xF0\xE0\xED\xE5\xED\xEE");  // "Сохранено"
+    else
+        OsdMessage("\xD1\xEE\xF5\xF0\xE0\xED\xE5\xED\xEE \xC2 \xD1\xEB\xEE\xF2 %d",
+                   slot);  // "Сохранено В Слот %d"
+    return 1;
+}
+
+int LoadSlot(u8 slot, StateChecker check, StateStep read) {
+    char path[1024];
+    if (!ChoosePath(slot, false, path, sizeof path)) {
+        if (slot != StateSlotDialog) OsdMessage("%s", kLoadError);
+        return 0;
+    }
+    if (!LoadFile(path, check, read)) {
+        OsdMessage("%s", kLoadError);
+        return 0;
+    }
+    if (slot == StateSlotDialog)
+        OsdMessage("\xC7\xE0\xE3\xF0\xF3\xE6\xE5\xED\xEE");  // "Загружено"
+    else
+        OsdMessage("\xC7\xE0\xE3\xF0\xF3\xE6\xE5\xED \xD1\xEB\xEE\xF2 %d", slot);  // "Загружен Слот %d"
+    return 1;
+}
+
+}  // namespace
+
+int StateSaveGenesisFile(const char* path) { return SaveFile(path, StateWriteGenesis) ? 1 : 0; }
+int StateLoadGenesisFile(const char* path) { return LoadFile(path, StateCheckGenesis, ReadGenesis) ? 1 : 0; }
+int StateSaveSmsFile(const char* path) { return SaveFile(path, StateWriteSms) ? 1 : 0; }
+int StateLoadSmsFile(const char* path) { return LoadFile(path, StateCheckSms, StateReadSms) ? 1 : 0; }
+
+int StateSaveGenesis(u8 slot) { return SaveSlot(slot, StateWriteGenesis); }
+int StateLoadGenesis(u8 slot) { return LoadSlot(slot, StateCheckGenesis, ReadGenesis); }
+int StateSaveSms(u8 slot) { return SaveSlot(slot, StateWriteSms); }
+int StateLoadSms(u8 slot) { return LoadSlot(slot, StateCheckSms, StateReadSms); }

@@ -1,0 +1,457 @@
+// Mega Drive family state files: the fields that come back, the older versions, files that
+// lie about themselves, and the slot names of every machine.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/endian.h"
+#include "cpu/m68k/m68k.h"
+#include "cpu/z80/z80.h"
+#include "md/md.h"
+#include "md/svp/svp.h"
+#include "shell/core_services.h"
+#include "md/vdp/vdp.h"
+#include "media/state.h"
+#include "shell/cart_load.h"
+#include "shell/config.h"
+#include "shell/input.h"
+#include "shell/sys.h"
+#include "sound/psg.h"
+#include "sound/ym2612.h"
+#include "video/video.h"
+
+namespace {
+
+using Bytes = std::vector<u8>;
+
+const char kLoadError[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE8!";  // "ОШИБКА Загрузки!"
+
+Bytes MessageBitmap() {
+    return Bytes(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap);
+}
+Bytes Expected(const char* text) {
+    OsdClearMessages();
+    OsdMessage("%s", text);
+    Bytes b = MessageBitmap();
+    OsdClearMessages();
+    return b;
+}
+
+bool WriteBytes(const std::string& path, const Bytes& b) {
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = fwrite(b.data(), 1, b.size(), f) == b.size();
+    return fclose(f) == 0 && ok;
+}
+Bytes ReadBytes(const std::string& path) {
+    Bytes b;
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return b;
+    u8 chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) b.insert(b.end(), chunk, chunk + n);
+    fclose(f);
+    return b;
+}
+
+// What a load must leave alone when it refuses a file.
+struct Snapshot {
+    Bytes workRam, z80Ram, vram, cram, regs;
+    u32 r[16], pc, z80pc, bank, address;
+    u16 command;
+    u8 psg[8];
+    static Snapshot Take() {
+        Snapshot s;
+        s.workRam.assign(MdWorkRam, MdWorkRam + MdWorkRamSize);
+        s.z80Ram.assign(MdZ80Ram, MdZ80Ram + MdZ80RamSize);
+        s.vram.assign(VdpVram, VdpVram + 0x10000);
+        s.cram.assign(VdpCram, VdpCram + 128);
+        s.regs.assign(VdpRegs, VdpRegs + 24);
+        memcpy(s.r, M68kMainContext.r, sizeof s.r);
+        s.pc = M68kMainContext.pc;
+        s.z80pc = Z80Cpu.pc;
+        s.bank = MdZ80BusState.bankBase;
+        s.address = VdpState.address;
+        s.command = VdpState.commandFirst;
+        memcpy(s.psg, PsgState.psgRegs, 8);
+        return s;
+    }
+    bool operator==(const Snapshot& o) const {
+        return workRam == o.workRam && z80Ram == o.z80Ram && vram == o.vram && cram == o.cram &&
+               regs == o.regs && !memcmp(r, o.r, sizeof r) && pc == o.pc && z80pc == o.z80pc &&
+               bank == o.bank && address == o.address && command == o.command && !memcmp(psg, o.psg, 8);
+    }
+};
+
+struct MdState : ::testing::Test {
+    std::string dir;
+    void SetUp() override {
+        char tmpl[] = "/tmp/dravik_state_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        MdFreeBuffers();
+        MdDeterministicReset = 1;
+        MultiTapType = 0;
+        Joystick1Type = Joystick2Type = 1;
+        InpResetState();
+        SysMachine = MachineMegaDrive;
+        MarsState = 0;
+        SvpPresence = 0;
+        ASSERT_EQ(MdPowerOn(0, 2, 0), 1);
+        memset(MdRomImage, 0, MdRomImageSize);
+        const u8 vectors[] = {0x00, 0xFF, 0xFE, 0x00, 0x00, 0x00, 0x02, 0x00};
+        memcpy(MdRomImage, vectors, sizeof(vectors));
+        MdRomImage[0x200] = 0x60;  // bra.s *
+        MdRomImage[0x201] = 0xFE;
+        RomSize = 0x80000;
+        MdHardReset();
+        snprintf(StateFiles, sizeof StateFiles, "%s/", dir.c_str());
+        snprintf(RomFilePath, sizeof RomFilePath, "/games/Game.bin");
+    }
+    void TearDown() override {
+        MdFreeBuffers();
+        SysMachine = MachineNone;
+        std::string cmd = "rm -rf '" + dir + "'";
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+    std::string Path(const char* name) const { return dir + "/" + name; }
+
+    // A machine state that differs from power-on in every area the file holds.
+    static void Scribble(u8 seed) {
+        M68kContext& c = M68kMainContext;
+        for (int n = 0; n < 16; n++) c.r[n] = 0x01010101u * (u32)(n + seed);
+        c.pc = 0x000200;
+        c.sr = 0x2704;  // supervisor
+        c.a[7] = 0xFFFE00;
+        c.otherSp = 0xFF8000;
+        M68kMainUnpackSr();
+        for (u32 i = 0; i < MdWorkRamSize; i++) MdWorkRam[i] = (u8)(i * 7 + seed);
+        for (u32 i = 0; i < MdZ80RamSize; i++) MdZ80Ram[i] = (u8)(i * 5 + seed);
+        for (u32 i = 0; i < 0x10000; i++) VdpVram[i] = (u8)(i * 3 + seed);
+        Z80Cpu.af = 0x1234;
+        Z80Cpu.hl2 = 0xBEEF;
+        Z80Cpu.pc = 0x0123;
+        Z80Cpu.i = 0x42;
+        Z80Cpu.iff1 = 1;
+        Z80Cpu.iff2 = 1;
+        Z80Cpu.im = 2;
+        Z80Cpu.r = 0x37;
+        Z80Cpu.halted = 1;
+        MdZ80BusState.bankBase = 0x3F8000;
+        MdZ80BusState.busRequest = 1;
+        PsgState.psgRegs[0] = 0x0A;
+        PsgState.psgPeriodHigh[0] = 0x2C;
+        PsgState.psgRegs[1] = 7;
+        VdpState.commandFirst = 0x4000;
+        VdpState.commandSecond = 0x0003;
+        VdpState.address = 0xC010;
+        Ym2612State.regsPart1[0xA0] = 0x44;
+        Ym2612State.regsPart2[0xB4] = 0xC0;
+    }
+
+    Bytes SaveToBytes() {
+        std::string p = Path("mem.gsx");
+        EXPECT_EQ(StateSaveGenesisFile(p.c_str()), 1);
+        return ReadBytes(p);
+    }
+    int LoadBytes(const Bytes& b) {
+        std::string p = Path("crafted.gsx");
+        EXPECT_TRUE(WriteBytes(p, b));
+        return StateLoadGenesisFile(p.c_str());
+    }
+};
+
+TEST_F(MdState, SaveThenLoadBringsEveryFieldBackAndSavesTheSameFile) {
+    Scribble(1);
+    Bytes first = SaveToBytes();
+    ASSERT_EQ(first.size(), (size_t)StateMdBaseSize);
+    EXPECT_EQ(memcmp(first.data(), "GST\0\0\0\xE0\x40", 8), 0);
+    EXPECT_EQ(first[0x50], 5);
+    EXPECT_EQ(first[0x52], 0);
+    // Stack pointers by role: 0xD2 the user's, 0xD6 the supervisor's.
+    EXPECT_EQ(ReadLe32(&first[0xD2]), 0xFF8000u);
+    EXPECT_EQ(ReadLe32(&first[0xD6]), 0xFFFE00u);
+    // VRAM and CRAM words low byte first, work RAM as the 68000 sees it.
+    EXPECT_EQ(first[0x12478], VdpVram[1]);
+    EXPECT_EQ(first[0x2478], MdWorkRam[0]);
+    // The tone word: low nibble, then the high six bits.
+    EXPECT_EQ(ReadLe16(&first[0x60]), 0x2C0Au);
+    EXPECT_EQ(ReadLe16(&first[0x404]), 0x1234u);
+
+    Snapshot saved = Snapshot::Take();
+    Scribble(9);
+    M68kMainContext.sr = 0x0000;
+    M68kMainUnpackSr();
+    ASSERT_EQ(LoadBytes(first), 1);
+    EXPECT_TRUE(Snapshot::Take() == saved);
+    EXPECT_EQ(M68kMainContext.sr & 0x2000, 0x2000);
+    EXPECT_EQ(M68kMainContext.a[7], 0xFFFE00u);
+    EXPECT_EQ(M68kMainContext.otherSp, 0xFF8000u);
+    EXPECT_EQ(Z80Cpu.hl2, 0xBEEFu);
+    EXPECT_EQ(Z80Cpu.im, 2);
+    EXPECT_EQ(Z80Cpu.halted, 1);
+    EXPECT_EQ(MdZ80BusState.running, 0);  // the bus was taken
+    EXPECT_EQ(Bytes(SaveToBytes()), first);
+}
+
+TEST_F(MdState, LoadKeysEveryChannelOff) {
+    Scribble(2);
+    Bytes file = SaveToBytes();
+    for (u8 v : {0xF0, 0xF4, 0xF2}) StateYm2612Write(0, 0x28, v);  // keyed on
+    ASSERT_EQ(LoadBytes(file), 1);
+    for (int ch = 0; ch < 6; ch++)
+        for (int op = 0; op < 4; op++) {
+            EXPECT_EQ(Ym2612State.channels[ch].ops[op].keyOn, 0) << ch;
+            EXPECT_NE(Ym2612State.channels[ch].ops[op].egPhase, Ym2612EgAttack) << ch;
+        }
+    EXPECT_EQ(Ym2612State.regsPart1[0xA0], 0x44);  // the frequencies came back
+    EXPECT_EQ(Ym2612State.channels[0].fnum & 0xFF, 0x44);
+}
+
+// Older files as other writers leave them: no fields of this program in the zero area.
+TEST_F(MdState, OlderVersionsLoadAsTheirLayoutSays) {
+    Scribble(3);
+    Bytes file = SaveToBytes();
+    memset(&file[0x08], 0, 56);
+    file[0x53] = 0x80;
+    // Version 4: IM at 0x437, IFF1 at 0x438, the bus byte stored inverted.
+    Bytes v4 = file;
+    v4[0x50] = 4;
+    v4[0x436] = 0;
+    v4[0x437] = 1;
+    v4[0x438] = 1;
+    v4[0x439] = 0;
+    Scribble(8);
+    Z80Cpu.iff1 = 0;
+    ASSERT_EQ(LoadBytes(v4), 1);
+    EXPECT_EQ(Z80Cpu.im, 1);
+    EXPECT_EQ(Z80Cpu.iff1, 1);
+    EXPECT_EQ(MdZ80BusState.busRequest & 1, 1);
+    EXPECT_EQ(MdZ80BusState.running, 0);
+    EXPECT_EQ(VdpState.commandFirst, 0x4000);
+
+    // Version 3: the command latch and address stay, the PSG goes silent.
+    Bytes v3 = file;
+    v3[0x50] = 3;
+    Scribble(8);
+    VdpState.commandFirst = 0x8F02;
+    VdpState.address = 0x1234;
+    ASSERT_EQ(LoadBytes(v3), 1);
+    EXPECT_EQ(VdpState.commandFirst, 0x8F02);
+    EXPECT_EQ(VdpState.address, 0x1234u);
+    for (int n = 0; n < 8; n++) EXPECT_EQ(PsgState.psgRegs[n], (n & 1) ? 15 : 0) << n;
+    EXPECT_EQ(MdWorkRam[5], (u8)(5 * 7 + 3));  // the rest came from the file
+
+    // Version 0 (like 5): IFF1 at 0x436, the bus byte as stored, IM untouched.
+    Bytes v0 = file;
+    v0[0x50] = 0;
+    v0[0x436] = 1;
+    v0[0x439] = 0;
+    Z80Cpu.im = 2;
+    ASSERT_EQ(LoadBytes(v0), 1);
+    EXPECT_EQ(Z80Cpu.iff1, 1);
+    EXPECT_EQ(Z80Cpu.im, 2);
+    EXPECT_EQ(MdZ80BusState.busRequest, 0);
+    EXPECT_EQ(MdZ80BusState.running, 1);
+
+    // No 0xDA bit: the four context bytes keep their values.
+    Bytes old = file;
+    old[0x53] = 0;
+    old[0xDA + 1] = 1;
+    M68kMainContext.stopped = 0;
+    M68kMainContext.acceptedLevel = 5;
+    ASSERT_EQ(LoadBytes(old), 1);
+    EXPECT_EQ(M68kMainContext.stopped, 0);
+    EXPECT_EQ(M68kMainContext.acceptedLevel, 5);
+    old[0x53] = 0x80;
+    ASSERT_EQ(LoadBytes(old), 1);
+    EXPECT_EQ(M68kMainContext.stopped, 1);
+}
+
+// Values used as indexes or addresses come back in range whatever the file says.
+TEST_F(MdState, LoadedIndexesAreBounded) {
+    Bytes file = SaveToBytes();
+    file[0xDA] = 0xEE;                     // memory map
+    file[0xDA + 3] = 0xFF;                 // accepted level
+    WriteLe32(&file[0x43C], 0xFFFFFFFFu);  // Z80 bank base
+    WriteLe32(&file[0x48], 0xFFFFFFFFu);   // VDP address
+    WriteLe32(&file[0xC8], 0xFFFFFFFFu);   // PC
+    file[0x437] = 0xFF;
+    ASSERT_EQ(LoadBytes(file), 1);
+    EXPECT_LE(M68kMainContext.map, 2);
+    EXPECT_LE(M68kMainContext.acceptedLevel, 7);
+    EXPECT_EQ(MdZ80BusState.bankBase, 0xFF8000u);
+    EXPECT_LE(VdpState.address, 0x1FFFFu);
+    EXPECT_LE(M68kMainContext.pc, 0xFFFFFFu);
+    MdRunFrame();  // and the machine runs on from there
+}
+
+TEST_F(MdState, LyingFilesAreRefusedWithTheMessageAndChangeNothing) {
+    Scribble(4);
+    Bytes good = SaveToBytes();
+    struct Case {
+        const char* what;
+        Bytes file;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"empty", {}});
+    cases.push_back({"magic only", Bytes(good.begin(), good.begin() + 8)});
+    cases.push_back({"one byte short", Bytes(good.begin(), good.end() - 1)});
+    cases.push_back({"cut in the work RAM", Bytes(good.begin(), good.begin() + 0x3000)});
+    Bytes magic = good;
+    magic[2] = 'X';
+    cases.push_back({"wrong magic", magic});
+    Bytes mcd = good;
+    mcd[0x52] = 1;
+    cases.push_back({"Mega-CD block on a Mega Drive", mcd});
+    for (u8 flag : {2, 4}) {
+        Bytes addon = good;
+        addon[0x52] = flag;
+        cases.push_back({"an add-on flag with no block", addon});
+    }
+
+    Scribble(6);
+    Snapshot before = Snapshot::Take();
+    Bytes message = Expected(kLoadError);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteBytes(Path("Game.gs3"), c.file));
+        OsdClearMessages();
+        EXPECT_EQ(StateLoadGenesis(3), 0) << c.what;
+        EXPECT_TRUE(Snapshot::Take() == before) << c.what;
+        EXPECT_EQ(MessageBitmap(), message) << c.what;
+    }
+    // A missing slot file too.
+    remove(Path("Game.gs3").c_str());
+    OsdClearMessages();
+    EXPECT_EQ(StateLoadGenesis(3), 0);
+    EXPECT_EQ(MessageBitmap(), message);
+}
+
+TEST_F(MdState, SlotSaveGoesToTheGamesSlotFileAndReplacesIt) {
+    Scribble(5);
+    EXPECT_FALSE(StateSlotUsed(7));
+    EXPECT_EQ(StateSaveGenesis(7), 1);
+    EXPECT_TRUE(StateSlotUsed(7));
+    Bytes first = ReadBytes(Path("Game.gs7"));
+    EXPECT_EQ(first.size(), (size_t)StateMdBaseSize);
+    // A save that cannot write its temporary file keeps the old state whole (a folder in the
+    // way stands in for a full disk).
+    Scribble(6);
+    ASSERT_EQ(mkdir(Path("Game.gs7.tmp").c_str(), 0700), 0);
+    EXPECT_EQ(StateSaveGenesis(7), 0);
+    EXPECT_EQ(ReadBytes(Path("Game.gs7")), first);
+    rmdir(Path("Game.gs7.tmp").c_str());
+    EXPECT_EQ(StateSaveGenesis(7), 1);
+    EXPECT_NE(ReadBytes(Path("Game.gs7")), first);
+    EXPECT_FALSE(StateSlotUsed(10));
+    EXPECT_EQ(StateLoadGenesis(7), 1);
+}
+
+TEST_F(MdState, SvpBlockFollowsTheBasePart) {
+    Scribble(7);
+    SvpPresence = 3;
+    SvpReset();
+    SvpState.x = 0x1234;
+    SvpState.pc = 0x0400;
+    SvpState.iram[3] = 0xBEEF;
+    SvpState.ram[256] = 0x5678;  // RAM1's first word
+    SvpState.stack[0] = 0x0123;
+    SvpState.stackPointer = 1;
+    SvpState.pmRead[4] = 0x00120018;
+    MdRomImage[SvpDramOffset + 9] = 0x77;
+    Bytes file = SaveToBytes();
+    ASSERT_EQ(file.size(), (size_t)StateMdBaseSize + StateSvpBlockSize);
+    EXPECT_EQ(file[0x52], 4);
+    const u8* b = &file[StateMdBaseSize];
+    EXPECT_EQ(b[9], 0x77);
+    EXPECT_EQ(ReadLe16(b + 0x20000 + 6), 0xBEEFu);
+    EXPECT_EQ(ReadLe16(b + 0x20A00), 0x5678u);
+    EXPECT_EQ(ReadLe32(b + 0x20C08 + 16), 0x00120018u);
+    EXPECT_EQ(ReadLe16(b + 0x20C38), 0x0123u);
+    EXPECT_EQ(b[0x20C56], 0x34);  // X low byte first
+    EXPECT_EQ(b[0x20C57], 0x12);
+    EXPECT_EQ(b[0x20C5E], 0x00);  // PC
+    EXPECT_EQ(b[0x20C5F], 0x04);
+
+    // A file that names the block starts the SVP; the depth of the stack stays in range.
+    Bytes deep = file;
+    WriteLe16(&deep[StateMdBaseSize + 0x20C5C], 0xFFFF);
+    SvpPresence = 0;
+    memset(&SvpState, 0, sizeof SvpState);
+    ASSERT_EQ(LoadBytes(deep), 1);
+    EXPECT_EQ(SvpPresence, 3);
+    EXPECT_EQ(SvpState.x, 0x1234);
+    EXPECT_EQ(SvpState.pc, 0x0400);
+    EXPECT_EQ(SvpState.iram[3], 0xBEEF);
+    EXPECT_EQ(SvpState.pmRead[4], 0x00120018u);
+    EXPECT_LE(SvpState.stackPointer, SvpStackSize);
+    EXPECT_EQ(MdRomImage[SvpDramOffset + 9], 0x77);
+    ASSERT_EQ(LoadBytes(file), 1);
+    EXPECT_EQ(SaveToBytes(), file);
+
+    // The block cut short, or missing while the SVP runs: refused before anything changes.
+    Scribble(8);
+    Snapshot before = Snapshot::Take();
+    EXPECT_EQ(LoadBytes(Bytes(file.begin(), file.end() - 1)), 0);
+    Bytes plain(file.begin(), file.begin() + StateMdBaseSize);
+    plain[0x52] = 0;
+    EXPECT_EQ(LoadBytes(plain), 0);
+    EXPECT_TRUE(Snapshot::Take() == before);
+    SvpPresence = 0;
+    EXPECT_EQ(LoadBytes(plain), 1);
+    EXPECT_EQ(SvpPresence, 0);
+}
+
+TEST(StateSlotNames, EveryMachine) {
+    char saveStateFiles[260], saveScd[260], saveSms[260];
+    memcpy(saveStateFiles, StateFiles, sizeof saveStateFiles);
+    memcpy(saveScd, SCDStateFiles, sizeof saveScd);
+    memcpy(saveSms, SMSStateFiles, sizeof saveSms);
+    snprintf(StateFiles, sizeof StateFiles, "C:\\States");
+    snprintf(SCDStateFiles, sizeof SCDStateFiles, "C:\\CD\\");
+    snprintf(SMSStateFiles, sizeof SMSStateFiles, "C:\\Sms");
+    struct Case {
+        u8 machine, model, slot;
+        const char* rom;   // RomFilePath
+        const char* name;  // RomGameName, blank-padded
+        const char* want;  // null: no slot file
+    };
+    const Case cases[] = {
+        {MachineMegaDrive, 0, 7, "D:\\roms\\Game.bin", "", "C:\\States\\Game.gs7"},
+        {MachineMegaDrive, 0, 0, "/roms/Two.Dots.smd", "", "C:\\States\\Two.Dots.gs0"},
+        {MachineMegaDrive, 0, 10, "Game.bin", "", nullptr},
+        {MachineMegaDrive, 0, 1, "", "", nullptr},
+        {MachineMegaCd, 0, 0, "", "SONICXCD", "C:\\CD\\SONICXCD.gs0"},
+        {MachineMegaCd, 0, 9, "", "AB CD", "C:\\CD\\AB CD.gs9"},
+        {MachineMegaCd, 0, 2, "", "", "C:\\CD\\ .gs2"},
+        {MachineMegaCd, 0, 3, "", "..\\..\\WIN/X:Y*?", "C:\\CD\\.._.._WIN_X_Y__.gs3"},
+        {MachineMasterSystem, 0, 3, "C:\\g\\Alex.sms", "", "C:\\Sms\\Alex.ss3"},
+        {MachineMasterSystem, 1, 4, "C:\\g\\Sonic.gg", "", "C:\\Sms\\Sonic.sg4"},
+        {MachineNone, 0, 0, "Game.bin", "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SysMachine = c.machine;
+        SmsModel = c.model;
+        snprintf(RomFilePath, sizeof RomFilePath, "%s", c.rom);
+        memset(RomGameName, ' ', RomGameNameSize);
+        memcpy(RomGameName, c.name, strlen(c.name));
+        char path[1024];
+        bool ok = StateSlotPath(c.slot, path, sizeof path);
+        EXPECT_EQ(ok, c.want != nullptr) << c.rom << c.name;
+        if (ok && c.want) EXPECT_STREQ(path, c.want);
+    }
+    SysMachine = MachineNone;
+    SmsModel = 0;
+    memcpy(StateFiles, saveStateFiles, sizeof saveStateFiles);
+    memcpy(SCDStateFiles, saveScd, sizeof saveScd);
+    memcpy(SMSStateFiles, saveSms, sizeof saveSms);
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// The Master System family state file: its layout, the battery and flat-map records, the
+// user's FM switch, and files that lie about their records.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/endian.h"
+#include "media/state.h"
+#include "sms_fixture.h"
+#include "sound/psg.h"
+#include "sound/ym2413.h"
+
+namespace {
+
+using Bytes = std::vector<u8>;
+
+struct SmsState_ : SmsMachine {
+    std::string path = std::string("/tmp/dravik_sms_state_") + std::to_string(getpid()) + ".ssx";
+    void TearDown() override {
+        remove(path.c_str());
+        SmsMachine::TearDown();
+    }
+    Bytes Save() {
+        EXPECT_EQ(StateSaveSmsFile(path.c_str()), 1);
+        Bytes b;
+        FILE* f = fopen(path.c_str(), "rb");
+        if (!f) return b;
+        int c;
+        while ((c = fgetc(f)) != EOF) b.push_back((u8)c);
+        fclose(f);
+        return b;
+    }
+    int Load(const Bytes& b) {
+        FILE* f = fopen(path.c_str(), "wb");
+        EXPECT_NE(f, nullptr);
+        if (!f) return -1;
+        fwrite(b.data(), 1, b.size(), f);
+        fclose(f);
+        return StateLoadSmsFile(path.c_str());
+    }
+    static void Scribble(u8 seed) {
+        Z80Cpu.af = 0x1234;
+        Z80Cpu.sp = 0xDFF0;
+        Z80Cpu.pc = 0x0000;
+        Z80Cpu.r = 0x55;
+        Z80Cpu.im = 1;
+        Z80Cpu.iff1 = Z80Cpu.iff2 = 1;
+        for (u32 i = 0; i < 0x4000; i++) VdpVram[i] = (u8)(i * 3 + seed);
+        for (u32 i = 0; i < 32; i++) VdpCram[i] = (u8)((i + seed) & 0x3F);
+        for (u32 i = 0xC000; i < 0xE000; i++) SmsMemoryImage[i] = (u8)(i + seed);
+        SmsVdp.address = 0x1ABC;
+        SmsVdp.code = SmsVdpCodeVramWrite;
+        Ym2413State.fnumRegs[3] = 0x99;
+        Ym2413State.instVolRegs[8] = 0x31;
+        PsgState.psgRegs[2] = 9;
+        PsgState.psgPeriodHigh[2] = 0x21;
+    }
+};
+
+TEST_F(SmsState_, LayoutBatteryAndRoundTrip) {
+    Scribble(1);
+    SramUsedStart = 0;
+    SramUsedEnd = 128;  // a 128-byte EEPROM and its control word: 129 bytes
+    for (u32 i = 0; i < 129; i++) SramBuffer[i] = (u8)(0xA0 ^ i);
+    Bytes file = Save();
+    ASSERT_EQ(file.size(), 0x40BCu + 0x2000 + 3 + 129 + 20);
+    EXPECT_EQ(memcmp(file.data(), "QSMS\x01\x00\x83\x39", 8), 0);
+    EXPECT_EQ(ReadLe16(&file[0x08]), 0x1234u);
+    EXPECT_EQ(file[0x24], 0x55);
+    EXPECT_EQ(ReadLe16(&file[0x30]), 0x1ABCu);
+    EXPECT_EQ(file[0x34], SmsVdpCodeVramWrite);
+    EXPECT_EQ(ReadLe16(&file[0x3A]), 0x2109u);  // tone 1: low nibble, then the high bits
+    EXPECT_EQ(file[0x4F + 3], 0x99);
+    EXPECT_EQ(file[0x61 + 8], 0x31);
+    EXPECT_EQ(file[0x40B9], 0x08);
+    EXPECT_EQ(ReadLe16(&file[0x40BA]), 0xC000u);
+    const size_t battery = 0x40BC + 0x2000;
+    EXPECT_EQ(file[battery], 1);
+    EXPECT_EQ(ReadLe16(&file[battery + 1]), 129u);
+
+    const Bytes vram(VdpVram, VdpVram + 0x4000);
+    Scribble(7);
+    memset(SramBuffer, 0, 256);
+    YM2413Disable = 1;  // the user's switch: off, whatever the file says
+    ASSERT_EQ(Load(file), 1);
+    EXPECT_EQ(Bytes(VdpVram, VdpVram + 0x4000), vram);
+    EXPECT_EQ(SmsMemoryImage[0xC005], (u8)(0xC005 + 1));
+    for (u32 i = 0; i < 129; i++) ASSERT_EQ(SramBuffer[i], (u8)(0xA0 ^ i)) << i;
+    EXPECT_EQ(SramBuffer[129], 0);
+    EXPECT_EQ(YM2413Disable, (file[0x78] & 0xFE) | 1);
+    EXPECT_EQ(SmsVdp.mode, SmsVdpMode4);
+    // The ROM pages come back from the loaded mapper registers.
+    EXPECT_EQ(SmsMemoryImage[0x4000], MdRomImage[0x4000]);
+    YM2413Disable &= 0xFE;
+    EXPECT_EQ(Save(), file);
+
+    // Bytes 4 and 5 are not looked at; the model or extension neither.
+    file[4] = 9;
+    file[5] = 9;
+    SmsModel = 1;
+    EXPECT_EQ(Load(file), 1);
+}
+
+TEST_F(SmsState_, UnusedBatteryAndFlatMapRecords) {
+    Scribble(2);
+    SramUsedStart = SramUsedEnd = 5;
+    Bytes file = Save();
+    const size_t battery = 0x40BC + 0x2000;
+    EXPECT_EQ(file[battery], 0);
+    EXPECT_EQ(ReadLe16(&file[battery + 1]), 0u);
+
+    SmsFlatMap = 1;
+    for (u32 i = 0x8000; i < 0x10000; i++) SmsMemoryImage[i] = (u8)(i >> 4);
+    Bytes flat = Save();
+    EXPECT_EQ(flat[0x40B9], 0x20);
+    EXPECT_EQ(ReadLe16(&flat[0x40BA]), 0x8000u);
+    EXPECT_EQ(flat.size(), 0x40BCu + 0x8000 + 3 + 20);
+    memset(SmsMemoryImage + 0x8000, 0, 0x8000);
+    ASSERT_EQ(Load(flat), 1);
+    // No rebuild: the upper half is the file's, not the cartridge's page.
+    EXPECT_EQ(SmsMemoryImage[0x8123], (u8)(0x8123 >> 4));
+    EXPECT_EQ(SmsMemoryImage[0xFFF0], (u8)(0xFFF0 >> 4));
+}
+
+TEST_F(SmsState_, LyingFilesAreRefusedBeforeAnythingChanges) {
+    Scribble(3);
+    Bytes good = Save();
+    auto with = [&](size_t at, std::initializer_list<u8> bytes) {
+        Bytes b = good;
+        size_t i = at;
+        for (u8 v : bytes) b[i++] = v;
+        return b;
+    };
+    const size_t battery = 0x40BC + 0x2000;
+    struct Case {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        {"empty", {}},
+        {"magic only", Bytes(good.begin(), good.begin() + 8)},
+        {"wrong byte 6", with(6, {0x84})},
+        {"wrong magic", with(0, {'Q', 'S', 'M', 'X'})},
+        {"cut in VRAM", Bytes(good.begin(), good.begin() + 0x2000)},
+        {"cut in the work RAM", Bytes(good.begin(), good.begin() + 0x5000)},
+        {"no battery record", Bytes(good.begin(), good.begin() + battery)},
+        {"memory past the image", with(0x40B9, {0x20, 0x00, 0xC0})},
+        {"memory record at the top", with(0x40B9, {0x01, 0xFF, 0xFF})},
+        {"battery bytes missing", with(battery, {1, 0xFF, 0xFF})},
+    };
+    Scribble(9);
+    const Bytes vram(VdpVram, VdpVram + 0x4000);
+    const u8 regs0 = VdpRegs[0];
+    const u32 af = Z80Cpu.af;
+    const u16 address = SmsVdp.address;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Load(c.file), 0) << c.what;
+        EXPECT_EQ(Bytes(VdpVram, VdpVram + 0x4000), vram) << c.what;
+        EXPECT_EQ(VdpRegs[0], regs0) << c.what;
+        EXPECT_EQ(Z80Cpu.af, af) << c.what;
+        EXPECT_EQ(SmsVdp.address, address) << c.what;
+    }
+    // An older file without this program's trailer still loads.
+    EXPECT_EQ(Load(Bytes(good.begin(), good.end() - 20)), 1);
+}
+
+TEST_F(SmsState_, LoadedIndexesAreBounded) {
+    Bytes file = Save();
+    WriteLe16(&file[0x30], 0xFFFF);  // VDP address
+    file[0x34] = 0xFF;               // access code
+    file[0x22] = 7;                  // IM
+    ASSERT_EQ(Load(file), 1);
+    EXPECT_LE(SmsVdp.address, 0x3FFF);
+    EXPECT_LE(SmsVdp.code, 3);
+    EXPECT_LE(Z80Cpu.im, 2);
+    SmsRunFrame();
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// libFuzzer target over the save-state loaders: the first byte picks the file family and
+// the running machine (Mega Drive with or without the SVP, or a Z80 console), the rest is the
+// file or patches of a good one. A refused file must leave the machine untouched; an accepted one must leave every
+// loaded index, address and depth in range.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "cpu/m68k/m68k.h"
+#include "cpu/z80/z80.h"
+#include "mcd/mcd.h"
+#include "md/md.h"
+#include "md/svp/svp.h"
+#include "md/vdp/vdp.h"
+#include "media/state.h"
+#include "shell/core_services.h"
+#include "sms/sms.h"
+
+namespace {
+
+// Exact-size buffers: the sanitizer stops any access past them.
+struct Buffers {
+    std::vector<u8> rom, work, z80, vram, prg, word1, word2, wave;
+    Buffers()
+        : rom(0x400000),
+          work(MdWorkRamSize),
+          z80(SmsMemoryImageSize),
+          vram(0x10000),
+          prg(McdPrgRamSize),
+          word1(McdWordRamSize),
+          word2(McdWordRamSize),
+          wave(PcmWaveRamSize) {
+        McdPrgRam = prg.data();
+        McdWordRam1M = word1.data();
+        McdWordRam2M = word2.data();
+        PcmWaveRam = wave.data();
+        MdRomImage = rom.data();
+        MdWorkRam = work.data();
+        MdZ80Ram = z80.data();
+        VdpVram = vram.data();
+    }
+};
+
+void Check(bool ok) {
+    if (!ok) abort();
+}
+
+// Offsets of the bytes that decide how the rest is read: the version, flags and this
+// program's fields of the Mega Drive part, the 68000 context bytes, the Z80 bank, the starts
+// of the blocks and their stack and pointer fields, and the Z80 consoles' VDP port, memory
+// and battery records.
+const size_t kSteering[] = {0x08,
+                            0x10,
+                            0x18,
+                            0x20,
+                            0x28,
+                            0x30,
+                            0x40,
+                            0x48,
+                            0x50,
+                            0xDA,
+                            0x434,
+                            0x43C,
+                            0x22478 + 0x5A,
+                            0x22478 + 0xEF228,
+                            0x22478 + 0xEF240,
+                            0x22478 + 0x20C50,
+                            0x22478 + 0x20C58,
+                            0x30,
+                            0x40B8,
+                            0x40BC + 0x2000,
+                            0x40BC + 0x2003,
+                            0x40BC + 0x2083};
+const size_t kSteeringCount = sizeof kSteering / sizeof kSteering[0];
+
+// A file as this build writes it for the machine the setup names (bit 0 the Z80 consoles,
+// bit 1 the SVP running, bit 2 the Mega-CD), one per kind.
+const std::vector<u8>& Template(u8 kind) {
+    static std::vector<u8> made[8];
+    std::vector<u8>& t = made[kind & 7];
+    if (!t.empty()) return t;
+    FILE* out = tmpfile();
+    if (!out) abort();
+    StateFile f = {out, nullptr, 0, 0, 0};
+    SmsFlatMap = 0;
+    SramUsedStart = 0;
+    SramUsedEnd = 128;
+    if (!((kind & 1) ? StateWriteSms(&f) : StateWriteGenesis(&f))) abort();
+    t.resize((size_t)ftell(out));
+    rewind(out);
+    if (fread(t.data(), 1, t.size(), out) != t.size()) abort();
+    fclose(out);
+    return t;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
+    static Buffers buffers;
+    if (size < 1) return 0;
+    const u8 setup = data[0];
+    const u8* file = data + 1;
+    size_t n = size - 1;
+    SysMachine = (setup & 1) ? MachineMasterSystem : (setup & 4) ? MachineMegaCd : MachineMegaDrive;
+    SvpPresence = (setup & 2) ? 3 : 0;
+    // With bit 7, the input patches a file this build wrote: four bytes a patch (a 24-bit
+    // position and a value), then bit 6 cuts the file at a point taken from the first patch.
+    std::vector<u8> made;
+    if (setup & 0x80) {
+        made = Template(setup & 7);
+        for (size_t i = 0; i + 4 <= n; i += 4) {
+            // A first byte with bit 7 picks one of the fields that steer the reading.
+            size_t at = (((size_t)file[i] << 16) | ((size_t)file[i + 1] << 8) | file[i + 2]) % made.size();
+            if (file[i] & 0x80)
+                at = (kSteering[file[i + 1] % kSteeringCount] + (file[i + 2] & 7)) % made.size();
+            made[at] = file[i + 3];
+        }
+        if ((setup & 0x40) && n >= 3) made.resize((((size_t)file[0] << 8) | file[1]) * made.size() >> 16);
+        file = made.data();
+        n = made.size();
+    }
+    MarsState = 0;
+    StateFile f = {nullptr, file, n, 0, 0};
+    if (setup & 1) {
+        const u8 before = VdpRegs[0] ^ VdpVram[0x1234];
+        if (!StateCheckSms(file, n)) {
+            Check((u8)(VdpRegs[0] ^ VdpVram[0x1234]) == before);
+            return 0;
+        }
+        if (StateReadSms(&f)) {
+            Check(SmsVdp.address <= 0x3FFF && SmsVdp.code <= 3 && Z80Cpu.im <= 2);
+        }
+        return 0;
+    }
+    if (!StateCheckGenesis(file, n)) return 0;
+    if (StateReadGenesis(&f)) {
+        Check(M68kMainContext.map <= 2 && M68kMainContext.acceptedLevel <= 7);
+        Check((MdZ80BusState.bankBase & 0x7FFF) == 0 && MdZ80BusState.bankBase <= 0xFF8000);
+        Check(VdpState.address <= 0x1FFFF && Z80Cpu.im <= 2);
+        Check(SvpState.stackPointer <= SvpStackSize && M68kSubContext.map <= 2);
+        Check(StampState.trace < McdWordRamSize && StampState.mapBase < McdWordRamSize &&
+              StampState.destination < McdWordRamSize && StampState.lineStart < McdWordRamSize);
+    }
+    return 0;
+}

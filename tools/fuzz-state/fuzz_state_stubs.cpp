@@ -1,0 +1,76 @@
+// The machine state the loaders read into, as plain buffers of the machines' sizes (so the
+// address sanitizer sees any write past them), and the rebuild steps they call, as no-ops.
+#include <cstring>
+
+#include "cpu/m68k/m68k.h"
+#include "cpu/z80/z80.h"
+#include "mcd/mcd.h"
+#include "mcd/mcd_disc.h"
+#include "md/md.h"
+#include "md/svp/svp.h"
+#include "md/vdp/vdp.h"
+#include "shell/config.h"
+#include "sms/sms.h"
+#include "sound/psg.h"
+#include "sound/ym2413.h"
+#include "sound/ym2612.h"
+
+M68kContext M68kMainContext;
+Z80Context Z80Cpu;
+s32 Z80Cycles;
+u8 Z80PendingIrq;
+MdZ80BusStateRecord MdZ80BusState;
+u8* MdRomImage;
+u8* MdWorkRam;
+u8* MdZ80Ram;
+u8 CartSramControl;
+u8 MdHintCounter;
+u8 SramBuffer[SramBufferSize];
+u32 SramUsedStart, SramUsedEnd;
+u8* VdpVram;
+u8 VdpCram[256];
+u8 VdpVsram[128];
+u8 VdpRegs[32];
+u16 VdpStatus;
+VdpRecord VdpState;
+PsgChip PsgState;
+Ym2612Chip Ym2612State;
+Ym2612WriteLatchRecord Ym2612WriteLatch;
+Ym2413Chip Ym2413State;
+u8 YM2413Disable;
+SvpStateRecord SvpState;
+SmsStateRecord SmsState;
+SmsVdpRecord SmsVdp;
+u8 SmsFlatMap;
+
+M68kContext M68kSubContext;
+u8 McdGateArray[2 * McdGateArraySide];
+u8* McdPrgRam;
+u8* McdWordRam1M;
+u8* McdWordRam2M;
+u8* PcmWaveRam;
+u8 McdSubcodeRing[128];
+u8 McdSubcodeIndex;
+u8 CdDiscStatus;
+u32 McdTimerAccum, McdStopwatchAccum, McdTimerRate;
+StampStateRecord StampState;
+s32 StampLineTime;
+u8 StampBusy;
+
+void M68kMainPackSr() {}
+void M68kSubPackSr() {}
+void M68kSubUnpackSr() {}
+void M68kMapChanged(u8) {}
+void McdWordRamSync() {}
+void VdpFlushDma() {}
+void VdpRefreshState() {}
+void VdpDecodeCommand() {}
+void Ym2612Reset() {}
+void Ym2612ReloadTimers() {}
+void Ym2612WriteLatched() {}
+void Ym2413Reset() {}
+void Ym2413ReloadPatches() {}
+void SvpReset() { SvpState.stackPointer = 0; }
+void SmsVdpRefresh() {}
+void SmsBuildTables() {}
+void SmsRebuildMemoryImage() {}
