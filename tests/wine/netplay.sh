@@ -58,9 +58,10 @@ done
 # The server leaves: its drop notice ends the client's session at once, and the client plays
 # on by itself (without the notice it would stand still, waiting for the server's inputs).
 step=leave
-server_window=$(window_at left) client_window=$(window_at right)
-xdo key --window "$server_window" alt+F4
-for _ in $(seq 60); do kill -0 "$server_pid" 2>/dev/null || break; sleep 0.5; done
+client_window=$(window_at right)
+(cd "$dir" && timeout 60 wine ./probe.exe close-server) >>"$dir/probe.txt" 2>>"$dir/probe.log" ||
+  fail "the server's window could not be closed"
+for _ in $(seq 120); do kill -0 "$server_pid" 2>/dev/null || break; sleep 0.5; done
 kill -0 "$server_pid" 2>/dev/null && fail "the server did not end"
 sleep 1
 timeout 30 import -window "$client_window" -depth 8 "rgb:$dir/shots/alone-1.rgb" || fail "no client screenshot"

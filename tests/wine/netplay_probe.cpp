@@ -1,7 +1,8 @@
 // Drives a netplay session between two running programs through the create and join
 // dialogs. The server's window stands left of the client's. Built with the Windows cross
 // compiler by netplay.sh.
-//   netplay_probe session   prints a line per step; exits non-zero at the first failure
+//   netplay_probe session        prints a line per step; exits non-zero at the first failure
+//   netplay_probe close-server   closes the server's window
 #include <windows.h>
 
 #include <cstdio>
@@ -112,9 +113,19 @@ int Session() {
     return 0;
 }
 
+// Closes the server's window, as its close box would.
+int CloseServer() {
+    gServer = gClient = nullptr;
+    EnumWindows(FindMains, 0);
+    if (!gServer) return Fail("no server window");
+    PostMessageW(gServer, WM_CLOSE, 0, 0);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1 && !strcmp(argv[1], "session")) return Session();
-    return Fail("usage: netplay_probe session");
+    if (argc > 1 && !strcmp(argv[1], "close-server")) return CloseServer();
+    return Fail("usage: netplay_probe session|close-server");
 }
