@@ -2,11 +2,18 @@
 // graphics unit's pointers as offsets, and files without the block.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/endian.h"
+#include "mcd/disc/cd_disc.h"
+#include "mcd/mcd_cdc.h"
+#include "mcd/mcd_cdd.h"
+#include "mcd/mcd_disc.h"
+#include "mcd/mcd_pcm.h"
 #include "mcd_fixture.h"
 #include "media/state.h"
 
@@ -117,6 +124,144 @@ TEST_F(McdState, FilesWithoutTheBlockChangeNothing) {
         EXPECT_EQ(McdPrgRam[5], 0x5A) << cut;
         EXPECT_EQ(M68kMainContext.d[0], 0x1111u) << cut;
     }
+}
+
+// The disc side's records at their places in the block, field by field.
+struct DiscField {
+    const char* name;
+    u32 at;     // offset in the block
+    u32 width;  // bytes, little-endian
+    void* field;
+    u32 value;
+};
+
+std::vector<DiscField> DiscFields() {
+    PcmChannel& ch = PcmState.channels[3];
+    const u32 c3 = 0xEF158 + 3 * 24;
+    return {
+        {"audio read position", 0xEF0E8, 4, &CdAudioReadPos, 0x100},
+        {"audio fill", 0xEF0EC, 4, &CdAudioFill, 0x2000},
+        {"audio state", 0xEF0F0, 1, &CdAudioState, 3},
+        {"disc status", 0xEF0F1, 1, &CdDiscStatus, 0x40},
+        {"drive word 2", 0xEF0F6, 2, &CddState.status[2], 0xBEEF},
+        {"drive word 4", 0xEF0FA, 2, &CddState.status[4], 0x0400},
+        {"drive saved word", 0xEF0FC, 2, &CddState.savedWord0, 0x0C0F},
+        {"drive report", 0xEF0FE, 1, &CddState.reportPending, 1},
+        {"drive play delay", 0xEF0FF, 1, &CddState.playDelay, 28},
+        {"drive ticks", 0xEF100, 4, &CddState.tickAccum, 1234},
+        {"drive mode", 0xEF104, 1, &CddState.mode, 5},
+        {"drive lba", 0xEF105, 4, &CddState.lba, 0x1234},
+        {"drive track", 0xEF109, 1, &CddState.track, 1},
+        {"drive data flag", 0xEF10A, 1, &CddState.dataFlag, 1},
+        {"subcode index", 0xEF10C, 1, &McdSubcodeIndex, 0x5D},
+        {"controller register 5", 0xEF122, 1, &CdcState.write[5], 0x3A},
+        {"controller interface", 0xEF12D, 1, &CdcState.ifStatus, 0x9C},
+        {"controller header 2", 0xEF130, 1, &CdcState.head[2], 0x47},
+        {"controller status 3", 0xEF135, 1, &CdcState.status[3], 0x80},
+        {"controller address", 0xEF136, 1, &CdcState.regAddress, 9},
+        {"controller mode", 0xEF137, 1, &CdcState.mode, 0x83},
+        {"controller dma low", 0xEF138, 1, &CdcState.dmaLow, 0x21},
+        {"controller dma high", 0xEF139, 1, &CdcState.dmaHigh, 0x43},
+        {"controller offset", 0xEF13A, 4, &CdcState.offset, 0x100},
+        {"controller read flags", 0xEF13E, 4, &CdcState.readFlags, 0x73F2},
+        {"sector ready", 0xEF142, 1, &CdSectorReady, 1},
+        {"drive reading", 0xEF143, 1, &CddReading, 1},
+        {"pcm wave bank", 0xEF154, 1, &PcmState.waveBank, 0x0C},
+        {"pcm channel", 0xEF155, 1, &PcmState.selectedChannel, 5},
+        {"pcm on mask", 0xEF156, 1, &PcmState.onMask, 0xA5},
+        {"pcm sound on", 0xEF157, 1, &PcmState.soundOn, 1},
+        {"pcm envelope", c3 + 0, 1, &ch.envelope, 0x40},
+        {"pcm pan", c3 + 1, 1, &ch.pan, 0x3C},
+        {"pcm frequency", c3 + 2, 2, &ch.frequencyStep, 0x0812},
+        {"pcm loop", c3 + 4, 2, &ch.loopStart, 0xFEDC},
+        {"pcm start", c3 + 6, 1, &ch.start, 0x9A},
+        {"pcm last sample", c3 + 7, 1, &ch.lastSample, 0x81},
+        {"pcm address", c3 + 8, 4, &ch.address, 0x12345678},
+        {"pcm step", c3 + 12, 4, &ch.step, 0x0812 * 32},
+        {"pcm left", c3 + 16, 4, &ch.leftVolume, 0x40 * 0x0C},
+        {"pcm right", c3 + 20, 4, &ch.rightVolume, 0x40 * 0x03},
+        {"controller buffer end", 0xD047A + 0x3FFF, 1, &CdcBuffer[0x3FFF], 0xA7},
+        {"audio ring", 0xD447A + 100, 1, &CdAudioRing[100], 0x6B},
+        {"subcode window end", 0xDB2BA + 383, 1, &McdSubcodeWindow[383], 0x3E},
+        {"last slot's data end", 0xDB4BA + 31 * 2452 + 2447, 1, &CdReadAheadCache.data[31][2447], 0xC4},
+        {"last slot's tag", 0xDB4BA + 31 * 2452 + 2448, 4, &CdReadAheadCache.tags[31], 0x1234},
+        {"current sector end", 0xEE73A + 2447, 1, &CdSectorBuffer[2447], 0x99},
+    };
+}
+
+u32 FieldValue(const DiscField& d) {
+    u32 v = 0;
+    memcpy(&v, d.field, d.width);
+    return v;
+}
+
+TEST_F(McdState, DiscSideRecordsKeepTheirPlaces) {
+    const std::vector<DiscField> fields = DiscFields();
+    for (const DiscField& d : fields) memcpy(d.field, &d.value, d.width);
+    Bytes file = Save();
+    ASSERT_EQ(file.size(), kBlock + StateMcdBlockSize);
+    for (const DiscField& d : fields) {
+        u32 got = 0;
+        for (u32 i = 0; i < d.width; i++) got |= (u32)file[kBlock + d.at + i] << 8 * i;
+        EXPECT_EQ(got, d.value) << d.name;
+    }
+    // The drive record's reserved byte comes back as the file gave it.
+    file[kBlock + 0xEF10B] = 0x77;
+    for (const DiscField& d : fields) memset(d.field, 0, d.width);
+    CdTrackList.lastLba = 7;
+    ASSERT_EQ(Load(file), 1);
+    for (const DiscField& d : fields) EXPECT_EQ(FieldValue(d), d.value) << d.name;
+    EXPECT_EQ(CdTrackList.lastLba, -1);
+    EXPECT_EQ(Save(), file);
+}
+
+// Values a lying file gives to what indexes memory come back in range.
+TEST_F(McdState, DiscSideIndexesFromALyingFileStayInRange) {
+    Bytes good = Save();
+    struct Case {
+        const char* name;
+        u32 at, width, value;
+        bool (*inRange)();
+    };
+    const u32 c0 = 0xEF158;
+    const Case cases[] = {
+        {"audio fill", 0xEF0EC, 4, 0xFFFFFFF0u, [] { return CdAudioFill <= CdAudioRingBytes; }},
+        {"audio read position", 0xEF0E8, 4, 0x7000, [] { return CdAudioReadPos <= CdAudioFill; }},
+        {"drive ticks", 0xEF100, 4, 0x7FFFFFF0u,
+         [] { return CddState.tickAccum >= 0 && CddState.tickAccum < CddState.tickPeriod; }},
+        {"drive lba", 0xEF105, 4, 0x7FFFFFF0u, [] { return CddState.lba <= 0xFFFFFF; }},
+        {"drive track", 0xEF109, 1, 200, [] { return CddState.track <= 99; }},
+        {"controller address", 0xEF136, 1, 0xFF, [] { return CdcState.regAddress <= 15; }},
+        {"controller offset", 0xEF13A, 4, 0xFFFFFF00u, [] { return CdcState.offset < McdWordRamSize; }},
+        {"pcm wave bank", 0xEF154, 1, 0xFF, [] { return PcmState.waveBank <= 15; }},
+        {"pcm channel", 0xEF155, 1, 0xFF, [] { return PcmState.selectedChannel <= 7; }},
+        {"pcm volume", c0 + 16, 4, 0xFFFFFFFFu, [] { return PcmState.channels[0].leftVolume == 0; }},
+        {"pcm step", c0 + 12, 4, 0xFFFFFFFFu, [] { return PcmState.channels[0].step == 0; }},
+        {"slot being read", 0xDB4BA + 2448, 4, 0x80000005u,
+         [] { return CdReadAheadCache.tags[0].load() == -1; }},
+    };
+    for (const Case& c : cases) {
+        Bytes file = good;
+        for (u32 i = 0; i < c.width; i++) file[kBlock + c.at + i] = (u8)(c.value >> 8 * i);
+        ASSERT_EQ(Load(file), 1) << c.name;
+        EXPECT_TRUE(c.inRange()) << c.name;
+    }
+}
+
+// A save waits for the read-ahead worker's run to end rather than catch a slot half filled.
+TEST_F(McdState, SavingWaitsForTheReadAheadRun) {
+    CdReadAheadControl.busy.store(1);
+    std::thread worker([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        CdReadAheadCache.data[0][0] = 0x5A;
+        CdReadAheadCache.tags[0].store(42);
+        CdReadAheadControl.busy.store(0);
+    });
+    Bytes file = Save();
+    worker.join();
+    ASSERT_EQ(file.size(), kBlock + StateMcdBlockSize);
+    EXPECT_EQ(file[kBlock + 0xDB4BA], 0x5A);
+    EXPECT_EQ(ReadLe32(&file[kBlock + 0xDB4BA + 2448]), 42u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # mdrun --save-state / --load-state: N frames, save, a fresh run from the state for M more
 # ends on the picture of one uninterrupted N+M run, with its frame hashes on the Mega Drive
-# and its whole state on the Z80 consoles; loading and saving again gives the same file. Arguments: mdrun, then
+# and its whole state on the Z80 consoles and the Mega-CD; loading and saving again gives the same file. Arguments: mdrun, then
 # any number of cartridges.
 set -u
 mdrun=$1
@@ -24,11 +24,9 @@ for arg in "$@"; do
     [ -s "$dir/s1" ] || fail "$name: no state written"
     "$mdrun" "${run[@]}" --frames $m --load-state "$dir/s1" --frame-hashes --png "$dir/resumed.png" \
         --save-state "$dir/resumed.state" 2>/dev/null >"$dir/resumed" || fail "$name: resumed run exited $?"
-    # The Mega-CD's two CPUs do not yet resume in step (its scheduler keeps more than the
-    # file holds): there only the file's own round trip is checked.
     mcd=0
     case $arg in bios:*) mcd=1 ;; esac
-    [ $mcd = 1 ] || cmp -s "$dir/whole.png" "$dir/resumed.png" || fail "$name: the resumed run ends on another picture"
+    cmp -s "$dir/whole.png" "$dir/resumed.png" || fail "$name: the resumed run ends on another picture"
     tail -n $m "$dir/whole" | cut -d' ' -f2 >"$dir/want"
     cut -d' ' -f2 "$dir/resumed" >"$dir/got"
     [ "$(wc -l <"$dir/want")" -eq $m ] || fail "$name: the whole run gave too few frames"
@@ -42,8 +40,8 @@ for arg in "$@"; do
         cmp -s "$dir/want" "$dir/got" || fail "$name: frames after the load differ from the uninterrupted run"
         ;;
     *)
-        [ $mcd = 1 ] || cmp -s "$dir/whole.state" "$dir/resumed.state" ||
-            fail "$name: the resumed run ends in another state"
+        # On the Mega-CD this holds the drive's clock and the disc side's records too.
+        cmp -s "$dir/whole.state" "$dir/resumed.state" || fail "$name: the resumed run ends in another state"
         ;;
     esac
     "$mdrun" "${run[@]}" --frames 0 --load-state "$dir/s1" --save-state "$dir/s2" 2>/dev/null ||
@@ -60,6 +58,10 @@ for arg in "$@"; do
             fail "$name: a file without the Mega-CD block was accepted"
         [ "$(od -An -tu1 -j $((0x52)) -N 1 "$dir/s1" | tr -d ' ')" = 1 ] || fail "$name: no Mega-CD flag"
         [ "$(wc -c <"$dir/s1")" -eq $((140408 + 979827)) ] || fail "$name: the Mega-CD block has the wrong size"
+        # No disc: the drive at rest before the lead-in (LBA -150) with the tray's no-disc status.
+        [ "$(od -An -tx1 -j $((140408 + 0xEF0F1)) -N 1 "$dir/s1" | tr -d ' ')" = 80 ] || fail "$name: no disc status"
+        [ "$(od -An -tx1 -j $((140408 + 0xEF105)) -N 4 "$dir/s1" | tr -d ' ')" = 6affffff ] ||
+            fail "$name: the drive is not at rest"
     fi
 done
 echo "mdrun states: $# passed, 0 failed"

@@ -4,8 +4,12 @@
 
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
+#include "mcd/disc/cd_disc.h"
 #include "mcd/mcd.h"
+#include "mcd/mcd_cdc.h"
+#include "mcd/mcd_cdd.h"
 #include "mcd/mcd_disc.h"
+#include "mcd/mcd_pcm.h"
 #include "md/md.h"
 #include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
@@ -52,6 +56,20 @@ u8* PcmWaveRam;
 u8 McdSubcodeRing[128];
 u8 McdSubcodeIndex;
 u8 CdDiscStatus;
+CddStateRecord CddState;
+u8 CddReading;
+u8 CdAudioRing[CdAudioRingBytes];
+u32 CdAudioFill, CdAudioReadPos;
+u8 CdAudioState;
+u8 McdSubcodeWindow[384];
+CdcStateRecord CdcState;
+u8 CdcBuffer[CdcBufferBytes];
+PcmStateRecord PcmState;
+CdTrackListRecord CdTrackList;
+u32* CdCurrentToc;
+CdReadAheadCacheRecord CdReadAheadCache;
+u8 CdSectorBuffer[CdSlotBytes];
+u8 CdSectorReady;
 u32 McdTimerAccum, McdStopwatchAccum, McdTimerRate;
 StampStateRecord StampState;
 s32 StampLineTime;
@@ -62,6 +80,7 @@ void M68kSubPackSr() {}
 void M68kSubUnpackSr() {}
 void M68kMapChanged(u8) {}
 void McdWordRamSync() {}
+void CdReadAheadWaitIdle() {}
 void VdpFlushDma() {}
 void VdpRefreshState() {}
 void VdpDecodeCommand() {}

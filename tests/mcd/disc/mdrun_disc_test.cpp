@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/endian.h"
 #include "disc_fixture.h"
 
 #if defined(DRAVIK_MDRUN) && defined(DRAVIK_MCD_TEST_ROMS)
@@ -126,6 +127,56 @@ TEST_F(MdrunDisc, SubCpuReadsSector16IntoPrgRam) {
         EXPECT_EQ(memcmp(&d[prg + 0x10004], &iso[16 * 2048], 2048), 0);
         EXPECT_EQ(memcmp(&d[prg + 0x10005], "CD001", 5), 0);  // the volume descriptor
     }
+}
+
+// A state saved while the drive seeks to sector 16 resumes the read in a fresh run: the
+// drive, the data controller and the sector buffers come back with it.
+TEST_F(MdrunDisc, StateSavedDuringTheReadResumesIt) {
+    MakeIso("Game.iso");
+    std::vector<u8> iso(17 * 2048);
+    FILE* f = fopen(Path("Game.iso").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fread(iso.data(), 1, iso.size(), f), iso.size());
+    fclose(f);
+    const size_t dumpSize = 0x10000 + 0x2000 + 0x80000 + 0x40000, prg = 0x12000, block = 140408;
+    auto run = [&](const std::string& options, std::vector<u8>* dump) {
+        std::string out = Path("dump.ram");
+        remove(out.c_str());
+        std::string cmd = std::string(DRAVIK_MDRUN) +
+                          " --bios " DRAVIK_MCD_TEST_ROMS "/stub_disc_bios.bin '" + Path("Game.iso") +
+                          "' --skip-render --dump-ram '" + out + "' " + options + " 2>/dev/null";
+        ASSERT_EQ(system(cmd.c_str()), 0) << options;
+        dump->assign(dumpSize + 1, 0);
+        FILE* d = fopen(out.c_str(), "rb");
+        ASSERT_NE(d, nullptr);
+        ASSERT_EQ(fread(dump->data(), 1, dump->size(), d), dumpSize);
+        fclose(d);
+    };
+    auto slurp = [&](const char* name) {
+        std::vector<u8> b(2 << 20);
+        FILE* s = fopen(Path(name).c_str(), "rb");
+        if (!s) return std::vector<u8>();
+        b.resize(fread(b.data(), 1, b.size(), s));
+        fclose(s);
+        return b;
+    };
+    std::vector<u8> d;
+    run("--frames 10 --save-state '" + Path("mid.state") + "'", &d);
+    // Saved while the drive plays towards the sector, before it came.
+    const std::vector<u8> mid = slurp("mid.state");
+    ASSERT_GT(mid.size(), block + 0xEF109);
+    EXPECT_EQ(mid[block + 0xEF104] & 1, 1);           // drive mode: playing
+    EXPECT_EQ(ReadLe32(&mid[block + 0xEF105]), 16u);  // at LBA 16
+    EXPECT_NE(d[0] << 8 | d[1], 0x5AB1);
+    run("--frames 40 --load-state '" + Path("mid.state") + "' --save-state '" + Path("again.state") + "'",
+        &d);
+    EXPECT_EQ(d[0] << 8 | d[1], 0x5AB1);
+    const u8 header[4] = {0x00, 0x02, 0x16, 0x01};
+    EXPECT_EQ(memcmp(&d[prg + 0x10000], header, 4), 0);
+    EXPECT_EQ(memcmp(&d[prg + 0x10004], &iso[16 * 2048], 2048), 0);
+    // Loaded and saved at once, the state is the same file.
+    run("--frames 0 --load-state '" + Path("mid.state") + "' --save-state '" + Path("same.state") + "'", &d);
+    EXPECT_EQ(slurp("same.state"), mid);
 }
 
 }  // namespace
