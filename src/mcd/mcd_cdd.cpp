@@ -295,7 +295,7 @@ void CddCommand() {
     D.reportPending = 1;
 }
 
-void CdRequestSector() { CdReadAheadRequest(D.lba); }
+void CdRequestSector() { CdRequestSectorAt(D.lba); }
 void CdFetchSector() { CdCacheCopySector(D.lba); }
 
 void CddTick() {

@@ -6,6 +6,7 @@
 #include "mcd/disc/cd_disc.h"
 #include "mcd/disc/cd_ioctl.h"
 #include "mcd/disc/cd_worker.h"
+#include "mcd/mcd.h"
 #include "shell/config.h"
 
 alignas(256) u8 CdSectorBuffer[CdSlotBytes];
@@ -114,8 +115,26 @@ bool CdReadAheadFreeAll() {
     return true;
 }
 
-void CdReadAheadRequest(s32 lba) {
+namespace {
+
+void PostToWorker(u32 first, u32 n) {
     CdReadAheadControlRecord& c = CdReadAheadControl;
+    c.next.store(first);
+    c.count.store(n);
+    c.command.store(1);
+    c.busy.store(1);
+    CdEventSignal();
+}
+
+void PostToAspi(u32 first, u32 n) {
+    // The ASPI side marks and fills the same slots from its own thread.
+    static_assert(sizeof(std::atomic<s32>) == sizeof(s32), "tags are plain words to the ASPI side");
+    AspiReadAheadRun(first, n, reinterpret_cast<s32*>(CdReadAheadCache.tags), &CdReadAheadCache.data[0][0],
+                     CdSlotBytes);
+}
+
+// Frees what left the window, then posts the next run of missing sectors unless one is under way.
+void Schedule(s32 lba, bool busy, void (*post)(u32 first, u32 n)) {
     s64 low = lba - WindowBehind < 0 ? 0 : (s64)lba - WindowBehind;
     s64 high = (s64)lba + WindowAhead;
     if (lba >= 0)
@@ -123,7 +142,7 @@ void CdReadAheadRequest(s32 lba) {
             s32 t = Tag(i).load(std::memory_order_acquire);
             if (t >= 0 && (t < low || t >= high)) Tag(i).store(-1, std::memory_order_release);
         }
-    if (c.busy.load() || lba < 0) return;
+    if (busy || lba < 0) return;
     u32 n = 0;
     s32 tags[CdCacheSlots];
     for (int i = 0; i < CdCacheSlots; i++) {
@@ -145,11 +164,20 @@ void CdReadAheadRequest(s32 lba) {
     }
     if (a >= limit) return;
     if (a + n > limit) n = limit - a;
-    c.next.store(a);
-    c.count.store(n);
-    c.command.store(1);
-    c.busy.store(1);
-    CdEventSignal();
+    post(a, n);
+}
+
+}  // namespace
+
+void CdReadAheadRequest(s32 lba) { Schedule(lba, CdReadAheadControl.busy.load() != 0, PostToWorker); }
+
+void AspiReadAheadSchedule(s32 lba) { Schedule(lba, AspiBusy != 0, PostToAspi); }
+
+void CdRequestSectorAt(s32 lba) {
+    if (CdSource == CdSourceDrive && !CdUseIoctl)
+        AspiReadAheadSchedule(lba);
+    else
+        CdReadAheadRequest(lba);
 }
 
 void CdCacheCopySector(s32 lba) {

@@ -86,6 +86,10 @@ void CdReadAheadShutdown();
 // Frees every slot; refused (false) while a run is under way.
 bool CdReadAheadFreeAll();
 void CdReadAheadRequest(s32 lba);
+// The same scheduling for a drive through ASPI: its completions fill the slots, AspiBusy the busy word.
+void AspiReadAheadSchedule(s32 lba);
+// The drive model's request: ASPI for a drive without the control calls, the worker otherwise.
+void CdRequestSectorAt(s32 lba);
 void CdCacheCopySector(s32 lba);
 void CdReadAheadWaitIdle();
 // Where the worker reads from instead of the disc source, when set (tests).

@@ -1,9 +1,12 @@
 // Disc insertion: the table of contents for the drive model, and on the first insertion
 // after a reset the header's name, region and backup-RAM file.
+#include <cstdlib>
 #include <cstring>
 
 #include "common/strfmt.h"
 #include "mcd/disc/cd_disc.h"
+#include "mcd/disc/cd_ioctl.h"
+#include "mcd/disc/cd_scsi.h"
 #include "mcd/mcd.h"
 #include "mcd/mcd_backup_ram.h"
 #include "mcd/mcd_disc.h"
@@ -73,6 +76,37 @@ void CdTrackListInsert() {
     HeaderStep(1);
 }
 
+int CdIoctlReadHeader(s32 lba) { return CdIoctlReadSector(lba, CdSectorBuffer); }
+
+// The table of contents from the drive, and on a new disc its header sector.
+static void DriveInsert(bool aspi) {
+    if (aspi) AspiWaitIdle();
+    u32 words[CdMaxTracks + 4];
+    u32 n = CdDriveReadToc(words, CdMaxTracks + 4);
+    u32* toc = n ? (u32*)malloc(n * sizeof(u32)) : nullptr;
+    if (!toc) {
+        CdDiscStatus = 0x80;
+        return;
+    }
+    memcpy(toc, words, n * sizeof(u32));
+    CdCurrentToc = toc;
+    CdDiscStatus = 0;
+    if (!CdNewDisc) return;
+    CdNewDisc = 0;
+    UnknownGameName();
+    // A header that cannot be read must not name the disc after an earlier one.
+    memset(CdSectorBuffer, 0, sizeof CdSectorBuffer);
+    if (aspi) {
+        AspiReadCd(0, CdSectorBuffer, [] { return (int)CddReading; });
+        AspiWaitIdle();
+    } else {
+        CdIoctlReadHeader(0);
+    }
+    HeaderStep(2);
+}
+
+void CdIoctlInsertDisc() { DriveInsert(false); }
+
 void CdInsertDisc() {
     if (SramKind != SramKindMegaCd) {
         SramBrmLoadRequest = 1;
@@ -80,14 +114,19 @@ void CdInsertDisc() {
         if (BRMPerGame) UnknownGameName();
         SramPrepareBrm(UnknownName, sizeof UnknownName - 1);
     }
-    // The worker reads the track list and fills the slots: let its run end first.
+    // The worker (or ASPI's completions) fill the slots: let a run end before they are freed.
     CdReadAheadWaitIdle();
+    if (CdSource == CdSourceDrive && !CdUseIoctl) AspiWaitIdle();
     CdReadAheadFreeAll();
     Mp3CloseDecoder();
     CdFreeToc();
     if (CdSource == CdSourceTrackList)
         CdTrackListInsert();
+    else if (CdDriveHostAdapter == CdDriveNone)
+        CdDiscStatus = 0x80;  // no drive chosen: nothing is sent
+    else if (CdUseIoctl)
+        CdIoctlInsertDisc();
     else
-        CdDiscStatus = 0x80;  // no drive layer: no drive is selected
+        DriveInsert(true);
     if (SramBrmLoadRequest) SramLoad();
 }

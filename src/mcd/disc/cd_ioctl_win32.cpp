@@ -117,8 +117,6 @@ int CdIoctlInquiry(u8* buffer, u32 length) {
     return ok;
 }
 
-int CdIoctlReadSector(s32 lba, u8* destination) { return CdDriveReadSector(lba, destination, CDGMode); }
-
 void CdIoctlEnumDrives() {
     CdDriveListReset();
     for (char letter = 'C'; letter <= 'Z' && CdDriveCount < CdDriveListMax; letter++) {

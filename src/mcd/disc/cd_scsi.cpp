@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "mcd/disc/cd_ioctl.h"
 #include "shell/config.h"
 
 char CdDriveList[CdDriveListMax][CdDriveNameSize] = {"X:X:X None"};
@@ -178,6 +179,13 @@ int CdDriveReadSector(s32 lba, u8* buffer, u8 cdgMode) {
         CdScsiBuildReadCd(&c, lba, buffer, cdgMode);
         if (CdScsiTransport(&c)) return 1;
     }
+    return 0;
+}
+
+// A sector that never arrived reads as zeros rather than as the slot's old bytes.
+int CdIoctlReadSector(s32 lba, u8* destination) {
+    if (CdDriveReadSector(lba, destination, CDGMode)) return 1;
+    memset(destination, 0, CdScsiSectorBytes(CDGMode));
     return 0;
 }
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "disc_fixture.h"
+#include "fake_drive.h"
 #include "common/strfmt.h"
 #include "mcd/mcd_backup_ram.h"
 #include "mcd/mcd_disc.h"
@@ -10,6 +11,7 @@
 #include "shell/config.h"
 #include "shell/sram_files.h"
 #include "shell/sys.h"
+#include "mcd/disc/cd_scsi.h"
 
 namespace {
 
@@ -172,6 +174,126 @@ TEST_F(CdInsert, APendingLoadIsNeverSavedOverTheFile) {
     fclose(f);
     EXPECT_EQ(now, saved);
     SramBrmLoadRequest = 0;
+}
+
+// A disc in a real drive, here the fake one: through the control calls and through ASPI.
+struct CdDriveInsert : CdInsert {
+    FakeDrive fake;
+    int (*savedTransport)(CdScsiCommand*) = nullptr;
+    void (*savedSleep)(u32) = nullptr;
+    void SetUp() override {
+        CdInsert::SetUp();
+        savedTransport = CdScsiTransport;
+        savedSleep = CdScsiSleep;
+        drive = &fake;
+        CdScsiTransport = FakeTransport;
+        CdScsiSleep = [](u32) {};
+        fake.tracks = {{0, true}, {15000, false}, {22000, false}};
+        fake.leadOut = 30000;
+        fake.image = Header("DRIVE GAME");
+        Choose("1:0:0 VEND");
+        CdSource = CdSourceDrive;
+    }
+    void TearDown() override {
+        Choose("X:X:X None");
+        CdScsiTransport = savedTransport;
+        CdScsiSleep = savedSleep;
+        drive = nullptr;
+        CdUseIoctl = 0;
+        CdInsert::TearDown();
+    }
+    static void Choose(const char* entry) {
+        memset(DefaultDrive, 0, sizeof DefaultDrive);
+        StrCopy(DefaultDrive, sizeof DefaultDrive, entry);
+        AspiSelectDrive();
+    }
+    static std::vector<u8> Header(const std::string& title) {
+        std::vector<u8> sector(2048, 0);
+        memcpy(&sector[0x100], "SEGA MEGA DRIVE ", 16);
+        std::string padded = title + std::string(48 - title.size(), ' ');
+        memcpy(&sector[0x150], padded.data(), 48);
+        sector[0x20B] = 0x7A;
+        return sector;
+    }
+    static std::string Padded(const std::string& s) { return s + std::string(48 - s.size(), ' '); }
+};
+
+TEST_F(CdDriveInsert, TableOfContentsAndHeaderFromTheDrive) {
+    for (u8 ioctl : {1, 0}) {
+        SCOPED_TRACE(ioctl ? "control calls" : "ASPI");
+        CdUseIoctl = ioctl;
+        fake.image = Header("DRIVE GAME");
+        fake.sent.clear();
+        CdNewDisc = 1;
+        SramKind = SramKindNone;
+        CdInsertDisc();
+        ASSERT_NE(CdCurrentToc, nullptr);
+        const u32 want[] = {3, 30000, CdTocDataTrack, 15000, 22000, 30000, 0xFFFFFF};
+        for (int i = 0; i < 7; i++) EXPECT_EQ(CdCurrentToc[i], want[i]) << "word " << i;
+        EXPECT_EQ(CdDiscStatus, 0);
+        EXPECT_EQ(CdNewDisc, 0);
+        EXPECT_EQ(Name(), Padded("DRIVE GAME"));
+        EXPECT_EQ(std::string(SramFileName), BrmPath("internal_u.brm"));
+        // Ready, the table, then the header sector at LBA 0.
+        ASSERT_EQ(fake.sent.size(), 3u);
+        EXPECT_EQ(fake.sent[0][0], 0x00);
+        EXPECT_EQ(fake.sent[1][0], 0x43);
+        EXPECT_EQ(fake.sent[2][0], 0xBE);
+        EXPECT_EQ(fake.sent[2][5], 0);
+
+        // Asked again by the drive model: the table only; the name stays.
+        fake.image = Header("OTHER");
+        fake.sent.clear();
+        CdInsertDisc();
+        ASSERT_NE(CdCurrentToc, nullptr);
+        EXPECT_EQ(CdCurrentToc[0], 3u);
+        EXPECT_EQ(Name(), Padded("DRIVE GAME"));
+        EXPECT_EQ(fake.sent.size(), 2u);
+    }
+}
+
+TEST_F(CdDriveInsert, NoDiscFromTheDrive) {
+    struct Case {
+        const char* name;
+        const char* entry;
+        int notReady;
+        size_t sent;
+    };
+    const Case cases[] = {
+        {"no drive chosen", "X:X:X None", 0, 0},
+        {"never ready", "1:0:0 VEND", 16, 16},
+    };
+    for (u8 ioctl : {1, 0})
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (ioctl ? ", control calls" : ", ASPI"));
+            CdUseIoctl = ioctl;
+            Choose(k.entry);
+            fake.notReady = k.notReady;
+            fake.sent.clear();
+            CdNewDisc = 1;
+            SramKind = SramKindNone;
+            CdInsertDisc();
+            EXPECT_EQ(CdCurrentToc, nullptr);
+            EXPECT_EQ(CdDiscStatus, 0x80);
+            EXPECT_EQ(fake.sent.size(), k.sent);
+            EXPECT_EQ(SramBrmLoadRequest, 0);  // the backup RAM is still loaded
+        }
+}
+
+TEST_F(CdDriveInsert, AnUnreadableHeaderKeepsTheUnknownName) {
+    for (u8 ioctl : {1, 0}) {
+        SCOPED_TRACE(ioctl ? "control calls" : "ASPI");
+        CdUseIoctl = ioctl;
+        // The buffer still holds an earlier disc's header.
+        memset(CdSectorBuffer, 0, sizeof CdSectorBuffer);
+        memcpy(CdSectorBuffer, Header("EARLIER").data(), 2048);
+        fake.failLba = 0;
+        CdNewDisc = 1;
+        CdInsertDisc();
+        ASSERT_NE(CdCurrentToc, nullptr);
+        EXPECT_EQ(CdDiscStatus, 0);
+        EXPECT_EQ(Name(), Padded("Dravik_Unknown"));
+    }
 }
 
 }  // namespace

@@ -5,87 +5,34 @@
 #include <string>
 #include <vector>
 
+#include "fake_drive.h"
+#include "mcd/disc/cd_disc.h"
 #include "mcd/disc/cd_scsi.h"
+#include "mcd/mcd.h"
 #include "shell/config.h"
 
 namespace {
 
-// A disc of tracks (start LBA, data flag) and a lead-out; sector n holds bytes n + i.
-struct FakeDrive {
-    struct Track {
-        u32 lba;
-        bool data;
-    };
-    std::vector<Track> tracks;
-    u32 leadOut = 0;
-    int notReady = 0;  // TEST UNIT READY fails this many times
-    int readFailures = 0;
-    s64 failLba = -1;  // READ CD of this sector always fails
-    std::vector<std::vector<u8>> sent;
-    std::vector<u8> lengths;
-    // Devices by address for INQUIRY: adapter * 16 + target -> peripheral type
-    int types[4][8];
-    FakeDrive() { memset(types, -1, sizeof types); }
-};
-FakeDrive* drive;
-std::vector<u32> sleeps;
-
-void PutMsf(u8* p, u32 lba) {
-    lba += 150;
-    p[0] = (u8)(lba / 4500);
-    p[1] = (u8)(lba / 75 % 60);
-    p[2] = (u8)(lba % 75);
-}
-
-int FakeTransport(CdScsiCommand* c) {
-    FakeDrive& d = *drive;
-    d.sent.emplace_back(c->cdb, c->cdb + 16);
-    d.lengths.push_back(c->cdbLength);
-    switch (c->cdb[0]) {
-        case 0x00: return d.notReady-- <= 0;
-        case 0x12: {
-            if (c->adapter >= 4 || c->target >= 8 || d.types[c->adapter][c->target] < 0) return 0;
-            memset(c->buffer, 0, c->length);
-            c->buffer[0] = (u8)d.types[c->adapter][c->target];
-            char id[29];
-            snprintf(id, sizeof id, "VEND%u%u  PRODUCT %u:%u     R%u%u", c->adapter, c->target, c->adapter,
-                     c->target, c->adapter, c->target);
-            memcpy(c->buffer + 8, id, 28);
-            return 1;
-        }
-        case 0x43: {
-            u32 n = (u32)d.tracks.size();
-            u32 bytes = 2 + 8 * (n + 1);
-            c->buffer[0] = (u8)(bytes >> 8);
-            c->buffer[1] = (u8)bytes;
-            c->buffer[2] = 1;
-            c->buffer[3] = (u8)n;
-            for (u32 k = 0; k <= n; k++) {
-                u8* e = c->buffer + 4 + 8 * k;
-                e[1] = k < n && d.tracks[k].data ? 0x14 : 0x10;
-                e[2] = k < n ? (u8)(k + 1) : 0xAA;
-                PutMsf(e + 5, k < n ? d.tracks[k].lba : d.leadOut);
-            }
-            return 1;
-        }
-        case 0xBE: {
-            u32 lba = (u32)c->cdb[2] << 24 | c->cdb[3] << 16 | c->cdb[4] << 8 | c->cdb[5];
-            if ((s64)lba == d.failLba || d.readFailures-- > 0) return 0;
-            for (u32 i = 0; i < c->length; i++) c->buffer[i] = (u8)(lba + i);
-            return 1;
-        }
-    }
-    return 0;
-}
-
 struct Drives : ::testing::Test {
     FakeDrive fake;
+    int (*savedTransport)(CdScsiCommand*) = nullptr;
+    void (*savedSleep)(u32) = nullptr;
     void SetUp() override {
+        savedTransport = CdScsiTransport;
+        savedSleep = CdScsiSleep;
         drive = &fake;
         sleeps.clear();
         CdScsiTransport = FakeTransport;
         CdScsiSleep = [](u32 ms) { sleeps.push_back(ms); };
         StrCopyDefault("1:0:0 VEND");
+        AspiSelectDrive();
+    }
+    // Later tests find no drive and no fake behind the transport.
+    void TearDown() override {
+        CdScsiTransport = savedTransport;
+        CdScsiSleep = savedSleep;
+        drive = nullptr;
+        StrCopyDefault("X:X:X None");
         AspiSelectDrive();
     }
     static void StrCopyDefault(const char* s) {
@@ -337,6 +284,66 @@ TEST_F(Drives, AspiRunMarksOnlyFreeSlots) {
     EXPECT_EQ(AspiRunMark(tags, 50, 8), 2u);
     EXPECT_EQ((u32)tags[4], 50u + 0x80000000u);
     EXPECT_EQ((u32)tags[30], 51u + 0x80000000u);
+}
+
+// The read-ahead worker (control calls) and ASPI's completions fill the cache from the drive.
+struct DriveSource : Drives {
+    void SetUp() override {
+        Drives::SetUp();
+        CDReadAhead = 4;
+        CDGMode = 0;
+        CdSource = CdSourceDrive;
+        CdReadAheadSource = nullptr;
+        CdReadAheadStart();
+    }
+    void TearDown() override {
+        CdReadAheadShutdown();
+        CdUseIoctl = 0;
+        Drives::TearDown();
+    }
+};
+
+TEST_F(DriveSource, TheCacheReadsItsSectorsFromTheDrive) {
+    for (u8 ioctl : {1, 0}) {
+        SCOPED_TRACE(ioctl ? "control calls" : "ASPI");
+        CdUseIoctl = ioctl;
+        ASSERT_TRUE(CdReadAheadFreeAll());
+        fake.sent.clear();
+        AspiRun.next = 0;
+        CdRequestSectorAt(150);
+        CdReadAheadWaitIdle();
+        ASSERT_EQ(fake.sent.size(), 4u);
+        // Only ASPI's completions move its run; the worker reads through the control calls.
+        EXPECT_EQ(AspiRun.next, ioctl ? 0u : 154u);
+        for (u32 k = 0; k < 4; k++) {
+            EXPECT_EQ(fake.sent[k][0], 0xBE);
+            EXPECT_EQ(fake.sent[k][5], (u8)(150 + k));
+            EXPECT_EQ(CdReadAheadCache.tags[k].load(), (s32)(150 + k));
+        }
+        CdSectorReady = 0;
+        CdCacheCopySector(152);
+        EXPECT_EQ(CdSectorReady, 1);
+        EXPECT_EQ(CdSectorBuffer[0], (u8)152);
+        EXPECT_EQ(CdSectorBuffer[2351], (u8)(152 + 2351));
+    }
+}
+
+TEST_F(DriveSource, ASectorTheDriveNeverGivesReadsAsZeros) {
+    for (u8 ioctl : {1, 0}) {
+        SCOPED_TRACE(ioctl ? "control calls" : "ASPI");
+        CdUseIoctl = ioctl;
+        ASSERT_TRUE(CdReadAheadFreeAll());
+        memset(CdReadAheadCache.data, 0x5A, sizeof CdReadAheadCache.data);
+        fake.failLba = 151;
+        CdRequestSectorAt(150);
+        CdReadAheadWaitIdle();
+        CdCacheCopySector(151);
+        ASSERT_EQ(CdSectorReady, 1);
+        std::vector<u8> zeros(2352, 0);
+        EXPECT_EQ(std::vector<u8>(CdSectorBuffer, CdSectorBuffer + 2352), zeros);
+        CdCacheCopySector(152);
+        EXPECT_EQ(CdSectorBuffer[0], (u8)152);
+    }
 }
 
 }  // namespace

@@ -11,3 +11,6 @@ int CdIoctlReadSector(s32, u8* dst) {
     memset(dst, 0, 2352);
     return 0;
 }
+u8 CdUseIoctl = 0;
+volatile u8 AspiBusy = 0;
+void AspiReadAheadRun(u32, u32, s32*, u8*, u32) {}

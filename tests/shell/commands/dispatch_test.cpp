@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "mcd/disc/cd_disc.h"
+#include "mcd/mcd.h"
 #include "media/avi.h"
 #include "media/wav.h"
 #include "shell/commands.h"
@@ -186,8 +188,12 @@ TEST_F(CommandFixture, MegaCdStartIsAnnouncedOnlyWhenItStarts) {
         CurrentCountry = country;
         const char* start = country == 0 ? CmdTextStartSegaCd : CmdTextStartMegaCd;
         OsdClearMessages();
+        CdSource = CdSourceTrackList;
         ASSERT_TRUE(CmdRun(CmdCdFromDrive));
         EXPECT_EQ(SysMachine, MachineMegaCd);
+        // The disc comes from the drive; none is chosen here, so none is in it.
+        EXPECT_EQ(CdSource, CdSourceDrive);
+        EXPECT_EQ(CdDiscStatus, 0x80);
         EXPECT_EQ(CmdLastMessage, start);
         CmdLastMessage = nullptr;
         CmdPowerCycleMegaCd();
