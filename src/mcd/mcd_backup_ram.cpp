@@ -108,3 +108,30 @@ int RamCartNewFile(const char* path, u8 sizeCode) {
     McdFormatBackupRam(1);
     return 1;
 }
+
+int RamCartSizeCodeOfButton(int id) {
+    switch (id) {
+        case 1071: return 0;
+        case 1072: return 1;
+        case 1073: return 2;
+        case 1074: return 3;
+        case 1077: return 4;
+        default: return -1;
+    }
+}
+
+int RamCartLoadWith(bool (*choosePath)(char* path, int size), int (*askConversion)()) {
+    SramSave();
+    char path[sizeof RamCartPath] = {};
+    if (!choosePath(path, (int)sizeof path)) return 0;
+    return RamCartLoadFile(path, askConversion);
+}
+
+int RamCartCreateWith(int (*askSize)(), bool (*choosePath)(char* path, int size)) {
+    SramSave();
+    int code = askSize();
+    if (code < 0 || code > 4) return 1;
+    char path[sizeof RamCartPath] = {};
+    if (!choosePath(path, (int)sizeof path)) return 0;
+    return RamCartNewFile(path, (u8)code);
+}

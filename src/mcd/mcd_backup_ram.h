@@ -13,3 +13,16 @@ enum RamCartChoice : int { RamCartBuiltIn = 0, RamCartCartridge = 1, RamCartCanc
 int RamCartLoadFile(const char* path, int (*askConversion)());
 // A new blank cartridge of the size code, written to path by the next SramSave.
 int RamCartNewFile(const char* path, u8 sizeCode);
+
+// The size code of the size dialog's radio button id; -1 for any other control.
+int RamCartSizeCodeOfButton(int id);
+// The menu commands' steps over the platform's dialogs. Load: SramSave, then the chosen file
+// (choosePath false: cancelled, 0) through RamCartLoadFile. Create: SramSave, then askSize's
+// code (-1: cancelled, 1 with nothing changed) and the new file's path (cancelled: 0, the
+// cartridge keeps its size); the new cartridge is blank and written by the next SramSave.
+int RamCartLoadWith(bool (*choosePath)(char* path, int size), int (*askConversion)());
+int RamCartCreateWith(int (*askSize)(), bool (*choosePath)(char* path, int size));
+// The menu commands "Загрузить RAM-карту" and "Создать новую RAM-карту" (the native build
+// has no dialogs: nothing is chosen).
+int RamCartLoad();
+int RamCartCreate();

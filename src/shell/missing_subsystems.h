@@ -1,8 +1,5 @@
-// Entry points of subsystems the program does not have yet: save states of the Master System,
-// the Mega-CD's drive and RAM cartridge. The commands call them as they will be; the
-// stand-ins in missing_subsystems.cpp answer as a failed or cancelled operation does
-// (nothing saved, nothing started, no dialog), so every command stays safe. Each block
-// goes away when its subsystem lands with the same names.
+// The entry points the commands reach in the save states of every machine and the Mega-CD's
+// drive list, gathered for the shell's files.
 #pragma once
 #include "common/types.h"
 #include "mcd/disc/cd_scsi.h"  // the drive list
@@ -10,8 +7,3 @@
 
 // ---- Save states of every machine
 #include "media/state.h"
-
-int RamCartLoad();
-int RamCartCreate();
-// Formats the internal backup RAM (0) or the RAM cartridge (1).
-void McdFormatBackupRam(int which);

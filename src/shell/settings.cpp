@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "mcd/mcd_backup_ram.h"
 #include "md/md.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"

@@ -130,4 +130,80 @@ TEST_F(RamCartFiles, PlainCartridgesAndConversions) {
     }
 }
 
+TEST(RamCartDialogs, SizeButtons) {
+    const int want[][2] = {{1071, 0}, {1072, 1},  {1073, 2},  {1074, 3},
+                           {1077, 4}, {1075, -1}, {1076, -1}, {0, -1}};
+    for (const auto& c : want) EXPECT_EQ(RamCartSizeCodeOfButton(c[0]), c[1]) << c[0];
+}
+
+int sizeAnswer = -1;
+int choices = 0;
+std::string chosen;  // "" cancels the file dialog
+int AskSize() { return sizeAnswer; }
+bool Choose(char* path, int size) {
+    choices++;
+    if (chosen.empty() || (int)chosen.size() >= size) return false;
+    strcpy(path, chosen.c_str());
+    return true;
+}
+
+long FileLength(const std::string& path) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return -1;
+    fseek(f, 0, SEEK_END);
+    long n = ftell(f);
+    fclose(f);
+    return n;
+}
+
+// The current cartridge is saved first; a cancelled step keeps its path, size and contents.
+TEST_F(RamCartFiles, CreateAndLoadCommands) {
+    struct Case {
+        int size;        // the size dialog's answer
+        const char* to;  // the new file's name, "" cancelled
+        int result;
+        int choices;
+        u8 code;  // the size code after
+        bool blank;
+    };
+    const Case cases[] = {
+        {-1, "new.crm", 1, 0, 2, false},
+        {4, "", 0, 1, 2, false},
+        {1, "new.crm", 1, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::string old = dir + "old.crm";
+        strcpy(RamCartPath, old.c_str());
+        RamCartSizeCode = 2;
+        memset(RamCartBuffer(), 0xEE, 0x20000);
+        remove(old.c_str());
+        sizeAnswer = c.size;
+        chosen = c.to[0] ? dir + c.to : "";
+        choices = 0;
+        EXPECT_EQ(RamCartCreateWith(AskSize, Choose), c.result);
+        EXPECT_EQ(FileLength(old), 32768);
+        EXPECT_EQ(choices, c.choices);
+        EXPECT_EQ(RamCartSizeCode, c.code);
+        EXPECT_EQ(std::string(RamCartPath), c.blank ? chosen : old);
+        u32 size = 0x2000u << c.code;
+        EXPECT_EQ(memcmp(RamCartBuffer() + size - 16, "RAM_CARTRIDGE___", 16) == 0, c.blank);
+        EXPECT_EQ(RamCartBuffer()[0], c.blank ? 0 : 0xEE);
+    }
+
+    std::string old = dir + "old.crm", plain = Write("plain.crm", 65536);
+    strcpy(RamCartPath, old.c_str());
+    RamCartSizeCode = 0;
+    remove(old.c_str());
+    chosen = "";
+    EXPECT_EQ(RamCartLoadWith(Choose, Ask), 0);
+    EXPECT_EQ(FileLength(old), 8192);
+    EXPECT_EQ(std::string(RamCartPath), old);
+    chosen = plain;
+    EXPECT_EQ(RamCartLoadWith(Choose, Ask), 1);
+    EXPECT_EQ(std::string(RamCartPath), plain);
+    EXPECT_EQ(RamCartSizeCode, 3);
+    EXPECT_EQ(RamCartBuffer()[7], (u8)(7 * 7));
+}
+
 }  // namespace

@@ -131,3 +131,16 @@
 #define ResJoyInvertMouse 1113
 #define ResJoyTeamPlayer2 1114
 #define ResJoyLightgunCursor 1115
+
+// The RAM-cartridge dialogs (ram_cart_dialogs.rc, mcd/mcd_ram_cart_win32.cpp).
+#define ResDialogRamCartConvert 132  // load a combined file as built-in or cartridge part?
+#define ResRamCartBuiltIn 1136
+#define ResRamCartCartridge 1077
+#define ResRamCartCancel 1075
+#define ResDialogRamCartSize 107  // the size of a new cartridge
+#define ResRamCartSize8 1071
+#define ResRamCartSize16 1072
+#define ResRamCartSize32 1073
+#define ResRamCartSize64 1074
+#define ResRamCartSize128 1077
+#define ResRamCartSizeOk 1076
