@@ -73,15 +73,15 @@ const size_t kSteering[] = {0x08,
                             0x22478 + 0xEF240,
                             0x22478 + 0x20C50,
                             0x22478 + 0x20C58,
-                            0x22478 + 96,
-                            0x22478 + 152,
-                            0x22478 + 0x82600,
-                            0x22478 + 0x8263D,
                             0x30,
                             0x40B8,
                             0x40BC + 0x2000,
                             0x40BC + 0x2003,
-                            0x40BC + 0x2083};
+                            0x40BC + 0x2083,
+                            0x22478 + 96,
+                            0x22478 + 152,
+                            0x22478 + 0x82600,
+                            0x22478 + 0x8263D};
 const size_t kSteeringCount = sizeof kSteering / sizeof kSteering[0];
 
 // A file as this build writes it for the machine the setup names (bit 0 the Z80 consoles,
