@@ -48,6 +48,10 @@ include(${CMAKE_SOURCE_DIR}/tests/sms/roms/roms.cmake OPTIONAL)
 dravik_test(avi    DIRS media/avi DEPS media shell md video zip m68k z80 vdp sound input config common)
 dravik_test(mars   DIRS mars DEPS mars shell md video zip m68k z80 sh2 vdp sound input config common)
 include(${CMAKE_SOURCE_DIR}/tests/mars/programs/mars_programs.cmake)
+if(TARGET mars_test_programs)
+  add_test(NAME mdrun_state_mars COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_state.sh $<TARGET_FILE:mdrun>
+           ${CMAKE_BINARY_DIR}/tests/mars/programs/boot.32x)
+endif()
 # The sector cache and its worker thread under ThreadSanitizer.
 if(NOT DRAVIK_WINDOWS)
   add_executable(test_cd_tsan tests/mcd/disc/cache_worker_test.cpp tests/mcd/tsan/stand_ins.cpp

@@ -12,7 +12,9 @@ enum : u32 {
     StateMdBaseSize = 0x22478,
     StateMdVersion = 5,
     StateSvpBlockSize = 134252,
-    StateMcdBlockSize = 979827
+    StateMcdBlockSize = 979827,
+    State32xBlockSize = 536263,
+    State32xOldBlockSize = 534085  // older files end after the register bytes
 };
 // Extensions of this program in the base part's zero areas, which every reader skips:
 // flagged in byte 0x53 beside the bit of the 0xDA field.
@@ -41,6 +43,8 @@ bool StateReadGenesis(StateFile* file);
 // The add-on blocks after the base part.
 bool StateSaveMcd(StateFile* file);
 bool StateLoadMcd(StateFile* file);
+bool StateSave32x(StateFile* file);
+bool StateLoad32x(StateFile* file);
 bool StateSaveSvp(StateFile* file);
 bool StateLoadSvp(StateFile* file);
 

@@ -6,6 +6,7 @@
 #include "common/endian.h"
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
+#include "mars/mars.h"
 #include "md/md.h"
 #include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
@@ -170,6 +171,7 @@ bool StateWriteGenesis(StateFile* f) {
     ok = ok && StateWrite(MdZ80Ram, MdZ80RamSize, f) && Zero(4, f) && StateWrite(MdWorkRam, MdWorkRamSize, f);
     ok = ok && PutSwapped(VdpVram, 0x10000, f);
     if (ok && SysMachine == MachineMegaCd) ok = StateSaveMcd(f);
+    if (ok && MarsState == 3) ok = StateSave32x(f);
     if (ok && SvpPresence == 3) ok = StateSaveSvp(f);
     return ok;
 }
@@ -178,13 +180,14 @@ bool StateCheckGenesis(const u8* d, size_t size) {
     if (size < StateMdBaseSize || memcmp(d, "GST", 3)) return false;
     u8 flags = d[OffVersion + 2];
     if ((flags & FlagMcd) && SysMachine != MachineMegaCd) return false;
-    // The 32X block is not read by this build yet: a file that names it, or the 32X running
-    // (whose block must follow), is refused before anything changes.
-    if ((flags & Flag32x) || MarsState == 3) return false;
-    // The Mega-CD block follows whenever the Mega-CD runs, the SVP block when the file names
-    // it or the SVP runs.
+    // The 32X runs on the Mega Drive alone, from a cartridge.
+    if ((flags & Flag32x) && (SysMachine != MachineMegaDrive || !MdRomImage)) return false;
+    // The Mega-CD block follows whenever the Mega-CD runs, the 32X block when the file names
+    // it or the 32X runs (an older one without the cache tags at least), the SVP block when
+    // the file names it or the SVP runs.
     size_t need = StateMdBaseSize;
     if (SysMachine == MachineMegaCd) need += StateMcdBlockSize;
+    if ((flags & Flag32x) || MarsState == 3) need += State32xOldBlockSize;
     if ((flags & FlagSvp) || SvpPresence == 3) need += StateSvpBlockSize;
     return size >= need;
 }
@@ -319,6 +322,13 @@ bool StateReadGenesis(StateFile* f) {
     f->at = StateMdBaseSize;
     f->extension = (extension & StateExtMachine) && base[0x08] >= 2;
     if (SysMachine == MachineMegaCd && !StateLoadMcd(f)) return false;
+    if (base[OffVersion + 2] & Flag32x) {
+        if (MarsState == MarsStateOff && !MarsStart()) return false;
+        MarsState = MarsStateRunning;
+        if (!StateLoad32x(f)) return false;
+    } else if (MarsState == MarsStateRunning && !StateLoad32x(f)) {
+        return false;
+    }
     if (base[OffVersion + 2] & FlagSvp) {
         SvpReset();
         SvpPresence = 3;

@@ -63,5 +63,35 @@ for arg in "$@"; do
         [ "$(od -An -tx1 -j $((140408 + 0xEF105)) -N 4 "$dir/s1" | tr -d ' ')" = 6affffff ] ||
             fail "$name: the drive is not at rest"
     fi
+    case $name in
+    *.32x)
+        base=140408 block=536263 old=534085
+        [ "$(od -An -tu1 -j $((0x52)) -N 1 "$dir/s1" | tr -d ' ')" = 2 ] || fail "$name: no 32X flag"
+        [ "$(wc -c <"$dir/s1")" -eq $((base + block)) ] || fail "$name: the 32X block has the wrong size"
+        # A block cut inside the memories or the registers, or missing, is refused.
+        for cut in $base $((base + 600)) $((base + 0x42600)) $((base + old - 1)); do
+            head -c $cut "$dir/s1" >"$dir/cut"
+            "$mdrun" "${run[@]}" --frames 1 --load-state "$dir/cut" 2>"$dir/err" >/dev/null &&
+                fail "$name: a 32X block cut at $cut was accepted"
+            grep -q "not a state" "$dir/err" || fail "$name: a 32X block cut at $cut gave no message"
+        done
+        # An older block ends after the register bytes: it loads with the caches purged, and
+        # the run goes on from the same registers and memories.
+        head -c $((base + old)) "$dir/s1" >"$dir/older"
+        "$mdrun" "${run[@]}" --frames 0 --load-state "$dir/older" --save-state "$dir/older2" 2>/dev/null ||
+            fail "$name: an older 32X block was refused"
+        cmp -s -n $((base + old)) "$dir/s1" "$dir/older2" || fail "$name: an older 32X block loaded other fields"
+        # Hostile register bytes (the ROM bank, the PWM cycle) load inside their ranges.
+        cp "$dir/s1" "$dir/hostile"
+        regs=$((base + 0x82600))
+        printf '\xff' | dd of="$dir/hostile" bs=1 seek=$((regs + 5)) conv=notrunc status=none
+        printf '\xff\xff\xff\xff' | dd of="$dir/hostile" bs=1 seek=$((regs + 61)) conv=notrunc status=none
+        "$mdrun" "${run[@]}" --frames 2 --load-state "$dir/hostile" --save-state "$dir/hostile2" 2>/dev/null ||
+            fail "$name: hostile register bytes stopped the run"
+        [ "$(od -An -tu1 -j $((regs + 5)) -N 1 "$dir/hostile2" | tr -d ' ')" -le 3 ] || fail "$name: the bank was not bounded"
+        [ "$(od -An -tu4 -j $((regs + 61)) -N 4 "$dir/hostile2" | tr -d ' ')" -le 4095 ] ||
+            fail "$name: the PWM cycle was not bounded"
+        ;;
+    esac
 done
 echo "mdrun states: $# passed, 0 failed"

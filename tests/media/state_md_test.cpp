@@ -316,6 +316,11 @@ TEST_F(MdState, LyingFilesAreRefusedWithTheMessageAndChangeNothing) {
         addon[0x52] = flag;
         cases.push_back({"an add-on flag with no block", addon});
     }
+    // A 32X block one byte shorter than even an older one: refused before the base part loads.
+    Bytes mars = good;
+    mars[0x52] = 2;
+    mars.resize(good.size() + State32xOldBlockSize - 1);
+    cases.push_back({"a 32X block cut short", mars});
 
     Scribble(6);
     Snapshot before = Snapshot::Take();

@@ -5,11 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
 #include "mcd/mcd.h"
+#include "mars/mars.h"
 #include "md/md.h"
 #include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
@@ -21,7 +23,7 @@ namespace {
 
 // Exact-size buffers: the sanitizer stops any access past them.
 struct Buffers {
-    std::vector<u8> rom, work, z80, vram, prg, word1, word2, wave;
+    std::vector<u8> rom, work, z80, vram, prg, word1, word2, wave, frame, sdram;
     Buffers()
         : rom(0x400000),
           work(MdWorkRamSize),
@@ -30,7 +32,11 @@ struct Buffers {
           prg(McdPrgRamSize),
           word1(McdWordRamSize),
           word2(McdWordRamSize),
-          wave(PcmWaveRamSize) {
+          wave(PcmWaveRamSize),
+          frame(MarsFrameBufferSize),
+          sdram(MarsSdramSize) {
+        MarsFrameBuffer = frame.data();
+        MarsSdram = sdram.data();
         McdPrgRam = prg.data();
         McdWordRam1M = word1.data();
         McdWordRam2M = word2.data();
@@ -71,15 +77,20 @@ const size_t kSteering[] = {0x08,
                             0x40B8,
                             0x40BC + 0x2000,
                             0x40BC + 0x2003,
-                            0x40BC + 0x2083};
+                            0x40BC + 0x2083,
+                            0x22478 + 96,
+                            0x22478 + 152,
+                            0x22478 + 0x82600,
+                            0x22478 + 0x8263D};
 const size_t kSteeringCount = sizeof kSteering / sizeof kSteering[0];
 
 // A file as this build writes it for the machine the setup names (bit 0 the Z80 consoles,
-// bit 1 the SVP running, bit 2 the Mega-CD), one per kind.
+// bit 1 the SVP running, bit 2 the Mega-CD, bit 3 the 32X running), one per kind.
 const std::vector<u8>& Template(u8 kind) {
-    static std::vector<u8> made[8];
-    std::vector<u8>& t = made[kind & 7];
+    static std::vector<u8> made[16];
+    std::vector<u8>& t = made[kind & 15];
     if (!t.empty()) return t;
+    MarsState = (kind & 8) ? 3 : 0;
     FILE* out = tmpfile();
     if (!out) abort();
     StateFile f = {out, nullptr, 0, 0, 0};
@@ -108,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     // position and a value), then bit 6 cuts the file at a point taken from the first patch.
     std::vector<u8> made;
     if (setup & 0x80) {
-        made = Template(setup & 7);
+        made = Template(setup & 15);
         for (size_t i = 0; i + 4 <= n; i += 4) {
             // A first byte with bit 7 picks one of the fields that steer the reading.
             size_t at = (((size_t)file[i] << 16) | ((size_t)file[i + 1] << 8) | file[i + 2]) % made.size();
@@ -120,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
         file = made.data();
         n = made.size();
     }
-    MarsState = 0;
+    MarsState = (setup & 8) ? 3 : 0;
     StateFile f = {nullptr, file, n, 0, 0};
     if (setup & 1) {
         const u8 before = VdpRegs[0] ^ VdpVram[0x1234];
@@ -141,6 +152,12 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
         Check(SvpState.stackPointer <= SvpStackSize && M68kSubContext.map <= 2);
         Check(StampState.trace < McdWordRamSize && StampState.mapBase < McdWordRamSize &&
               StampState.destination < McdWordRamSize && StampState.lineStart < McdWordRamSize);
+        if (MarsState == 3) {
+            Check(MarsRegs.bank <= 3 && PwmState.cycle <= 0xFFF);
+            for (const Sh2Context* c : {&Sh2Master, &Sh2Slave})
+                Check(c->wdtLevel <= 15 && c->dmacLevel <= 15 && c->divuLevel <= 15 && c->sciRxLevel <= 15 &&
+                      c->cycles >= -100000 && c->cycles <= 100000);
+        }
     }
     return 0;
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "cpu/m68k/m68k.h"
+#include "cpu/sh2/sh2.h"
+#include "mars/mars.h"
 #include "cpu/z80/z80.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/mcd.h"
@@ -93,3 +95,19 @@ void SvpReset() { SvpState.stackPointer = 0; }
 void SmsVdpRefresh() {}
 void SmsBuildTables() {}
 void SmsRebuildMemoryImage() {}
+
+Sh2Context Sh2Master;
+Sh2Context Sh2Slave;
+MarsRegsRecord MarsRegs;
+PwmStateRecord PwmState;
+u16 MarsPalette[256];
+u32 MarsPaletteHost[256];
+u16 MarsColourTable[65536];
+u8* MarsFrameBuffer;
+u8* MarsSdram;
+void Sh2SetSr(Sh2Context* c, u32 value) { c->sr = value; }
+void Sh2FetchChanged() {}
+void Sh2CacheResetBoth() {}
+void PwmSetup() {}
+int MarsStart() { return 1; }  // the buffers are the fuzz target's own
+u8 Sh2DmaWaiting;
