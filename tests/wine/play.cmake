@@ -22,6 +22,9 @@ if(DRAVIK_M68K_TOOLS)
   add_test(NAME wine_play_key
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/play_key.sh ${DRAVIK_EXE} ${CMAKE_BINARY_DIR}/wine ${play_out}/play_key.bin)
   set_tests_properties(wine_play_key PROPERTIES TIMEOUT 600)
+  add_test(NAME wine_play_state
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/play_state.sh ${DRAVIK_EXE} ${CMAKE_BINARY_DIR}/wine ${play_out}/play_key.bin)
+  set_tests_properties(wine_play_state PROPERTIES TIMEOUT 600)
 endif()
 # The SVP and Pico test cartridges, built with the machine tests.
 if(TARGET md_addon_roms)
