@@ -5,6 +5,8 @@
 # Mega-CD there) and, once the Mega-CD is started, as the Mega-CD's cartridge (blue).
 # A generated CUE sheet (a raw BIN of an ISO with our own system area) read through the drive:
 # the disc BIOS's sub CPU checks sector 16 before it reports (green).
+# The OSD's LEDs show the gate array's LED bits (red alone after reset, green alone once the
+# disc BIOS has read the sector), and its tray picture blinks once that BIOS opens the tray.
 # Usage: play_mcd.sh DRAVIK_EXE WORK_DIR STUB_BIOS STUB_CARTRIDGE STUB_DISC_BIOS
 case_name=play_mcd exe=$1 work=$2 bios=$3 cart=$4 disc_bios=$5
 source "$(dirname "$0")/play_lib.sh"
@@ -25,6 +27,31 @@ backdrop() { # shot want
   [ "$got" = "$2" ] || fail "backdrop $colour of $1, not the expected $2"
 }
 
+# The two LED lamps of the Normal layout (10 x 5 at 4, 226 of the picture): "g r", each
+# lit (1) or dim (0) by its channel's level.
+leds() { # shot
+  read -r x y <<<"$picture"
+  local g r
+  g=$(python3 "$here/screen_image.py" pixel "$dir/shots/$1.rgb" $((x + 6)) $((y + 228)))
+  r=$(python3 "$here/screen_image.py" pixel "$dir/shots/$1.rgb" $((x + 11)) $((y + 228)))
+  echo "$1: LED pixels $g $r" >&2
+  [ "${g:0:2}" = 00 ] && [ "${g:4:2}" = 00 ] || fail "$1: no green lamp ($g)"
+  [ "${r:2:4}" = 0000 ] || fail "$1: no red lamp ($r)"
+  echo "$(( 16#${g:2:2} > 0xA0 )) $(( 16#${r:0:2} > 0xA0 ))"
+}
+expect_leds() { # shot "g r"
+  local got
+  got=$(leds "$1")
+  [ "$got" = "$2" ] || fail "$1: LEDs $got, want $2"
+}
+# Whether the tray picture (96 x 35 at 4, 185 of the picture) is on the screen: grey shades.
+tray_shown() { # shot
+  read -r x y <<<"$picture"
+  local stats
+  stats=$(python3 "$here/screen_image.py" stats "$dir/shots/$1.rgb" $((x + 4)) $((y + 185)) 96 35)
+  [[ "$stats" == *"grey 1 "* ]] && [[ "$stats" != "colours 1 "* ]]
+}
+
 prog="$dir/prog"
 make_program_folder "$prog" 'SCDUSABIOS=stub_bios.bin\r\nCurrentCountry=0\r\nCountryAutoDetect=0\r\n'
 cp "$bios" "$prog/stub_bios.bin"
@@ -36,6 +63,8 @@ sleep 5
 check_no_surprise
 shot bios
 backdrop bios g
+expect_leds bios "0 1"
+tray_shown bios && fail "bios: a tray picture with the tray closed"
 close_program
 
 step=disc
@@ -67,6 +96,17 @@ sleep 5
 check_no_surprise
 shot disc
 backdrop disc g
+expect_leds disc "1 0"
+# The open tray blinks about twice a second: over two seconds some shots show it, some not.
+shown=0 hidden=0
+for i in $(seq 10); do
+  shot "tray$i"
+  if tray_shown "tray$i"; then shown=$((shown + 1)); else hidden=$((hidden + 1)); fi
+  sleep 0.13
+done
+echo "tray: shown in $shown shots, hidden in $hidden"
+[ $shown -gt 0 ] || fail "the open tray is never shown"
+[ $hidden -gt 0 ] || fail "the open tray does not blink"
 close_program
 
 step=cart_on_md

@@ -4,7 +4,8 @@
 | user bytes) to PRG-RAM 0x10000 by the controller's transfer. Status word 0x20: 0xBAD0 when
 | the sector is not the ISO volume descriptor of 00:02:16, else 0x5AB1 with Word RAM marked
 | and returned and 0x2C set, which turns the boot program's backdrop green. 0x22 + 1: the
-| buffer's write address when the sector was seen.
+| buffer's write address when the sector was seen. After a good read it lights the green LED
+| alone and opens the tray, for the OSD to show.
 	.equ	GA, 0xFF8000
 
 	.text
@@ -66,9 +67,17 @@ start:
 	move.w	#1,GA+0x2C
 	move.w	#0x5AB1,GA+0x20
 
+	move.b	#2,GA+0x00		| LEDs: green on, red off
+	lea	GA+0x42,%a0		| drive command 0xD: open the tray
+	lea	open,%a1
+	moveq	#9,%d0
+5:	move.b	(%a1)+,(%a0)+
+	dbra	%d0,5b
+
 loop:	bra.s	loop
 
 spurious:
 	rte
 
 play:	.byte	3, 0, 0, 0, 0, 2, 1, 6, 0, 0
+open:	.byte	0xD, 0, 0, 0, 0, 0, 0, 0, 0, 2
