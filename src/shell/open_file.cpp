@@ -94,8 +94,11 @@ bool OpenCheckFile(u8 kind) {
             RomLoadError = RomLoadErrorZipNoMember;
             return false;
         }
-        size = ZipMemberSize(member, RomFilePath);
-        if (size == 0) {
+        // Extracted once here so that damaged member data (its CRC) is found while the
+        // running game still runs.
+        u8* block = ZipExtractAlloc(member, RomFilePath, &size);
+        ZipFree(block);
+        if (!block || size == 0) {
             RomLoadError = RomLoadErrorZipExtract;
             return false;
         }

@@ -135,15 +135,16 @@ TEST_F(OpenFixture, StartRunsTheGameOrLeavesNoMachine) {
     EXPECT_EQ(SysMachine, MachineMegaDrive);
     EXPECT_EQ(RomSize, 0x20000u);
 
-    // A file that passes the checks but cannot be read in: no machine runs a broken image.
+    // An archive whose member data is damaged is refused before the running game stops.
     RomBytes zip = MakeStoredZip({{"y.bin", MakeRom(0x8000)}});
     zip[40] ^= 0xFF;  // a byte of the stored member: its CRC no longer matches
     Offer("damaged.zip", zip);
-    EXPECT_TRUE(OpenCheckFile(OpenKindMegaDrive));
+    EXPECT_FALSE(OpenCheckFile(OpenKindMegaDrive));
+    EXPECT_EQ(RomLoadError, RomLoadErrorZipExtract);
     EXPECT_EQ(OpenStartGame(OpenKindMegaDrive), 0);
     EXPECT_EQ(RomLoadError, RomLoadErrorZipExtract);
-    EXPECT_EQ(SysMachine, MachineNone);
-    EXPECT_EQ(MdRomImage, nullptr);
+    EXPECT_EQ(SysMachine, MachineMegaDrive);
+    EXPECT_EQ(RomSize, 0x20000u);
 
     // The Master System family starts its game.
     Offer("alex.sms", RomBytes(0x8000, 0));
