@@ -92,7 +92,7 @@ inline u32 Bits(u32 n) {
     return v;
 }
 
-inline void FlushCrc() {
+inline void InflateFlushWindow() {
     while (S.outPos - S.crcPos >= CrcRun) {
         S.crc = Crc32Update(S.crc, S.out + S.crcPos, CrcRun);
         S.crcPos += CrcRun;
@@ -265,7 +265,7 @@ int DecodeFast() {
         }
         if (pos - S.crcPos >= CrcRun) {
             S.outPos = pos;
-            FlushCrc();
+            InflateFlushWindow();
         }
     }
 #undef REFILL
@@ -273,7 +273,7 @@ int DecodeFast() {
     return result;
 }
 
-bool DecodeBlock() {
+bool InflateDecodeBlock() {
     for (;;) {
         if (S.inLen - S.inPos >= 16 && S.outSize - S.outPos >= 258) {
             int r = DecodeFast();
@@ -284,7 +284,7 @@ bool DecodeBlock() {
         if (sym < 256) {
             if (S.outPos == S.outSize) return false;
             S.out[S.outPos++] = (u8)sym;
-            if (S.outPos - S.crcPos >= CrcRun) FlushCrc();
+            if (S.outPos - S.crcPos >= CrcRun) InflateFlushWindow();
             continue;
         }
         if (sym == 256) return true;
@@ -302,11 +302,11 @@ bool DecodeBlock() {
             for (u32 i = 0; i < len; i++) dst[i] = src[i];  // overlapping: repeats the pattern
         }
         S.outPos += len;
-        if (S.outPos - S.crcPos >= CrcRun) FlushCrc();
+        if (S.outPos - S.crcPos >= CrcRun) InflateFlushWindow();
     }
 }
 
-bool StoredBlock() {
+bool InflateStoredBlock() {
     Drop(S.bitCount & 7);
     u32 len = Bits(16);
     u32 nlen = Bits(16);
@@ -334,11 +334,11 @@ bool StoredBlock() {
         S.outPos += n;
         len -= n;
     }
-    FlushCrc();
+    InflateFlushWindow();
     return true;
 }
 
-bool FixedBlock() {
+bool InflateFixedBlock() {
     u8 lengths[288];
     memset(lengths, 8, 144);
     memset(lengths + 144, 9, 112);
@@ -348,10 +348,10 @@ bool FixedBlock() {
     memset(dist, 5, sizeof dist);
     S.nodeCount = 0;
     return BuildTable(lengths, 288, S.litTable, LitBits) && BuildTable(dist, 30, S.distTable, DistBits) &&
-           DecodeBlock();
+           InflateDecodeBlock();
 }
 
-bool DynamicBlock() {
+bool InflateDynamicBlock() {
     u32 hlit = Bits(5) + 257;
     u32 hdist = Bits(5) + 1;
     u32 hclen = Bits(4) + 4;
@@ -386,7 +386,7 @@ bool DynamicBlock() {
         n += repeat;
     }
     return BuildTable(lengths, hlit, S.litTable, LitBits) &&
-           BuildTable(lengths + hlit, hdist, S.distTable, DistBits) && DecodeBlock();
+           BuildTable(lengths + hlit, hdist, S.distTable, DistBits) && InflateDecodeBlock();
 }
 
 }  // namespace
@@ -407,7 +407,10 @@ u32 InflateRun(u8* dest, u32 destSize, u32 expectedCrc, u8* work) {
         final = Bits(1) != 0;
         u32 type = Bits(2);
         if (S.failed) return 0;
-        bool ok = type == 0 ? StoredBlock() : type == 1 ? FixedBlock() : type == 2 ? DynamicBlock() : false;
+        bool ok = type == 0   ? InflateStoredBlock()
+                  : type == 1 ? InflateFixedBlock()
+                  : type == 2 ? InflateDynamicBlock()
+                              : false;
         if (!ok || S.failed) return 0;
     } while (!final);
     S.crc = Crc32Update(S.crc, S.out + S.crcPos, S.outPos - S.crcPos);
