@@ -33,6 +33,9 @@ struct McdHostLinks {
     // With the 32X running (MarsState 3): its two SH-2s for this many of their cycles, after
     // every piece of main-CPU time (three SH-2 cycles to one). Installed by the 32X.
     void (*runSh2s)(s32 cycles);
+    // With the drives through ASPI (CdUseIoctl 0), before a state is saved or loaded: waits
+    // while an ASPI read is outstanding, whose completion would still fill the disc side.
+    void (*aspiWaitIdle)();
 };
 extern McdHostLinks McdHost;
 

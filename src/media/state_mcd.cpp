@@ -66,8 +66,12 @@ bool Byte(u8 v, StateFile* f) { return StateWrite(&v, 1, f); }
 
 u8* CurrentWordRam() { return (McdMainRegs[3] & McdMode1M) ? McdWordRam1M : McdWordRam2M; }
 
-// A run of the worker may be filling a slot: it ends its run, it is not stopped.
-void WaitForReadAhead() { CdReadAheadWaitIdle(); }
+// ASPI's completions or a run of the worker may be filling a slot: each ends its reads, none
+// is stopped.
+void WaitForReadAhead() {
+    if (!CdUseIoctl && McdHost.aspiWaitIdle) McdHost.aspiWaitIdle();
+    CdReadAheadWaitIdle();
+}
 
 bool SaveDiscBuffers(StateFile* f) {
     bool ok = StateWrite(CdcBuffer, CdcBufferBytes, f) && StateWrite(CdAudioRing, CdAudioRingBytes, f) &&

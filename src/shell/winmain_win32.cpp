@@ -166,6 +166,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
                         "Dravik : WARNING", MB_OK | MB_ICONEXCLAMATION);
     }
     CdReadAheadStart();
+    McdHost.aspiWaitIdle = AspiWaitIdle;
 
     // 6. Window class.
     WNDCLASSA wc = {};

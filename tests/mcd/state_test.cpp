@@ -264,4 +264,46 @@ TEST_F(McdState, SavingWaitsForTheReadAheadRun) {
     EXPECT_EQ(ReadLe32(&file[kBlock + 0xDB4BA + 2448]), 42u);
 }
 
+// With the drives through ASPI a read may still complete into the cache: the wait comes before
+// the block saves or loads any of the disc side. The hook plays that late completion.
+struct LateAspiRead {
+    int calls = 0;
+    s32 lastLbaSeen = 0;
+};
+LateAspiRead late;
+void CompleteLateAspiRead() {
+    late.calls++;
+    late.lastLbaSeen = CdTrackList.lastLba;
+    CdReadAheadCache.data[0][0] = 0x5A;
+    CdReadAheadCache.tags[0].store(42);
+}
+
+TEST_F(McdState, TheAspiReadEndsBeforeTheDiscSideIsSavedOrLoaded) {
+    McdHost.aspiWaitIdle = CompleteLateAspiRead;
+    for (u8 ioctl : {0, 1}) {
+        SCOPED_TRACE(ioctl ? "control calls" : "ASPI");
+        CdUseIoctl = ioctl;
+        late = LateAspiRead();
+        CdReadAheadCache.data[0][0] = 0x11;
+        CdReadAheadCache.tags[0].store(7);
+        Bytes file = Save();
+        ASSERT_EQ(file.size(), kBlock + StateMcdBlockSize);
+        EXPECT_EQ(late.calls, ioctl ? 0 : 1);
+        EXPECT_EQ(file[kBlock + 0xDB4BA], ioctl ? 0x11 : 0x5A);
+        EXPECT_EQ(ReadLe32(&file[kBlock + 0xDB4BA + 2448]), ioctl ? 7u : 42u);
+        // A load after the late completion keeps the file's slot.
+        file[kBlock + 0xDB4BA] = 0x22;
+        WriteLe32(&file[kBlock + 0xDB4BA + 2448], 9);
+        late = LateAspiRead();
+        CdTrackList.lastLba = 300;
+        ASSERT_EQ(Load(file), 1);
+        EXPECT_EQ(late.calls, ioctl ? 0 : 1);
+        if (!ioctl) EXPECT_EQ(late.lastLbaSeen, 300);
+        EXPECT_EQ(CdReadAheadCache.data[0][0], 0x22);
+        EXPECT_EQ(CdReadAheadCache.tags[0].load(), 9);
+    }
+    McdHost.aspiWaitIdle = nullptr;
+    CdUseIoctl = 0;
+}
+
 }  // namespace

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The drive and MP3 paths under wine, through a probe built from their own sources: a test
 # wnaspi32.dll loaded the way the program loads it (request blocks, completions chained on
-# the library's thread, the 16-try zero fill); the CD-ROM control calls on a machine with no
-# drive; an MP3 made by lame decoded through wine's codec manager and compared with the WAV
-# it was made from. These exercise the protocol and the glue, not a real drive.
+# the library's thread, the 16-try zero fill, the header read tried again while the drive
+# model reads, layers that answer inside the call or refuse); the CD-ROM control calls on a
+# machine with no drive; an MP3 made by lame decoded through wine's codec manager and
+# compared with the WAV it was made from. These exercise the protocol and the glue, not a real drive.
 # Usage: drives.sh DRAVIK_EXE SOURCE_DIR WORK_DIR
 exe=$1 src=$2 work=$3 case_name=drives
 # The folder's wnaspi32.dll, not wine's own.
@@ -21,7 +22,7 @@ probe() { (cd "$dir" && timeout 120 wine ./probe.exe "$@") 2>"$dir/probe.log" | 
 step=aspi
 FAKE_ASPI_FAIL=101 probe aspi > "$dir/aspi.txt"; cat "$dir/aspi.txt"
 grep -q '^FAIL' "$dir/aspi.txt" && fail "$(grep '^FAIL' "$dir/aspi.txt")"
-grep -q 'header read gives up' "$dir/aspi.txt" || fail "the probe ended early"
+grep -q '^ok refused' "$dir/aspi.txt" || fail "the probe ended early"
 
 step=nodrive
 rm "$dir/wnaspi32.dll"

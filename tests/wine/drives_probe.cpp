@@ -10,13 +10,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "mcd/disc/cd_disc.h"
 #include "mcd/disc/cd_ioctl.h"
 #include "mcd/disc/cd_scsi.h"
 #include "mcd/disc/mp3.h"
+#include "mcd/mcd_cdd.h"
 
-// What the probe takes from the program's settings and screen.
+// What the probe takes from the program's settings and screen, and of the drive model.
 char DefaultDrive[48];
 u8 CDGMode;
+alignas(256) u8 CdSectorBuffer[CdSlotBytes];
+u8 CdSectorReady;
+u8 CddReading;
+CddStateRecord CddState;
 void OsdMessage(const char* format, ...) {
     va_list a;
     va_start(a, format);
@@ -48,7 +54,7 @@ static void Choose(const char* entry) {
 
 static s32 tags[32];
 static u8 slots[32 * 2560];
-static int AlwaysWanted() { return 1; }
+static void SetDriveLba(s32 lba) { __atomic_store_n(&CddState.lba, lba, __ATOMIC_RELEASE); }
 
 static int Aspi() {
     if (!AspiInit()) return Fail("AspiInit refused the library");
@@ -86,13 +92,73 @@ static int Aspi() {
     if (failing != 16) return Fail("the failing sector was not tried 16 times");
     if (posted != 19 || onCaller != 0) return Fail("completions not chained on the library's thread");
     Ok("read-ahead run: 16 tries, zero fill, chained completions");
-    // A header read of a sector that never reads ends even while it is still wanted.
-    AspiReadCd(101, slots, AlwaysWanted);
+    // Header reads of the sector that never reads, into the drive model's current sector.
+    LONG base = failing;
+    CddReading = 0;
+    AspiReadCd(101);
     AspiWaitIdle();
-    if (AspiBusy) return Fail("header read retried without end");
     stats(&failing, &posted, &onCaller);
-    if (failing != 32) return Fail("header read tries");
-    Ok("header read gives up after 16 tries");
+    if (AspiBusy || failing != base + 1) return Fail("drive model stopped: a failed read was tried again");
+    Ok("drive model stopped: one try");
+    CddReading = 1;
+    SetDriveLba(101);
+    CdSectorReady = 0;
+    AspiReadCd(101);
+    for (int i = 0; i < 1000 && failing < base + 1 + 40; i++) {
+        Sleep(10);
+        stats(&failing, &posted, &onCaller);
+    }
+    if (!AspiBusy || failing < base + 1 + 40) return Fail("the read stopped while the drive model reads");
+    SetDriveLba(102);
+    AspiWaitIdle();
+    if (AspiBusy || CdSectorReady != 1 || CdSectorBuffer[9] != (u8)(102 + 9))
+        return Fail("the retry did not read the drive model's sector");
+    Ok("drive model reading: tried past 16, then its current sector arrives ready");
+    SetDriveLba(101);
+    CdSectorReady = 0;
+    AspiReadCd(101);
+    Sleep(50);
+    __atomic_store_n(&CddReading, (u8)0, __ATOMIC_RELEASE);
+    AspiWaitIdle();
+    stats(&failing, &posted, &onCaller);
+    base = failing;
+    Sleep(50);
+    stats(&failing, &posted, &onCaller);
+    if (AspiBusy || CdSectorReady || failing != base)
+        return Fail("stopping the drive model did not end the tries");
+    Ok("stopping the drive model ends the tries");
+
+    // A layer that answers inside the call, and one that refuses: nothing stays busy, nothing
+    // spins, and a run still ends with the failing sector as zeros.
+    typedef void (*Answer)(LONG);
+    typedef LONG (*Refused)();
+    Answer answer = (Answer)(void*)GetProcAddress(lib, "FakeAspiAnswer");
+    Refused refused = (Refused)(void*)GetProcAddress(lib, "FakeAspiRefused");
+    if (!answer || !refused) return Fail("the test library lacks its answer modes");
+    const struct {
+        LONG how;
+        const char* name;
+    } modes[] = {{1, "answered inside the call"}, {2, "refused"}};
+    for (const auto& m : modes) {
+        answer(m.how);
+        CddReading = 1;
+        stats(&failing, &posted, &onCaller);
+        LONG tries = failing + refused();
+        AspiReadCd(101);
+        stats(&failing, &posted, &onCaller);
+        if (AspiBusy || failing + refused() != tries + 1) return Fail(m.name);
+        for (s32& t : tags) t = -1;
+        memset(slots, 0xAA, sizeof slots);
+        AspiReadAheadRun(100, 4, tags, slots, 2560);
+        if (AspiBusy) return Fail(m.name);
+        for (int s = 0; s < 4; s++)
+            if (tags[s] != 100 + s) return Fail(m.name);
+        for (int i = 0; i < 2352; i++)
+            if (slots[2560 + i] != 0) return Fail(m.name);
+        printf("ok %s: nothing left busy\n", m.name);
+    }
+    answer(0);
+    CddReading = 0;
     AspiShutdown();
     return 0;
 }

@@ -1,7 +1,8 @@
 // A stand-in for wnaspi32.dll, for the drives case only: two adapters with CD-ROM drives at
 // 0:1 and 1:0 holding a two-track disc. Event requests complete at once; posted ones on a
-// thread of the library's own, as a real ASPI layer does. FAKE_ASPI_FAIL names an LBA that
-// never reads. FakeAspiStats tells the probe what happened.
+// thread of the library's own, as a real ASPI layer does, or as FakeAspiAnswer asks: inside
+// the call, or refused. FAKE_ASPI_FAIL names an LBA that never reads. FakeAspiStats tells
+// the probe what happened.
 #include <windows.h>
 
 #include <cstdlib>
@@ -9,8 +10,10 @@
 
 #include "mcd/disc/aspi.h"
 
-static LONG readsOfFailing, posts, postsOnCaller;
+static LONG readsOfFailing, posts, postsOnCaller, refused;
 static DWORD callerThread;
+enum { AnswerOnThread, AnswerInside, AnswerRefused };
+static volatile LONG answer = AnswerOnThread;
 
 static u8 Complete(SRB_ExecSCSICmd* s) {
     bool drive = (s->SRB_HaId == 0 && s->SRB_Target == 1) || (s->SRB_HaId == 1 && s->SRB_Target == 0);
@@ -65,6 +68,13 @@ static DWORD WINAPI PostThread(void* p) {
     return 0;
 }
 
+// Answered before the call returns, the completion procedure called on the caller's thread.
+static void CompleteInside(SRB_ExecSCSICmd* s) {
+    s->SRB_Status = Complete(s);
+    InterlockedIncrement(&posts);
+    ((AspiPostProc)s->SRB_PostProc)(s);
+}
+
 extern "C" __declspec(dllexport) DWORD __cdecl GetASPI32SupportInfo() {
     callerThread = GetCurrentThreadId();
     return AspiStatusComplete << 8 | 2;
@@ -75,6 +85,16 @@ extern "C" __declspec(dllexport) DWORD __cdecl SendASPI32Command(void* request) 
     if (s->SRB_Cmd != AspiCmdExecScsi || s->SRB_SenseLen != AspiSenseLength) return AspiStatusError;
     s->SRB_Status = AspiStatusPending;
     if (s->SRB_Flags & AspiFlagPosting) {
+        if (answer == AnswerRefused) {
+            // An invalid request: the layer says so at once and posts nothing.
+            InterlockedIncrement(&refused);
+            s->SRB_Status = AspiStatusError;
+            return AspiStatusError;
+        }
+        if (answer == AnswerInside) {
+            CompleteInside(s);
+            return AspiStatusPending;
+        }
         HANDLE t = CreateThread(nullptr, 0, PostThread, s, 0, nullptr);
         if (!t) return AspiStatusError;
         CloseHandle(t);
@@ -90,3 +110,6 @@ extern "C" __declspec(dllexport) void __cdecl FakeAspiStats(LONG* failing, LONG*
     *posted = posts;
     *onCaller = postsOnCaller;
 }
+
+extern "C" __declspec(dllexport) void __cdecl FakeAspiAnswer(LONG how) { answer = how; }
+extern "C" __declspec(dllexport) LONG __cdecl FakeAspiRefused() { return refused; }

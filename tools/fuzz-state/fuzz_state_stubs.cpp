@@ -72,6 +72,8 @@ u32* CdCurrentToc;
 CdReadAheadCacheRecord CdReadAheadCache;
 u8 CdSectorBuffer[CdSlotBytes];
 u8 CdSectorReady;
+u8 CdUseIoctl;
+McdHostLinks McdHost;
 u32 McdTimerAccum, McdStopwatchAccum, McdTimerRate;
 StampStateRecord StampState;
 s32 StampLineTime;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "mcd/disc/aspi.h"
+#include "mcd/disc/cd_disc.h"
 #include "mcd/disc/cd_ioctl.h"
 #include "mcd/disc/cd_scsi.h"
 #include "shell/config.h"
@@ -100,36 +101,43 @@ void AspiEnumDrives() {
 
 // ---- Reads completed on ASPI's thread
 
-static s32 readLba;
-static u8* readBuffer;
-static int (*readWanted)();
-static u32 readFailures;
+// Set while this thread is inside SendASPI32Command, and whether a completion procedure ran
+// in there: a layer may answer a request before the call returns.
+static thread_local bool sending, completedInside;
 
-static void SendRead(s32 lba, u8* buffer, AspiPostProc post) {
+// Sends a READ CD with a completion procedure; true when that procedure runs (or already ran
+// inside the call). A request the layer refuses at once gets no completion.
+static bool SendRead(s32 lba, u8* buffer, AspiPostProc post) {
     CdScsiCommand c;
     CdScsiBuildReadCd(&c, lba, buffer, CDGMode);
     Prepare(&c, AspiFlagPosting | AspiFlagDataIn, (void*)post);
     AspiBusy = 1;
-    sendCommand(&request.srb);
+    bool wasSending = sending, wasCompleted = completedInside;
+    sending = true;
+    completedInside = false;
+    DWORD status = sendCommand(&request.srb);
+    bool follows = status == AspiStatusPending || completedInside;
+    sending = wasSending;
+    completedInside = wasCompleted;
+    return follows;
 }
 
-// A failed header read is tried again while the drive model still wants it, 16 times at most:
-// a drive that never answers must not keep ASPI busy for ever.
+// Each retry is a new asynchronous request, so a failing drive is tried at its own pace
+// until the drive model stops. A failure answered inside the send is not tried again: that
+// would spin this thread, nested ever deeper, with the drive model unable to stop it.
 static void __cdecl AspiReadDonePost(SRB_ExecSCSICmd* srb) {
-    if (srb->SRB_Status != AspiStatusComplete && ++readFailures < 16 && readWanted && readWanted()) {
-        SendRead(readLba, readBuffer, AspiReadDonePost);
+    bool inside = sending;
+    if (inside) completedInside = true;
+    s32 lba;
+    if (AspiReadCdComplete(srb->SRB_Status == AspiStatusComplete, &lba) && !inside &&
+        SendRead(lba, CdSectorBuffer, AspiReadDonePost))
         return;
-    }
     AspiBusy = 0;
 }
 
-int AspiReadCd(s32 lba, u8* buffer, int (*stillWanted)()) {
+int AspiReadCd(s32 lba) {
     if (!sendCommand) return 0;
-    readLba = lba;
-    readBuffer = buffer;
-    readWanted = stillWanted;
-    readFailures = 0;
-    SendRead(lba, buffer, AspiReadDonePost);
+    if (!SendRead(lba, CdSectorBuffer, AspiReadDonePost)) AspiBusy = 0;
     return 1;
 }
 
@@ -137,15 +145,23 @@ static s32* runTags;
 static u8* runSlots;
 static u32 runSlotBytes;
 
-static void __cdecl AspiReadAheadPost(SRB_ExecSCSICmd* srb) {
-    AspiBusy = 2;
-    int slot = AspiRunComplete(srb->SRB_Status == AspiStatusComplete, runTags, runSlots, runSlotBytes,
-                               CdScsiSectorBytes(CDGMode));
-    if (slot < 0) {
-        AspiBusy = 0;
-        return;
+static void __cdecl AspiReadAheadPost(SRB_ExecSCSICmd* srb);
+
+// Reads the run's next sector into its slot; a request refused at once counts as a failed
+// read of it, so the run still ends (its 16 failures fill the slot with zeros).
+static void SendRunRead(int slot) {
+    while (slot >= 0) {
+        if (SendRead((s32)AspiRun.next, runSlots + (size_t)slot * runSlotBytes, AspiReadAheadPost)) return;
+        slot = AspiRunComplete(0, runTags, runSlots, runSlotBytes, CdScsiSectorBytes(CDGMode));
     }
-    SendRead((s32)AspiRun.next, runSlots + (size_t)slot * runSlotBytes, AspiReadAheadPost);
+    AspiBusy = 0;
+}
+
+static void __cdecl AspiReadAheadPost(SRB_ExecSCSICmd* srb) {
+    if (sending) completedInside = true;
+    AspiBusy = 2;
+    SendRunRead(AspiRunComplete(srb->SRB_Status == AspiStatusComplete, runTags, runSlots, runSlotBytes,
+                                CdScsiSectorBytes(CDGMode)));
 }
 
 void AspiReadAheadRun(u32 first, u32 n, s32* tags, u8* slots, u32 slotBytes) {
@@ -158,5 +174,5 @@ void AspiReadAheadRun(u32 first, u32 n, s32* tags, u8* slots, u32 slotBytes) {
     AspiRun.left = AspiRunMark(tags, first, n);
     int slot = AspiRunPendingSlot(tags, first);
     if (!AspiRun.left || slot < 0) return;
-    SendRead((s32)first, slots + (size_t)slot * slotBytes, AspiReadAheadPost);
+    SendRunRead(slot);
 }

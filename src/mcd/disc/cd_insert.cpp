@@ -97,7 +97,7 @@ static void DriveInsert(bool aspi) {
     // A header that cannot be read must not name the disc after an earlier one.
     memset(CdSectorBuffer, 0, sizeof CdSectorBuffer);
     if (aspi) {
-        AspiReadCd(0, CdSectorBuffer, [] { return (int)CddReading; });
+        AspiReadCd(0);
         AspiWaitIdle();
     } else {
         CdIoctlReadHeader(0);

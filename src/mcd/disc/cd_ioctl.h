@@ -24,9 +24,10 @@ void AspiEnumDrives();
 // Waits (8 ms sleeps, at most 10 s) while a posted read or its completion runs.
 void AspiWaitIdle();
 extern volatile u8 AspiBusy;
-// One READ CD into buffer, completed on ASPI's thread; a failure is retried while
-// stillWanted() says so, at most 16 times.
-int AspiReadCd(s32 lba, u8* buffer, int (*stillWanted)());
+// One READ CD into CdSectorBuffer, completed on ASPI's thread by AspiReadCdComplete's rule
+// (cd_scsi.h): while the drive model reads, the sector is its current one and a failure is
+// read again at its current LBA until it stops.
+int AspiReadCd(s32 lba);
 // The read-ahead of ASPI: marks up to n free slots of the cache pending and chains the reads
 // on ASPI's thread; tags and slots are the cache's (slotBytes apart).
 void AspiReadAheadRun(u32 first, u32 n, s32* tags, u8* slots, u32 slotBytes);

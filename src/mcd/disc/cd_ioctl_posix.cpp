@@ -1,5 +1,6 @@
 // The native build has no ASPI layer: its reads complete at once through the SCSI transport,
 // in the order ASPI's thread would complete them (tests install a fake drive there).
+#include "mcd/disc/cd_disc.h"
 #include "mcd/disc/cd_ioctl.h"
 #include "mcd/disc/cd_scsi.h"
 #include "shell/config.h"
@@ -14,9 +15,11 @@ static int ReadOne(s32 lba, u8* buffer) {
     return CdScsiTransport(&c);
 }
 
-int AspiReadCd(s32 lba, u8* buffer, int (*stillWanted)()) {
-    for (int tries = 0; tries < 16; tries++)
-        if (ReadOne(lba, buffer) || !stillWanted || !stillWanted()) break;
+// Answered inside the call, as a layer that completes at once: a failure is not sent again
+// (nothing could stop the drive model reading meanwhile).
+int AspiReadCd(s32 lba) {
+    s32 again;
+    AspiReadCdComplete(ReadOne(lba, CdSectorBuffer), &again);
     return 1;
 }
 

@@ -3,7 +3,10 @@
 
 #include <cstring>
 
+#include "mcd/disc/cd_disc.h"
 #include "mcd/disc/cd_ioctl.h"
+#include "mcd/mcd_cdd.h"
+#include "mcd/mcd_disc.h"
 #include "shell/config.h"
 
 char CdDriveList[CdDriveListMax][CdDriveNameSize] = {"X:X:X None"};
@@ -217,4 +220,16 @@ int AspiRunComplete(int ok, s32* tags, u8* slots, u32 slotBytes, u32 sectorBytes
     int to = AspiRunPendingSlot(tags, AspiRun.next);
     if (to < 0) AspiRun.left = 0;  // its slot was freed under the run: stop rather than write elsewhere
     return to;
+}
+
+// The drive model's fields are the main thread's: read afresh, published with the sector.
+int AspiReadCdComplete(int ok, s32* lba) {
+    bool reading = __atomic_load_n(&CddReading, __ATOMIC_ACQUIRE) != 0;
+    if (ok) {
+        if (reading) __atomic_store_n(&CdSectorReady, (u8)1, __ATOMIC_RELEASE);
+        return 0;
+    }
+    if (!reading) return 0;
+    *lba = __atomic_load_n(&CddState.lba, __ATOMIC_RELAXED);
+    return 1;
 }

@@ -84,3 +84,9 @@ u32 AspiRunMark(s32* tags, u32 first, u32 n);
 int AspiRunComplete(int ok, s32* tags, u8* slots, u32 slotBytes, u32 sectorBytes);
 // The slot whose tag is pending for lba, or -1.
 int AspiRunPendingSlot(const s32* tags, u32 lba);
+
+// The single READ CD's completion (ASPI's header read, into CdSectorBuffer): while the drive
+// model reads, a sector that arrived is its current one (CdSectorReady), and a failure is read
+// again at the drive model's current LBA, for as long as it reads. Returns 1 with *lba the
+// sector to read again, 0 when the read is over. Runs on ASPI's thread.
+int AspiReadCdComplete(int ok, s32* lba);

@@ -9,6 +9,8 @@
 #include "mcd/disc/cd_disc.h"
 #include "mcd/disc/cd_scsi.h"
 #include "mcd/mcd.h"
+#include "mcd/mcd_cdd.h"
+#include "mcd/mcd_disc.h"
 #include "shell/config.h"
 
 namespace {
@@ -274,6 +276,38 @@ TEST_F(Drives, AspiRunZeroFillsASectorThatFailsSixteenTimes) {
     EXPECT_EQ(slots[3 * 2560 + 1], (u8)(102 + 1));
     EXPECT_EQ(fake.sent.size(), 1u + 16u + 2u);
     EXPECT_EQ(AspiRun.left, 0u);
+}
+
+// The single read's completion: the drive model's reading decides both what an arrived sector
+// is and whether a failed one is read again, and where.
+TEST(AspiSingleRead, CompletionFollowsTheDriveModel) {
+    struct Case {
+        const char* name;
+        int ok;
+        u8 reading;
+        int again;
+        u8 ready;
+    };
+    const Case cases[] = {
+        {"arrived while reading: the current sector", 1, 1, 0, 1},
+        {"arrived while stopped", 1, 0, 0, 0},
+        {"failed while reading: again", 0, 1, 1, 0},
+        {"failed while stopped: over", 0, 0, 0, 0},
+    };
+    const s32 savedLba = CddState.lba;
+    for (const Case& k : cases) {
+        CddReading = k.reading;
+        CddState.lba = 4321;
+        CdSectorReady = 0;
+        s32 lba = -7;
+        EXPECT_EQ(AspiReadCdComplete(k.ok, &lba), k.again) << k.name;
+        EXPECT_EQ(CdSectorReady, k.ready) << k.name;
+        // A retry reads where the drive model is now, not the sector first asked for.
+        EXPECT_EQ(lba, k.again ? 4321 : -7) << k.name;
+    }
+    CddReading = 0;
+    CdSectorReady = 0;
+    CddState.lba = savedLba;
 }
 
 TEST_F(Drives, AspiRunMarksOnlyFreeSlots) {
