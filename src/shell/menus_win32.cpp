@@ -100,7 +100,7 @@ static HMENU FindDriveMenu(HMENU menu) {
 void WinBuildDriveMenu() {
     HMENU menu = FindDriveMenu((HMENU)WinMenu);
     if (!menu) return;
-    for (int id = CmdDriveFirst + 1; id < CmdDriveFirst + CmdDriveCount; id++)
+    for (int id = CmdDriveFirst + 1; id < (int)CmdDriveFirst + (int)CmdDriveCount; id++)
         DeleteMenu(menu, id, MF_BYCOMMAND);
     for (int k = 1; k < CdDriveCount && k < CmdDriveCount; k++) {
         char name[CdDriveNameSize];
