@@ -5,8 +5,6 @@
 // and SR (T, S, I, Q, M) are compared.
 //
 //   sh2-singlestep [-v] FILE_OR_FOLDER...
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 
 #include "common/endian.h"
 #include "cpu/sh2/sh2.h"
+#include "singlestep/singlestep_files.h"
 
 namespace {
 
@@ -290,16 +289,8 @@ struct FileResult {
 
 FileResult RunFile(const std::string& path, bool verbose) {
     FileResult res;
-    FILE* f = fopen(path.c_str(), "rb");
     std::vector<u8> bytes;
-    if (f) {
-        u8 buf[65536];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-        fclose(f);
-    }
-    if (!f) {
-        fprintf(stderr, "%s: cannot open\n", path.c_str());
+    if (!SingleStepReadFile(path, &bytes)) {
         res.error = true;
         return res;
     }
@@ -336,48 +327,19 @@ FileResult RunFile(const std::string& path, bool verbose) {
         }
     }
     if (res.skipped && verbose) printf("%s: %u skipped: %s\n", path.c_str(), res.skipped, skipReason);
-    if (!res.passed && !res.failed) {
-        fprintf(stderr, "%s: nothing tested (%u skipped: %s)\n", path.c_str(), res.skipped,
-                skipReason ? skipReason : "no tests");
+    if (!SingleStepTestedSome(path, count, res.passed + res.failed, res.skipped, skipReason))
         res.error = true;
-    }
     return res;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool verbose = false;
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; i++) {
-        std::string arg = argv[i];
-        if (arg == "-v") {
-            verbose = true;
-            continue;
-        }
-        DIR* dir = opendir(arg.c_str());
-        if (dir) {
-            std::vector<std::string> found;
-            while (dirent* e = readdir(dir)) {
-                std::string name = e->d_name;
-                if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bin") == 0)
-                    found.push_back(arg + "/" + name);
-            }
-            closedir(dir);
-            if (found.empty()) {
-                fprintf(stderr, "%s: no test files\n", arg.c_str());
-                return 1;
-            }
-            std::sort(found.begin(), found.end());
-            files.insert(files.end(), found.begin(), found.end());
-        } else {
-            files.push_back(arg);
-        }
-    }
-    if (files.empty()) {
-        fprintf(stderr, "usage: sh2-singlestep [-v] FILE_OR_FOLDER...\n");
-        return 2;
-    }
+    SingleStepArgs args;
+    if (int status = SingleStepParseArgs(argc, argv, ".bin", "sh2-singlestep [-v] FILE_OR_FOLDER...", &args))
+        return status;
+    const bool verbose = args.verbose;
+    const std::vector<std::string>& files = args.files;
     InstallMap();
     u32 passed = 0, failed = 0, skipped = 0;
     bool error = false;
