@@ -29,41 +29,7 @@ struct Test {
     bool addressError = false;
 };
 
-// Bounded little-endian reader over a whole file.
-struct Reader {
-    const u8* p;
-    const u8* end;
-    bool ok = true;
-    u32 U32() {
-        if (end - p < 4) {
-            ok = false;
-            p = end;
-            return 0;
-        }
-        u32 v = ReadLe32(p);
-        p += 4;
-        return v;
-    }
-    u16 U16() {
-        if (end - p < 2) {
-            ok = false;
-            p = end;
-            return 0;
-        }
-        u16 v = ReadLe16(p);
-        p += 2;
-        return v;
-    }
-    u8 U8() {
-        if (end - p < 1) {
-            ok = false;
-            return 0;
-        }
-        return *p++;
-    }
-};
-
-bool ReadState(Reader& r, State& s) {
+bool ReadState(SingleStepReader& r, State& s) {
     r.U32();
     if (r.U32() != 0x01234567) return false;
     u32* regs[19];
@@ -87,7 +53,7 @@ bool ReadState(Reader& r, State& s) {
     return r.ok;
 }
 
-bool ReadTest(Reader& r, Test& t) {
+bool ReadTest(SingleStepReader& r, Test& t) {
     r.U32();
     if (r.U32() != 0xABC12367) return false;
     r.U32();
@@ -301,7 +267,7 @@ std::string Compare(const Test& t, const Mask& mask) {
 bool RunFile(const std::string& path, bool verbose, FileResult& res) {
     std::vector<u8> data;
     if (!SingleStepReadFile(path, &data)) return false;
-    Reader r{data.data(), data.data() + data.size()};
+    SingleStepReader r{data.data(), data.data() + data.size()};
     if (r.U32() != 0x1A3F5D71) {
         fprintf(stderr, "%s: not a test file\n", path.c_str());
         return false;

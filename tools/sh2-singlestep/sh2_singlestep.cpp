@@ -35,34 +35,13 @@ struct Test {
     u32 opcodes[5];
 };
 
-// Bounded little-endian reader.
-struct Reader {
-    const u8* p;
-    const u8* end;
-    bool ok = true;
-    u32 U32() {
-        if (end - p < 4) {
-            ok = false;
-            p = end;
-            return 0;
-        }
-        u32 v = ReadLe32(p);
-        p += 4;
-        return v;
-    }
-    u64 U64() {
-        u64 lo = U32();
-        return lo | (u64)U32() << 32;
-    }
-};
-
-bool ParseState(Reader& r, u32 kind, u32* words) {
+bool ParseState(SingleStepReader& r, u32 kind, u32* words) {
     if (r.U32() != kStateSize || r.U32() != kind) return false;
     for (u32 i = 0; i < kStateWords; i++) words[i] = r.U32();
     return r.ok;
 }
 
-bool ParseTest(Reader& r, Test& t) {
+bool ParseTest(SingleStepReader& r, Test& t) {
     if (r.U32() != kTestSize) return false;
     if (!ParseState(r, 1, t.initial) || !ParseState(r, 2, t.final)) return false;
     if (r.U32() != kTxSize || r.U32() != 3 || r.U32() != 4) return false;
@@ -299,7 +278,7 @@ FileResult RunFile(const std::string& path, bool verbose) {
         res.error = true;
         return res;
     }
-    Reader r = {bytes.data(), bytes.data() + bytes.size()};
+    SingleStepReader r = {bytes.data(), bytes.data() + bytes.size()};
     u32 count = (u32)(bytes.size() / kTestSize);
     const char* skipReason = nullptr;
     for (u32 i = 0; i < count; i++) {
