@@ -35,10 +35,7 @@ inline void run_m68k(s32 n) {
     c.lineCyclesAfterSlice -= n;
     c.cycles += n;
     if (c.cycles < 0) return;
-    if (VdpState.dmaRemaining | (u32)VdpState.dmaBusy)
-        VdpRunDma();
-    else
-        VdpState.dmaLostCycles = 0;
+    MdRunSliceDma();
     M68kRun(&c);
 }
 

@@ -28,14 +28,6 @@ inline void give(s32 n, s32 after) {
     s.lineCyclesAfterSlice = (s32)T()[after];
 }
 
-inline void run_dma() {
-    // Nearly every piece has no transfer and no busy time: skip the call.
-    if (VdpState.dmaRemaining | (u32)VdpState.dmaBusy)
-        VdpRunDma();
-    else
-        VdpState.dmaLostCycles = 0;
-}
-
 // The VDP sees the piece first: a running 68000-to-VDP transfer may take cycles from the
 // main budget and hold the main CPU. The piece itself is then given by McdRunSlice.
 inline void offer(s32 n, s32 after) {
@@ -43,7 +35,7 @@ inline void offer(s32 n, s32 after) {
     m.cycles += n;
     m.lineCyclesAfterSlice = after;
     M68kSubContext.lineCyclesAfterSlice = (s32)T()[after];
-    run_dma();
+    MdRunSliceDma();
     m.cycles -= n;
 }
 
@@ -141,7 +133,7 @@ struct McdMachine {
         if constexpr (P == MdPieceVblankStart || P == MdPieceVint || P == MdPieceTail) {
             // The short pieces go whole, even beside the 32X.
             give(n, after);
-            run_dma();
+            MdRunSliceDma();
             if constexpr (P == MdPieceVblankStart) McdTickSlice();
             McdRunCpus();
             run_sh2s(3 * n);

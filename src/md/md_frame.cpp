@@ -29,11 +29,7 @@ inline bool run_slice(s32 n, s32 after) {
     M68kContext& c = M68kMainContext;
     c.cycles += n;
     c.lineCyclesAfterSlice = after;
-    // Nearly every slice has no transfer and no busy time: skip the call.
-    if (VdpState.dmaRemaining | (u32)VdpState.dmaBusy)
-        VdpRunDma();
-    else
-        VdpState.dmaLostCycles = 0;
+    MdRunSliceDma();
     M68kRun(&c);
     if (!pico && (MarsState & (MarsStateStarted | MarsStateEnabled))) {
         c.cycles = -1;

@@ -31,6 +31,15 @@ inline void MdNextColorRecord() {
     if (VdpLineColorPtr < MdLineColorsEnd()) VdpLineColorPtr += VdpLineColorWords;
 }
 
+// VdpRunDma before a slice of the main 68000. Nearly every slice has no transfer and no busy
+// time: the call is skipped.
+inline void MdRunSliceDma() {
+    if (VdpState.dmaRemaining | (u32)VdpState.dmaBusy)
+        VdpRunDma();
+    else
+        VdpState.dmaLostCycles = 0;
+}
+
 inline void MdRaiseHintIfEnabled() {
     if ((VdpRegs[0] & 0x10) && (VdpStatus & VdpStatusHintDue)) {
         VdpStatus &= (u16)~VdpStatusHintDue;
