@@ -2,17 +2,23 @@
 """Checks that a CPU test harness fails, with a message, on input that proves nothing.
 
     harness_refusals.py m68k HARNESS SUITE_FOLDER WORK_FOLDER
+    harness_refusals.py sh2 HARNESS SUITE_FOLDER WORK_FOLDER
     harness_refusals.py z80 HARNESS SUITE_FOLDER WORK_FOLDER
     harness_refusals.py zex HARNESS PROGRAM.com WORK_FOLDER
 
 Each case builds a small damaged input from the real suite, runs the harness on it and asks
-for a non-zero exit status and the expected words on its error output.
+for a non-zero exit status and the expected words on its error output. The single-step
+harnesses must also pass the good file the damaged ones are made from.
 """
 import os
 import shutil
 import struct
 import subprocess
 import sys
+
+SH2_FILE = "0110nnnnmmmm0011_sz0_pr0.json.bin"
+# The good file of each single-step suite the damaged ones are made from.
+GOOD = {"m68k": "ADD.w.json.bin", "sh2": SH2_FILE, "z80": "00.json"}
 
 
 def m68k_tests(data):
@@ -66,6 +72,31 @@ def m68k_cases(suite, work):
     ]
 
 
+SH2_TEST = 756  # every test block of the SH-4 suite has this size
+
+
+def sh2_cases(suite, work):
+    real = open(os.path.join(suite, SH2_FILE), "rb").read()
+    div1 = open(os.path.join(suite, "0011nnnnmmmm0100_sz0_pr0.json.bin"), "rb").read()
+    # Only the DIV1 Rn,Rn tests, which are all skipped; the instruction word stands at 740.
+    tests = [div1[i:i + SH2_TEST] for i in range(0, len(div1), SH2_TEST)]
+    ops = [struct.unpack_from("<I", t, 740)[0] for t in tests]
+    same = [t for t, op in zip(tests, ops) if (op >> 8) & 15 == (op >> 4) & 15]
+    assert same, "no DIV1 Rn,Rn test to build the all-skipped file from"
+    files = {
+        "truncated.bin": real[:1000],
+        "damaged.bin": b"XXXX" + real[4:SH2_TEST],
+        "skipped.bin": b"".join(same),
+        "zero.bin": b"",
+    }
+    return files, [
+        ("truncated.bin", "not a whole number of tests"),
+        ("damaged.bin", "damaged at test 0"),
+        ("skipped.bin", "every test skipped"),
+        ("zero.bin", "not a whole number of tests"),
+    ]
+
+
 def z80_cases(suite, work):
     real = open(os.path.join(suite, "00.json"), "rb").read()
     missing = real.replace(b'"final":{"a":', b'"final":{"ax":', 1)
@@ -102,19 +133,22 @@ def main():
     kind, harness, suite, work = sys.argv[1:5]
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(os.path.join(work, "empty"))
-    files, cases = {"m68k": m68k_cases, "z80": z80_cases, "zex": zex_cases}[kind](suite, work)
+    files, cases = {"m68k": m68k_cases, "sh2": sh2_cases, "z80": z80_cases, "zex": zex_cases}[kind](suite, work)
     for name, data in files.items():
         with open(os.path.join(work, name), "wb") as f:
             f.write(data)
+    good = None
     if kind != "zex":
         cases.append(("empty", "no test file"))
+        cases.append(("absent" + os.path.splitext(GOOD[kind])[1], "cannot open"))
         # A damaged file beside good ones still fails the whole run.
         mixed = os.path.join(work, "mixed")
         os.makedirs(mixed)
-        src = "ADD.w.json.bin" if kind == "m68k" else "00.json"
-        shutil.copy(os.path.join(suite, src), mixed)
-        shutil.copy(os.path.join(work, cases[1][0]), os.path.join(mixed, "z" + cases[1][0]))
-        cases.append(("mixed", cases[1][1]))
+        shutil.copy(os.path.join(suite, GOOD[kind]), mixed)
+        truncated = next(c for c in cases if c[0].startswith("truncated"))
+        shutil.copy(os.path.join(work, truncated[0]), os.path.join(mixed, "z" + truncated[0]))
+        cases.append(("mixed", truncated[1]))
+        good = os.path.join(suite, GOOD[kind])
     bad = 0
     for args, words in cases:
         argv = [harness] + [a if os.path.isabs(a) else os.path.join(work, a) for a in args.split()]
@@ -126,6 +160,13 @@ def main():
             bad += 1
         else:
             print(f"ok   {args}: exit {r.returncode}: {r.stderr.strip().splitlines()[-1]}")
+    if good:
+        r = subprocess.run([harness, good], capture_output=True, text=True, errors="replace")
+        if r.returncode != 0:
+            print(f"FAIL the good file {good}: exit {r.returncode}, error output {r.stderr.strip()!r}")
+            bad += 1
+        else:
+            print(f"ok   the good file passes: {r.stdout.strip().splitlines()[-1]}")
     return 1 if bad else 0
 
 

@@ -5,6 +5,7 @@
 #include "mars/mars_internal.h"
 #include "md/md.h"
 #include "md/md_internal.h"
+#include "md/md_lines.h"
 #include "md/vdp/vdp.h"
 #include "media/vgm.h"
 #include "sound/mixer.h"
@@ -34,10 +35,7 @@ inline void run_m68k(s32 n) {
     c.lineCyclesAfterSlice -= n;
     c.cycles += n;
     if (c.cycles < 0) return;
-    if (VdpState.dmaRemaining | (u32)VdpState.dmaBusy)
-        VdpRunDma();
-    else
-        VdpState.dmaLostCycles = 0;
+    MdRunSliceDma();
     M68kRun(&c);
 }
 
@@ -52,15 +50,6 @@ inline void count_hint() {
         MarsRaiseHInt();
     }
 }
-
-inline void raise_hint_if_enabled() {
-    if ((VdpRegs[0] & 0x10) && (VdpStatus & VdpStatusHintDue)) {
-        VdpStatus &= (u16)~VdpStatusHintDue;
-        M68kMainContext.pending |= 0x10;
-    }
-}
-
-u32* const line_colors_end = &VdpLineColors[0][0] + VdpLineColorRecords * VdpLineColorWords;
 
 }  // namespace
 
@@ -77,109 +66,48 @@ void MarsRunLineCycles(s32 n) {
     MarsRunSh2s(3 * n);
 }
 
-void MarsRunFrame() {
-    M68kContext& m = M68kMainContext;
+namespace {
 
-    VdpState.hintLevelMask = 0x10;
-    VdpFrameWidth = 0x20;
-    VdpLinePtr = VdpLineBuffer;
-    VdpLineColorPtr = &VdpLineColors[0][0];
-    Ym2612SamplesDone = 0;
-    PsgSamplesDone = 0;
-    Ym2612DacPos = 0;
-    MarsPwmFrameStart();
-
-    M68kCurrentContext = &m;
-    m.map = M68kMapMegaDrive;
-    m.attention = VdpIrqDelayTick;
-    MdLine = 0;
-    MdZ80InstallBus(0);
-
-    MdLinesPerFrame = 262;
-    VdpStatus &= (u16)~VdpStatusPal;
-    if (MdVersion & 0x40) {
-        MdLinesPerFrame = 313;
-        VdpStatus |= VdpStatusPal;
+// The 32X's parts of the Mega Drive's lines: each piece cut into slices shared with the
+// SH-2s, the 32X's own blanking flags and interrupts.
+struct MarsMachine {
+    static constexpr u8 kHintLevel = 0x10;
+    static constexpr u8 kMainMap = M68kMapMegaDrive;
+    static constexpr bool kZ80 = true;
+    static constexpr bool kZ80BeforeVdpVint = true;
+    static constexpr bool kLightGun = true;
+    static void StartFrame() {
+        Ym2612DacPos = 0;
+        MarsPwmFrameStart();
+        MdZ80InstallBus(0);
     }
-    VdpStatus = (u16)((VdpStatus | VdpStatusFifoEmpty) & ~VdpStatusFifoFull);
-    VdpUpdateStatus();
-    VdpUpdateSlotBudget();
-
-    // Line 0: the vertical interrupt line.
-    if (VdpVCounter == MdHintCounter) {
-        MdHintCounter = 0xFF;
-        VdpStatus |= VdpStatusHintDue;
+    template <MdPiece>
+    static bool Run(s32 n, s32 after) {
+        run_piece(n, after);
+        return false;
     }
-    raise_hint_if_enabled();
-    MarsRegs.fbStatus |= MarsFbHblank;
-    count_hint();
-    run_piece(70, 416);
-    VdpStatus |= VdpStatusVint;
-    run_piece(38, 378);
-    MdZ80RunCycles(50);
-    Z80PendingIrq |= Z80IrqInt | Z80IrqIntAutoClear;
-    MarsRegs.fbStatus |= MarsFbVblank | MarsFbPen;
-    MarsRegs.fbControl = (u8)((MarsRegs.fbControl & ~1) | (MarsRegs.fsRequest & 1));
-    MarsRaiseVInt();
-    VdpStatus |= VdpStatusVint | VdpStatusVintDue;
-    if (VdpRegs[1] & 0x20) {
-        m.pending |= M68kPendingAttention;
-        m.hold |= M68kHoldVintDelay;
-        VdpState.vintDelay = 0;
-    }
-    run_piece(378, 0);
-    MdZ80RunLine();
-    MdZ80RunCycles(50);
-    Z80PendingIrq &= (u8) ~(Z80IrqInt | Z80IrqIntAutoClear);
-
-    // The rest of the blanking, until the VDP reports display line 0.
-    for (;;) {
-        MdLine++;
-        if (MdLine >= MdLinesPerFrame) break;
-        VdpUpdateStatus();
-        VdpUpdateSlotBudget();
-        if (VdpDisplayLine == 0) break;
+    // The 32X counts its horizontal interrupt on blanking lines only when HEN asks for it.
+    template <MdLineKind K>
+    static void StartLine() {
         MarsRegs.fbStatus |= MarsFbHblank;
-        if (MarsRegs.hen & 0x80) count_hint();
-        run_piece(486, 0);
-        MdZ80RunLine();
+        if (K != MdLineBlank || (MarsRegs.hen & 0x80)) count_hint();
     }
-
-    if (MdLine < MdLinesPerFrame) {
-        VdpStartFrame();
+    static void Vint() {
+        MarsRegs.fbStatus |= MarsFbVblank | MarsFbPen;
+        MarsRegs.fbControl = (u8)((MarsRegs.fbControl & ~1) | (MarsRegs.fsRequest & 1));
+        MarsRaiseVInt();
+    }
+    static void StartDisplay() {
         MarsRegs.fbStatus &= (u8) ~(MarsFbVblank | MarsFbPen);
-        if (VdpState.visibleLines == 224) MdBlankBorderLines();
-        MdHintCounter = VdpRegs[10];
         if (!(MarsRegs.hen & 0x80)) MarsRegs.hCounter = (u8)(MarsRegs.hCount + 1);
-        const bool render = !(SysSkipRender & 1);
-        for (;;) {
-            if (VdpDisplayLine == MdHintCounter) {
-                MdHintCounter = (u8)(VdpDisplayLine + VdpRegs[10] + 1);
-                VdpStatus |= VdpStatusHintDue;
-            }
-            raise_hint_if_enabled();
-            MarsRegs.fbStatus |= MarsFbHblank;
-            count_hint();
-            VdpLine = VdpDisplayLine;
-            MdIoLightGunLine(VdpDisplayLine);
-            if (render) VdpRenderLine();
-            run_piece(470, 16);
-            if (render) {
-                if (VdpLineColorPtr < line_colors_end) VdpLineColorPtr += VdpLineColorWords;
-                VdpFinishLine();
-            }
-            run_piece(16, 0);
-            MdZ80RunLine();
-            MdLine++;
-            if (MdLine >= MdLinesPerFrame) break;
-            VdpUpdateStatus();
-            VdpUpdateSlotBudget();
-        }
-        if (VdpState.visibleLines == 224) MdBlankBorderLines();
     }
+    static void EndLine() { MdZ80RunLine(); }
+    static void EndFrame() {
+        MixEndFrameMd();
+        PwmRenderFrame();
+    }
+};
 
-    MdLine = MdLinesPerFrame;
-    MixEndFrameMd();
-    PwmRenderFrame();
-    VgmEndFrame();
-}
+}  // namespace
+
+void MarsRunFrame() { MdRunLines<MarsMachine>(); }

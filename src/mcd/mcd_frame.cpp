@@ -6,6 +6,7 @@
 #include "mcd/mcd_disc.h"
 #include "mcd/mcd_internal.h"
 #include "md/md.h"
+#include "md/md_lines.h"
 #include "md/vdp/vdp.h"
 #include "mars/mars.h"
 #include "media/vgm.h"
@@ -27,14 +28,6 @@ inline void give(s32 n, s32 after) {
     s.lineCyclesAfterSlice = (s32)T()[after];
 }
 
-inline void run_dma() {
-    // Nearly every piece has no transfer and no busy time: skip the call.
-    if (VdpState.dmaRemaining | (u32)VdpState.dmaBusy)
-        VdpRunDma();
-    else
-        VdpState.dmaLostCycles = 0;
-}
-
 // The VDP sees the piece first: a running 68000-to-VDP transfer may take cycles from the
 // main budget and hold the main CPU. The piece itself is then given by McdRunSlice.
 inline void offer(s32 n, s32 after) {
@@ -42,21 +35,8 @@ inline void offer(s32 n, s32 after) {
     m.cycles += n;
     m.lineCyclesAfterSlice = after;
     M68kSubContext.lineCyclesAfterSlice = (s32)T()[after];
-    run_dma();
+    MdRunSliceDma();
     m.cycles -= n;
-}
-
-inline void raise_hint_if_enabled() {
-    if ((VdpRegs[0] & 0x10) && (VdpStatus & VdpStatusHintDue)) {
-        VdpStatus &= (u16)~VdpStatusHintDue;
-        M68kMainContext.pending |= 0x10;
-    }
-}
-
-u32* const line_colors_end = &VdpLineColors[0][0] + VdpLineColorRecords * VdpLineColorWords;
-
-inline void next_color_record() {
-    if (VdpLineColorPtr < line_colors_end) VdpLineColorPtr += VdpLineColorWords;
 }
 
 void install_z80_bus() {
@@ -133,122 +113,56 @@ void McdTickSlice() {
     CdcDmaStep();
 }
 
-void McdRunFrame() {
-    M68kContext& m = M68kMainContext;
+namespace {
 
-    VdpState.hintLevelMask = 0x10;
-    VdpFrameWidth = 0x20;
-    VdpLinePtr = VdpLineBuffer;
-    VdpLineColorPtr = &VdpLineColors[0][0];
-    Ym2612SamplesDone = 0;
-    PsgSamplesDone = 0;
-    Ym2612DacPos = 0;
-
-    M68kCurrentContext = &m;
-    m.map = M68kMapMcdMain;
-    m.attention = VdpIrqDelayTick;
-    M68kSubContext.map = M68kMapMcdSub;
-
-    MdLine = 0;
-    install_z80_bus();
-
-    MdLinesPerFrame = 262;
-    VdpStatus &= (u16)~VdpStatusPal;
-    if (MdVersion & 0x40) {
-        MdLinesPerFrame = 313;
-        VdpStatus |= VdpStatusPal;
+// The Mega-CD's parts of the Mega Drive's lines: every piece of main-CPU time matched by
+// sub-CPU time, the add-on's clocks with the first piece of each line.
+struct McdMachine {
+    static constexpr u8 kHintLevel = 0x10;
+    static constexpr u8 kMainMap = M68kMapMcdMain;
+    static constexpr bool kZ80 = true;
+    static constexpr bool kZ80BeforeVdpVint = true;
+    static constexpr bool kLightGun = true;
+    static void StartFrame() {
+        Ym2612DacPos = 0;
+        M68kSubContext.map = M68kMapMcdSub;
+        install_z80_bus();
     }
-    VdpStatus = (u16)((VdpStatus | VdpStatusFifoEmpty) & ~VdpStatusFifoFull);
-    VdpUpdateStatus();
-    VdpUpdateSlotBudget();
-
-    // Line 0: 70 + 38 + 378 around the vertical interrupt.
-    if (VdpVCounter == MdHintCounter) {
-        MdHintCounter = 0xFF;
-        VdpStatus |= VdpStatusHintDue;
-    }
-    raise_hint_if_enabled();
-    give(70, 416);
-    run_dma();
-    McdTickSlice();
-    McdRunCpus();
-    run_sh2s(210);
-    VdpStatus |= VdpStatusVint;
-    give(38, 378);
-    run_dma();
-    McdRunCpus();
-    run_sh2s(114);
-    MdZ80RunCycles(50);
-    Z80PendingIrq |= Z80IrqInt | Z80IrqIntAutoClear;
-    VdpStatus |= VdpStatusVint | VdpStatusVintDue;
-    if (VdpRegs[1] & 0x20) {
-        m.pending |= M68kPendingAttention;
-        m.hold |= M68kHoldVintDelay;
-        VdpState.vintDelay = 0;
-    }
-    offer(378, 0);
-    McdRunSlice(378, 0);
-    MdZ80RunLine();
-    MdZ80RunCycles(50);
-    Z80PendingIrq &= (u8) ~(Z80IrqInt | Z80IrqIntAutoClear);
-
-    // The rest of the blanking, until the VDP reports display line 0.
-    for (;;) {
-        MdLine++;
-        if (MdLine >= MdLinesPerFrame) break;
-        VdpUpdateStatus();
-        VdpUpdateSlotBudget();
-        if (VdpDisplayLine == 0) break;
-        offer(486, 0);
-        McdTickSlice();
-        McdRunSlice(486, 0);
-        MdZ80RunLine();
-    }
-
-    if (MdLine < MdLinesPerFrame) {
-        VdpStartFrame();
-        if (VdpState.visibleLines == 224) MdBlankBorderLines();
-        MdHintCounter = VdpRegs[10];
-        const bool render = !(SysSkipRender & 1);
-        for (;;) {
-            if (VdpDisplayLine == MdHintCounter) {
-                MdHintCounter = (u8)(VdpDisplayLine + VdpRegs[10] + 1);
-                VdpStatus |= VdpStatusHintDue;
-            }
-            raise_hint_if_enabled();
-            VdpLine = VdpDisplayLine;
-            MdIoLightGunLine(VdpDisplayLine);
-            if (render) VdpRenderLine();
-            offer(470, 16);
-            McdTickSlice();
-            McdRunSlice(470, 16);
-            if (render) {
-                next_color_record();
-                VdpFinishLine();
-            }
-            give(16, 0);
-            run_dma();
+    template <MdPiece P>
+    static bool Run(s32 n, s32 after) {
+        if constexpr (P == MdPieceVblankStart || P == MdPieceVint || P == MdPieceTail) {
+            // The short pieces go whole, even beside the 32X.
+            give(n, after);
+            MdRunSliceDma();
+            if constexpr (P == MdPieceVblankStart) McdTickSlice();
             McdRunCpus();
-            run_sh2s(48);
-            MdZ80RunLine();
-            MdLine++;
-            if (MdLine >= MdLinesPerFrame) break;
-            VdpUpdateStatus();
-            VdpUpdateSlotBudget();
+            run_sh2s(3 * n);
+        } else {
+            offer(n, after);
+            if constexpr (P != MdPieceVblankRest) McdTickSlice();
+            McdRunSlice(n, after);
         }
-        if (VdpState.visibleLines == 224) MdBlankBorderLines();
+        return false;
     }
+    template <MdLineKind>
+    static void StartLine() {}
+    static void Vint() {}
+    static void StartDisplay() {}
+    static void EndLine() { MdZ80RunLine(); }
+    static void EndFrame() {
+        Ym2612RebaseTimers();
+        Ym2612Update();
+        Ym2612MixDac();
+        MixResampleFm();
+        PsgUpdate();
+        PsgMixOutput();
+        PcmRender();
+        PcmMix();
+        MixFilterMerge();
+        CddMixAudio();
+    }
+};
 
-    MdLine = MdLinesPerFrame;
-    Ym2612RebaseTimers();
-    Ym2612Update();
-    Ym2612MixDac();
-    MixResampleFm();
-    PsgUpdate();
-    PsgMixOutput();
-    PcmRender();
-    PcmMix();
-    MixFilterMerge();
-    CddMixAudio();
-    VgmEndFrame();
-}
+}  // namespace
+
+void McdRunFrame() { MdRunLines<McdMachine>(); }

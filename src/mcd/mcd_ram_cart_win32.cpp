@@ -2,10 +2,9 @@
 // size dialogs; the steps are RamCartLoadWith and RamCartCreateWith (mcd_backup_ram.cpp).
 #include <windows.h>
 
-#include <commdlg.h>
-
 #include "mcd/mcd_backup_ram.h"
 #include "shell/config.h"
+#include "shell/file_dialog.h"
 #include "shell/resources/resource_ids.h"
 #include "shell/sys.h"
 #include "shell/winmain.h"
@@ -16,31 +15,15 @@ INT_PTR CALLBACK RamCartSizeDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM
 namespace {
 
 bool ChooseLoadPath(char* path, int size) {
-    OPENFILENAMEA o = {};
-    o.lStructSize = sizeof o;
-    o.hwndOwner = (HWND)WinMainWindow;
-    o.lpstrFilter = "CRM Files\0*.crm\0BRM Files\0*.brm\0";
-    o.lpstrFile = path;
-    o.nMaxFile = (DWORD)size;
-    o.lpstrInitialDir = BRMFiles;
-    o.lpstrTitle = "\xC7\xE0\xE3\xF0. RAM Cart";  // "Загр. RAM Cart"
-    o.lpstrDefExt = "crm";
-    o.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-    return GetOpenFileNameA(&o) != 0;
+    return FileDialogOpen({"\xC7\xE0\xE3\xF0. RAM Cart",  // "Загр. RAM Cart"
+                           "CRM Files\0*.crm\0BRM Files\0*.brm\0", "crm", BRMFiles},
+                          path, (size_t)size);
 }
 
 bool ChooseNewPath(char* path, int size) {
-    OPENFILENAMEA o = {};
-    o.lStructSize = sizeof o;
-    o.hwndOwner = (HWND)WinMainWindow;
-    o.lpstrFilter = "CRM Files (*.CRM)\0*.crm\0";
-    o.lpstrFile = path;
-    o.nMaxFile = (DWORD)size;
-    o.lpstrInitialDir = BRMFiles;
-    o.lpstrTitle = "\xCD\xEE\xE2\xFB\xE9 RAM Cart";  // "Новый RAM Cart"
-    o.lpstrDefExt = "crm";
-    o.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
-    return GetSaveFileNameA(&o) != 0;
+    return FileDialogSave({"\xCD\xEE\xE2\xFB\xE9 RAM Cart",  // "Новый RAM Cart"
+                           "CRM Files (*.CRM)\0*.crm\0", "crm", BRMFiles},
+                          path, (size_t)size);
 }
 
 INT_PTR Show(int resource, DLGPROC proc) {

@@ -8,6 +8,7 @@
 #include "mars/mars.h"
 #include "md/md.h"
 #include "md/md_internal.h"
+#include "md/md_lines.h"
 #include "md/pico/pico.h"
 #include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
@@ -28,11 +29,7 @@ inline bool run_slice(s32 n, s32 after) {
     M68kContext& c = M68kMainContext;
     c.cycles += n;
     c.lineCyclesAfterSlice = after;
-    // Nearly every slice has no transfer and no busy time: skip the call.
-    if (VdpState.dmaRemaining | (u32)VdpState.dmaBusy)
-        VdpRunDma();
-    else
-        VdpState.dmaLostCycles = 0;
+    MdRunSliceDma();
     M68kRun(&c);
     if (!pico && (MarsState & (MarsStateStarted | MarsStateEnabled))) {
         c.cycles = -1;
@@ -56,21 +53,6 @@ inline void end_of_line() {
     }
 }
 
-inline void raise_hint_if_enabled() {
-    if ((VdpRegs[0] & 0x10) && (VdpStatus & VdpStatusHintDue)) {
-        VdpStatus &= (u16)~VdpStatusHintDue;
-        M68kMainContext.pending |= VdpState.hintLevelMask;
-    }
-}
-
-// The pointer may stand one past the last record: a CRAM write in the tail of
-// the last line then counts as outside the active display.
-u32* const line_colors_end = &VdpLineColors[0][0] + VdpLineColorRecords * VdpLineColorWords;
-
-inline void next_color_record() {
-    if (VdpLineColorPtr < line_colors_end) VdpLineColorPtr += VdpLineColorWords;
-}
-
 }  // namespace
 
 void MdBlankBorderLines() {
@@ -85,9 +67,9 @@ void MdBlankBorderLines() {
         memset(VdpLinePtr + VdpLinePixels, backdrop, VdpLineSlotBytes - VdpLinePixels);
         VdpLinePtr += VdpLineSlotBytes;
     }
-    for (u32 i = 0; i < 8 && VdpLineColorPtr < line_colors_end; i++) {
+    for (u32 i = 0; i < 8 && VdpLineColorPtr < MdLineColorsEnd(); i++) {
         reinterpret_cast<u8*>(VdpLineColorPtr)[3] = 0;
-        next_color_record();
+        MdNextColorRecord();
     }
 }
 
@@ -96,112 +78,39 @@ namespace {
 // The Mega Drive frame, and the Pico's with its differences: level 5 for the
 // horizontal interrupt, no Z80, SVP, 32X or light gun, the voice after every line.
 template <bool pico>
-void run_frame() {
-    M68kContext& m = M68kMainContext;
-
-    VdpState.hintLevelMask = pico ? 0x20 : 0x10;
-    VdpFrameWidth = 0x20;
-    VdpLinePtr = VdpLineBuffer;
-    VdpLineColorPtr = &VdpLineColors[0][0];
-    Ym2612SamplesDone = 0;
-    PsgSamplesDone = 0;
-    if (!pico) Ym2612DacPos = 0;
-
-    M68kCurrentContext = &m;
-    m.map = M68kMapMegaDrive;
-    m.attention = VdpIrqDelayTick;
-    MdLine = 0;
-    if (!pico) MdZ80InstallBus(0);
-
-    MdLinesPerFrame = 262;
-    VdpStatus &= (u16)~VdpStatusPal;
-    if (MdVersion & 0x40) {
-        MdLinesPerFrame = 313;
-        VdpStatus |= VdpStatusPal;
+struct MdMachine {
+    static constexpr u8 kHintLevel = pico ? 0x20 : 0x10;
+    static constexpr u8 kMainMap = M68kMapMegaDrive;
+    static constexpr bool kZ80 = !pico;
+    static constexpr bool kZ80BeforeVdpVint = false;
+    static constexpr bool kLightGun = !pico;
+    static void StartFrame() {
+        if (pico) return;
+        Ym2612DacPos = 0;
+        MdZ80InstallBus(0);
     }
-    VdpStatus = (u16)((VdpStatus | VdpStatusFifoEmpty) & ~VdpStatusFifoFull);
-
-    // Line 0: 70 + 38 + 378 around the vertical interrupt.
-    VdpUpdateStatus();
-    VdpUpdateSlotBudget();
-    if (VdpVCounter == MdHintCounter) {
-        MdHintCounter = 0xFF;
-        VdpStatus |= VdpStatusHintDue;
+    template <MdPiece>
+    static bool Run(s32 n, s32 after) {
+        return run_slice<pico>(n, after);
     }
-    raise_hint_if_enabled();
-    if (run_slice<pico>(70, 416)) return;
-    VdpStatus |= VdpStatusVint;
-    if (run_slice<pico>(38, 378)) return;
-    VdpStatus |= VdpStatusVint | VdpStatusVintDue;
-    if (VdpRegs[1] & 0x20) {
-        m.pending |= M68kPendingAttention;
-        m.hold |= M68kHoldVintDelay;
-        VdpState.vintDelay = 0;
-    }
-    if (!pico) {
-        MdZ80RunCycles(50);
-        Z80PendingIrq |= Z80IrqInt | Z80IrqIntAutoClear;
-    }
-    if (run_slice<pico>(378, 0)) return;
-    end_of_line<pico>();
-    if (!pico) {
-        MdZ80RunCycles(50);
-        Z80PendingIrq &= (u8) ~(Z80IrqInt | Z80IrqIntAutoClear);
-    }
-
-    // The rest of the blanking, until the VDP reports display line 0.
-    for (;;) {
-        MdLine++;
-        if (MdLine >= MdLinesPerFrame) break;
-        VdpUpdateStatus();
-        VdpUpdateSlotBudget();
-        if (VdpDisplayLine == 0) break;
-        if (run_slice<pico>(486, 0)) return;
-        end_of_line<pico>();
-    }
-
-    if (MdLine < MdLinesPerFrame) {
-        VdpStartFrame();
-        if (VdpState.visibleLines == 224) MdBlankBorderLines();
-        MdHintCounter = VdpRegs[10];
-        const bool render = !(SysSkipRender & 1);
-        for (;;) {
-            if (VdpDisplayLine == MdHintCounter) {
-                MdHintCounter = (u8)(VdpDisplayLine + VdpRegs[10] + 1);
-                VdpStatus |= VdpStatusHintDue;
-            }
-            raise_hint_if_enabled();
-            VdpLine = VdpDisplayLine;
-            if (!pico) MdIoLightGunLine(VdpDisplayLine);
-            if (render) VdpRenderLine();
-            if (run_slice<pico>(470, 16)) return;
-            if (render) {
-                next_color_record();
-                VdpFinishLine();
-            }
-            if (run_slice<pico>(16, 0)) return;
-            end_of_line<pico>();
-            MdLine++;
-            if (MdLine >= MdLinesPerFrame) break;
-            VdpUpdateStatus();
-            VdpUpdateSlotBudget();
+    template <MdLineKind>
+    static void StartLine() {}
+    static void Vint() {}
+    static void StartDisplay() {}
+    static void EndLine() { end_of_line<pico>(); }
+    static void EndFrame() {
+        if (pico) {
+            PicoAdpcmRenderLine();
+            PsgUpdate();
+            PsgMixOutput();
+            MixFilterOutput();
+        } else {
+            MixEndFrameMd();
         }
-        if (VdpState.visibleLines == 224) MdBlankBorderLines();
     }
-
-    MdLine = MdLinesPerFrame;
-    if (pico) {
-        PicoAdpcmRenderLine();
-        PsgUpdate();
-        PsgMixOutput();
-        MixFilterOutput();
-    } else {
-        MixEndFrameMd();
-    }
-    VgmEndFrame();
-}
+};
 
 }  // namespace
 
-void MdRunFrame() { run_frame<false>(); }
-void MdRunPicoLines() { run_frame<true>(); }
+void MdRunFrame() { MdRunLines<MdMachine<false>>(); }
+void MdRunPicoLines() { MdRunLines<MdMachine<true>>(); }

@@ -1,29 +1,18 @@
 // The open-file dialogs for cartridges and disc images.
-#include <windows.h>
-#include <commdlg.h>
-
 #include "common/strfmt.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
+#include "shell/file_dialog.h"
 #include "shell/sound_ring.h"
-#include "shell/sys.h"
 
 // The system's dialog over RomFilePath itself, starting in the remembered path's folder.
 static int Choose(const char* title, const char* filter, char* remembered, size_t rememberedSize) {
     char folder[RomPathSize];
     RomDialogStart(remembered, folder, sizeof folder);
-    OPENFILENAMEA ofn = {};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = (HWND)WinMainWindow;
-    ofn.lpstrFilter = filter;
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = RomFilePath;
-    ofn.nMaxFile = sizeof RomFilePath;
-    ofn.lpstrInitialDir = folder[0] ? folder : nullptr;
-    ofn.lpstrTitle = title;
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
     SndSilence();
-    if (!GetOpenFileNameA(&ofn)) return 0;
+    if (!FileDialogOpen({title, filter, nullptr, folder[0] ? folder : nullptr}, RomFilePath,
+                        sizeof RomFilePath))
+        return 0;
     StrCopy(remembered, rememberedSize, RomFilePath);
     return 1;
 }

@@ -193,4 +193,17 @@ TEST_F(MarsStartUp, HCounterRunsOnActiveLinesUnlessHenIsSet) {
     MarsRunFrame();
     EXPECT_EQ(MarsRegs.hCounter, 4);  // 6 down to 0, then 256 = 25 * 10 + 6 more from 10
     EXPECT_EQ(MarsRegs.fbStatus & (MarsFbVblank | MarsFbPen), 0);
+    // Without HEN the 37 blanking lines after line 0 do not count: a counter that would run
+    // out there raises nothing (the SH-2s stopped, so the pending bit stays as the frame left
+    // it), and the display's 224 lines take the reloaded 255 down to 31.
+    MarsState = MarsStateStarted;
+    M68kMainContext.cycles = -100000000;
+    MarsRegs.hen = 0;
+    MarsRegs.hCount = 254;
+    MarsRegs.hCounter = 20;
+    MarsRegs.intMask[0] = 1u << 2;  // the master takes H
+    MarsRegs.pending = 0;
+    MarsRunFrame();
+    EXPECT_EQ(MarsRegs.pending & (1u << 2), 0);
+    EXPECT_EQ(MarsRegs.hCounter, 31);
 }

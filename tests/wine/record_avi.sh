@@ -20,11 +20,11 @@ start_program "$prog" mdtest.md
 sleep 3
 check_no_surprise
 step=record
-timeout 120 wine "$dir/probe.exe" start "$winpath" >"$dir/probe-start.log" 2>&1 ||
+timeout 120 wine "$dir/probe.exe" dialog avi "$winpath" >"$dir/probe-start.log" 2>&1 ||
   fail "the recording did not start: $(cat "$dir/probe-start.log")"
 sleep 4
 check_no_surprise
-timeout 60 wine "$dir/probe.exe" stop >"$dir/probe-stop.log" 2>&1 || fail "the stop command was not posted"
+timeout 60 wine "$dir/probe.exe" post avi >"$dir/probe-stop.log" 2>&1 || fail "the stop command was not posted"
 sleep 2
 step=close
 close_program

@@ -2,8 +2,6 @@
 // instruction (budget 0) and compares registers, SR, PC and RAM with the recorded result.
 //
 //   m68k-singlestep [-v] FILE_OR_FOLDER...
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include "common/endian.h"
 #include "cpu/m68k/m68k.h"
 #include "flat_maps/m68k_test_map.h"
+#include "singlestep/singlestep_files.h"
 
 namespace {
 
@@ -30,41 +29,7 @@ struct Test {
     bool addressError = false;
 };
 
-// Bounded little-endian reader over a whole file.
-struct Reader {
-    const u8* p;
-    const u8* end;
-    bool ok = true;
-    u32 U32() {
-        if (end - p < 4) {
-            ok = false;
-            p = end;
-            return 0;
-        }
-        u32 v = ReadLe32(p);
-        p += 4;
-        return v;
-    }
-    u16 U16() {
-        if (end - p < 2) {
-            ok = false;
-            p = end;
-            return 0;
-        }
-        u16 v = ReadLe16(p);
-        p += 2;
-        return v;
-    }
-    u8 U8() {
-        if (end - p < 1) {
-            ok = false;
-            return 0;
-        }
-        return *p++;
-    }
-};
-
-bool ReadState(Reader& r, State& s) {
+bool ReadState(SingleStepReader& r, State& s) {
     r.U32();
     if (r.U32() != 0x01234567) return false;
     u32* regs[19];
@@ -88,7 +53,7 @@ bool ReadState(Reader& r, State& s) {
     return r.ok;
 }
 
-bool ReadTest(Reader& r, Test& t) {
+bool ReadTest(SingleStepReader& r, Test& t) {
     r.U32();
     if (r.U32() != 0xABC12367) return false;
     r.U32();
@@ -300,31 +265,25 @@ std::string Compare(const Test& t, const Mask& mask) {
 }
 
 bool RunFile(const std::string& path, bool verbose, FileResult& res) {
-    FILE* fp = fopen(path.c_str(), "rb");
-    if (!fp) {
-        fprintf(stderr, "%s: cannot open\n", path.c_str());
-        return false;
-    }
     std::vector<u8> data;
-    u8 buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, fp)) > 0) data.insert(data.end(), buf, buf + n);
-    fclose(fp);
-    Reader r{data.data(), data.data() + data.size()};
+    if (!SingleStepReadFile(path, &data)) return false;
+    SingleStepReader r{data.data(), data.data() + data.size()};
     if (r.U32() != 0x1A3F5D71) {
         fprintf(stderr, "%s: not a test file\n", path.c_str());
         return false;
     }
     u32 count = r.U32();
-    std::string file = path.substr(path.find_last_of('/') + 1);
+    std::string file = SingleStepBaseName(path);
     u32 shown = 0;
+    const char* skipReason = nullptr;
     for (u32 i = 0; i < count; i++) {
         Test t;
         if (!ReadTest(r, t)) {
             fprintf(stderr, "%s: damaged at test %u\n", path.c_str(), i);
             return false;
         }
-        if (SkipReason(t)) {
+        if (const char* why = SkipReason(t)) {
+            skipReason = why;
             res.skipped++;
             continue;
         }
@@ -355,51 +314,17 @@ bool RunFile(const std::string& path, bool verbose, FileResult& res) {
         fprintf(stderr, "%s: %zu bytes after the last test\n", path.c_str(), (size_t)(r.end - r.p));
         return false;
     }
-    if (count == 0) {
-        fprintf(stderr, "%s: holds no tests\n", path.c_str());
-        return false;
-    }
-    if (res.passed + res.failed == 0) {
-        fprintf(stderr, "%s: every test skipped\n", path.c_str());
-        return false;
-    }
-    return true;
+    return SingleStepTestedSome(path, count, res.passed + res.failed, res.skipped, skipReason);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool verbose = false;
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; i++) {
-        std::string arg = argv[i];
-        if (arg == "-v") {
-            verbose = true;
-            continue;
-        }
-        DIR* dir = opendir(arg.c_str());
-        if (dir) {
-            std::vector<std::string> names;
-            while (dirent* e = readdir(dir)) {
-                std::string nm = e->d_name;
-                if (nm.size() > 4 && nm.compare(nm.size() - 4, 4, ".bin") == 0)
-                    names.push_back(arg + "/" + nm);
-            }
-            closedir(dir);
-            if (names.empty()) {
-                fprintf(stderr, "%s: no test file (*.bin) in the folder\n", arg.c_str());
-                return 1;
-            }
-            std::sort(names.begin(), names.end());
-            files.insert(files.end(), names.begin(), names.end());
-        } else {
-            files.push_back(arg);
-        }
-    }
-    if (files.empty()) {
-        fprintf(stderr, "usage: m68k-singlestep [-v] FILE_OR_FOLDER...\n");
-        return 2;
-    }
+    SingleStepArgs args;
+    if (int status = SingleStepParseArgs(argc, argv, ".bin", "m68k-singlestep [-v] FILE_OR_FOLDER...", &args))
+        return status;
+    const bool verbose = args.verbose;
+    const std::vector<std::string>& files = args.files;
     M68kTestMapInstall();
     if (!M68kTestRam) {
         fprintf(stderr, "out of memory\n");
@@ -413,7 +338,7 @@ int main(int argc, char** argv) {
     for (auto& f : files) {
         FileResult res;
         if (!RunFile(f, verbose, res)) ok = false;
-        std::string name = f.substr(f.find_last_of('/') + 1);
+        std::string name = SingleStepBaseName(f);
         printf("%s: %u passed, %u failed, %u skipped; cycles: %u agree, %u differ\n", name.c_str(),
                res.passed, res.failed, res.skipped, res.cyclesAgree, res.cyclesDiffer);
         passed += res.passed;

@@ -5,8 +5,6 @@
 // and SR (T, S, I, Q, M) are compared.
 //
 //   sh2-singlestep [-v] FILE_OR_FOLDER...
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +14,7 @@
 
 #include "common/endian.h"
 #include "cpu/sh2/sh2.h"
+#include "singlestep/singlestep_files.h"
 
 namespace {
 
@@ -36,34 +35,13 @@ struct Test {
     u32 opcodes[5];
 };
 
-// Bounded little-endian reader.
-struct Reader {
-    const u8* p;
-    const u8* end;
-    bool ok = true;
-    u32 U32() {
-        if (end - p < 4) {
-            ok = false;
-            p = end;
-            return 0;
-        }
-        u32 v = ReadLe32(p);
-        p += 4;
-        return v;
-    }
-    u64 U64() {
-        u64 lo = U32();
-        return lo | (u64)U32() << 32;
-    }
-};
-
-bool ParseState(Reader& r, u32 kind, u32* words) {
+bool ParseState(SingleStepReader& r, u32 kind, u32* words) {
     if (r.U32() != kStateSize || r.U32() != kind) return false;
     for (u32 i = 0; i < kStateWords; i++) words[i] = r.U32();
     return r.ok;
 }
 
-bool ParseTest(Reader& r, Test& t) {
+bool ParseTest(SingleStepReader& r, Test& t) {
     if (r.U32() != kTestSize) return false;
     if (!ParseState(r, 1, t.initial) || !ParseState(r, 2, t.final)) return false;
     if (r.U32() != kTxSize || r.U32() != 3 || r.U32() != 4) return false;
@@ -290,16 +268,8 @@ struct FileResult {
 
 FileResult RunFile(const std::string& path, bool verbose) {
     FileResult res;
-    FILE* f = fopen(path.c_str(), "rb");
     std::vector<u8> bytes;
-    if (f) {
-        u8 buf[65536];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-        fclose(f);
-    }
-    if (!f) {
-        fprintf(stderr, "%s: cannot open\n", path.c_str());
+    if (!SingleStepReadFile(path, &bytes)) {
         res.error = true;
         return res;
     }
@@ -308,7 +278,7 @@ FileResult RunFile(const std::string& path, bool verbose) {
         res.error = true;
         return res;
     }
-    Reader r = {bytes.data(), bytes.data() + bytes.size()};
+    SingleStepReader r = {bytes.data(), bytes.data() + bytes.size()};
     u32 count = (u32)(bytes.size() / kTestSize);
     const char* skipReason = nullptr;
     for (u32 i = 0; i < count; i++) {
@@ -336,48 +306,19 @@ FileResult RunFile(const std::string& path, bool verbose) {
         }
     }
     if (res.skipped && verbose) printf("%s: %u skipped: %s\n", path.c_str(), res.skipped, skipReason);
-    if (!res.passed && !res.failed) {
-        fprintf(stderr, "%s: nothing tested (%u skipped: %s)\n", path.c_str(), res.skipped,
-                skipReason ? skipReason : "no tests");
+    if (!SingleStepTestedSome(path, count, res.passed + res.failed, res.skipped, skipReason))
         res.error = true;
-    }
     return res;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool verbose = false;
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; i++) {
-        std::string arg = argv[i];
-        if (arg == "-v") {
-            verbose = true;
-            continue;
-        }
-        DIR* dir = opendir(arg.c_str());
-        if (dir) {
-            std::vector<std::string> found;
-            while (dirent* e = readdir(dir)) {
-                std::string name = e->d_name;
-                if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bin") == 0)
-                    found.push_back(arg + "/" + name);
-            }
-            closedir(dir);
-            if (found.empty()) {
-                fprintf(stderr, "%s: no test files\n", arg.c_str());
-                return 1;
-            }
-            std::sort(found.begin(), found.end());
-            files.insert(files.end(), found.begin(), found.end());
-        } else {
-            files.push_back(arg);
-        }
-    }
-    if (files.empty()) {
-        fprintf(stderr, "usage: sh2-singlestep [-v] FILE_OR_FOLDER...\n");
-        return 2;
-    }
+    SingleStepArgs args;
+    if (int status = SingleStepParseArgs(argc, argv, ".bin", "sh2-singlestep [-v] FILE_OR_FOLDER...", &args))
+        return status;
+    const bool verbose = args.verbose;
+    const std::vector<std::string>& files = args.files;
     InstallMap();
     u32 passed = 0, failed = 0, skipped = 0;
     bool error = false;

@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <vector>
 #include "cpu/z80/z80_internal.h"
 #include "flat_maps/z80_flat_bus.h"
+#include "singlestep/singlestep_files.h"
 
 namespace {
 
@@ -109,17 +108,6 @@ struct Reader {
         return j;
     }
 };
-
-bool ReadFile(const std::string& path, std::string& out) {
-    FILE* fp = std::fopen(path.c_str(), "rb");
-    if (!fp) return false;
-    char buf[65536];
-    size_t n;
-    out.clear();
-    while ((n = std::fread(buf, 1, sizeof buf, fp)) > 0) out.append(buf, n);
-    std::fclose(fp);
-    return true;
-}
 
 // Where this system deliberately differs from the chip, per instruction.
 struct Masks {
@@ -322,14 +310,14 @@ bool RunTest(const Json& t, bool verbose, const std::string& fileName) {
 }
 
 bool RunFile(const std::string& path, bool verbose, Totals& all) {
-    std::string data;
-    std::string base = path.substr(path.find_last_of('/') + 1);
-    if (!ReadFile(path, data)) {
-        std::fprintf(stderr, "%s: cannot read\n", base.c_str());
+    std::vector<u8> data;
+    std::string base = SingleStepBaseName(path);
+    if (!SingleStepReadFile(path, &data)) {
         ++all.failed;
         return false;
     }
-    Reader rd{data.data(), data.data() + data.size()};
+    const char* text = reinterpret_cast<const char*>(data.data());
+    Reader rd{text, text + data.size()};
     Json doc = rd.Parse();
     rd.Skip();
     if (!rd.ok || doc.kind != Json::Array || rd.p != rd.end) {
@@ -337,8 +325,9 @@ bool RunFile(const std::string& path, bool verbose, Totals& all) {
         ++all.failed;
         return false;
     }
-    if (doc.items.empty()) {
-        std::fprintf(stderr, "%s: holds no tests\n", base.c_str());
+    // Every test runs: none is skipped.
+    const u32 count = (u32)doc.items.size();
+    if (!SingleStepTestedSome(base, count, count, 0, nullptr)) {
         ++all.failed;
         return false;
     }
@@ -365,38 +354,12 @@ bool RunFile(const std::string& path, bool verbose, Totals& all) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool verbose = false;
-    std::vector<std::string> files;
-    for (int k = 1; k < argc; ++k) {
-        std::string arg = argv[k];
-        if (arg == "-v") {
-            verbose = true;
-            continue;
-        }
-        struct stat st;
-        if (stat(arg.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-            size_t before = files.size();
-            if (DIR* d = opendir(arg.c_str())) {
-                while (dirent* e = readdir(d)) {
-                    std::string n = e->d_name;
-                    if (n.size() > 5 && n.compare(n.size() - 5, 5, ".json") == 0)
-                        files.push_back(arg + "/" + n);
-                }
-                closedir(d);
-            }
-            if (files.size() == before) {
-                std::fprintf(stderr, "%s: no test file (*.json) in the folder\n", arg.c_str());
-                return 1;
-            }
-        } else {
-            files.push_back(arg);
-        }
-    }
-    if (files.empty()) {
-        std::fprintf(stderr, "usage: z80-singlestep [-v] FILE.json|FOLDER ...\n");
-        return 2;
-    }
-    std::sort(files.begin(), files.end());
+    SingleStepArgs args;
+    if (int status =
+            SingleStepParseArgs(argc, argv, ".json", "z80-singlestep [-v] FILE.json|FOLDER ...", &args))
+        return status;
+    const bool verbose = args.verbose;
+    const std::vector<std::string>& files = args.files;
     Z80FlatReset();
     Z80StepMode = 1;
     Totals all;
