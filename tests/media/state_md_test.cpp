@@ -19,6 +19,7 @@
 #include "shell/core_services.h"
 #include "md/vdp/vdp.h"
 #include "media/state.h"
+#include "media/state_md_internal.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
 #include "shell/input.h"
@@ -291,6 +292,144 @@ TEST_F(MdState, LoadedIndexesAreBounded) {
     EXPECT_LE(VdpState.address, 0x1FFFFu);
     EXPECT_LE(M68kMainContext.pc, 0xFFFFFFu);
     MdRunFrame();  // and the machine runs on from there
+}
+
+// The file offset of a byte of this program's own fields.
+size_t ExtOffset(u32 at) {
+    for (const StateMdExtArea& a : StateMdExtAreas) {
+        if (at < a.size) return a.offset + at;
+        at -= a.size;
+    }
+    ADD_FAILURE() << "past the zero areas";
+    return 0;
+}
+
+// Saving changes nothing in the running machine, a 68000-to-VDP transfer included, and
+// the latches and positions a resumed run depends on come back with the load.
+TEST_F(MdState, SavingLeavesTheRunAloneAndTheLoadResumesIt) {
+    Scribble(10);
+    M68kContext& c = M68kMainContext;
+    VdpRegs[1] |= 0x10;  // DMA enabled
+    VdpState.commandFirst = 0x4000;
+    VdpState.commandSecond = 0x0080;  // a VRAM write with DMA
+    VdpDecodeCommand();
+    VdpState.address = 0x2000;
+    VdpState.dmaRemaining = 300;
+    VdpState.dmaSource = 0xFF0000;
+    VdpState.heldWritePending = 1;
+    VdpState.heldWriteData = 0x8F02;  // auto-increment 2, once the transfer ends
+    VdpState.heldWriteOffset = 4;
+    c.cycles = -7;
+    c.hold = M68kHoldDma;
+    c.pending = M68kPendingAttention;
+    Ym2612State.portLatch[0] = 0x2A;  // the DAC's data register stays addressed
+    Ym2612State.portLatch[2] = 0xB5;
+    Ym2612State.timerAPeriod = 144;  // as a reset leaves it, which no register value gives
+    PsgState.psgLatchedReg = 5;
+    PsgState.psgCounters[3] = 0x123456;
+    PsgState.psgNoiseShift = 0x4321;
+    MdIoRegs[8] = 0x40;  // port 1 control: TH an output
+    MdIoRegs[4] = 0x20;  // port 2 data
+    MdIoSixButtonPhase[1] = 3;
+    MdIoLineStamps[1] = -5;
+    MdIoTapState[1].step = 4;
+    MdIoTapState[1].sequence[19] = 0xB;
+    MdIoMouseState[0].output = 0xF;
+    MdIoMenacerPhase[1] = 2;
+    MdIoGunKind = 2;
+    VdpHvLatched = 1;
+    VdpHvLatchV = 0x80;
+    VdpHvLatchH = 0x33;
+    const Bytes vram(VdpVram, VdpVram + 0x10000);
+
+    Bytes file = SaveToBytes();
+    EXPECT_EQ(file[0x08], 3);
+    EXPECT_EQ(VdpState.dmaRemaining, 300u);
+    EXPECT_EQ(VdpState.heldWritePending, 1);
+    EXPECT_EQ(c.cycles, -7);
+    EXPECT_EQ(c.hold, M68kHoldDma);
+    EXPECT_TRUE(Bytes(VdpVram, VdpVram + 0x10000) == vram);
+
+    MdHardReset();
+    Ym2612State.timerAPeriod = 5;
+    ASSERT_EQ(LoadBytes(file), 1);
+    EXPECT_EQ(VdpState.dmaRemaining, 300u);
+    EXPECT_EQ(VdpState.dmaSource, 0xFF0000u);
+    EXPECT_EQ(VdpState.address, 0x2000u);
+    EXPECT_EQ(VdpState.heldWritePending, 1);
+    EXPECT_EQ(VdpState.heldWriteData, 0x8F02u);
+    EXPECT_EQ(c.cycles, -7);
+    EXPECT_EQ(c.hold, M68kHoldDma);
+    EXPECT_EQ(c.pending & M68kPendingAttention, M68kPendingAttention);
+    EXPECT_EQ(Ym2612State.portLatch[0], 0x2A);
+    EXPECT_EQ(Ym2612State.portLatch[2], 0xB5);
+    EXPECT_EQ(Ym2612State.timerAPeriod, 144);
+    EXPECT_EQ(PsgState.psgLatchedReg, 5);
+    EXPECT_EQ(PsgState.psgCounters[3], 0x123456u);
+    EXPECT_EQ(PsgState.psgNoiseShift, 0x4321u);
+    EXPECT_EQ(MdIoRegs[8], 0x40);
+    EXPECT_EQ(MdIoRegs[4], 0x20);
+    EXPECT_EQ(MdIoSixButtonPhase[1], 3);
+    EXPECT_EQ(MdIoLineStamps[1], -5);
+    EXPECT_EQ(MdIoTapState[1].step, 4);
+    EXPECT_EQ(MdIoTapState[1].sequence[19], 0xB);
+    EXPECT_EQ(MdIoMouseState[0].output, 0xF);
+    EXPECT_EQ(MdIoMenacerPhase[1], 2);
+    EXPECT_EQ(MdIoGunKind, 2);
+    EXPECT_EQ(VdpHvLatched, 1);
+    EXPECT_EQ(VdpHvLatchH, 0x33);
+    EXPECT_EQ(SaveToBytes(), file);
+
+    // The transfer runs to its end in the next frame and lets the 68000 go, then the
+    // write it held back reaches the VDP.
+    MdRunFrame();
+    EXPECT_EQ(VdpState.dmaRemaining, 0u);
+    EXPECT_EQ(c.hold & M68kHoldDma, 0);
+    EXPECT_EQ(VdpRegs[15], 2);
+}
+
+// This program's own fields are bounded as they load, whatever the file says.
+TEST_F(MdState, OwnFieldsAreBoundedAtLoad) {
+    Scribble(11);
+    Bytes good = SaveToBytes();
+    struct Case {
+        const char* what;
+        u32 at;  // within the fields
+        u32 size;
+        u32 value;
+    };
+    const Case cases[] = {
+        {"transfer length", StateMdExtDmaRemaining, 4, 0xFFFFFFFF},
+        {"held write offset", StateMdExtHeldWrite + 3, 1, 0xFF},
+        {"held write without a transfer", StateMdExtHeldWrite, 1, 1},
+        {"six-button phase", StateMdExtSixPhase, 1, 0xFF},
+        {"gun kind", StateMdExtGunKind, 1, 9},
+        {"timer A period", StateMdExtTimerAPeriod, 4, 0},
+        {"timer B period", StateMdExtTimerBPeriod, 4, 0x7FFFFFFF},
+        {"holds", StateMdExtM68kHold, 1, 0xFF},
+        {"V interrupt delay", StateMdExtVintDelay, 4, 0x80000000},
+        {"PSG latch", StateMdExtPsgLatch, 1, 0xFF},
+    };
+    for (const Case& k : cases) {
+        Bytes file = good;
+        for (u32 i = 0; i < k.size; i++) file[ExtOffset(k.at + i)] = (u8)(k.value >> (8 * i));
+        MdHardReset();
+        ASSERT_EQ(LoadBytes(file), 1) << k.what;
+        EXPECT_LE(VdpState.dmaRemaining, 0x10000u) << k.what;
+        EXPECT_TRUE(VdpState.heldWritePending == 0 ||
+                    (VdpState.dmaRemaining && VdpState.heldWriteOffset < 16))
+            << k.what;
+        EXPECT_LE(MdIoSixButtonPhase[0], 10) << k.what;
+        EXPECT_LE(MdIoGunKind, 2) << k.what;
+        EXPECT_TRUE(Ym2612State.timerAPeriod > 0 && Ym2612State.timerAPeriod <= 144 * 1024) << k.what;
+        EXPECT_TRUE(Ym2612State.timerBPeriod > 0 && Ym2612State.timerBPeriod <= 2304 * 256) << k.what;
+        // A hold for a transfer that is not running would stop the 68000 for good.
+        EXPECT_TRUE(!(M68kMainContext.hold & (M68kHoldDma | M68kHoldPause)) || VdpState.dmaRemaining)
+            << k.what;
+        EXPECT_GT(VdpState.vintDelay, -0x10000) << k.what;
+        EXPECT_LE(PsgState.psgLatchedReg, 7) << k.what;
+        MdRunFrame();  // and the machine runs on
+    }
 }
 
 TEST_F(MdState, LyingFilesAreRefusedWithTheMessageAndChangeNothing) {

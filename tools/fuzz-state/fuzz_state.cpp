@@ -18,6 +18,7 @@
 #include "media/state.h"
 #include "shell/core_services.h"
 #include "sms/sms.h"
+#include "sound/psg.h"
 
 namespace {
 
@@ -68,6 +69,8 @@ const size_t kSteering[] = {0x08,
                             0xDA,
                             0x434,
                             0x43C,
+                            0x3E4 + 16,  // this program's fields: a transfer still running
+                            0x440,       // and the controller ports
                             0x22478 + 0x5A,
                             0x22478 + 0xEF228,
                             0x22478 + 0xEF240,
@@ -149,6 +152,10 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
         Check(M68kMainContext.map <= 2 && M68kMainContext.acceptedLevel <= 7);
         Check((MdZ80BusState.bankBase & 0x7FFF) == 0 && MdZ80BusState.bankBase <= 0xFF8000);
         Check(VdpState.address <= 0x1FFFF && Z80Cpu.im <= 2);
+        Check(VdpState.dmaRemaining <= 0x10000 && VdpState.heldWriteOffset < 16 &&
+              PsgState.psgLatchedReg <= 7);
+        Check(VdpState.slotsPerLine <= 205 && MdIoGunKind <= 2);
+        for (u8 phase : MdIoSixButtonPhase) Check(phase <= 10);
         Check(SvpState.stackPointer <= SvpStackSize && M68kSubContext.map <= 2);
         Check(StampState.trace < McdWordRamSize && StampState.mapBase < McdWordRamSize &&
               StampState.destination < McdWordRamSize && StampState.lineStart < McdWordRamSize);
