@@ -99,6 +99,9 @@ void StateMdExtPack(u8* s) {
     s[StateMdExtHeldWrite] = VdpState.heldWritePending;
     WriteLe16(s + StateMdExtHeldWrite + 1, (u16)VdpState.heldWriteData);
     s[StateMdExtHeldWrite + 3] = (u8)VdpState.heldWriteOffset;
+    // Code run from work RAM through a short address sits at 0xFFxxxxxx: the return
+    // addresses it pushes keep those bits.
+    s[StateMdExtPcHigh] = (u8)(c.pc >> 24);
 }
 
 void StateMdExtGather(const u8* base, u8* s) {
@@ -187,6 +190,7 @@ void StateMdExtApplyRest(const u8* s) {
         (VdpState.dmaRemaining && (s[StateMdExtHeldWrite] & 1) && offset < 16) ? 1 : 0;
     VdpState.heldWriteData = ReadLe16(s + StateMdExtHeldWrite + 1);
     VdpState.heldWriteOffset = offset & 0x1E;
+    c.pc = (c.pc & 0xFFFFFF) | ((u32)s[StateMdExtPcHigh] << 24);
     c.hold = (u8)(s[StateMdExtM68kHold] & (M68kHoldVintDelay | M68kHoldExtIntDelay));
     if (VdpState.dmaRemaining) c.hold |= M68kHoldDma;
     if (c.hold) c.pending |= M68kPendingAttention;

@@ -8,8 +8,8 @@ enum : u32 { StateMdExtSize = 222 };
 enum : u8 {
     // 1: the Z80's flags and line, the VDP status, both CPUs' overshoot.
     // 2: the window wait, the YM2612's flags and timers, the access slots, the next H-interrupt line.
-    // 3: the 68000's holds and delays, the HV latch, the sound chips' latches and phases, the
-    //    controller ports and a 68000-to-VDP transfer still running.
+    // 3: the 68000's holds and delays and the top of its PC, the HV latch, the sound chips'
+    //    latches and phases, the controller ports and a 68000-to-VDP transfer still running.
     StateMdExtVersion = 3
 };
 
@@ -57,7 +57,8 @@ enum StateMdExtField : u32 {
     StateMdExtDmaRemaining = 151,
     StateMdExtDmaSource = 155,
     StateMdExtHeldWrite = 159,  // pending, data (2), offset
-    StateMdExtEnd = 163,
+    StateMdExtPcHigh = 163,     // bits 24-31 of the 68000's PC, which the layout's reader drops
+    StateMdExtEnd = 164,
 };
 struct StateMdExtArea {
     u32 offset, size;
