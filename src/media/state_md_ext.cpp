@@ -102,6 +102,8 @@ void StateMdExtPack(u8* s) {
     // Code run from work RAM through a short address sits at 0xFFxxxxxx: the return
     // addresses it pushes keep those bits.
     s[StateMdExtPcHigh] = (u8)(c.pc >> 24);
+    // The display's start latched these; the registers may have changed since.
+    s[StateMdExtVdpFrame] = (u8)((VdpInterlace & 1) | (VdpState.nextVisibleLines == 240 ? 2 : 0));
 }
 
 void StateMdExtGather(const u8* base, u8* s) {
@@ -147,6 +149,8 @@ void StateMdExtApplyRest(const u8* s) {
     MdHintCounter = s[StateMdExtHintCounter];
     if (s[0] < 3) return;
 
+    VdpInterlace = s[StateMdExtVdpFrame] & 1;
+    VdpState.nextVisibleLines = (s[StateMdExtVdpFrame] & 2) ? 240 : 224;
     VdpHvLatched = s[StateMdExtHvLatch] & 1;
     VdpHvLatchV = s[StateMdExtHvLatch + 1];
     VdpHvLatchH = s[StateMdExtHvLatch + 2];

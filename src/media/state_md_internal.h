@@ -8,8 +8,9 @@ enum : u32 { StateMdExtSize = 222 };
 enum : u8 {
     // 1: the Z80's flags and line, the VDP status, both CPUs' overshoot.
     // 2: the window wait, the YM2612's flags and timers, the access slots, the next H-interrupt line.
-    // 3: the 68000's holds and delays and the top of its PC, the HV latch, the sound chips'
-    //    latches and phases, the controller ports and a 68000-to-VDP transfer still running.
+    // 3: the 68000's holds and delays and the top of its PC, the HV latch and the frame mode
+    //    the display last started with, the sound chips' latches and phases, the controller
+    //    ports and a 68000-to-VDP transfer still running.
     StateMdExtVersion = 3
 };
 
@@ -58,7 +59,8 @@ enum StateMdExtField : u32 {
     StateMdExtDmaSource = 155,
     StateMdExtHeldWrite = 159,  // pending, data (2), offset
     StateMdExtPcHigh = 163,     // bits 24-31 of the 68000's PC, which the layout's reader drops
-    StateMdExtEnd = 164,
+    StateMdExtVdpFrame = 164,   // bit 0 interlaced, bit 1 the next frame has 240 lines
+    StateMdExtEnd = 165,
 };
 struct StateMdExtArea {
     u32 offset, size;

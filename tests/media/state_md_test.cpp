@@ -338,6 +338,9 @@ TEST_F(MdState, SavingLeavesTheRunAloneAndTheLoadResumesIt) {
     MdIoMouseState[0].output = 0xF;
     MdIoMenacerPhase[1] = 2;
     MdIoGunKind = 2;
+    // The display started interlaced with 240 lines; the registers have changed since.
+    VdpInterlace = 1;
+    VdpState.nextVisibleLines = 240;
     VdpHvLatched = 1;
     VdpHvLatchV = 0x80;
     VdpHvLatchH = 0x33;
@@ -380,6 +383,8 @@ TEST_F(MdState, SavingLeavesTheRunAloneAndTheLoadResumesIt) {
     EXPECT_EQ(MdIoGunKind, 2);
     EXPECT_EQ(VdpHvLatched, 1);
     EXPECT_EQ(VdpHvLatchH, 0x33);
+    EXPECT_EQ(VdpInterlace, 1);
+    EXPECT_EQ(VdpState.nextVisibleLines, 240u);
     EXPECT_EQ(SaveToBytes(), file);
 
     // The transfer runs to its end in the next frame and lets the 68000 go, then the

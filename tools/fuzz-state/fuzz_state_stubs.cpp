@@ -47,6 +47,7 @@ u8 VdpVsram[128];
 u8 VdpRegs[32];
 u16 VdpStatus;
 u8 VdpHvLatched, VdpHvLatchV, VdpHvLatchH;
+u8 VdpInterlace;
 VdpRecord VdpState;
 PsgChip PsgState;
 Ym2612Chip Ym2612State;
