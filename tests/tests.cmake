@@ -35,10 +35,10 @@ if(TARGET md_test_roms AND TARGET media_test_roms)
            ${CMAKE_BINARY_DIR}/tests/md/roms/machine_test.bin ${CMAKE_BINARY_DIR}/tests/media/roms/sound_log.bin
            ${CMAKE_BINARY_DIR}/tests/media/roms/resume_dma.bin)
 endif()
-# The SVP cartridge of the machine tests, when its tools are there.
+# The SVP and Pico cartridges of the machine tests, when their tools are there.
 if(TARGET md_addon_roms)
   add_test(NAME mdrun_state_svp COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_state.sh $<TARGET_FILE:mdrun>
-           ${CMAKE_BINARY_DIR}/tests/md/roms/svp_test.bin)
+           ${CMAKE_BINARY_DIR}/tests/md/roms/svp_test.bin ${CMAKE_BINARY_DIR}/tests/md/roms/pico_test.bin)
 endif()
 if(TARGET mcd_test_roms)
   add_test(NAME mdrun_state_mcd COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_state.sh $<TARGET_FILE:mdrun>

@@ -7,9 +7,11 @@
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
 #include "md/md.h"
+#include "md/pico/pico.h"
 #include "md/vdp/vdp.h"
 #include "media/state.h"
 #include "media/state_md_internal.h"
+#include "shell/core_services.h"
 #include "sound/psg.h"
 #include "sound/ym2612.h"
 
@@ -36,6 +38,99 @@ void unpack_nibbles(u8* nibbles, const u8* in, u32 count) {
         nibbles[i] = in[i / 2] & 15;
         nibbles[i + 1] = in[i / 2] >> 4;
     }
+}
+
+void pack_ports(u8* s) {
+    for (u32 i = 0; i < 15; i++) s[StateMdExtIoRegs + i] = MdIoRegs[2 + 2 * i];
+    for (u32 i = 0; i < 5; i++) {
+        s[StateMdExtSixPhase + i] = MdIoSixButtonPhase[i];
+        // Between frames the next line is 0 of the next frame; any age from 27 on times out alike.
+        s32 age = -MdIoLineStamps[i];
+        s[StateMdExtSixAge + i] = (u8)(age < 0 ? 0 : age > 255 ? 255 : age);
+    }
+    for (u32 p = 0; p < 2; p++) {
+        s[StateMdExtTaps + 2 * p] = MdIoTapState[p].output;
+        s[StateMdExtTaps + 2 * p + 1] = MdIoTapState[p].step;
+        pack_nibbles(s + StateMdExtTapSequence + 10 * p, MdIoTapState[p].sequence, 20);
+        s[StateMdExtMice + 2 * p] = MdIoMouseState[p].output;
+        s[StateMdExtMice + 2 * p + 1] = MdIoMouseState[p].step;
+        pack_nibbles(s + StateMdExtMouseSequence + 5 * p, MdIoMouseState[p].sequence, 10);
+        s[StateMdExtMenacer + p] = MdIoMenacerPhase[p];
+    }
+    s[StateMdExtGunKind] = MdIoGunKind;
+    s[StateMdExtJCart] = MdIoJCartSelect;
+}
+
+void apply_ports(const u8* s) {
+    for (u32 i = 0; i < 15; i++) MdIoRegs[2 + 2 * i] = s[StateMdExtIoRegs + i];
+    for (u32 i = 0; i < 5; i++) {
+        MdIoSixButtonPhase[i] = s[StateMdExtSixPhase + i] <= 10 ? s[StateMdExtSixPhase + i] : 0;
+        MdIoLineStamps[i] = -(s32)s[StateMdExtSixAge + i];
+    }
+    for (u32 p = 0; p < 2; p++) {
+        MdIoTapState[p].output = s[StateMdExtTaps + 2 * p] & 15;
+        MdIoTapState[p].step = s[StateMdExtTaps + 2 * p + 1];
+        unpack_nibbles(MdIoTapState[p].sequence, s + StateMdExtTapSequence + 10 * p, 20);
+        MdIoMouseState[p].output = s[StateMdExtMice + 2 * p] & 15;
+        MdIoMouseState[p].step = s[StateMdExtMice + 2 * p + 1];
+        unpack_nibbles(MdIoMouseState[p].sequence, s + StateMdExtMouseSequence + 5 * p, 10);
+        MdIoMenacerPhase[p] = s[StateMdExtMenacer + p];
+    }
+    MdIoGunKind = s[StateMdExtGunKind] <= 2 ? s[StateMdExtGunKind] : 0;
+    MdIoJCartSelect = s[StateMdExtJCart];
+}
+
+// The speech unit's FIFO and indices in place of the ports, the rest after the common fields.
+void pack_pico(u8* s) {
+    const PicoAdpcmRecord& v = PicoAdpcm;
+    memcpy(s + StateMdExtPicoFifo, v.fifo, 64);
+    s[StateMdExtPicoFifo + 64] = v.writeIndex;
+    s[StateMdExtPicoFifo + 65] = v.readIndex;
+    s[StateMdExtPicoFifo + 66] = v.count;
+    s[StateMdExtPico] = (u8)(1 | (PicoPresence == 3 ? 2 : 0));
+    u8* p = s + StateMdExtPicoVoice;
+    p[0] = v.state;
+    p[1] = v.status;
+    WriteLe16(p + 2, (u16)v.sample);
+    p[4] = v.stepIndex;
+    WriteLe16(p + 5, (u16)v.period);
+    WriteLe16(p + 7, (u16)v.holdCounter);
+    WriteLe16(p + 9, (u16)v.nibblesLeft);
+    p[11] = v.pendingNibble;
+    p[12] = v.volume;
+    WriteLe16(p + 13, (u16)v.phase);
+    p[15] = PicoPage;
+    p[16] = PicoPenMode;
+    p[17] = PicoPenDelay;
+    p[18] = PicoLastPad;
+    for (u32 i = 0; i < 4; i++) p[19] |= (u8)((PicoSignature[i] & 1) << i);
+}
+
+void apply_pico(const u8* s) {
+    PicoAdpcmRecord& v = PicoAdpcm;
+    memcpy(v.fifo, s + StateMdExtPicoFifo, 64);
+    v.writeIndex = s[StateMdExtPicoFifo + 64] & 63;
+    v.readIndex = s[StateMdExtPicoFifo + 65] & 63;
+    v.count = s[StateMdExtPicoFifo + 66];
+    // Past the signature the program runs as a Pico's.
+    PicoPresence = (s[StateMdExtPico] & 2) ? 3 : 1;
+    const u8* p = s + StateMdExtPicoVoice;
+    v.state = p[0] <= PicoAdpcmStarting ? p[0] : (u8)PicoAdpcmIdle;
+    v.status = p[1];
+    s32 sample = (s16)ReadLe16(p + 2);
+    v.sample = sample < -512 ? -512 : sample > 511 ? 511 : sample;
+    v.stepIndex = p[4] & 15;
+    v.period = ReadLe16(p + 5);
+    v.holdCounter = ReadLe16(p + 7);
+    v.nibblesLeft = ReadLe16(p + 9);
+    v.pendingNibble = p[11];
+    v.volume = p[12] & 7;
+    v.phase = ReadLe16(p + 13);
+    PicoPage = p[15] & 0x3F;
+    PicoPenMode = p[16] & 3;
+    PicoPenDelay = p[17];
+    PicoLastPad = p[18];
+    for (u32 i = 0; i < 4; i++) PicoSignature[i] = (p[19] >> i) & 1;
 }
 
 }  // namespace
@@ -76,24 +171,11 @@ void StateMdExtPack(u8* s) {
     s[StateMdExtPsgLatch] = PsgState.psgLatchedReg;
     put32(s, StateMdExtPsgNoise, (s32)PsgState.psgNoiseShift);
     for (u32 i = 0; i < 4; i++) put32(s, StateMdExtPsgCounters + 4 * i, (s32)PsgState.psgCounters[i]);
-    for (u32 i = 0; i < 15; i++) s[StateMdExtIoRegs + i] = MdIoRegs[2 + 2 * i];
-    for (u32 i = 0; i < 5; i++) {
-        s[StateMdExtSixPhase + i] = MdIoSixButtonPhase[i];
-        // Between frames the next line is 0 of the next frame; any age from 27 on times out alike.
-        s32 age = -MdIoLineStamps[i];
-        s[StateMdExtSixAge + i] = (u8)(age < 0 ? 0 : age > 255 ? 255 : age);
-    }
-    for (u32 p = 0; p < 2; p++) {
-        s[StateMdExtTaps + 2 * p] = MdIoTapState[p].output;
-        s[StateMdExtTaps + 2 * p + 1] = MdIoTapState[p].step;
-        pack_nibbles(s + StateMdExtTapSequence + 10 * p, MdIoTapState[p].sequence, 20);
-        s[StateMdExtMice + 2 * p] = MdIoMouseState[p].output;
-        s[StateMdExtMice + 2 * p + 1] = MdIoMouseState[p].step;
-        pack_nibbles(s + StateMdExtMouseSequence + 5 * p, MdIoMouseState[p].sequence, 10);
-        s[StateMdExtMenacer + p] = MdIoMenacerPhase[p];
-    }
-    s[StateMdExtGunKind] = MdIoGunKind;
-    s[StateMdExtJCart] = MdIoJCartSelect;
+    // The Pico has no use for the Mega Drive's controller ports: its own I/O goes in their place.
+    if (PicoPresence)
+        pack_pico(s);
+    else
+        pack_ports(s);
     put32(s, StateMdExtDmaRemaining, (s32)VdpState.dmaRemaining);
     put32(s, StateMdExtDmaSource, (s32)VdpState.dmaSource);
     s[StateMdExtHeldWrite] = VdpState.heldWritePending;
@@ -167,22 +249,12 @@ void StateMdExtApplyRest(const u8* s) {
     PsgState.psgNoiseShift = (u32)get32(s, StateMdExtPsgNoise);
     for (u32 i = 0; i < 4; i++) PsgState.psgCounters[i] = (u32)get32(s, StateMdExtPsgCounters + 4 * i);
 
-    for (u32 i = 0; i < 15; i++) MdIoRegs[2 + 2 * i] = s[StateMdExtIoRegs + i];
-    for (u32 i = 0; i < 5; i++) {
-        MdIoSixButtonPhase[i] = s[StateMdExtSixPhase + i] <= 10 ? s[StateMdExtSixPhase + i] : 0;
-        MdIoLineStamps[i] = -(s32)s[StateMdExtSixAge + i];
+    // A Pico's file fits a Pico only; the other's ports stay as they are.
+    if (s[StateMdExtPico] & 1) {
+        if (PicoPresence) apply_pico(s);
+    } else {
+        apply_ports(s);
     }
-    for (u32 p = 0; p < 2; p++) {
-        MdIoTapState[p].output = s[StateMdExtTaps + 2 * p] & 15;
-        MdIoTapState[p].step = s[StateMdExtTaps + 2 * p + 1];
-        unpack_nibbles(MdIoTapState[p].sequence, s + StateMdExtTapSequence + 10 * p, 20);
-        MdIoMouseState[p].output = s[StateMdExtMice + 2 * p] & 15;
-        MdIoMouseState[p].step = s[StateMdExtMice + 2 * p + 1];
-        unpack_nibbles(MdIoMouseState[p].sequence, s + StateMdExtMouseSequence + 5 * p, 10);
-        MdIoMenacerPhase[p] = s[StateMdExtMenacer + p];
-    }
-    MdIoGunKind = s[StateMdExtGunKind] <= 2 ? s[StateMdExtGunKind] : 0;
-    MdIoJCartSelect = s[StateMdExtJCart];
 
     // A 68000-to-VDP transfer goes on where it stood, with the 68000 held; the delays keep
     // their holds.

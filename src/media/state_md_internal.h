@@ -10,7 +10,7 @@ enum : u8 {
     // 2: the window wait, the YM2612's flags and timers, the access slots, the next H-interrupt line.
     // 3: the 68000's holds and delays and the top of its PC, the HV latch and the frame mode
     //    the display last started with, the sound chips' latches and phases, the controller
-    //    ports and a 68000-to-VDP transfer still running.
+    //    ports (the Pico's own I/O on the Pico) and a 68000-to-VDP transfer still running.
     StateMdExtVersion = 3
 };
 
@@ -60,7 +60,11 @@ enum StateMdExtField : u32 {
     StateMdExtHeldWrite = 159,  // pending, data (2), offset
     StateMdExtPcHigh = 163,     // bits 24-31 of the 68000's PC, which the layout's reader drops
     StateMdExtVdpFrame = 164,   // bit 0 interlaced, bit 1 the next frame has 240 lines
-    StateMdExtEnd = 165,
+    // On the Pico its speech FIFO and indices stand in place of the ports (84 to 150).
+    StateMdExtPicoFifo = StateMdExtIoRegs,
+    StateMdExtPico = 165,       // bit 0 a Pico's file, bit 1 past its signature
+    StateMdExtPicoVoice = 166,  // the speech decoder, page, pen, last pad and signature letters
+    StateMdExtEnd = 186,
 };
 struct StateMdExtArea {
     u32 offset, size;

@@ -15,6 +15,7 @@
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
 #include "md/md.h"
+#include "md/pico/pico.h"
 #include "md/svp/svp.h"
 #include "shell/core_services.h"
 #include "md/vdp/vdp.h"
@@ -105,6 +106,7 @@ struct MdState : ::testing::Test {
         SysMachine = MachineMegaDrive;
         MarsState = 0;
         SvpPresence = 0;
+        PicoPresence = 0;
         ASSERT_EQ(MdPowerOn(0, 2, 0), 1);
         memset(MdRomImage, 0, MdRomImageSize);
         const u8 vectors[] = {0x00, 0xFF, 0xFE, 0x00, 0x00, 0x00, 0x02, 0x00};
@@ -437,6 +439,81 @@ TEST_F(MdState, OwnFieldsAreBoundedAtLoad) {
         EXPECT_LE(PsgState.psgLatchedReg, 7) << k.what;
         MdRunFrame();  // and the machine runs on
     }
+}
+
+// The Pico's speech unit, page, pen and signature come back on a Pico, in place of the
+// controller ports it has no use for; on a Mega Drive such a file changes neither.
+TEST_F(MdState, PicoKeepsItsSpeechPageAndPen) {
+    Scribble(12);
+    PicoPresence = 3;
+    PicoAdpcmReset();
+    for (u8 i = 0; i < 40; i++) PicoAdpcmPush((u8)(i * 7));
+    PicoAdpcm.readIndex = 3;
+    PicoAdpcm.count = 37;
+    PicoAdpcm.state = PicoAdpcmPlaying;
+    PicoAdpcm.sample = -300;
+    PicoAdpcm.stepIndex = 9;
+    PicoAdpcm.period = 0x3F00;
+    PicoAdpcm.holdCounter = 0x1234;
+    PicoAdpcm.nibblesLeft = 2048;
+    PicoAdpcm.pendingNibble = 0xF5;
+    PicoAdpcm.volume = 6;
+    PicoAdpcm.phase = 0xFFFF;
+    PicoPage = 7;
+    PicoPenMode = 3;
+    PicoPenDelay = 40;
+    PicoLastPad = 0x7F;
+    for (u8& letter : PicoSignature) letter = 1;
+    const PicoAdpcmRecord voice = PicoAdpcm;
+    Bytes file = SaveToBytes();
+
+    PicoAdpcmReset();
+    PicoReset();
+    memset(PicoSignature, 0, sizeof PicoSignature);
+    PicoPresence = 1;  // as the cartridge's header leaves it in a fresh start
+    ASSERT_EQ(LoadBytes(file), 1);
+    EXPECT_EQ(memcmp(PicoAdpcm.fifo, voice.fifo, 64), 0);
+    EXPECT_EQ(PicoAdpcm.writeIndex, 40);
+    EXPECT_EQ(PicoAdpcm.readIndex, 3);
+    EXPECT_EQ(PicoAdpcm.count, 37);
+    EXPECT_EQ(PicoAdpcm.state, PicoAdpcmPlaying);
+    EXPECT_EQ(PicoAdpcm.sample, -300);
+    EXPECT_EQ(PicoAdpcm.stepIndex, 9);
+    EXPECT_EQ(PicoAdpcm.period, 0x3F00u);
+    EXPECT_EQ(PicoAdpcm.holdCounter, 0x1234u);
+    EXPECT_EQ(PicoAdpcm.nibblesLeft, 2048u);
+    EXPECT_EQ(PicoAdpcm.pendingNibble, 0xF5);
+    EXPECT_EQ(PicoAdpcm.volume, 6);
+    EXPECT_EQ(PicoAdpcm.phase, 0xFFFFu);
+    EXPECT_EQ(PicoAdpcm.rateStep, voice.rateStep);  // the output's, not the file's
+    EXPECT_EQ(PicoPage, 7);
+    EXPECT_EQ(PicoPenMode, 3);
+    EXPECT_EQ(PicoPenDelay, 40);
+    EXPECT_EQ(PicoLastPad, 0x7F);
+    EXPECT_EQ(PicoPresence, 3);
+    EXPECT_EQ(SaveToBytes(), file);
+
+    // Hostile decoder bytes load inside their ranges.
+    Bytes hostile = file;
+    for (u32 at : {0u, 2u, 3u, 4u, 12u, 15u, 16u}) hostile[ExtOffset(StateMdExtPicoVoice + at)] = 0x7F;
+    for (u32 at : {64u, 65u}) hostile[ExtOffset(StateMdExtPicoFifo + at)] = 0xFF;
+    ASSERT_EQ(LoadBytes(hostile), 1);
+    EXPECT_LE(PicoAdpcm.state, PicoAdpcmStarting);
+    EXPECT_TRUE(PicoAdpcm.sample >= -512 && PicoAdpcm.sample <= 511);
+    EXPECT_LE(PicoAdpcm.stepIndex, 15);
+    EXPECT_LE(PicoAdpcm.volume, 7);
+    EXPECT_LE(PicoAdpcm.writeIndex, 63);
+    EXPECT_LE(PicoAdpcm.readIndex, 63);
+    EXPECT_LE(PicoPage, 0x3F);
+
+    // On a Mega Drive the Pico's bytes are not taken for ports.
+    PicoPresence = 0;
+    MdIoRegs[8] = 0x40;
+    PicoPage = 0;
+    ASSERT_EQ(LoadBytes(file), 1);
+    EXPECT_EQ(MdIoRegs[8], 0x40);
+    EXPECT_EQ(PicoPage, 0);
+    EXPECT_EQ(PicoPresence, 0);
 }
 
 TEST_F(MdState, LyingFilesAreRefusedWithTheMessageAndChangeNothing) {

@@ -13,6 +13,7 @@
 #include "mcd/mcd_disc.h"
 #include "mcd/mcd_pcm.h"
 #include "md/md.h"
+#include "md/pico/pico.h"
 #include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
 #include "shell/config.h"
@@ -39,6 +40,9 @@ MdIoMouseRecord MdIoMouseState[2];
 u8 MdIoMenacerPhase[2];
 u8 MdIoGunKind;
 u8 MdIoJCartSelect;
+PicoAdpcmRecord PicoAdpcm;
+u8 PicoPage, PicoPenMode, PicoPenDelay, PicoLastPad;
+u8 PicoSignature[4];
 u8 SramBuffer[SramBufferSize];
 u32 SramUsedStart, SramUsedEnd;
 u8* VdpVram;
