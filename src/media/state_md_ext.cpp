@@ -211,7 +211,8 @@ void StateMdExtApplyCpus(const u8* s, u8 busRequest) {
     if (within(z80, -1999, 1999)) Z80Cycles = z80;
     if (s[0] < 2) return;
     MdZ80BusState.windowWait = s[StateMdExtWindowWait] & 1;
-    MdZ80BusState.readToggle = s[StateMdExtReadToggle] & 1;
+    // The register reads back all ones or all zeros, flipping on each read.
+    MdZ80BusState.readToggle = s[StateMdExtReadToggle] ? 0xFF : 0;
 }
 
 void StateMdExtApplyRest(const u8* s) {

@@ -322,7 +322,8 @@ TEST_F(MdState, SavingLeavesTheRunAloneAndTheLoadResumesIt) {
     VdpState.heldWriteData = 0x8F02;  // auto-increment 2, once the transfer ends
     VdpState.heldWriteOffset = 4;
     c.cycles = -7;
-    c.pc = 0xFFFF8010;  // code in work RAM, reached through a short address
+    c.pc = 0xFFFF8010;                // code in work RAM, reached through a short address
+    MdZ80BusState.readToggle = 0xFF;  // 0xA11101 read an odd number of times
     c.hold = M68kHoldDma;
     c.pending = M68kPendingAttention;
     Ym2612State.portLatch[0] = 0x2A;  // the DAC's data register stays addressed
@@ -366,6 +367,7 @@ TEST_F(MdState, SavingLeavesTheRunAloneAndTheLoadResumesIt) {
     EXPECT_EQ(VdpState.heldWriteData, 0x8F02u);
     EXPECT_EQ(c.cycles, -7);
     EXPECT_EQ(c.pc, 0xFFFF8010u);
+    EXPECT_EQ(MdZ80BusState.readToggle, 0xFF);
     EXPECT_EQ(c.hold, M68kHoldDma);
     EXPECT_EQ(c.pending & M68kPendingAttention, M68kPendingAttention);
     EXPECT_EQ(Ym2612State.portLatch[0], 0x2A);
