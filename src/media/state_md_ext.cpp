@@ -177,7 +177,8 @@ void StateMdExtPack(u8* s) {
     else
         pack_ports(s);
     put32(s, StateMdExtDmaRemaining, (s32)VdpState.dmaRemaining);
-    put32(s, StateMdExtDmaSource, (s32)VdpState.dmaSource);
+    // Without a transfer the source is what the last copy left, read by nothing.
+    put32(s, StateMdExtDmaSource, VdpState.dmaRemaining ? (s32)VdpState.dmaSource : 0);
     s[StateMdExtHeldWrite] = VdpState.heldWritePending;
     WriteLe16(s + StateMdExtHeldWrite + 1, (u16)VdpState.heldWriteData);
     s[StateMdExtHeldWrite + 3] = (u8)VdpState.heldWriteOffset;
@@ -262,7 +263,7 @@ void StateMdExtApplyRest(const u8* s) {
     u32 remaining = (u32)get32(s, StateMdExtDmaRemaining);
     u8 offset = s[StateMdExtHeldWrite + 3];
     VdpState.dmaRemaining = remaining <= 0x10000 ? remaining : 0;
-    VdpState.dmaSource = (u32)get32(s, StateMdExtDmaSource) & 0xFFFFFE;
+    VdpState.dmaSource = VdpState.dmaRemaining ? (u32)get32(s, StateMdExtDmaSource) & 0xFFFFFE : 0;
     VdpState.heldWritePending =
         (VdpState.dmaRemaining && (s[StateMdExtHeldWrite] & 1) && offset < 16) ? 1 : 0;
     VdpState.heldWriteData = ReadLe16(s + StateMdExtHeldWrite + 1);

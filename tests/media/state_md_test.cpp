@@ -157,6 +157,7 @@ struct MdState : ::testing::Test {
         VdpState.address = 0xC010;
         Ym2612State.regsPart1[0xA0] = 0x44;
         Ym2612State.regsPart2[0xB4] = 0xC0;
+        VdpState.dmaSource = 0x1235u + 2u * seed;  // odd, as a VRAM copy leaves it: no transfer runs
     }
 
     Bytes SaveToBytes() {
