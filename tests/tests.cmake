@@ -28,10 +28,17 @@ add_test(NAME mdrun_cheat COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_cheat.sh
 add_test(NAME mdrun_state COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_state.sh $<TARGET_FILE:mdrun>
          ${DRAVIK_SHARED_DIR}/roms/mdtest.md ${DRAVIK_SHARED_DIR}/roms/smstest.sms
          ${DRAVIK_SHARED_DIR}/roms/ggtest.gg ${DRAVIK_SHARED_DIR}/roms/sgtest.sg)
-# The SVP cartridge of the machine tests, when its tools are there.
+# The machine, sound-log and resume test cartridges: the Z80 running its program, a YM2612
+# timer, a DAC streamed through the latched data port, every frame ending inside a transfer.
+if(TARGET md_test_roms AND TARGET media_test_roms)
+  add_test(NAME mdrun_state_carts COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_state.sh $<TARGET_FILE:mdrun>
+           ${CMAKE_BINARY_DIR}/tests/md/roms/machine_test.bin ${CMAKE_BINARY_DIR}/tests/media/roms/sound_log.bin
+           ${CMAKE_BINARY_DIR}/tests/media/roms/resume_dma.bin)
+endif()
+# The SVP and Pico cartridges of the machine tests, when their tools are there.
 if(TARGET md_addon_roms)
   add_test(NAME mdrun_state_svp COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_state.sh $<TARGET_FILE:mdrun>
-           ${CMAKE_BINARY_DIR}/tests/md/roms/svp_test.bin)
+           ${CMAKE_BINARY_DIR}/tests/md/roms/svp_test.bin ${CMAKE_BINARY_DIR}/tests/md/roms/pico_test.bin)
 endif()
 if(TARGET mcd_test_roms)
   add_test(NAME mdrun_state_mcd COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_state.sh $<TARGET_FILE:mdrun>

@@ -169,6 +169,9 @@ void MdHardReset() {
     memset(MdIoRegs + 1, 0, sizeof(MdIoRegs) - 1);
     memset(MdWorkRam, 0, MdWorkRamSize);
     memset(MdZ80Ram, 0, MdZ80RamAllocSize);
+    // The frame carries this line from one frame to the next, not across a power cycle:
+    // left over, it would make the first blanking line's interrupt due.
+    MdHintCounter = 0;
     reset_z80_bus();
     CartBankRestore();
     reset_chips(true);

@@ -73,6 +73,8 @@ bool PutCpu(const Sh2Context& c, bool master, StateFile* f) {
     // The host delta is a host address difference: the file holds 0, the load takes it anew.
     Sh2Context copy = c;
     copy.hostDelta = 0;
+    // The run keeps T, S, Q and M apart and leaves their bits of SR stale.
+    copy.sr = Sh2GetSr(&c);
     Sh2SaveContext(&copy, b);
     if (master) PutExtension(b + ExtAt);
     return StateWrite(b, sizeof b, f);

@@ -11,6 +11,7 @@
 #include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
 #include "media/state.h"
+#include "media/state_md_internal.h"
 #include "shell/core_services.h"
 #include "shell/sys.h"
 #include "sound/psg.h"
@@ -114,62 +115,49 @@ u8 AddOnFlags() {
     return flags;
 }
 
-// This program's own fields in the zero area at 0x08, which every reader skips: what a run
-// depends on beyond the layout (the Z80's halt and second flip-flop, R and IM, its reset
-// line, the wait of its next read through the 68000 window, its interrupt line, the VDP
-// status, access slots and the next H-interrupt line carried from line to line, both CPUs' cycle overshoot into the
-// next frame, and the YM2612's flags and timer positions, which the layout only rebuilds).
-bool PutMachineExtension(StateFile* f) {
-    const u8 ext[8] = {2,
-                       Z80Cpu.halted,
-                       Z80Cpu.iff2,
-                       Z80Cpu.r,
-                       Z80Cpu.im,
-                       MdZ80BusState.reset,
-                       MdZ80BusState.windowWait,
-                       MdZ80BusState.readToggle};
-    const u8 more[2] = {Ym2612State.status, Z80PendingIrq};
-    return StateWrite(ext, sizeof ext, f) && Put16(VdpStatus, f) && Put32((u32)M68kMainContext.cycles, f) &&
-           Put32((u32)Z80Cycles, f) && StateWrite(more, 2, f) && Put32((u32)Ym2612State.timerAExpiry, f) &&
-           Put32((u32)Ym2612State.timerBExpiry, f) && Put32((u32)VdpState.slotBudget, f) &&
-           Put16((u16)VdpState.slotsPerLine, f) && Put32((u32)VdpState.dmaBusy, f) &&
-           Put8(MdHintCounter, f) && Zero(56 - 39, f);
-}
-
 }  // namespace
 
 bool StateWriteGenesis(StateFile* f) {
-    VdpFlushDma();
+    // Saving must not change the run: a transfer still running is carried in this
+    // program's fields instead of being finished first.
     M68kMainPackSr();
     const M68kContext& c = M68kMainContext;
+    u8 ext[StateMdExtSize];
+    StateMdExtPack(ext);
+    size_t used = 0;
+    // The next n bytes of this program's fields, in place of a zero area of the layout.
+    auto Ext = [&](size_t n) {
+        bool ok = used + n <= sizeof ext && StateWrite(ext + used, n, f);
+        used += n;
+        return ok;
+    };
     static const u8 head[8] = {0x47, 0x53, 0x54, 0, 0, 0, 0xE0, 0x40};
-    bool ok = StateWrite(head, 8, f) && PutMachineExtension(f);
+    bool ok = StateWrite(head, 8, f) && Ext(56);
     ok = ok && Put16(VdpState.commandFirst, f) && Put16(VdpState.commandSecond, f);
-    ok = ok && Put8(VdpState.commandPending & 1, f) && Put8(VdpState.fillPending & 1, f) && Zero(2, f);
-    ok = ok && Put32(VdpState.address, f) && Zero(4, f);
+    ok = ok && Put8(VdpState.commandPending & 1, f) && Put8(VdpState.fillPending & 1, f) && Ext(2);
+    ok = ok && Put32(VdpState.address, f) && Ext(4);
     ok = ok && Put8(StateMdVersion, f) && Put8(1, f) && Put8(AddOnFlags(), f);
-    ok = ok && Put8(StateExtContext | StateExtMachine, f) && Zero(12, f);
+    ok = ok && Put8(StateExtContext | StateExtMachine, f) && Ext(12);
     for (int n = 0; n < 8 && ok; n++) ok = Put16(PsgWord(n), f);
-    ok = ok && Zero(16, f);
+    ok = ok && Ext(16);
     for (int n = 0; n < 16 && ok; n++) ok = Put32(c.r[n], f);
-    ok = ok && Zero(8, f) && Put32(c.pc, f) && Zero(4, f) && Put16(c.sr, f);
+    ok = ok && Ext(8) && Put32(c.pc, f) && Ext(4) && Put16(c.sr, f);
     bool super = c.sr & 0x2000;
     ok = ok && Put32(super ? c.otherSp : c.a[7], f) && Put32(super ? c.a[7] : c.otherSp, f);
     const u8 context[4] = {c.map, c.stopped, c.pending, c.acceptedLevel};
-    ok = ok && StateWrite(context, 4, f) && Zero(28, f);
+    ok = ok && StateWrite(context, 4, f) && Ext(28);
     ok = ok && StateWrite(VdpRegs, 24, f) && PutSwapped(VdpCram, 128, f) && StateWrite(VdpVsram, 80, f);
-    ok = ok && Zero(2, f) && StateWrite(Ym2612State.regsPart1, 256, f) &&
+    ok = ok && Ext(2) && StateWrite(Ym2612State.regsPart1, 256, f) &&
          StateWrite(Ym2612State.regsPart2, 256, f);
-    ok = ok && Zero(32, f);
+    ok = ok && Ext(32);
     const u32 regs[12] = {Z80Cpu.af, Z80Cpu.bc, Z80Cpu.de,  Z80Cpu.hl,  Z80Cpu.ix,  Z80Cpu.iy,
                           Z80Cpu.pc, Z80Cpu.sp, Z80Cpu.af2, Z80Cpu.bc2, Z80Cpu.de2, Z80Cpu.hl2};
     for (u32 r : regs)
         if (ok) ok = Put16((u16)r, f) && Zero(2, f);
     ok = ok && Put8(Z80Cpu.i, f) && Zero(1, f) && Put8(Z80Cpu.iff1, f) && Put8(1, f) && Put8(1, f);
-    ok = ok && Put8(MdZ80BusState.busRequest, f) && Zero(2, f) && Put32(MdZ80BusState.bankBase, f) &&
-         Zero(52, f);
-    ok = ok && StateWrite(MdZ80Ram, MdZ80RamSize, f) && Zero(4, f) && StateWrite(MdWorkRam, MdWorkRamSize, f);
-    ok = ok && PutSwapped(VdpVram, 0x10000, f);
+    ok = ok && Put8(MdZ80BusState.busRequest, f) && Ext(2) && Put32(MdZ80BusState.bankBase, f) && Ext(52);
+    ok = ok && StateWrite(MdZ80Ram, MdZ80RamSize, f) && Ext(4) && StateWrite(MdWorkRam, MdWorkRamSize, f);
+    ok = ok && used == sizeof ext && PutSwapped(VdpVram, 0x10000, f);
     if (ok && SysMachine == MachineMegaCd) ok = StateSaveMcd(f);
     if (ok && MarsState == 3) ok = StateSave32x(f);
     if (ok && SvpPresence == 3) ok = StateSaveSvp(f);
@@ -194,10 +182,12 @@ bool StateCheckGenesis(const u8* d, size_t size) {
 
 bool StateReadGenesis(StateFile* f) {
     u8 head[8];
-    if (!StateRead(head, 8, f) || memcmp(head, "GST", 3)) return false;
+    if (f->size < StateMdBaseSize || !StateRead(head, 8, f) || memcmp(head, "GST", 3)) return false;
     VdpFlushDma();
     const u8* base = f->in;  // the whole file is in memory: fields are taken by offset
     u8 version = base[OffVersion], extension = base[OffVersion + 3];
+    u8 ext[StateMdExtSize] = {};
+    if (extension & StateExtMachine) StateMdExtGather(base, ext);
     M68kContext& c = M68kMainContext;
     f->at = OffVdpCommand;
     if (version >= 4) {
@@ -279,48 +269,16 @@ bool StateReadGenesis(StateFile* f) {
     MdZ80BusState.resetReleased = 1;
     MdZ80BusState.running = (busRequest & 1) ? 0 : 1;
     CartSramControl = 0;
-    if (extension & StateExtMachine) {
-        const u8* ext = base + 0x08;
-        if (ext[0] >= 1) {
-            Z80Cpu.halted = ext[1] & 1;
-            Z80Cpu.iff2 = ext[2] & 1;
-            Z80Cpu.r = ext[3];
-            Z80Cpu.im = ext[4] <= 2 ? ext[4] : 0;
-            MdZ80BusState.reset = ext[5];
-            MdZ80BusState.running = ((ext[5] & 1) && !(busRequest & 1)) ? 1 : 0;
-            VdpStatus = ReadLe16(ext + 8);
-            // The overshoot of the last slices, which the next frame's budgets start from.
-            s32 m68k = (s32)ReadLe32(ext + 10), z80 = (s32)ReadLe32(ext + 14);
-            if (m68k > -2000 && m68k < 2000) c.cycles = m68k;
-            if (z80 > -2000 && z80 < 2000) Z80Cycles = z80;
-        }
-        if (ext[0] >= 2) {
-            MdZ80BusState.windowWait = ext[6] & 1;
-            MdZ80BusState.readToggle = ext[7] & 1;
-        }
-    }
+    StateMdExtApplyCpus(ext, busRequest);
     // The decode derives the access code; the address stays as the accesses left it.
     u32 address = VdpState.address;
     VdpDecodeCommand();
     VdpState.address = address;
     Ym2612ReloadTimers();
     StateYm2612Replay();
-    if ((extension & StateExtMachine) && base[0x08] >= 2) {
-        const u8* ext = base + 0x08;
-        Ym2612State.status = ext[18] & 3;
-        Z80PendingIrq = ext[19] & (Z80IrqInt | Z80IrqNmi | Z80IrqIntAutoClear | Z80IrqNmiAutoClear);
-        // Any expiry is safe: one far behind catches up at the next status read.
-        Ym2612State.timerAExpiry = (s32)ReadLe32(ext + 20);
-        Ym2612State.timerBExpiry = (s32)ReadLe32(ext + 24);
-        s32 budget = (s32)ReadLe32(ext + 28), busy = (s32)ReadLe32(ext + 34);
-        u16 perLine = ReadLe16(ext + 32);
-        if (budget > -0x10000 && budget < 0x10000) VdpState.slotBudget = budget;
-        if (perLine >= 16 && perLine <= 205) VdpState.slotsPerLine = perLine;
-        if (busy >= 0 && busy < 0x40000) VdpState.dmaBusy = busy;
-        MdHintCounter = ext[38];
-    }
+    StateMdExtApplyRest(ext);
     f->at = StateMdBaseSize;
-    f->extension = (extension & StateExtMachine) && base[0x08] >= 2;
+    f->extension = ext[0] >= 2;
     if (SysMachine == MachineMegaCd && !StateLoadMcd(f)) return false;
     if (base[OffVersion + 2] & Flag32x) {
         if (MarsState == MarsStateOff && !MarsStart()) return false;

@@ -63,6 +63,22 @@ TEST_F(PowerTest, SoftResetKeepsMemoriesHardResetClears) {
     EXPECT_EQ(MdZ80Ram[0x2000], 0xC3);
 }
 
+// A hard reset is a power cycle: what the last game left of the horizontal-interrupt line
+// must not reach the next one (a netplay game or a recording starts from this reset).
+TEST_F(PowerTest, HardResetForgetsTheHorizontalInterruptLine) {
+    // An interrupt on every line leaves the counter on the first blanking line.
+    MdBusWriteWord(0xC00004, 0x8164);
+    MdBusWriteWord(0xC00004, 0x8A00);
+    MdRunFrame();
+    MdRunFrame();
+    MdHardReset();
+    MdBusWriteWord(0xC00004, 0x8AFF);  // the next game wants no line of the display
+    MdRunFrame();
+    MdBusWriteWord(0xC00004, 0x8014);  // and turns the interrupt on
+    EXPECT_EQ(M68kMainContext.pending & 0x10, 0);
+    EXPECT_EQ(VdpStatus & VdpStatusHintDue, 0);
+}
+
 TEST_F(PowerTest, ResetFetchesVectorsThroughTheMegaDriveMap) {
     M68kMainContext.map = M68kMapMcdMain;  // as a Mega-CD would leave it
     MdHardReset();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # mdrun --save-state / --load-state: N frames, save, a fresh run from the state for M more
 # ends on the picture of one uninterrupted N+M run, with its frame hashes on the Mega Drive
-# and its whole state on the Z80 consoles and the Mega-CD; loading and saving again gives the same file. Arguments: mdrun, then
-# any number of cartridges.
+# and its whole state on the Z80 consoles and the Mega-CD; saved at any frame and resumed, a run
+# ends in the same file as an uninterrupted one; loading and saving again gives the same file.
+# Arguments: mdrun, then any number of cartridges.
 set -u
 mdrun=$1
 shift
@@ -11,6 +12,7 @@ trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 [ $# -gt 0 ] || fail "no cartridge given"
 n=90 m=60
+resume_splits="1 2 13 31" resume_more=17
 for arg in "$@"; do
     case $arg in
     bios:*) rom=${arg#bios:} run=(--bios "$rom") ;;
@@ -44,6 +46,25 @@ for arg in "$@"; do
         cmp -s "$dir/whole.state" "$dir/resumed.state" || fail "$name: the resumed run ends in another state"
         ;;
     esac
+    # Exact resume: a state saved after N frames and run M more in a fresh process ends in
+    # the very file and memories of one run of N + M, for N at several phases of the frame
+    # (odd counts, the first frames of the start-up, a later point).
+    for split in $resume_splits; do
+        "$mdrun" "${run[@]}" --frames $((split + resume_more)) --save-state "$dir/x.whole" \
+            --dump-ram "$dir/x.whole.ram" 2>/dev/null >/dev/null || fail "$name: run of $split + $resume_more exited $?"
+        "$mdrun" "${run[@]}" --frames $split --save-state "$dir/x.split" 2>/dev/null >/dev/null ||
+            fail "$name: save after $split exited $?"
+        "$mdrun" "${run[@]}" --frames $resume_more --load-state "$dir/x.split" --save-state "$dir/x.resumed" \
+            --dump-ram "$dir/x.resumed.ram" 2>/dev/null >/dev/null || fail "$name: resume after $split exited $?"
+        for f in x.whole x.whole.ram x.resumed x.resumed.ram; do
+            [ -s "$dir/$f" ] || fail "$name: resume after $split wrote no $f"
+        done
+        if ! cmp -s "$dir/x.whole" "$dir/x.resumed"; then
+            at=$(cmp "$dir/x.whole" "$dir/x.resumed" 2>&1 | sed -n 's/.*byte \([0-9]*\).*/\1/p')
+            fail "$name: resumed after $split frames, the state differs first at offset $(printf '0x%X' $((${at:-1} - 1)))"
+        fi
+        cmp -s "$dir/x.whole.ram" "$dir/x.resumed.ram" || fail "$name: resumed after $split frames, the memories differ"
+    done
     "$mdrun" "${run[@]}" --frames 0 --load-state "$dir/s1" --save-state "$dir/s2" 2>/dev/null ||
         fail "$name: load and save exited $?"
     cmp -s "$dir/s1" "$dir/s2" || fail "$name: a state loaded and saved again differs"

@@ -15,10 +15,12 @@
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
 #include "md/md.h"
+#include "md/pico/pico.h"
 #include "md/svp/svp.h"
 #include "shell/core_services.h"
 #include "md/vdp/vdp.h"
 #include "media/state.h"
+#include "media/state_md_internal.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
 #include "shell/input.h"
@@ -104,6 +106,7 @@ struct MdState : ::testing::Test {
         SysMachine = MachineMegaDrive;
         MarsState = 0;
         SvpPresence = 0;
+        PicoPresence = 0;
         ASSERT_EQ(MdPowerOn(0, 2, 0), 1);
         memset(MdRomImage, 0, MdRomImageSize);
         const u8 vectors[] = {0x00, 0xFF, 0xFE, 0x00, 0x00, 0x00, 0x02, 0x00};
@@ -154,6 +157,7 @@ struct MdState : ::testing::Test {
         VdpState.address = 0xC010;
         Ym2612State.regsPart1[0xA0] = 0x44;
         Ym2612State.regsPart2[0xB4] = 0xC0;
+        VdpState.dmaSource = 0x1235u + 2u * seed;  // odd, as a VRAM copy leaves it: no transfer runs
     }
 
     Bytes SaveToBytes() {
@@ -291,6 +295,228 @@ TEST_F(MdState, LoadedIndexesAreBounded) {
     EXPECT_LE(VdpState.address, 0x1FFFFu);
     EXPECT_LE(M68kMainContext.pc, 0xFFFFFFu);
     MdRunFrame();  // and the machine runs on from there
+}
+
+// The file offset of a byte of this program's own fields.
+size_t ExtOffset(u32 at) {
+    for (const StateMdExtArea& a : StateMdExtAreas) {
+        if (at < a.size) return a.offset + at;
+        at -= a.size;
+    }
+    ADD_FAILURE() << "past the zero areas";
+    return 0;
+}
+
+// Saving changes nothing in the running machine, a 68000-to-VDP transfer included, and
+// the latches and positions a resumed run depends on come back with the load.
+TEST_F(MdState, SavingLeavesTheRunAloneAndTheLoadResumesIt) {
+    Scribble(10);
+    M68kContext& c = M68kMainContext;
+    VdpRegs[1] |= 0x10;  // DMA enabled
+    VdpState.commandFirst = 0x4000;
+    VdpState.commandSecond = 0x0080;  // a VRAM write with DMA
+    VdpDecodeCommand();
+    VdpState.address = 0x2000;
+    VdpState.dmaRemaining = 300;
+    VdpState.dmaSource = 0xFF0000;
+    VdpState.heldWritePending = 1;
+    VdpState.heldWriteData = 0x8F02;  // auto-increment 2, once the transfer ends
+    VdpState.heldWriteOffset = 4;
+    c.cycles = -7;
+    c.pc = 0xFFFF8010;                // code in work RAM, reached through a short address
+    MdZ80BusState.readToggle = 0xFF;  // 0xA11101 read an odd number of times
+    c.hold = M68kHoldDma;
+    c.pending = M68kPendingAttention;
+    Ym2612State.portLatch[0] = 0x2A;  // the DAC's data register stays addressed
+    Ym2612State.portLatch[2] = 0xB5;
+    Ym2612State.timerAPeriod = 144;  // as a reset leaves it, which no register value gives
+    PsgState.psgLatchedReg = 5;
+    PsgState.psgCounters[3] = 0x123456;
+    PsgState.psgNoiseShift = 0x4321;
+    MdIoRegs[8] = 0x40;  // port 1 control: TH an output
+    MdIoRegs[4] = 0x20;  // port 2 data
+    MdIoSixButtonPhase[1] = 3;
+    MdIoLineStamps[1] = -5;
+    MdIoTapState[1].step = 4;
+    MdIoTapState[1].sequence[19] = 0xB;
+    MdIoMouseState[0].output = 0xF;
+    MdIoMenacerPhase[1] = 2;
+    MdIoGunKind = 2;
+    // The display started interlaced with 240 lines; the registers have changed since.
+    VdpInterlace = 1;
+    VdpState.nextVisibleLines = 240;
+    VdpHvLatched = 1;
+    VdpHvLatchV = 0x80;
+    VdpHvLatchH = 0x33;
+    const Bytes vram(VdpVram, VdpVram + 0x10000);
+
+    Bytes file = SaveToBytes();
+    EXPECT_EQ(file[0x08], 3);
+    EXPECT_EQ(VdpState.dmaRemaining, 300u);
+    EXPECT_EQ(VdpState.heldWritePending, 1);
+    EXPECT_EQ(c.cycles, -7);
+    EXPECT_EQ(c.hold, M68kHoldDma);
+    EXPECT_TRUE(Bytes(VdpVram, VdpVram + 0x10000) == vram);
+
+    MdHardReset();
+    Ym2612State.timerAPeriod = 5;
+    ASSERT_EQ(LoadBytes(file), 1);
+    EXPECT_EQ(VdpState.dmaRemaining, 300u);
+    EXPECT_EQ(VdpState.dmaSource, 0xFF0000u);
+    EXPECT_EQ(VdpState.address, 0x2000u);
+    EXPECT_EQ(VdpState.heldWritePending, 1);
+    EXPECT_EQ(VdpState.heldWriteData, 0x8F02u);
+    EXPECT_EQ(c.cycles, -7);
+    EXPECT_EQ(c.pc, 0xFFFF8010u);
+    EXPECT_EQ(MdZ80BusState.readToggle, 0xFF);
+    EXPECT_EQ(c.hold, M68kHoldDma);
+    EXPECT_EQ(c.pending & M68kPendingAttention, M68kPendingAttention);
+    EXPECT_EQ(Ym2612State.portLatch[0], 0x2A);
+    EXPECT_EQ(Ym2612State.portLatch[2], 0xB5);
+    EXPECT_EQ(Ym2612State.timerAPeriod, 144);
+    EXPECT_EQ(PsgState.psgLatchedReg, 5);
+    EXPECT_EQ(PsgState.psgCounters[3], 0x123456u);
+    EXPECT_EQ(PsgState.psgNoiseShift, 0x4321u);
+    EXPECT_EQ(MdIoRegs[8], 0x40);
+    EXPECT_EQ(MdIoRegs[4], 0x20);
+    EXPECT_EQ(MdIoSixButtonPhase[1], 3);
+    EXPECT_EQ(MdIoLineStamps[1], -5);
+    EXPECT_EQ(MdIoTapState[1].step, 4);
+    EXPECT_EQ(MdIoTapState[1].sequence[19], 0xB);
+    EXPECT_EQ(MdIoMouseState[0].output, 0xF);
+    EXPECT_EQ(MdIoMenacerPhase[1], 2);
+    EXPECT_EQ(MdIoGunKind, 2);
+    EXPECT_EQ(VdpHvLatched, 1);
+    EXPECT_EQ(VdpHvLatchH, 0x33);
+    EXPECT_EQ(VdpInterlace, 1);
+    EXPECT_EQ(VdpState.nextVisibleLines, 240u);
+    EXPECT_EQ(SaveToBytes(), file);
+
+    // The transfer runs to its end in the next frame and lets the 68000 go, then the
+    // write it held back reaches the VDP.
+    MdRunFrame();
+    EXPECT_EQ(VdpState.dmaRemaining, 0u);
+    EXPECT_EQ(c.hold & M68kHoldDma, 0);
+    EXPECT_EQ(VdpRegs[15], 2);
+}
+
+// This program's own fields are bounded as they load, whatever the file says.
+TEST_F(MdState, OwnFieldsAreBoundedAtLoad) {
+    Scribble(11);
+    Bytes good = SaveToBytes();
+    struct Case {
+        const char* what;
+        u32 at;  // within the fields
+        u32 size;
+        u32 value;
+    };
+    const Case cases[] = {
+        {"transfer length", StateMdExtDmaRemaining, 4, 0xFFFFFFFF},
+        {"held write offset", StateMdExtHeldWrite + 3, 1, 0xFF},
+        {"held write without a transfer", StateMdExtHeldWrite, 1, 1},
+        {"six-button phase", StateMdExtSixPhase, 1, 0xFF},
+        {"gun kind", StateMdExtGunKind, 1, 9},
+        {"timer A period", StateMdExtTimerAPeriod, 4, 0},
+        {"timer B period", StateMdExtTimerBPeriod, 4, 0x7FFFFFFF},
+        {"holds", StateMdExtM68kHold, 1, 0xFF},
+        {"V interrupt delay", StateMdExtVintDelay, 4, 0x80000000},
+        {"PSG latch", StateMdExtPsgLatch, 1, 0xFF},
+    };
+    for (const Case& k : cases) {
+        Bytes file = good;
+        for (u32 i = 0; i < k.size; i++) file[ExtOffset(k.at + i)] = (u8)(k.value >> (8 * i));
+        MdHardReset();
+        ASSERT_EQ(LoadBytes(file), 1) << k.what;
+        EXPECT_LE(VdpState.dmaRemaining, 0x10000u) << k.what;
+        EXPECT_TRUE(VdpState.heldWritePending == 0 ||
+                    (VdpState.dmaRemaining && VdpState.heldWriteOffset < 16))
+            << k.what;
+        EXPECT_LE(MdIoSixButtonPhase[0], 10) << k.what;
+        EXPECT_LE(MdIoGunKind, 2) << k.what;
+        EXPECT_TRUE(Ym2612State.timerAPeriod > 0 && Ym2612State.timerAPeriod <= 144 * 1024) << k.what;
+        EXPECT_TRUE(Ym2612State.timerBPeriod > 0 && Ym2612State.timerBPeriod <= 2304 * 256) << k.what;
+        // A hold for a transfer that is not running would stop the 68000 for good.
+        EXPECT_TRUE(!(M68kMainContext.hold & (M68kHoldDma | M68kHoldPause)) || VdpState.dmaRemaining)
+            << k.what;
+        EXPECT_GT(VdpState.vintDelay, -0x10000) << k.what;
+        EXPECT_LE(PsgState.psgLatchedReg, 7) << k.what;
+        MdRunFrame();  // and the machine runs on
+    }
+}
+
+// The Pico's speech unit, page, pen and signature come back on a Pico, in place of the
+// controller ports it has no use for; on a Mega Drive such a file changes neither.
+TEST_F(MdState, PicoKeepsItsSpeechPageAndPen) {
+    Scribble(12);
+    PicoPresence = 3;
+    PicoAdpcmReset();
+    for (u8 i = 0; i < 40; i++) PicoAdpcmPush((u8)(i * 7));
+    PicoAdpcm.readIndex = 3;
+    PicoAdpcm.count = 37;
+    PicoAdpcm.state = PicoAdpcmPlaying;
+    PicoAdpcm.sample = -300;
+    PicoAdpcm.stepIndex = 9;
+    PicoAdpcm.period = 0x3F00;
+    PicoAdpcm.holdCounter = 0x1234;
+    PicoAdpcm.nibblesLeft = 2048;
+    PicoAdpcm.pendingNibble = 0xF5;
+    PicoAdpcm.volume = 6;
+    PicoAdpcm.phase = 0xFFFF;
+    PicoPage = 7;
+    PicoPenMode = 3;
+    PicoPenDelay = 40;
+    PicoLastPad = 0x7F;
+    for (u8& letter : PicoSignature) letter = 1;
+    const PicoAdpcmRecord voice = PicoAdpcm;
+    Bytes file = SaveToBytes();
+
+    PicoAdpcmReset();
+    PicoReset();
+    memset(PicoSignature, 0, sizeof PicoSignature);
+    PicoPresence = 1;  // as the cartridge's header leaves it in a fresh start
+    ASSERT_EQ(LoadBytes(file), 1);
+    EXPECT_EQ(memcmp(PicoAdpcm.fifo, voice.fifo, 64), 0);
+    EXPECT_EQ(PicoAdpcm.writeIndex, 40);
+    EXPECT_EQ(PicoAdpcm.readIndex, 3);
+    EXPECT_EQ(PicoAdpcm.count, 37);
+    EXPECT_EQ(PicoAdpcm.state, PicoAdpcmPlaying);
+    EXPECT_EQ(PicoAdpcm.sample, -300);
+    EXPECT_EQ(PicoAdpcm.stepIndex, 9);
+    EXPECT_EQ(PicoAdpcm.period, 0x3F00u);
+    EXPECT_EQ(PicoAdpcm.holdCounter, 0x1234u);
+    EXPECT_EQ(PicoAdpcm.nibblesLeft, 2048u);
+    EXPECT_EQ(PicoAdpcm.pendingNibble, 0xF5);
+    EXPECT_EQ(PicoAdpcm.volume, 6);
+    EXPECT_EQ(PicoAdpcm.phase, 0xFFFFu);
+    EXPECT_EQ(PicoAdpcm.rateStep, voice.rateStep);  // the output's, not the file's
+    EXPECT_EQ(PicoPage, 7);
+    EXPECT_EQ(PicoPenMode, 3);
+    EXPECT_EQ(PicoPenDelay, 40);
+    EXPECT_EQ(PicoLastPad, 0x7F);
+    EXPECT_EQ(PicoPresence, 3);
+    EXPECT_EQ(SaveToBytes(), file);
+
+    // Hostile decoder bytes load inside their ranges.
+    Bytes hostile = file;
+    for (u32 at : {0u, 2u, 3u, 4u, 12u, 15u, 16u}) hostile[ExtOffset(StateMdExtPicoVoice + at)] = 0x7F;
+    for (u32 at : {64u, 65u}) hostile[ExtOffset(StateMdExtPicoFifo + at)] = 0xFF;
+    ASSERT_EQ(LoadBytes(hostile), 1);
+    EXPECT_LE(PicoAdpcm.state, PicoAdpcmStarting);
+    EXPECT_TRUE(PicoAdpcm.sample >= -512 && PicoAdpcm.sample <= 511);
+    EXPECT_LE(PicoAdpcm.stepIndex, 15);
+    EXPECT_LE(PicoAdpcm.volume, 7);
+    EXPECT_LE(PicoAdpcm.writeIndex, 63);
+    EXPECT_LE(PicoAdpcm.readIndex, 63);
+    EXPECT_LE(PicoPage, 0x3F);
+
+    // On a Mega Drive the Pico's bytes are not taken for ports.
+    PicoPresence = 0;
+    MdIoRegs[8] = 0x40;
+    PicoPage = 0;
+    ASSERT_EQ(LoadBytes(file), 1);
+    EXPECT_EQ(MdIoRegs[8], 0x40);
+    EXPECT_EQ(PicoPage, 0);
+    EXPECT_EQ(PicoPresence, 0);
 }
 
 TEST_F(MdState, LyingFilesAreRefusedWithTheMessageAndChangeNothing) {

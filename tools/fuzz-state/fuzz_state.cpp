@@ -1,5 +1,5 @@
 // libFuzzer target over the save-state loaders: the first byte picks the file family and
-// the running machine (Mega Drive with or without the SVP, or a Z80 console), the rest is the
+// the running machine (Mega Drive with or without the SVP or as a Pico, or a Z80 console), the rest is the
 // file or patches of a good one. A refused file must leave the machine untouched; an accepted one must leave every
 // loaded index, address and depth in range.
 #include <cstdio>
@@ -13,11 +13,13 @@
 #include "mcd/mcd.h"
 #include "mars/mars.h"
 #include "md/md.h"
+#include "md/pico/pico.h"
 #include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
 #include "media/state.h"
 #include "shell/core_services.h"
 #include "sms/sms.h"
+#include "sound/psg.h"
 
 namespace {
 
@@ -68,6 +70,9 @@ const size_t kSteering[] = {0x08,
                             0xDA,
                             0x434,
                             0x43C,
+                            0x3E4 + 16,  // this program's fields: a transfer still running
+                            0x43A,       // the Pico's flag
+                            0x440,       // and the controller ports or the Pico's FIFO
                             0x22478 + 0x5A,
                             0x22478 + 0xEF228,
                             0x22478 + 0xEF240,
@@ -115,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     size_t n = size - 1;
     SysMachine = (setup & 1) ? MachineMasterSystem : (setup & 4) ? MachineMegaCd : MachineMegaDrive;
     SvpPresence = (setup & 2) ? 3 : 0;
+    PicoPresence = 0;  // the templates are a Mega Drive's
     // With bit 7, the input patches a file this build wrote: four bytes a patch (a 24-bit
     // position and a value), then bit 6 cuts the file at a point taken from the first patch.
     std::vector<u8> made;
@@ -132,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
         n = made.size();
     }
     MarsState = (setup & 8) ? 3 : 0;
+    PicoPresence = (setup & 0x10) ? 3 : 0;
     StateFile f = {nullptr, file, n, 0, 0};
     if (setup & 1) {
         const u8 before = VdpRegs[0] ^ VdpVram[0x1234];
@@ -149,6 +156,12 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
         Check(M68kMainContext.map <= 2 && M68kMainContext.acceptedLevel <= 7);
         Check((MdZ80BusState.bankBase & 0x7FFF) == 0 && MdZ80BusState.bankBase <= 0xFF8000);
         Check(VdpState.address <= 0x1FFFF && Z80Cpu.im <= 2);
+        Check(VdpState.dmaRemaining <= 0x10000 && VdpState.heldWriteOffset < 16 &&
+              PsgState.psgLatchedReg <= 7);
+        Check(VdpState.slotsPerLine <= 205 && MdIoGunKind <= 2);
+        for (u8 phase : MdIoSixButtonPhase) Check(phase <= 10);
+        Check(PicoAdpcm.state <= PicoAdpcmStarting && PicoAdpcm.volume <= 7 && PicoAdpcm.stepIndex <= 15);
+        Check(PicoAdpcm.readIndex <= 63 && PicoAdpcm.writeIndex <= 63 && PicoPage <= 0x3F);
         Check(SvpState.stackPointer <= SvpStackSize && M68kSubContext.map <= 2);
         Check(StampState.trace < McdWordRamSize && StampState.mapBase < McdWordRamSize &&
               StampState.destination < McdWordRamSize && StampState.lineStart < McdWordRamSize);

@@ -13,6 +13,7 @@
 #include "mcd/mcd_disc.h"
 #include "mcd/mcd_pcm.h"
 #include "md/md.h"
+#include "md/pico/pico.h"
 #include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
 #include "shell/config.h"
@@ -31,6 +32,17 @@ u8* MdWorkRam;
 u8* MdZ80Ram;
 u8 CartSramControl;
 u8 MdHintCounter;
+u8 MdIoRegs[32];
+u8 MdIoSixButtonPhase[5];
+s32 MdIoLineStamps[5];
+MdIoTapRecord MdIoTapState[2];
+MdIoMouseRecord MdIoMouseState[2];
+u8 MdIoMenacerPhase[2];
+u8 MdIoGunKind;
+u8 MdIoJCartSelect;
+PicoAdpcmRecord PicoAdpcm;
+u8 PicoPage, PicoPenMode, PicoPenDelay, PicoLastPad;
+u8 PicoSignature[4];
 u8 SramBuffer[SramBufferSize];
 u32 SramUsedStart, SramUsedEnd;
 u8* VdpVram;
@@ -38,6 +50,8 @@ u8 VdpCram[256];
 u8 VdpVsram[128];
 u8 VdpRegs[32];
 u16 VdpStatus;
+u8 VdpHvLatched, VdpHvLatchV, VdpHvLatchH;
+u8 VdpInterlace;
 VdpRecord VdpState;
 PsgChip PsgState;
 Ym2612Chip Ym2612State;
@@ -108,6 +122,7 @@ u16 MarsColourTable[65536];
 u8* MarsFrameBuffer;
 u8* MarsSdram;
 void Sh2SetSr(Sh2Context* c, u32 value) { c->sr = value; }
+u32 Sh2GetSr(const Sh2Context* c) { return c->sr; }
 void Sh2FetchChanged() {}
 void Sh2CacheResetBoth() {}
 void PwmSetup() {}
