@@ -136,7 +136,6 @@ int main(int argc, char** argv) {
     Joystick1Type = Joystick2Type = 1;
     InpResetState();
     VidPixelFormat = VidPixelFormatRgb555;
-    VdpHost.pixelFormat = &VidPixelFormat;  // as the shell's machine selection links it
     SysMachine = MachineMegaDrive;
     MdDeterministicReset = 1;
     CurrentWaveFormat = 2;
