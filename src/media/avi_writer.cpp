@@ -30,6 +30,7 @@ static u8 AviSplitFlag = 0;  // 1 while AVIFilesPath ends in a part's two digits
 static u32 AviAudioChunkBytes = 0;
 // The frame rate and sound rate the part's header gives.
 static u32 AviPartFrameRate = 0, AviPartSoundRate = 0;
+constexpr size_t AviWriteBuffer = 256 * 1024;
 
 enum : u32 {
     HeaderSize = AviMoviStart,
@@ -283,6 +284,9 @@ bool AviOpen() {
     AviSplitFlag = 0;
     AviFile = fopen(AVIFilesPath, "wb");
     if (!AviFile) return false;
+    // Frames go out in large writes rather than four small and one large write each.
+    static char buffer[AviWriteBuffer];  // one part is open at a time
+    setvbuf(AviFile, buffer, _IOFBF, sizeof buffer);
     AviRecorder = AviCodecInit();
     if (!AviRecorder) {
         fclose(AviFile);
