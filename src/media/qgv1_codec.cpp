@@ -58,18 +58,23 @@ static void ComputeKeys(AviCodec* c) {
 }
 
 void AviCodecHashInsert(AviCodec* c, u32 position, u32 count) {
-    const u16* keys = c->keys;
-    u16* heads = c->heads;
-    u16* next = c->ringNext;
+    const u16* __restrict keys = c->keys;
+    u16* __restrict heads = c->heads;
+    u16* __restrict next = c->ringNext;
     const u32 end = position + count;
-    for (u32 k = position; k < end; k++) {
-        // Positions enter in order from 0, so the write index is the position's slot.
-        const u32 w = k & (AviRingSize - 1);
-        const u32 key = keys[k];
-        const u32 head = heads[key];
-        // A head at the write index would make the new entry its own successor.
-        next[w] = (u16)(head == w ? AviChainNone : head);
-        heads[key] = (u16)w;
+    u32 k = position;
+    while (k < end) {
+        // Positions enter in order from 0, so the write index is the position's slot: it
+        // runs up with the position to the end of the ring.
+        u32 w = k & (AviRingSize - 1);
+        const u32 stop = end - k < AviRingSize - w ? end : k + (AviRingSize - w);
+        for (; k < stop; k++, w++) {
+            const u32 key = keys[k];
+            const u32 head = heads[key];
+            heads[key] = (u16)w;
+            // A head at the write index would make the new entry its own successor.
+            next[w] = (u16)(head == w ? AviChainNone : head);
+        }
     }
     c->ringWrite = (u16)(end & (AviRingSize - 1));
 }
