@@ -111,32 +111,40 @@ static void FindMatchAbove(AviCodec* c, u32 i, u32 floor) {
     const u32 pc = c->pixelCount;
     if (i == 0 || i + 2 >= pc) return;
     const u16* f = c->cur;
-    u16 h = c->heads[c->keys[i]];
+    u32 h = c->heads[c->keys[i]];
     if (h == AviChainNone) return;
     // A match may not take the frame's last pixel.
     const u32 limit = pc - 1 - i < AviMatchMax ? pc - 1 - i : AviMatchMax;
     if (floor >= limit) return;
     // Positions 0 to i - 1 have entered in order: entry r holds the latest of them that is
     // r modulo the ring size.
-    const u32 last = i - 1, base = last & ~(AviRingSize - 1), lastSlot = last & (AviRingSize - 1);
+    const u32 last = i - 1, oldest = i > AviMatchWindow ? i - AviMatchWindow : 0;
+    u32 p = last - ((last - h) & (AviRingSize - 1));
+    if (p < oldest) return;
+    u32 pair;
+    memcpy(&pair, f + i, 4);
     u32 best = floor, source = 0;
-    u32 p = h <= lastSlot ? base + h : base + h - AviRingSize;
-    for (u32 probe = 0; probe < AviMatchProbes; probe++) {
-        const u16 next = c->ringNext[h];
-        if (i - p > AviMatchWindow) break;
+    u16 atBest = f[i + best];
+    for (u32 probe = 1;; probe++) {
+        const u32 next = c->ringNext[h];
         // Only a run that also agrees at the best length so far can replace the best.
-        if (f[p + best] == f[i + best] && f[p] == f[i] && f[p + 1] == f[i + 1]) {
+        u32 first;
+        memcpy(&first, f + p, 4);
+        if (f[p + best] == atBest && first == pair) {
             const u32 n = 2 + EqualRun(f + p + 2, f + i + 2, limit - 2);
             if (n > best) {
                 best = n;
                 source = p;
+                // Nothing can be longer than the limit.
+                if (best == limit) break;
+                atBest = f[i + best];
             }
         }
-        // Nothing can be longer than the limit; the ring wrapped over the rest of the chain
-        // when the next entry is newer.
-        if (best == limit || next == AviChainNone) break;
-        const u32 q = next <= lastSlot ? base + next : base + next - AviRingSize;
-        if (q > p) break;
+        if (probe == AviMatchProbes || next == AviChainNone) break;
+        // The ring wrapped over the rest of the chain when the next entry is newer; an
+        // older one may lie beyond the window.
+        const u32 q = last - ((last - next) & (AviRingSize - 1));
+        if (q - oldest >= p - oldest) break;
         h = next;
         p = q;
     }
