@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -25,6 +26,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr int EncoderPasses = 15;
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 bool load(const char* path) {
@@ -46,8 +48,17 @@ void consume_line_colors() {
     VdpLineColorPtr = VdpLineColors[0];
 }
 
+// The main thread's own processor time: what its waits and the other programs on the
+// machine leave out of the wall clock.
+double thread_seconds() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return (double)ts.tv_sec + ts.tv_nsec * 1e-9;
+}
+
 struct Times {
     double fps, recorder;  // recorder: microseconds per frame on the main thread
+    double recorderCpu;    // of which its own processor time
 };
 
 Times run(int frames, const char* avi) {
@@ -62,7 +73,7 @@ Times run(int frames, const char* avi) {
             exit(1);
         }
     }
-    double render = 0;
+    double render = 0, cpu = 0;
     auto t = Clock::now();
     for (int i = 0; i < frames; i++) {
         SysSkipRender = 0;
@@ -70,13 +81,15 @@ Times run(int frames, const char* avi) {
         for (s32& s : MdIoLineStamps) s -= (s32)MdLinesPerFrame;
         if (AviFile) {
             auto r = Clock::now();
+            const double c = thread_seconds();
             AviAddAudio(SndFrameSamples, SndSamplesPerFrame * 4);
             AviRecordFrame();
+            cpu += thread_seconds() - c;
             render += since(r);
         }
         consume_line_colors();
     }
-    Times out = {frames / since(t), render * 1e6 / frames};
+    Times out = {frames / since(t), render * 1e6 / frames, cpu * 1e6 / frames};
     AviClose();
     return out;
 }
@@ -112,20 +125,24 @@ double encode_only(int frames) {
         c->indexCount = 1;
         consume_line_colors();
     }
-    double best = 1e9;
-    for (int pass = 0; pass < 5; pass++) {
-        auto t = Clock::now();
+    // Each frame's best time over the passes: on a shared machine a pass is seldom left
+    // alone from end to end, a single frame often is.
+    std::vector<double> best((size_t)frames, 1e9);
+    for (int pass = 0; pass < EncoderPasses; pass++) {
         for (int i = 0; i < frames; i++) {
             memcpy(AviCodecFrame(c), pictures[i].data(), pictures[i].size() * 2);
             memcpy(c->predictors, predictors[i].data(), sizeof c->predictors);
+            auto t = Clock::now();
             AviCodecEncodeFrame(c, c->output, widths[i], heights[i], i == 0);
+            best[(size_t)i] = std::min(best[(size_t)i], since(t));
             c->indexCount = 1;
         }
-        best = std::min(best, since(t) * 1e6 / frames);
     }
     AviRecorder = saved;
     AviCodecFree(c);
-    return best;
+    double sum = 0;
+    for (double b : best) sum += b;
+    return sum * 1e6 / frames;
 }
 
 }  // namespace
@@ -136,7 +153,6 @@ int main(int argc, char** argv) {
     Joystick1Type = Joystick2Type = 1;
     InpResetState();
     VidPixelFormat = VidPixelFormatRgb555;
-    VdpHost.pixelFormat = &VidPixelFormat;  // as the shell's machine selection links it
     SysMachine = MachineMegaDrive;
     MdDeterministicReset = 1;
     CurrentWaveFormat = 2;
@@ -147,8 +163,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (argc > 2 && !strcmp(argv[2], "encoder")) {
-        printf("encoder alone: %.1f us per frame (best of 5 passes over %d recorded frames)\n",
-               encode_only(frames), frames);
+        printf("encoder alone: %.1f us per frame (each of %d recorded frames at its best of %d passes)\n",
+               encode_only(frames), frames, EncoderPasses);
         return 0;
     }
     if (argc > 2) AviEncodeWorkers = (u32)atoi(argv[2]);
@@ -165,10 +181,12 @@ int main(int argc, char** argv) {
     remove(avi.c_str());
     printf("%s, %d frames: %.0f fps without recording, %.0f fps recording AVI (%.0f %%)\n", rom, frames,
            plain.fps, recorded.fps, 100.0 * recorded.fps / plain.fps);
-    printf("per recorded frame: %.1f us on the main thread (render, predictors, hand-over, writes)\n",
-           recorded.recorder);
-    printf("encoder alone: %.1f us per frame (best of 5 passes over 300 recorded frames)\n",
-           encode_only(300));
+    printf(
+        "per recorded frame: %.1f us on the main thread (render, predictors, hand-over, writes, waits), "
+        "%.1f us of it its own processor time\n",
+        recorded.recorder, recorded.recorderCpu);
+    printf("encoder alone: %.1f us per frame (each of 300 recorded frames at its best of %d passes)\n",
+           encode_only(300), EncoderPasses);
     MdFreeBuffers();
     return 0;
 }

@@ -74,7 +74,6 @@ int main(int argc, char** argv) {
     Joystick1Type = Joystick2Type = 1;
     InpResetState();
     VidPixelFormat = VidPixelFormatRgb565;
-    VdpHost.pixelFormat = &VidPixelFormat;
     SysMachine = MachineMegaDrive;
     MdDeterministicReset = 1;
     if (!MdPowerOn(0, 2, 0) || !load(DRAVIK_MARS_BENCH_CART)) {

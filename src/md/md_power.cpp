@@ -96,7 +96,8 @@ void reset_chips(bool power) {
 void MdInstallVdpLinks() {
     VdpHost.frameLine = &MdLine;
     VdpHost.skipRender = &SysSkipRender;
-    // The pixel layout is the display's: the shell links it (SysSelectMachine).
+    // Colours in the display's layout, also for a runner that powers the machine on itself.
+    VdpHost.pixelFormat = &VidPixelFormat;
     VdpHost.psgWrite = PsgWrite;
     VdpHost.dmaSelectSource = md_dma_source;
 }

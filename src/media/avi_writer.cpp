@@ -28,6 +28,9 @@ static u8 AviSplitFlag = 0;  // 1 while AVIFilesPath ends in a part's two digits
 // Every audio chunk of a part has this size, fixed when the part opens, so the index
 // and the header's stream length stay true to the chunks.
 static u32 AviAudioChunkBytes = 0;
+// The frame rate and sound rate the part's header gives.
+static u32 AviPartFrameRate = 0, AviPartSoundRate = 0;
+constexpr size_t AviWriteBuffer = 256 * 1024;
 
 enum : u32 {
     HeaderSize = AviMoviStart,
@@ -107,6 +110,7 @@ static void BuildHeader(u8* h, u32 rate, u32 frameRate) {
 }
 
 static void Split();
+static void FollowRates();
 static void WriteChunks(AviCodec* c, const u8* audio, u32 audioBytes, const u8* video, u32 length);
 
 // ---- Encoder workers. A frame's encoding needs only its picture, the previous picture
@@ -260,6 +264,18 @@ void Submit(AviCodec* c, u32 width, u32 height) {
 
 }  // namespace
 
+static u32 FrameRateNow() { return SysFrameRate ? SysFrameRate : 60; }
+
+// The header up to "movi" for the rates now in force, at the start of the file.
+static void WriteHeader() {
+    AviPartSoundRate = SndOutputRate(CurrentWaveFormat);
+    AviPartFrameRate = FrameRateNow();
+    AviAudioChunkBytes = AviPartSoundRate / AviPartFrameRate * 4;
+    u8 header[HeaderSize];
+    BuildHeader(header, AviPartSoundRate, AviPartFrameRate);
+    fwrite(header, 1, sizeof header, AviFile);
+}
+
 bool AviOpen() {
     if (AviRecorder) {
         AviCodecFree(AviRecorder);
@@ -268,18 +284,16 @@ bool AviOpen() {
     AviSplitFlag = 0;
     AviFile = fopen(AVIFilesPath, "wb");
     if (!AviFile) return false;
+    // Frames go out in large writes rather than four small and one large write each.
+    static char buffer[AviWriteBuffer];  // one part is open at a time
+    setvbuf(AviFile, buffer, _IOFBF, sizeof buffer);
     AviRecorder = AviCodecInit();
     if (!AviRecorder) {
         fclose(AviFile);
         AviFile = nullptr;
         return false;
     }
-    const u32 rate = SndOutputRate(CurrentWaveFormat);
-    const u32 frameRate = SysFrameRate ? SysFrameRate : 60;
-    AviAudioChunkBytes = rate / frameRate * 4;
-    u8 header[HeaderSize];
-    BuildHeader(header, rate, frameRate);
-    fwrite(header, 1, sizeof header, AviFile);
+    WriteHeader();
     AviRecorder->moviPosition = AviMoviStart;
     if (Pipe) {
         // A new part of a running recording: the predictors go on from the frames handed out.
@@ -295,6 +309,9 @@ void AviAddAudio(const void* samples, u32 bytes) {
 }
 
 u16* AviGetFrameBuffer() {
+    if (AviRecorder && AviFile &&
+        (FrameRateNow() != AviPartFrameRate || SndOutputRate(CurrentWaveFormat) != AviPartSoundRate))
+        FollowRates();
     if (!AviRecorder) return nullptr;
     return Pipe ? Picture(Pipe->submitted) : AviCodecFrame(AviRecorder);
 }
@@ -424,6 +441,31 @@ static void WriteChunks(AviCodec* c, const u8* audio, u32 audioBytes, const u8* 
     fwrite(video, 1, length, AviFile);
     c->moviPosition += AviAudioChunkBytes + length + 16;
     if ((s64)c->moviPosition >= ((s64)AviPartLimit - c->indexCount) * 32) Split();
+}
+
+// A region switch changes the frame rate (and with it the sound of a frame), which a part's
+// header holds for all its frames: the frames recorded so far complete their part and the
+// recording goes on in the next one, as a full part does. A part without a frame yet only
+// takes the new header.
+static void FollowRates() {
+    u8 audio[AviAudioRoom];
+    const u32 audioBytes = AviRecorder->audioBytes;
+    memcpy(audio, AviRecorder->audio, audioBytes);
+    if (Pipe)
+        while (Pipe->written < Pipe->submitted) WriteOldest();
+    if (AviRecorder && AviFile) {
+        if (AviRecorder->indexCount == 0) {
+            if (fseek(AviFile, 0, SEEK_SET) == 0) WriteHeader();
+            fseek(AviFile, 0, SEEK_END);
+        } else {
+            Split();
+        }
+    }
+    if (!AviRecorder || !AviFile) {
+        StopPipeline();
+        return;
+    }
+    AviCodecSetAudio(AviRecorder, audio, audioBytes);
 }
 
 void AviWriteFrame(u32 width, u32 height) {

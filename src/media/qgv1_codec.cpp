@@ -58,18 +58,23 @@ static void ComputeKeys(AviCodec* c) {
 }
 
 void AviCodecHashInsert(AviCodec* c, u32 position, u32 count) {
-    const u16* keys = c->keys;
-    u16* heads = c->heads;
-    u16* next = c->ringNext;
+    const u16* __restrict keys = c->keys;
+    u16* __restrict heads = c->heads;
+    u16* __restrict next = c->ringNext;
     const u32 end = position + count;
-    for (u32 k = position; k < end; k++) {
-        // Positions enter in order from 0, so the write index is the position's slot.
-        const u32 w = k & (AviRingSize - 1);
-        const u32 key = keys[k];
-        const u32 head = heads[key];
-        // A head at the write index would make the new entry its own successor.
-        next[w] = (u16)(head == w ? AviChainNone : head);
-        heads[key] = (u16)w;
+    u32 k = position;
+    while (k < end) {
+        // Positions enter in order from 0, so the write index is the position's slot: it
+        // runs up with the position to the end of the ring.
+        u32 w = k & (AviRingSize - 1);
+        const u32 stop = end - k < AviRingSize - w ? end : k + (AviRingSize - w);
+        for (; k < stop; k++, w++) {
+            const u32 key = keys[k];
+            const u32 head = heads[key];
+            heads[key] = (u16)w;
+            // A head at the write index would make the new entry its own successor.
+            next[w] = (u16)(head == w ? AviChainNone : head);
+        }
     }
     c->ringWrite = (u16)(end & (AviRingSize - 1));
 }
@@ -106,32 +111,40 @@ static void FindMatchAbove(AviCodec* c, u32 i, u32 floor) {
     const u32 pc = c->pixelCount;
     if (i == 0 || i + 2 >= pc) return;
     const u16* f = c->cur;
-    u16 h = c->heads[c->keys[i]];
+    u32 h = c->heads[c->keys[i]];
     if (h == AviChainNone) return;
     // A match may not take the frame's last pixel.
     const u32 limit = pc - 1 - i < AviMatchMax ? pc - 1 - i : AviMatchMax;
     if (floor >= limit) return;
     // Positions 0 to i - 1 have entered in order: entry r holds the latest of them that is
     // r modulo the ring size.
-    const u32 last = i - 1, base = last & ~(AviRingSize - 1), lastSlot = last & (AviRingSize - 1);
+    const u32 last = i - 1, oldest = i > AviMatchWindow ? i - AviMatchWindow : 0;
+    u32 p = last - ((last - h) & (AviRingSize - 1));
+    if (p < oldest) return;
+    u32 pair;
+    memcpy(&pair, f + i, 4);
     u32 best = floor, source = 0;
-    u32 p = h <= lastSlot ? base + h : base + h - AviRingSize;
-    for (u32 probe = 0; probe < AviMatchProbes; probe++) {
-        const u16 next = c->ringNext[h];
-        if (i - p > AviMatchWindow) break;
+    u16 atBest = f[i + best];
+    for (u32 probe = 1;; probe++) {
+        const u32 next = c->ringNext[h];
         // Only a run that also agrees at the best length so far can replace the best.
-        if (f[p + best] == f[i + best] && f[p] == f[i] && f[p + 1] == f[i + 1]) {
+        u32 first;
+        memcpy(&first, f + p, 4);
+        if (f[p + best] == atBest && first == pair) {
             const u32 n = 2 + EqualRun(f + p + 2, f + i + 2, limit - 2);
             if (n > best) {
                 best = n;
                 source = p;
+                // Nothing can be longer than the limit.
+                if (best == limit) break;
+                atBest = f[i + best];
             }
         }
-        // Nothing can be longer than the limit; the ring wrapped over the rest of the chain
-        // when the next entry is newer.
-        if (best == limit || next == AviChainNone) break;
-        const u32 q = next <= lastSlot ? base + next : base + next - AviRingSize;
-        if (q > p) break;
+        if (probe == AviMatchProbes || next == AviChainNone) break;
+        // The ring wrapped over the rest of the chain when the next entry is newer; an
+        // older one may lie beyond the window.
+        const u32 q = last - ((last - next) & (AviRingSize - 1));
+        if (q - oldest >= p - oldest) break;
         h = next;
         p = q;
     }

@@ -61,6 +61,23 @@ void command(u8 a, u8 b, u8 c) {
     if (VgmBufferCount > VgmBufferFlushAt) flush();
 }
 
+u32 timing_rate = 0;  // the frame rate VgmSamplesPerFrame and VgmLineSamples are for
+
+void set_timing() {
+    const u32 rate = SysFrameRate ? SysFrameRate : 60;
+    const u32 lines = rate == 60 ? 262 : 313;
+    timing_rate = rate;
+    VgmSamplesPerFrame = 44100 / rate;
+    for (u32 i = 0; i < VgmLineEntries; i++)
+        VgmLineSamples[i] = i < lines ? i * 44100 / rate / lines : VgmSamplesPerFrame;
+}
+
+// A region switch while logging: the frames that follow last 1/50 or 1/60 s of the log's
+// samples, so its waits stay true to the time the chips played.
+void follow_frame_rate() {
+    if ((SysFrameRate ? SysFrameRate : 60) != timing_rate) set_timing();
+}
+
 void stop_at_limit() {
     VgmStop();
     CmdMessage(CmdTextVgmStopped);
@@ -68,6 +85,7 @@ void stop_at_limit() {
 
 // The wait up to the write about to be logged; false when the log had to stop first.
 bool wait_for_write(bool dac) {
+    follow_frame_rate();
     const u32 line = MdLine < VgmLineEntries ? MdLine : VgmLineEntries - 1;
     s32 wait = (s32)VgmLineSamples[line] - VgmFramePos;
     // DAC samples keep their spacing inside a line.
@@ -196,11 +214,7 @@ bool VgmStartFile(const char* path) {
     VgmBufferCount = 0;
     VgmPsgUsed = VgmFmUsed = 0;
     ym2612_used = ym2413_used = false;
-    const u32 rate = SysFrameRate ? SysFrameRate : 60;
-    const u32 lines = rate == 60 ? 262 : 313;
-    VgmSamplesPerFrame = 44100 / rate;
-    for (u32 i = 0; i < VgmLineEntries; i++)
-        VgmLineSamples[i] = i < lines ? i * 44100 / rate / lines : VgmSamplesPerFrame;
+    set_timing();
     return true;
 }
 
@@ -315,6 +329,7 @@ void VgmLogYm2612() {
 
 void VgmEndFrame() {
     if (!VgmFile) return;
+    follow_frame_rate();
     VgmFramePos -= (s32)VgmSamplesPerFrame;
     // A long silence: whole waits go out now, as the next write would write them, so the
     // position stays far from the limits of its type.

@@ -55,6 +55,10 @@ extern u8 SmsModel;  // which Z80 console: one of SmsModelValue
 
 extern u32 NetActive;  // a netplay session runs (the resets then start alike on both sides)
 
+// The display's 16-bit pixel layout (VidPixelFormatValue of video/present.h: 1 RGB555, else
+// RGB565), in which the machines build their host colours.
+extern u8 VidPixelFormat;
+
 // ---- The sound output ring, as a machine's initialisation sets it up
 
 // Output rate of a wave-format index (11025, 22050, 44100 Hz; 16-bit stereo).

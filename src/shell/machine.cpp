@@ -98,8 +98,6 @@ int SysSelectMachine(u8 machine, u8 country, u8 wave, int force) {
         McdCartMode = 0;
     }
     PerfectSync &= 1;
-    // The machines' colour code produces the display's pixel layout.
-    VdpHost.pixelFormat = &VidPixelFormat;
     int result = RunInit(machine, country, wave, force);
     if (!result && machine != MachineNone) {
         // A machine without its buffers must not run: back to the noise screen.

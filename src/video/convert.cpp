@@ -6,6 +6,7 @@
 #include "video/convert_internal.h"
 
 typedef u32 __attribute__((may_alias)) VidWord;
+typedef u16 __attribute__((may_alias)) VidHalf;
 
 u16 VidScratchLine[640];
 // Lines that do not fit the target are built here and clipped on the copy.
@@ -70,6 +71,14 @@ void VidApplyLineColors() {
     }
 }
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a colour is the low half of its table entry");
+
+// Each table entry holds its colour twice: its first half is read straight as the pixel.
+static inline void VidWriteColours(u16* dst, const u8* p, const u32* t, u32 n) {
+#pragma GCC unroll 8
+    for (u32 x = 0; x < n; x++) dst[x] = *reinterpret_cast<const VidHalf*>(t + p[x]);
+}
+
 void VidWriteNormalLine(u16* dst, const u8* record) {
     const u8 header = record[0];
     const u32* t = VidLineTable(header);
@@ -78,16 +87,11 @@ void VidWriteNormalLine(u16* dst, const u8* record) {
         case VidLineBlank: memset(dst, 0, 320 * 2); break;
         case VidLine256: {
             memset(dst, 0, 32 * 2);
-            VidWord* d = reinterpret_cast<VidWord*>(dst + 32);
-            for (u32 x = 0; x < 128; x++) d[x] = (t[p[2 * x]] & 0xFFFF) | (t[p[2 * x + 1]] << 16);
+            VidWriteColours(dst + 32, p, t, 256);
             memset(dst + 288, 0, 32 * 2);
             break;
         }
-        default: {
-            VidWord* d = reinterpret_cast<VidWord*>(dst);
-            for (u32 x = 0; x < 160; x++) d[x] = (t[p[2 * x]] & 0xFFFF) | (t[p[2 * x + 1]] << 16);
-            break;
-        }
+        default: VidWriteColours(dst, p, t, 320); break;
     }
 }
 

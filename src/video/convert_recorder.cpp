@@ -5,15 +5,22 @@
 #include "video/convert_internal.h"
 
 // The frame's colour state, put back after the render so the present of the same
-// frame (before or after) sees what the machine left.
+// frame (before or after) sees what the machine left. Applying a line's record changes
+// only a record that holds changes, and few lines do: only those are kept.
 static u32 SavedLineColors[VdpLineColorRecords][VdpLineColorWords];
+static u8 SavedLines[VdpLineColorRecords];
 static u32 SavedColorTables[2][256];
 
 void VidRenderFrameRgb555(void* dst, s32* width, s32* height) {
     const s32 h = (VdpInterlace & 1) ? 480 : 240;
     if (VdpFrameWidth == 0) VdpFrameWidth = 0x28;
     if (VidFrameToConvert() && dst) {
-        memcpy(SavedLineColors, VdpLineColors, sizeof SavedLineColors);
+        u32 saved = 0;
+        for (u32 y = 0; y < VdpLineColorRecords; y++) {
+            if (!(VdpLineColors[y][0] & 0x03000000)) continue;
+            memcpy(SavedLineColors[saved], VdpLineColors[y], sizeof SavedLineColors[0]);
+            SavedLines[saved++] = (u8)y;
+        }
         memcpy(SavedColorTables, VdpColorTables, sizeof SavedColorTables);
         // The display's own state is left exactly as it was: the target, its picture
         // rectangle and the clear-on-change progress belong to the present.
@@ -42,7 +49,8 @@ void VidRenderFrameRgb555(void* dst, s32* width, s32* height) {
         VidClearMode = clearMode;
         VidClearCount = clearCount;
         VdpLineColorPtr = colorPtr;
-        memcpy(VdpLineColors, SavedLineColors, sizeof SavedLineColors);
+        for (u32 k = 0; k < saved; k++)
+            memcpy(VdpLineColors[SavedLines[k]], SavedLineColors[k], sizeof SavedLineColors[0]);
         memcpy(VdpColorTables, SavedColorTables, sizeof SavedColorTables);
 
         // Red and green move down one bit in RGB565 -> RGB555; the lowest green bit is lost.

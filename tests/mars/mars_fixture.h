@@ -28,7 +28,6 @@ struct MarsMachine : ::testing::Test {
         InpResetState();
         SysMachine = MachineMegaDrive;
         VidPixelFormat = VidPixelFormatRgb565;
-        VdpHost.pixelFormat = &VidPixelFormat;
         ASSERT_EQ(MdPowerOn(0, 2, 0), 1);
         memset(MdRomImage, 0, MdRomImageSize);
     }

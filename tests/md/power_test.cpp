@@ -2,6 +2,7 @@
 #include "md/md_fixture.h"
 #include "md/vdp/vdp.h"
 #include "shell/sys.h"
+#include "video/present.h"
 
 namespace {
 
@@ -128,6 +129,30 @@ TEST_F(PowerTest, BorderLines) {
     }
     GenBorderDisable = 0;
     SysSkipRender = 0;
+}
+
+// A runner that powers the machine on by itself, without the shell's machine selection,
+// still gets its colours in the display's layout.
+TEST_F(PowerTest, ColoursFollowTheDisplaysLayout) {
+    struct Case {
+        u8 format;
+        u32 colour;  // CRAM 0x0E02: blue 7, green 0, red 1
+    };
+    const Case cases[] = {{VidPixelFormatRgb555, 0x101C}, {VidPixelFormatRgb565, 0x201C}};
+    static const u8 unlinked = VidPixelFormatRgb565;
+    for (const Case& c : cases) {
+        SCOPED_TRACE((int)c.format);
+        VdpHost.pixelFormat = &unlinked;
+        VidPixelFormat = c.format;
+        ASSERT_EQ(MdPowerOn(0, 2, 0), 1);
+        VdpDisplayLine = 255;
+        VdpCram[2] = 0x0E;
+        VdpCram[3] = 0x02;
+        VdpCramConverted[1] = 0;
+        VdpUpdateColor(2);
+        EXPECT_EQ(VdpColorTables[0][1], c.colour | (c.colour << 16));
+    }
+    VidPixelFormat = VidPixelFormatRgb565;
 }
 
 }  // namespace

@@ -161,6 +161,54 @@ TEST_F(VgmLog, WritesWaitForTheirLine) {
     EXPECT_EQ(tail, want);
 }
 
+// A region switch while logging: the frames after it take the new frame's length, the
+// switch coming between two frames (with or without a write in the first of them).
+TEST_F(VgmLog, WaitsFollowARegionSwitch) {
+    struct Case {
+        u32 from, to;
+        bool writeFirst;  // a write before the frame's end catches the switch
+        std::vector<u8> tail;
+    };
+    // 50 Hz: line 156 is 156 * 882 / 313 = 439 samples in (443 left); 60 Hz: line 131 is 367
+    // in (368 left).
+    const Case cases[] = {
+        {60,
+         50,
+         true,
+         {0x50, 0x90, 0x62, 0x50, 0x91, 0x61, 0xB7, 0x01, 0x50, 0x92, 0x61, 0xBB, 0x01, 0x50, 0x93}},
+        {60, 50, false, {0x50, 0x90, 0x61, 0x51, 0x06, 0x50, 0x93}},  // 735 + 882 in one wait
+        {50,
+         60,
+         true,
+         {0x50, 0x90, 0x63, 0x50, 0x91, 0x61, 0x6F, 0x01, 0x50, 0x92, 0x61, 0x70, 0x01, 0x50, 0x93}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        SysFrameRate = c.from;
+        start(0x101);
+        MdLine = 0;
+        psg(0x90);
+        VgmEndFrame();
+        SysFrameRate = c.to;
+        const u32 half = c.to == 50 ? 156 : 131;
+        if (c.writeFirst) {
+            MdLine = 0;
+            psg(0x91);
+            MdLine = half;
+            psg(0x92);
+        }
+        VgmEndFrame();
+        MdLine = 0;
+        psg(0x93);
+        std::vector<u8> f = stop();
+        std::vector<u8> cmds = commands(f);
+        ASSERT_GE(cmds.size(), 22u);
+        EXPECT_EQ(std::vector<u8>(cmds.begin() + 22, cmds.end()), c.tail);
+        EXPECT_EQ(ReadLe32(&f[0x18]), 44100 / c.from + 44100 / c.to);
+        EXPECT_EQ(ReadLe32(&f[0x24]), c.to);
+    }
+}
+
 TEST_F(VgmLog, DacWritesKeepTheirPlaceInTheLine) {
     SoundSuperHQ = 0;
     SndSamplesPerFrame = 735;

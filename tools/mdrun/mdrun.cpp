@@ -345,7 +345,6 @@ int main(int argc, char** argv) {
     // A converted frame is compared with a 16-bit screen's, so its colours are built in RGB565
     // from the start; the PNG writer takes either layout.
     VidPixelFormat = rawPath ? VidPixelFormatRgb565 : VidPixelFormatRgb555;
-    VdpHost.pixelFormat = &VidPixelFormat;  // as the shell's machine selection links it
     // The machine as Dravik.exe chooses it: by extension, and the header for ".bin".
     const u8 kind = biosPath ? 0 : OpenDecideKind(rom);
     sms = kind == OpenKindMasterSystem || kind == OpenKindGameGear;

@@ -189,6 +189,73 @@ TEST_F(Recorder, AFullPartContinuesInNumberedParts) {
     EXPECT_FALSE(Exists(PartName(base, 2)));
 }
 
+// What one part of a recording holds, as its header and first chunk say.
+struct PartView {
+    u32 frameRate, frames, chunk;
+    u8 firstSound;
+};
+
+void ExpectPart(const std::string& path, const PartView& want) {
+    SCOPED_TRACE(path);
+    const std::vector<u8> d = ReadAll(path);
+    ASSERT_GT(d.size(), AviMoviStart + 8);
+    const u8* p = d.data();
+    EXPECT_EQ(ReadLe32(p + 4), d.size() - 8);
+    EXPECT_EQ(ReadLe32(p + 32), 1000000 / want.frameRate);
+    EXPECT_EQ(ReadLe32(p + 132), 4 * want.frameRate * (want.chunk / 4));
+    EXPECT_EQ(ReadLe32(p + 234), want.frameRate);
+    EXPECT_EQ(ReadLe32(p + 48), want.frames);
+    EXPECT_EQ(ReadLe32(p + 242), want.frames);
+    EXPECT_EQ(ReadLe32(p + 140), want.chunk * want.frames);
+    EXPECT_EQ(memcmp(p + AviMoviStart, "00wb", 4), 0);
+    EXPECT_EQ(ReadLe32(p + AviMoviStart + 4), want.chunk);
+    EXPECT_EQ(p[AviMoviStart + 8], want.firstSound);
+    const u32 indexStart = ReadLe32(p + 318) + 322;
+    ASSERT_LE(indexStart + 8 + 32 * want.frames, d.size());
+    EXPECT_EQ(ReadLe32(p + indexStart + 4), 32 * want.frames);
+    EXPECT_EQ(ReadLe32(p + indexStart + 8 + 12), want.chunk);
+    EXPECT_EQ(ReadLe32(p + indexStart + 8 + 16 + 4), 0x10u);  // a key frame first
+}
+
+// A region switch changes the frame rate and the sound of a frame: the frames before it
+// complete their part and the recording goes on in the next one, with the switched
+// frame's sound.
+TEST_F(Recorder, ARegionSwitchGoesOnInTheNextPartAtTheNewRate) {
+    const std::string base = AviTestPath("region");
+    for (int part = 0; part < 3; part++) remove(PartName(base, part).c_str());
+    ASSERT_TRUE(Open(base + ".avi"));
+    struct Step {
+        u32 frameRate, chunk;
+    };
+    const Step steps[] = {{60, 2940}, {60, 2940}, {50, 3528}, {50, 3528}, {60, 2940}};
+    u8 sound = 1;
+    for (const Step& k : steps) {
+        SysFrameRate = k.frameRate;
+        Frame(0x0421, sound++, k.chunk);
+    }
+    EXPECT_EQ(std::string(AVIFilesPath), PartName(base, 1));
+    AviClose();
+    ExpectPart(base + ".avi", {60, 2, 2940, 1});
+    ExpectPart(PartName(base, 0), {50, 2, 3528, 3});
+    ExpectPart(PartName(base, 1), {60, 1, 2940, 5});
+    EXPECT_FALSE(Exists(PartName(base, 2)));
+    remove((base + ".avi").c_str());
+    for (int part = 0; part < 2; part++) remove(PartName(base, part).c_str());
+}
+
+TEST_F(Recorder, ARegionSwitchBeforeTheFirstFrameOnlyTakesTheNewHeader) {
+    const std::string base = AviTestPath("early");
+    remove(PartName(base, 0).c_str());
+    ASSERT_TRUE(Open(base + ".avi"));
+    SysFrameRate = 50;
+    Frame(0x0421, 7, 3528);
+    Frame(0x0421, 8, 3528);
+    AviClose();
+    ExpectPart(base + ".avi", {50, 2, 3528, 7});
+    EXPECT_FALSE(Exists(PartName(base, 0)));
+    remove((base + ".avi").c_str());
+}
+
 TEST_F(Recorder, AFullFrameIndexEndsThePartCleanly) {
     const std::string base = AviTestPath("index");
     remove(PartName(base, 0).c_str());
@@ -315,6 +382,53 @@ TEST(AviWorkers, WriteTheSameFilesAsTheMainThreadAlone) {
     for (size_t p = 0; p < files[0].size(); p++) {
         EXPECT_GT(files[0][p].size(), AviMoviStart) << p;
         EXPECT_TRUE(files[0][p] == files[1][p]) << "part " << p;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The shared cartridge switched to Europe and back while recording, as the region menu
+// does it (the machine's initialisation again, without a reset): with the encoder workers
+// and without them, the same three parts, each at its own rate.
+TEST(AviWorkers, FollowARegionSwitchAsTheMainThreadAlone) {
+    std::vector<std::vector<u8>> files[2];
+    const u32 workers[2] = {0, 3};
+    for (int run = 0; run < 2; run++) {
+        ASSERT_TRUE(MdtestPowerOn());
+        AviEncodeWorkers = workers[run];
+        const std::string base = AviTestPath("switch");
+        for (int p = 0; p < 3; p++) remove(PartName(base, p).c_str());
+        const std::string first = base + ".avi";
+        memcpy(AVIFilesPath, first.c_str(), first.size() + 1);
+        ASSERT_TRUE(AviOpen());
+        for (int f = 0; f < 60 && AviFile; f++) {
+            if (f == 20) ASSERT_EQ(MdPowerOn(2, CurrentWaveFormat, 0), 1);
+            if (f == 45) ASSERT_EQ(MdPowerOn(0, CurrentWaveFormat, 0), 1);
+            MdtestRunFrame();
+            AviAddAudio(SndFrameSamples, SndSamplesPerFrame * 4);
+            AviRecordFrame();
+        }
+        AviClose();
+        AviEncodeWorkers = AviEncodeWorkersDefault;
+        files[run].push_back(ReadAll(first));
+        for (int p = 0; p < 3 && Exists(PartName(base, p)); p++)
+            files[run].push_back(ReadAll(PartName(base, p)));
+        remove(first.c_str());
+        for (int p = 0; p < 3; p++) remove(PartName(base, p).c_str());
+        MdFreeBuffers();
+    }
+    ASSERT_EQ(files[0].size(), 3u);
+    ASSERT_EQ(files[1].size(), 3u);
+    const u32 rates[3] = {60, 50, 60}, frames[3] = {20, 25, 15};
+    for (size_t p = 0; p < 3; p++) {
+        SCOPED_TRACE(p);
+        ASSERT_GT(files[0][p].size(), AviMoviStart);
+        EXPECT_EQ(ReadLe32(files[0][p].data() + 234), rates[p]);
+        EXPECT_EQ(ReadLe32(files[0][p].data() + 48), frames[p]);
+        EXPECT_EQ(ReadLe32(files[0][p].data() + AviMoviStart + 4), 44100 / rates[p] * 4);
+        EXPECT_TRUE(files[0][p] == files[1][p]);
     }
 }
 

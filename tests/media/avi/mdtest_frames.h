@@ -20,9 +20,6 @@ inline bool MdtestPowerOn() {
     MultiTapType = 0;
     InpResetState();
     VidPixelFormat = VidPixelFormatRgb555;
-    // The recorder takes 15-bit pixels: the VDP must build its colours in the display's
-    // layout, as the shell's machine selection links it.
-    VdpHost.pixelFormat = &VidPixelFormat;
     SysMachine = MachineMegaDrive;
     MdDeterministicReset = 1;
     CurrentCountry = 0;

@@ -69,6 +69,39 @@ TEST(Qgv1Codec, OneColourFrameThenTheSameFrameAgain) {
     EXPECT_EQ(AviCodecIndexEntry(c.get(), 1), 156u);
 }
 
+// A copy reaches 8,192 pixels back and no further.
+TEST(Qgv1Codec, ACopyReachesTheWholeWindowAndNoFurther) {
+    struct Case {
+        u32 distance;
+        bool copied;
+    };
+    const Case cases[] = {{8191, true}, {8192, true}, {8193, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.distance);
+        Codec c(AviCodecInit());
+        ASSERT_TRUE(c);
+        u16* f = c->frames[0];
+        Noise(f, 320 * 240, 7919);
+        const u32 at = 40000;
+        for (u32 j = 0; j < 4; j++) f[at + j] = f[at - k.distance + j];
+        const u32 n = Encode(c.get(), 320, 240);
+        u32 pos = 0;
+        bool found = false;
+        for (const AviItem& it : AviItems(c->output, n)) {
+            if (pos == at) {
+                found = true;
+                EXPECT_EQ(it.kind, k.copied ? AviItem::Copy : AviItem::Literal);
+                if (k.copied) {
+                    EXPECT_EQ(it.value, k.distance);
+                    EXPECT_EQ(it.length, 4u);
+                }
+            }
+            pos += it.length;
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
 TEST(Qgv1Codec, NoiseFillsTheOutputBufferWithoutAPad) {
     Codec c(AviCodecInit());
     ASSERT_TRUE(c);
