@@ -13,8 +13,10 @@ struct Sh2HostState {
     u32 delta;
 };
 extern Sh2HostState Sh2Host;
-// Lowest stack address a routine chain may reach before it returns to the run loop.
-extern uintptr_t Sh2StackFloor;
+// A chain (routines calling on into each other, threaded builds) runs on a part of the
+// budget: the run loop keeps the rest here and adds it back when the chain returns, so
+// c->cycles is budget + Sh2ChainReserve whenever a map routine sees it.
+extern s32 Sh2ChainReserve;
 extern bool Sh2TableBuilt;
 // Set while a delayed branch runs as a slot: it then jumps without a slot of its own.
 extern u8 Sh2InSlot;
@@ -77,39 +79,41 @@ inline void Wb(Sh2Context* c, u32 a, u32 v) { Sh2MemMap.writeByte[a >> 24](c, a 
 inline void Ww(Sh2Context* c, u32 a, u32 v) { Sh2MemMap.writeWord[a >> 24](c, a & 0x0FFFFFFF, v & 0xFFFF); }
 inline void Wl(Sh2Context* c, u32 a, u32 v) { Sh2MemMap.writeLong[a >> 24](c, a & 0x0FFFFFFF, v); }
 // The same from a routine: its running budget goes to the context for the map routine
-// (which may lower it) and comes back.
+// (which may lower it, or read and set it as the CPU's time) and comes back.
+inline void Lend(Sh2Context* c, s32 budget) { c->cycles = budget + Sh2ChainReserve; }
+inline s32 Reclaim(const Sh2Context* c) { return c->cycles - Sh2ChainReserve; }
 inline u32 Rb(Sh2Context* c, s32& budget, u32 a) {
-    c->cycles = budget;
+    Lend(c, budget);
     u32 v = Rb(c, a);
-    budget = c->cycles;
+    budget = Reclaim(c);
     return v;
 }
 inline u32 Rw(Sh2Context* c, s32& budget, u32 a) {
-    c->cycles = budget;
+    Lend(c, budget);
     u32 v = Rw(c, a);
-    budget = c->cycles;
+    budget = Reclaim(c);
     return v;
 }
 inline u32 Rl(Sh2Context* c, s32& budget, u32 a) {
-    c->cycles = budget;
+    Lend(c, budget);
     u32 v = Rl(c, a);
-    budget = c->cycles;
+    budget = Reclaim(c);
     return v;
 }
 inline void Wb(Sh2Context* c, s32& budget, u32 a, u32 v) {
-    c->cycles = budget;
+    Lend(c, budget);
     Wb(c, a, v);
-    budget = c->cycles;
+    budget = Reclaim(c);
 }
 inline void Ww(Sh2Context* c, s32& budget, u32 a, u32 v) {
-    c->cycles = budget;
+    Lend(c, budget);
     Ww(c, a, v);
-    budget = c->cycles;
+    budget = Reclaim(c);
 }
 inline void Wl(Sh2Context* c, s32& budget, u32 a, u32 v) {
-    c->cycles = budget;
+    Lend(c, budget);
     Wl(c, a, v);
-    budget = c->cycles;
+    budget = Reclaim(c);
 }
 
 // ---- PC-relative operands: from the current block when it holds them, else re-selected
@@ -134,45 +138,58 @@ inline const u8* Relative(Sh2Context* c, u32 target) {
     if (off <= Sh2Host.size - 2) return Sh2Host.base + off;
     return Sh2JumpTo(c, target);
 }
-
 // ---- the common tail
 // Threaded builds charge the cost here and go straight on to the next routine (a tail
-// call), back to the run loop only when the budget is negative or the PC ran past its
-// block's end (routines never move it below the block: branches go through Relative or
-// Sh2JumpTo, and a step back stays on the opcode just fetched). Elsewhere (no optimisation, so no guaranteed tail calls) the loop charges it.
+// call); elsewhere (no optimisation, so no guaranteed tail calls) the loop charges it and
+// checks the block after every instruction.
+//
+// A threaded chain needs no test of the block's end or of the host stack per instruction:
+// the run loop starts it with a part of the budget small enough that the PC cannot run
+// past its block (host PC + 2 x budget stays at or below the block's last opcode; every
+// instruction costs at least one cycle and moves the PC by one opcode) and that bounds
+// the frames a chain can nest where the compiler made a real call instead of a tail call.
+// Straight-line routines keep that true by themselves; a routine that moves the PC
+// otherwise tests it again (SH2_JUMP) and returns to the loop when it fails.
 #if defined(__OPTIMIZE__) && (defined(__x86_64__) || defined(__i386__))
 #define SH2_THREADED 1
 #else
 #define SH2_THREADED 0
 #endif
-// Macros, not functions: GCC keeps the tail call only when the call is in the routine's
-// own return statement. Where it still makes a real call the chain nests a frame; the
-// stack floor then sends it back to the run loop long before the stack could run out.
-#if SH2_THREADED
-inline uintptr_t StackPointer() {
-    uintptr_t sp;
-#if defined(__x86_64__)
-    asm("movq %%rsp, %0" : "=r"(sp));
-#else
-    asm("movl %%esp, %0" : "=r"(sp));
-#endif
-    return sp;
+// Most cycles one chain runs on.
+enum : s32 { kSh2ChainCycles = 256 };
+// Whether the chain may go on at host PC `pc` with `budget` (not negative).
+inline bool ChainFits(const u8* pc, s32 budget) {
+    return (intptr_t)((uintptr_t)Sh2Host.limit - (uintptr_t)pc) >= 2 * (intptr_t)budget;
 }
-#define SH2_NEXT(c, pcExpr, costExpr)                                                                     \
-    do {                                                                                                  \
-        const u8* next_ = (pcExpr);                                                                       \
-        s32 budget_ = budget - (s32)(costExpr);                                                           \
-        if (budget_ < 0 || (uintptr_t)next_ > (uintptr_t)Sh2Host.limit || StackPointer() < Sh2StackFloor) \
-            [[unlikely]] {                                                                                \
-            (c)->cycles = budget_;                                                                        \
-            return Sh2Step{next_, 0};                                                                     \
-        }                                                                                                 \
-        u32 op_ = sh2::FetchIndex(next_);                                                                 \
-        return Sh2OpcodeTable[op_](c, op_, next_ + 2, budget_);                                           \
+// Macros, not functions: GCC keeps the tail call only when the call is in the routine's
+// own return statement.
+#if SH2_THREADED
+#define SH2_NEXT(c, pcExpr, costExpr)                           \
+    do {                                                        \
+        const u8* next_ = (pcExpr);                             \
+        s32 budget_ = budget - (s32)(costExpr);                 \
+        if (budget_ < 0) [[unlikely]] {                         \
+            (c)->cycles = budget_;                              \
+            return Sh2Step{next_, 0};                           \
+        }                                                       \
+        u32 op_ = sh2::FetchIndex(next_);                       \
+        return Sh2OpcodeTable[op_](c, op_, next_ + 2, budget_); \
+    } while (0)
+#define SH2_JUMP(c, pcExpr, costExpr)                                      \
+    do {                                                                   \
+        const u8* next_ = (pcExpr);                                        \
+        s32 budget_ = budget - (s32)(costExpr);                            \
+        if (budget_ < 0 || !sh2::ChainFits(next_, budget_)) [[unlikely]] { \
+            (c)->cycles = budget_;                                         \
+            return Sh2Step{next_, 0};                                      \
+        }                                                                  \
+        u32 op_ = sh2::FetchIndex(next_);                                  \
+        return Sh2OpcodeTable[op_](c, op_, next_ + 2, budget_);            \
     } while (0)
 #else
 #define SH2_NEXT(c, pcExpr, costExpr) \
     return Sh2Step { (pcExpr), (uintptr_t)(costExpr) }
+#define SH2_JUMP(c, pcExpr, costExpr) SH2_NEXT(c, pcExpr, costExpr)
 #endif
 
 // Opcode of the delay slot at host PC `slot` (just past the branch), read before the
@@ -186,12 +203,20 @@ inline u32 SlotOp(Sh2Context* c, const u8* slot) {
 // Runs the slot opcode with the PC already at `target`, after the branch's cost and with
 // no budget test between them. A delayed branch in the slot only jumps (its own slot is
 // not run), so slots never nest.
+// The slot cannot wait for the loop: when the chain does not fit at the target, its budget
+// goes to the reserve but for -1, which ends the chain right after the slot.
 #if SH2_THREADED
-#define SH2_RUN_SLOT(c, slotOp, target, costExpr)                                 \
-    do {                                                                          \
-        u32 slot_ = (slotOp);                                                     \
-        if (Sh2DelayedBranch[slot_ >> 3] & (1 << (slot_ & 7))) Sh2InSlot = 1;     \
-        return Sh2OpcodeTable[slot_](c, slot_, target, budget - (s32)(costExpr)); \
+#define SH2_RUN_SLOT(c, slotOp, target, costExpr)                             \
+    do {                                                                      \
+        u32 slot_ = (slotOp);                                                 \
+        const u8* at_ = (target);                                             \
+        s32 budget_ = budget - (s32)(costExpr);                               \
+        if (Sh2DelayedBranch[slot_ >> 3] & (1 << (slot_ & 7))) Sh2InSlot = 1; \
+        if (!sh2::ChainFits(at_, budget_)) [[unlikely]] {                     \
+            Sh2ChainReserve += budget_ + 1;                                   \
+            budget_ = -1;                                                     \
+        }                                                                     \
+        return Sh2OpcodeTable[slot_](c, slot_, at_, budget_);                 \
     } while (0)
 #else
 #define SH2_RUN_SLOT(c, slotOp, target, costExpr)                             \

@@ -13,23 +13,87 @@ using namespace sh2;
         const u8* target_ = (target);           \
         if (Sh2InSlot) [[unlikely]] {           \
             Sh2InSlot = 0;                      \
-            SH2_NEXT(c, target_, cost);         \
+            SH2_JUMP(c, target_, cost);         \
         }                                       \
         SH2_RUN_SLOT(c, slotOp, target_, cost); \
     } while (0)
 
-// Branch's address + 4 is the guest address of pc + 2. One tail per routine where it
-// can be: GCC drops the tail call of a second one.
+// The general delayed branch of 3 cycles to a guest address: any block, a slot past the
+// block's end, a branch in the slot, a branch run as a slot.
+[[gnu::noinline]] static Sh2Step DelayedFar(Sh2Context* c, const u8* pc, u32 target, s32 budget) {
+    u32 slot = SlotOp(c, pc);
+    DELAYED(c, Sh2JumpTo(c, target), slot, 3);
+}
+
+// The common case without a call: slot and target in the current block (host PC `t`; a
+// target that only the slot's tail would leave from is fine too, as the slot reads
+// nothing at its own PC), the slot an ordinary instruction. Everything else goes the
+// general way, guest address `target`.
+#if SH2_THREADED
+#define DELAYED_NEAR(c, t, target)                                             \
+    do {                                                                       \
+        const u8* t_ = (t);                                                    \
+        if (pc > Sh2Host.limit || t_ < Sh2Host.base || Sh2InSlot) [[unlikely]] \
+            return DelayedFar(c, pc, target, budget);                          \
+        u32 slot_ = FetchIndex(pc);                                            \
+        if (Sh2DelayedBranch[slot_ >> 3] & (1 << (slot_ & 7))) [[unlikely]]    \
+            return DelayedFar(c, pc, target, budget);                          \
+        s32 budget_ = budget - 3;                                              \
+        if (!ChainFits(t_, budget_)) [[unlikely]] {                            \
+            Sh2ChainReserve += budget_ + 1;                                    \
+            budget_ = -1;                                                      \
+        }                                                                      \
+        return Sh2OpcodeTable[slot_](c, slot_, t_, budget_);                   \
+    } while (0)
+#else
+#define DELAYED_NEAR(c, t, target) return DelayedFar(c, pc, target, budget)
+#endif
+// Host PC `disp` opcodes from the branch's address + 4 (host PC `pc` + 2); it may be
+// outside the block: whoever goes on there tests it.
+inline const u8* Near(const u8* pc, s32 disp) {
+    return (const u8*)((uintptr_t)pc + 2 + (uintptr_t)(intptr_t)(2 * disp));
+}
+// Host PC of an absolute target when it is in the current block, else null.
+inline const u8* InBlock(u32 target) {
+    u32 off = target - Sh2Host.address;
+    return off <= Sh2Host.size - 2 ? Sh2Host.base + off : nullptr;
+}
+#define DELAYED_ABS(c, target)                    \
+    do {                                          \
+        u32 a_ = (target);                        \
+        const u8* near_ = InBlock(a_);            \
+        if (!near_) [[unlikely]]                  \
+            return DelayedFar(c, pc, a_, budget); \
+        DELAYED_NEAR(c, near_, a_);               \
+    } while (0)
+
+// A relative branch that is not delayed: the run loop takes the PC back into a block
+// when it left (a target below the block's start, or one the chain does not fit).
+#if SH2_THREADED
+#define SH2_JUMP_NEAR(c, t, costExpr)                                                         \
+    do {                                                                                      \
+        const u8* next_ = (t);                                                                \
+        s32 budget_ = budget - (s32)(costExpr);                                               \
+        if (budget_ < 0 || next_ < Sh2Host.base || !ChainFits(next_, budget_)) [[unlikely]] { \
+            (c)->cycles = budget_;                                                            \
+            return Sh2Step{next_, 0};                                                         \
+        }                                                                                     \
+        u32 op_ = FetchIndex(next_);                                                          \
+        return Sh2OpcodeTable[op_](c, op_, next_ + 2, budget_);                               \
+    } while (0)
+#else
+#define SH2_JUMP_NEAR(c, t, costExpr) SH2_NEXT(c, t, costExpr)
+#endif
+
+// Branch's address + 4 is the guest address of pc + 2.
 static OP(Bt) {
-    u32 cost = 1;
-    if (c->t) pc = Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), cost = 4;
-    SH2_NEXT(c, pc, cost);
+    if (!c->t) SH2_NEXT(c, pc, 1);
+    SH2_JUMP_NEAR(c, Near(pc, SImm8(op)), 4);
 }
 // Out of line: the idle-loop routines fall back on it with a tail call.
 [[gnu::noinline]] static OP(Bf) {
-    u32 cost = 1;
-    if (!c->t) pc = Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), cost = 4;
-    SH2_NEXT(c, pc, cost);
+    if (c->t) SH2_NEXT(c, pc, 1);
+    SH2_JUMP_NEAR(c, Near(pc, SImm8(op)), 4);
 }
 // Not taken: a delayed branch run as a slot ends its slot state here too.
 #define NOT_TAKEN(c, pc)    \
@@ -39,49 +103,31 @@ static OP(Bt) {
     } while (0)
 static OP(Bts) {
     if (!c->t) NOT_TAKEN(c, pc);
-    u32 slot = SlotOp(c, pc);
-    DELAYED(c, Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), slot, 3);
+    DELAYED_NEAR(c, Near(pc, SImm8(op)), Guest(pc) + 2 + 2 * SImm8(op));
 }
 [[gnu::noinline]] static OP(Bfs) {
     if (c->t) NOT_TAKEN(c, pc);
-    u32 slot = SlotOp(c, pc);
-    DELAYED(c, Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), slot, 3);
+    DELAYED_NEAR(c, Near(pc, SImm8(op)), Guest(pc) + 2 + 2 * SImm8(op));
 }
-[[gnu::noinline]] static OP(Bra) {
-    u32 slot = SlotOp(c, pc);
-    DELAYED(c, Relative(c, Guest(pc) + 2 + 2 * Disp12(op)), slot, 3);
-}
+[[gnu::noinline]] static OP(Bra) { DELAYED_NEAR(c, Near(pc, Disp12(op)), Guest(pc) + 2 + 2 * Disp12(op)); }
 static OP(Bsr) {
-    u32 slot = SlotOp(c, pc);
-    u32 here = Guest(pc) + 2;
-    c->pr = here;
-    DELAYED(c, Relative(c, here + 2 * Disp12(op)), slot, 3);
+    c->pr = Guest(pc) + 2;
+    DELAYED_NEAR(c, Near(pc, Disp12(op)), Guest(pc) + 2 + 2 * Disp12(op));
 }
-static OP(Braf) {
-    u32 slot = SlotOp(c, pc);
-    DELAYED(c, Relative(c, Guest(pc) + 2 + c->r[N(op)]), slot, 3);
-}
+static OP(Braf) { DELAYED_ABS(c, Guest(pc) + 2 + c->r[N(op)]); }
 static OP(Bsrf) {
-    u32 slot = SlotOp(c, pc);
     u32 here = Guest(pc) + 2;
     u32 target = here + c->r[N(op)];
     c->pr = here;
-    DELAYED(c, Sh2JumpTo(c, target), slot, 3);
+    DELAYED_ABS(c, target);
 }
-static OP(Jmp) {
-    u32 slot = SlotOp(c, pc);
-    DELAYED(c, Sh2JumpTo(c, c->r[N(op)]), slot, 3);
-}
+static OP(Jmp) { DELAYED_ABS(c, c->r[N(op)]); }
 static OP(Jsr) {
-    u32 slot = SlotOp(c, pc);
     u32 target = c->r[N(op)];
     c->pr = Guest(pc) + 2;
-    DELAYED(c, Sh2JumpTo(c, target), slot, 3);
+    DELAYED_ABS(c, target);
 }
-static OP(Rts) {
-    u32 slot = SlotOp(c, pc);
-    DELAYED(c, Sh2JumpTo(c, c->pr), slot, 3);
-}
+static OP(Rts) { DELAYED_ABS(c, c->pr); }
 // PC then SR off the stack; pending interrupts wait for the next slice or LDC to SR.
 static OP(Rte) {
     u32 slot = SlotOp(c, pc);
@@ -118,7 +164,7 @@ static inline u32 CollapseDtLoop(Sh2Context* c, const u8* pc) {
 }
 #define COLLAPSED(c, pc, cost)                                                              \
     do {                                                                                    \
-        if ((cost)&kBackToDt) SH2_NEXT(c, Relative(c, Guest(pc) - 4), (cost) & ~kBackToDt); \
+        if ((cost)&kBackToDt) SH2_JUMP(c, Relative(c, Guest(pc) - 4), (cost) & ~kBackToDt); \
         SH2_NEXT(c, pc, cost);                                                              \
     } while (0)
 
@@ -139,6 +185,7 @@ OP(Sh2OpBfsDtLoop) {
 #define IDLE(c, pc)                \
     do {                           \
         (c)->sleeping = 1;         \
+        Sh2ChainReserve = 0;       \
         (c)->cycles = -1;          \
         return Sh2Step{(pc)-2, 0}; \
     } while (0)

@@ -11,11 +11,7 @@ Sh2Context Sh2Slave;
 Sh2HostState Sh2Host;
 u8 Sh2InSlot = 0;
 Sh2SliceEndFn Sh2SliceEnd = nullptr;
-uintptr_t Sh2StackFloor = 0;
-#if SH2_THREADED
-// Stack the routines of one run may nest through calls the compiler did not make tail calls.
-static const uintptr_t kChainStack = 32 * 1024;
-#endif
+s32 Sh2ChainReserve = 0;
 
 // ---- data map
 u32 Sh2UnmappedReadByte(Sh2Context*, u32) { return 0xFF; }
@@ -175,9 +171,6 @@ void Sh2Run(Sh2Context* c) {
         Sh2EndSlice(c, pc, sliceBudget);
         return;
     }
-#if SH2_THREADED
-    Sh2StackFloor = sh2::StackPointer() - kChainStack;
-#endif
     Sh2Handler* table = Sh2OpcodeTable;
     for (;;) {
         u32 op = FetchIndex(pc);
@@ -185,9 +178,19 @@ void Sh2Run(Sh2Context* c) {
         // Keep the table's address in a register across the loop.
         asm("" : "+r"(table));
 #endif
-        Sh2Step s = table[op](c, op, pc + 2, c->cycles);
+        s32 budget = c->cycles;
+#if SH2_THREADED
+        // The part of the budget this chain may run on (see SH2_NEXT); pc is in its block.
+        s32 chain = (s32)(((uintptr_t)Sh2Host.limit - (uintptr_t)pc) >> 1);
+        if (chain > kSh2ChainCycles) chain = kSh2ChainCycles;
+        if (chain > budget) chain = budget;
+        Sh2ChainReserve = budget - chain;
+        budget = chain;
+#endif
+        Sh2Step s = table[op](c, op, pc + 2, budget);
         pc = s.pc;
-        s32 budget = c->cycles - (s32)s.cost;
+        budget = c->cycles - (s32)s.cost + Sh2ChainReserve;
+        Sh2ChainReserve = 0;
         c->cycles = budget;
         if (budget < 0) break;
         if ((uintptr_t)pc - (uintptr_t)Sh2Host.base > Sh2Host.size - 2) [[unlikely]]

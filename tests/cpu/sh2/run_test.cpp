@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/endian.h"
 #include "cpu/sh2/sh2_test_map.h"
 
 using namespace sh2test;
@@ -474,6 +475,85 @@ TEST(Sh2Fuzz, RandomCodeStaysInsideItsRegions) {
         }
     }
     for (int i = 0; i < 4; i++) Sh2OpcodeTable[entries[i]] = saved[i];
+}
+
+// One long slice runs the same instructions as cycle-by-cycle slices of the same total
+// (nothing pending, so slice starts change nothing): a long run goes on through branches,
+// delay slots and region ends on its own, a one-cycle slice stops after every instruction.
+TEST(Sh2Fuzz, LongSlicesMatchOneCycleSlices) {
+    u32 seed = 0x13579BDF;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    };
+    // Random defined instructions, branches and PC-relative loads weighted up, no SLEEP
+    // (a sleeping CPU spends every slice asleep, whatever its length).
+    std::vector<bool> defined(65536);
+    for (u32 w = 0; w < 65536; w++) defined[w] = w != 0x001B && Sh2InstructionName((u16)w);
+    auto word = [&next, &defined] {
+        for (;;) {
+            u32 w = next() & 0xFFFF;
+            switch (next() % 4) {
+                case 0: w = (w & 0x0FFF) | (0x8900 + (next() % 4) * 0x200); break;  // BT BF BT/S BF/S
+                case 1: w = (w & 0x0FFF) | (next() & 1 ? 0xA000 : 0xD000); break;   // BRA, MOV.L @(disp,PC)
+                default: break;
+            }
+            if (defined[w]) return (u16)w;
+        }
+    };
+    struct Run {
+        Sh2Context c;
+        std::vector<u8> sdram;
+    };
+    const u32 starts[] = {kSdram + kSdramSize - 0x40, kSdram + kSdramSize - 6, 0x023FFFC0, 0x000007C0,
+                          kSdram + 0x100};
+    for (u32 round = 0; round < 200; round++) {
+        Install();
+        for (u32 i = 0; i < kSdramSize; i += 2) Put16(kSdram + i, word());
+        for (u32 i = 0; i < sizeof bootMaster; i += 2) WriteBe16(bootMaster + i, word());
+        for (u32 i = 0; i < sizeof bootSlave; i += 2) WriteBe16(bootSlave + i, word());
+        for (u32 i = 0x3F0000; i < 0x400000; i += 2) WriteBe16(cart + i, word());
+        const std::vector<u8> memory(sdram, sdram + kSdramSize);
+        Sh2Context first;
+        Start(&first, starts[round % 5]);
+        first.isMaster = (round / 5) & 1;
+        for (u32& r : first.r) r = next() & 1 ? next() : kSdram + (next() & 0x3FFFC);
+        first.vbr = kSdram + (next() & 0x3FC00);
+        Sh2SetSr(&first, next() | 0xF0);
+        const s32 budget = 3000;
+        Run runs[2];
+        for (int way = 0; way < 2; way++) {
+            memcpy(sdram, memory.data(), kSdramSize);
+            Sh2Context& c = runs[way].c;
+            c = first;
+            Sh2FetchChanged();
+            if (way == 0) {
+                c.cycles = budget;
+                ::Sh2Run(&c);
+            } else {
+                for (s32 k = 0; k <= budget; k++) {
+                    ::Sh2Run(&c);
+                    if (k < budget) c.cycles += 1;
+                }
+            }
+            runs[way].sdram.assign(sdram, sdram + kSdramSize);
+        }
+        const Sh2Context& a = runs[0].c;
+        const Sh2Context& b = runs[1].c;
+        SCOPED_TRACE(round);
+        ASSERT_EQ(memcmp(a.r, b.r, sizeof a.r), 0);
+        ASSERT_EQ(a.pc, b.pc);
+        ASSERT_EQ(Sh2GetSr(&a), Sh2GetSr(&b));
+        ASSERT_EQ(a.pr, b.pr);
+        ASSERT_EQ(a.mach, b.mach);
+        ASSERT_EQ(a.macl, b.macl);
+        ASSERT_EQ(a.gbr, b.gbr);
+        ASSERT_EQ(a.vbr, b.vbr);
+        ASSERT_EQ(a.cycles, b.cycles);
+        ASSERT_TRUE(runs[0].sdram == runs[1].sdram);
+    }
 }
 
 }  // namespace
