@@ -71,48 +71,114 @@ inline u32 FetchIndex(const u8* pc) { return pc[0] | (u32)pc[1] << 8; }
 // Guest address of a host PC in the current block.
 inline u32 Guest(const u8* pc) { return (u32)(uintptr_t)pc + Sh2Host.delta; }
 
-// ---- data access through the map
-inline u32 Rb(Sh2Context* c, u32 a) { return Sh2MemMap.readByte[a >> 24](c, a & 0x0FFFFFFF); }
-inline u32 Rw(Sh2Context* c, u32 a) { return Sh2MemMap.readWord[a >> 24](c, a & 0x0FFFFFFF); }
-inline u32 Rl(Sh2Context* c, u32 a) { return Sh2MemMap.readLong[a >> 24](c, a & 0x0FFFFFFF); }
-inline void Wb(Sh2Context* c, u32 a, u32 v) { Sh2MemMap.writeByte[a >> 24](c, a & 0x0FFFFFFF, v & 0xFF); }
-inline void Ww(Sh2Context* c, u32 a, u32 v) { Sh2MemMap.writeWord[a >> 24](c, a & 0x0FFFFFFF, v & 0xFFFF); }
-inline void Wl(Sh2Context* c, u32 a, u32 v) { Sh2MemMap.writeLong[a >> 24](c, a & 0x0FFFFFFF, v); }
+// ---- data access: plain memory straight, the rest through the map
+template <u32 W>
+inline const u8* DirectRead(u32 a) {
+    const Sh2DirectRegion& d = Sh2MemDirect.read[a >> 24];
+    u32 off = a & d.mask;
+    return off + W <= d.size ? d.base + off : nullptr;
+}
+template <u32 W>
+inline u8* DirectWrite(u32 a) {
+    const Sh2DirectRegion& d = Sh2MemDirect.write[a >> 24];
+    u32 off = a & d.mask;
+    return off + W <= d.size ? d.base + off : nullptr;
+}
+inline u32 Be16(const u8* p) { return (u32)p[0] << 8 | p[1]; }
+inline u32 Be32(const u8* p) { return (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3]; }
+inline void PutBe16(u8* p, u32 v) {
+    p[0] = (u8)(v >> 8);
+    p[1] = (u8)v;
+}
+inline void PutBe32(u8* p, u32 v) {
+    p[0] = (u8)(v >> 24);
+    p[1] = (u8)(v >> 16);
+    p[2] = (u8)(v >> 8);
+    p[3] = (u8)v;
+}
+inline u32 Rb(Sh2Context* c, u32 a) {
+    if (const u8* p = DirectRead<1>(a)) return *p;
+    return Sh2MemMap.readByte[a >> 24](c, a & 0x0FFFFFFF);
+}
+inline u32 Rw(Sh2Context* c, u32 a) {
+    if (const u8* p = DirectRead<2>(a)) return Be16(p);
+    return Sh2MemMap.readWord[a >> 24](c, a & 0x0FFFFFFF);
+}
+inline u32 Rl(Sh2Context* c, u32 a) {
+    if (const u8* p = DirectRead<4>(a)) return Be32(p);
+    return Sh2MemMap.readLong[a >> 24](c, a & 0x0FFFFFFF);
+}
+inline void Wb(Sh2Context* c, u32 a, u32 v) {
+    if (u8* p = DirectWrite<1>(a)) {
+        *p = (u8)v;
+        return;
+    }
+    Sh2MemMap.writeByte[a >> 24](c, a & 0x0FFFFFFF, v & 0xFF);
+}
+inline void Ww(Sh2Context* c, u32 a, u32 v) {
+    if (u8* p = DirectWrite<2>(a)) {
+        PutBe16(p, v);
+        return;
+    }
+    Sh2MemMap.writeWord[a >> 24](c, a & 0x0FFFFFFF, v & 0xFFFF);
+}
+inline void Wl(Sh2Context* c, u32 a, u32 v) {
+    if (u8* p = DirectWrite<4>(a)) {
+        PutBe32(p, v);
+        return;
+    }
+    Sh2MemMap.writeLong[a >> 24](c, a & 0x0FFFFFFF, v);
+}
 // The same from a routine: its running budget goes to the context for the map routine
 // (which may lower it, or read and set it as the CPU's time) and comes back.
 inline void Lend(Sh2Context* c, s32 budget) { c->cycles = budget + Sh2ChainReserve; }
 inline s32 Reclaim(const Sh2Context* c) { return c->cycles - Sh2ChainReserve; }
 inline u32 Rb(Sh2Context* c, s32& budget, u32 a) {
+    if (const u8* p = DirectRead<1>(a)) return *p;
     Lend(c, budget);
-    u32 v = Rb(c, a);
+    u32 v = Sh2MemMap.readByte[a >> 24](c, a & 0x0FFFFFFF);
     budget = Reclaim(c);
     return v;
 }
 inline u32 Rw(Sh2Context* c, s32& budget, u32 a) {
+    if (const u8* p = DirectRead<2>(a)) return Be16(p);
     Lend(c, budget);
-    u32 v = Rw(c, a);
+    u32 v = Sh2MemMap.readWord[a >> 24](c, a & 0x0FFFFFFF);
     budget = Reclaim(c);
     return v;
 }
 inline u32 Rl(Sh2Context* c, s32& budget, u32 a) {
+    if (const u8* p = DirectRead<4>(a)) return Be32(p);
     Lend(c, budget);
-    u32 v = Rl(c, a);
+    u32 v = Sh2MemMap.readLong[a >> 24](c, a & 0x0FFFFFFF);
     budget = Reclaim(c);
     return v;
 }
 inline void Wb(Sh2Context* c, s32& budget, u32 a, u32 v) {
+    if (u8* p = DirectWrite<1>(a)) {
+        *p = (u8)v;
+        return;
+    }
     Lend(c, budget);
-    Wb(c, a, v);
+    Sh2MemMap.writeByte[a >> 24](c, a & 0x0FFFFFFF, v & 0xFF);
     budget = Reclaim(c);
 }
 inline void Ww(Sh2Context* c, s32& budget, u32 a, u32 v) {
+    if (u8* p = DirectWrite<2>(a)) {
+        PutBe16(p, v);
+        return;
+    }
     Lend(c, budget);
-    Ww(c, a, v);
+    Sh2MemMap.writeWord[a >> 24](c, a & 0x0FFFFFFF, v & 0xFFFF);
     budget = Reclaim(c);
 }
 inline void Wl(Sh2Context* c, s32& budget, u32 a, u32 v) {
+    if (u8* p = DirectWrite<4>(a)) {
+        PutBe32(p, v);
+        return;
+    }
     Lend(c, budget);
-    Wl(c, a, v);
+    Sh2MemMap.writeLong[a >> 24](c, a & 0x0FFFFFFF, v);
     budget = Reclaim(c);
 }
 

@@ -30,7 +30,17 @@ static constexpr Sh2MemMapTables Unmapped() {
     return t;
 }
 Sh2MemMapTables Sh2MemMap = Unmapped();
-void Sh2MemMapClear() { Sh2MemMap = Unmapped(); }
+Sh2DirectTables Sh2MemDirect = {};
+void Sh2MemMapClear() {
+    Sh2MemMap = Unmapped();
+    memset(&Sh2MemDirect, 0, sizeof Sh2MemDirect);
+}
+void Sh2SetDirect(u32 region, u8* readBase, u8* writeBase, u32 size) {
+    Sh2DirectRegion& r = Sh2MemDirect.read[region & 0xFF];
+    Sh2DirectRegion& w = Sh2MemDirect.write[region & 0xFF];
+    r = readBase ? Sh2DirectRegion{readBase, size - 1, size} : Sh2DirectRegion{};
+    w = writeBase ? Sh2DirectRegion{writeBase, size - 1, size} : Sh2DirectRegion{};
+}
 
 u32 Sh2ReadByte(Sh2Context* c, u32 a) { return Rb(c, a); }
 u32 Sh2ReadWord(Sh2Context* c, u32 a) { return Rw(c, a); }

@@ -134,6 +134,54 @@ TEST_F(Sh2Run, WaitCyclesOfTheMapJoinTheCost) {
     EXPECT_EQ(Slice(0), 5);
 }
 
+// Plain-memory entries: accesses that fit the buffer skip the routine (no wait cycles, no
+// write hook); one that would run past the buffer's end, a region without an entry and
+// every access after the map is cleared go to the routines.
+TEST_F(Sh2Run, PlainMemoryGoesStraightUnlessItRunsPastTheBuffer) {
+    static u32 hooked;
+    hooked = 0;
+    writeHook = [](Sh2Context*, u32, u32) { hooked++; };
+    waitPerAccess = 3;
+    Sh2SetDirect(0x06, sdram, sdram, kSdramSize);
+    Put32(kSdram + 0x100, 0x11223344);
+    sdram[kSdramSize - 2] = 0xA1;
+    sdram[kSdramSize - 1] = 0xA2;
+    sdram[0] = 0xA3;
+    sdram[1] = 0xA4;
+    struct Case {
+        u16 opcode;  // with R2 the address, R1 the data
+        u32 address;
+        s32 cycles;
+        u32 r1;  // after
+        u32 hooks;
+    };
+    const Case cases[] = {
+        {0x6122, kSdram + 0x100, 2, 0x11223344, 0},           // MOV.L @R2,R1: straight
+        {0x6121, kSdram + 0x102, 2, 0x3344, 0},               // MOV.W @R2,R1
+        {0x6120, kSdram + 0x103, 2, 0x44, 0},                 // MOV.B @R2,R1
+        {0x2212, kSdram + 0x200, 2, 0x55, 0},                 // MOV.L R1,@R2
+        {0x6122, kSdram + kSdramSize - 2, 5, 0xA1A2A3A4, 0},  // past the end: the routine's wrap
+        {0x6122, 0x26000100, 5, 0x11223344, 0},               // no entry for the cache-through window
+        {0x2212, 0x26000200, 5, 0x55, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.address);
+        hooked = 0;
+        Start(&c, kCode);
+        Code(kCode, {k.opcode});
+        c.r[1] = 0x55;
+        c.r[2] = k.address;
+        EXPECT_EQ(Slice(0), k.cycles);
+        EXPECT_EQ(c.r[1], k.r1);
+        EXPECT_EQ(hooked, k.hooks);
+    }
+    EXPECT_EQ(Get32(kSdram + 0x200), 0x55u);
+    Sh2MemMapClear();
+    EXPECT_EQ(Sh2MemDirect.read[0x06].size, 0u);
+    EXPECT_EQ(Sh2MemDirect.write[0x06].size, 0u);
+    EXPECT_EQ(Sh2ReadLong(&c, kSdram + 0x100), 0xFFFFFFFFu);
+}
+
 // n = m forms: the loaded value wins over the increment; the stored value is Rn before
 // the decrement.
 TEST_F(Sh2Run, SameRegisterMemoryForms) {
