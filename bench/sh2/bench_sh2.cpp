@@ -3,6 +3,8 @@
 // real time (23.01 MHz).
 //
 //   bench-sh2 [seconds-of-emulated-time-per-run [slice-cycles [kernel-name]]]
+// (kernel names: bench_mixed, bench_alu_loop, bench_copy_loop, bench_call_loop and
+// bench_mixed_map, the mixed kernel with its data through the map routines)
 // The default slice is the 32X's: three SH-2 cycles for each of 78 68000 cycles.
 #include <time.h>
 
@@ -88,7 +90,8 @@ int main(int argc, char** argv) {
            slice);
     int status = 0;
     for (const Kernel& k : kernels) {
-        if (only && strcmp(only, k.name) != 0) continue;
+        // The map-routine run answers to its kernel's name with "_map" after it.
+        if (only && strcmp(only, k.direct ? k.name : "bench_mixed_map") != 0) continue;
         bool ok = false;
         double x = Measure(k.name, seconds, slice, k.direct, &ok);
         if (!ok) {

@@ -72,18 +72,11 @@ inline u32 FetchIndex(const u8* pc) { return pc[0] | (u32)pc[1] << 8; }
 inline u32 Guest(const u8* pc) { return (u32)(uintptr_t)pc + Sh2Host.delta; }
 
 // ---- data access: plain memory straight, the rest through the map
-template <u32 W>
-inline const u8* DirectRead(u32 a) {
-    const Sh2DirectRegion& d = Sh2MemDirect.read[a >> 24];
-    u32 off = a & d.mask;
-    return off + W <= d.size ? d.base + off : nullptr;
-}
-template <u32 W>
-inline u8* DirectWrite(u32 a) {
-    const Sh2DirectRegion& d = Sh2MemDirect.write[a >> 24];
-    u32 off = a & d.mask;
-    return off + W <= d.size ? d.base + off : nullptr;
-}
+// Each form tests its plain-memory entry first (no call, no budget round trip).
+#define SH2_DIRECT(table, a, W, off)                \
+    const Sh2DirectRegion& d_ = (table)[(a) >> 24]; \
+    u32 off = (a)&d_.mask;                          \
+    if (off + (W) <= d_.size)
 inline u32 Be16(const u8* p) { return (u32)p[0] << 8 | p[1]; }
 inline u32 Be32(const u8* p) { return (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3]; }
 inline void PutBe16(u8* p, u32 v) {
@@ -96,35 +89,36 @@ inline void PutBe32(u8* p, u32 v) {
     p[2] = (u8)(v >> 8);
     p[3] = (u8)v;
 }
+// The routine forms, also for the outside accesses (reset, DMA, tests).
 inline u32 Rb(Sh2Context* c, u32 a) {
-    if (const u8* p = DirectRead<1>(a)) return *p;
+    SH2_DIRECT(Sh2MemDirect.read, a, 1, off) return d_.base[off];
     return Sh2MemMap.readByte[a >> 24](c, a & 0x0FFFFFFF);
 }
 inline u32 Rw(Sh2Context* c, u32 a) {
-    if (const u8* p = DirectRead<2>(a)) return Be16(p);
+    SH2_DIRECT(Sh2MemDirect.read, a, 2, off) return Be16(d_.base + off);
     return Sh2MemMap.readWord[a >> 24](c, a & 0x0FFFFFFF);
 }
 inline u32 Rl(Sh2Context* c, u32 a) {
-    if (const u8* p = DirectRead<4>(a)) return Be32(p);
+    SH2_DIRECT(Sh2MemDirect.read, a, 4, off) return Be32(d_.base + off);
     return Sh2MemMap.readLong[a >> 24](c, a & 0x0FFFFFFF);
 }
 inline void Wb(Sh2Context* c, u32 a, u32 v) {
-    if (u8* p = DirectWrite<1>(a)) {
-        *p = (u8)v;
+    SH2_DIRECT(Sh2MemDirect.write, a, 1, off) {
+        d_.base[off] = (u8)v;
         return;
     }
     Sh2MemMap.writeByte[a >> 24](c, a & 0x0FFFFFFF, v & 0xFF);
 }
 inline void Ww(Sh2Context* c, u32 a, u32 v) {
-    if (u8* p = DirectWrite<2>(a)) {
-        PutBe16(p, v);
+    SH2_DIRECT(Sh2MemDirect.write, a, 2, off) {
+        PutBe16(d_.base + off, v);
         return;
     }
     Sh2MemMap.writeWord[a >> 24](c, a & 0x0FFFFFFF, v & 0xFFFF);
 }
 inline void Wl(Sh2Context* c, u32 a, u32 v) {
-    if (u8* p = DirectWrite<4>(a)) {
-        PutBe32(p, v);
+    SH2_DIRECT(Sh2MemDirect.write, a, 4, off) {
+        PutBe32(d_.base + off, v);
         return;
     }
     Sh2MemMap.writeLong[a >> 24](c, a & 0x0FFFFFFF, v);
@@ -134,29 +128,29 @@ inline void Wl(Sh2Context* c, u32 a, u32 v) {
 inline void Lend(Sh2Context* c, s32 budget) { c->cycles = budget + Sh2ChainReserve; }
 inline s32 Reclaim(const Sh2Context* c) { return c->cycles - Sh2ChainReserve; }
 inline u32 Rb(Sh2Context* c, s32& budget, u32 a) {
-    if (const u8* p = DirectRead<1>(a)) return *p;
+    SH2_DIRECT(Sh2MemDirect.read, a, 1, off) return d_.base[off];
     Lend(c, budget);
     u32 v = Sh2MemMap.readByte[a >> 24](c, a & 0x0FFFFFFF);
     budget = Reclaim(c);
     return v;
 }
 inline u32 Rw(Sh2Context* c, s32& budget, u32 a) {
-    if (const u8* p = DirectRead<2>(a)) return Be16(p);
+    SH2_DIRECT(Sh2MemDirect.read, a, 2, off) return Be16(d_.base + off);
     Lend(c, budget);
     u32 v = Sh2MemMap.readWord[a >> 24](c, a & 0x0FFFFFFF);
     budget = Reclaim(c);
     return v;
 }
 inline u32 Rl(Sh2Context* c, s32& budget, u32 a) {
-    if (const u8* p = DirectRead<4>(a)) return Be32(p);
+    SH2_DIRECT(Sh2MemDirect.read, a, 4, off) return Be32(d_.base + off);
     Lend(c, budget);
     u32 v = Sh2MemMap.readLong[a >> 24](c, a & 0x0FFFFFFF);
     budget = Reclaim(c);
     return v;
 }
 inline void Wb(Sh2Context* c, s32& budget, u32 a, u32 v) {
-    if (u8* p = DirectWrite<1>(a)) {
-        *p = (u8)v;
+    SH2_DIRECT(Sh2MemDirect.write, a, 1, off) {
+        d_.base[off] = (u8)v;
         return;
     }
     Lend(c, budget);
@@ -164,8 +158,8 @@ inline void Wb(Sh2Context* c, s32& budget, u32 a, u32 v) {
     budget = Reclaim(c);
 }
 inline void Ww(Sh2Context* c, s32& budget, u32 a, u32 v) {
-    if (u8* p = DirectWrite<2>(a)) {
-        PutBe16(p, v);
+    SH2_DIRECT(Sh2MemDirect.write, a, 2, off) {
+        PutBe16(d_.base + off, v);
         return;
     }
     Lend(c, budget);
@@ -173,14 +167,15 @@ inline void Ww(Sh2Context* c, s32& budget, u32 a, u32 v) {
     budget = Reclaim(c);
 }
 inline void Wl(Sh2Context* c, s32& budget, u32 a, u32 v) {
-    if (u8* p = DirectWrite<4>(a)) {
-        PutBe32(p, v);
+    SH2_DIRECT(Sh2MemDirect.write, a, 4, off) {
+        PutBe32(d_.base + off, v);
         return;
     }
     Lend(c, budget);
     Sh2MemMap.writeLong[a >> 24](c, a & 0x0FFFFFFF, v);
     budget = Reclaim(c);
 }
+#undef SH2_DIRECT
 
 // ---- PC-relative operands: from the current block when it holds them, else re-selected
 inline u32 ReadCode16(Sh2Context* c, u32 address) {
