@@ -18,11 +18,10 @@ extern Sh2HostState Sh2Host;
 // c->cycles is budget + Sh2ChainReserve whenever a map routine sees it.
 extern s32 Sh2ChainReserve;
 extern bool Sh2TableBuilt;
-// Set while a delayed branch runs as a slot: it then jumps without a slot of its own.
-extern u8 Sh2InSlot;
-// Bit per table index: the delayed branches (BRA, BSR, BRAF, BSRF, JMP, JSR, RTS, RTE,
-// BT/S, BF/S).
-extern u8 Sh2DelayedBranch[65536 / 8];
+// The routines of opcodes run as a delay slot, indexed as Sh2OpcodeTable: the same but
+// for the delayed branches (BRA, BSR, BRAF, BSRF, JMP, JSR, RTS, RTE, BT/S, BF/S), which
+// there only jump, without a slot of their own.
+extern Sh2Handler Sh2SlotTable[65536];
 
 // Makes the block holding `address` current (through the context's cached block or the
 // selector) and returns the host PC for it.
@@ -38,7 +37,7 @@ struct Sh2OpDef {
     const char* pattern;  // 16 characters of 0/1 (fixed bits) and field letters
     Sh2Handler handler;
     const char* name;
-    bool delayed = false;  // has a delay slot
+    Sh2Handler slotHandler = nullptr;  // a delayed branch's form as a slot
 };
 extern const Sh2OpDef Sh2MoveOps[];
 extern const u32 Sh2MoveOpCount;
@@ -262,31 +261,28 @@ inline u32 SlotOp(Sh2Context* c, const u8* slot) {
     return (w >> 8) | ((w & 0xFF) << 8);
 }
 // Runs the slot opcode with the PC already at `target`, after the branch's cost and with
-// no budget test between them. A delayed branch in the slot only jumps (its own slot is
-// not run), so slots never nest.
-// The slot cannot wait for the loop: when the chain does not fit at the target, its budget
-// goes to the reserve but for -1, which ends the chain right after the slot.
+// no budget test between them, through the slot table. The slot cannot wait for the loop:
+// when the chain does not fit at the target, its budget goes to the reserve but for -1,
+// which ends the chain right after the slot.
 #if SH2_THREADED
-#define SH2_RUN_SLOT(c, slotOp, target, costExpr)                             \
-    do {                                                                      \
-        u32 slot_ = (slotOp);                                                 \
-        const u8* at_ = (target);                                             \
-        s32 budget_ = budget - (s32)(costExpr);                               \
-        if (Sh2DelayedBranch[slot_ >> 3] & (1 << (slot_ & 7))) Sh2InSlot = 1; \
-        if (!sh2::ChainFits(at_, budget_)) [[unlikely]] {                     \
-            Sh2ChainReserve += budget_ + 1;                                   \
-            budget_ = -1;                                                     \
-        }                                                                     \
-        return Sh2OpcodeTable[slot_](c, slot_, at_, budget_);                 \
+#define SH2_RUN_SLOT(c, slotOp, target, costExpr)           \
+    do {                                                    \
+        u32 slot_ = (slotOp);                               \
+        const u8* at_ = (target);                           \
+        s32 budget_ = budget - (s32)(costExpr);             \
+        if (!sh2::ChainFits(at_, budget_)) [[unlikely]] {   \
+            Sh2ChainReserve += budget_ + 1;                 \
+            budget_ = -1;                                   \
+        }                                                   \
+        return Sh2SlotTable[slot_](c, slot_, at_, budget_); \
     } while (0)
 #else
-#define SH2_RUN_SLOT(c, slotOp, target, costExpr)                             \
-    do {                                                                      \
-        u32 slot_ = (slotOp);                                                 \
-        if (Sh2DelayedBranch[slot_ >> 3] & (1 << (slot_ & 7))) Sh2InSlot = 1; \
-        Sh2Step s_ = Sh2OpcodeTable[slot_](c, slot_, target, budget);         \
-        s_.cost += (costExpr);                                                \
-        return s_;                                                            \
+#define SH2_RUN_SLOT(c, slotOp, target, costExpr)                   \
+    do {                                                            \
+        u32 slot_ = (slotOp);                                       \
+        Sh2Step s_ = Sh2SlotTable[slot_](c, slot_, target, budget); \
+        s_.cost += (costExpr);                                      \
+        return s_;                                                  \
     } while (0)
 #endif
 

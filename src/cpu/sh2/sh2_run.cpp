@@ -9,7 +9,6 @@ using namespace sh2;
 Sh2Context Sh2Master;
 Sh2Context Sh2Slave;
 Sh2HostState Sh2Host;
-u8 Sh2InSlot = 0;
 Sh2SliceEndFn Sh2SliceEnd = nullptr;
 s32 Sh2ChainReserve = 0;
 
