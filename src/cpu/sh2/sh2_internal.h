@@ -174,6 +174,52 @@ inline void Wl(Sh2Context* c, s32& budget, u32 a, u32 v) {
     Sh2MemMap.writeLong[a >> 24](c, a & 0x0FFFFFFF, v);
     budget = Reclaim(c);
 }
+// Split forms for routines that keep no registers across a call on the plain path: true
+// with the value (zero-extended) when the access is plain memory; else nothing is done
+// and the routine passes to its form through the map routines alone.
+template <u32 W>
+inline bool PlainRead(u32 a, u32* v) {
+    SH2_DIRECT(Sh2MemDirect.read, a, W, off) {
+        *v = W == 1 ? d_.base[off] : W == 2 ? Be16(d_.base + off) : Be32(d_.base + off);
+        return true;
+    }
+    return false;
+}
+template <u32 W>
+inline bool PlainWrite(u32 a, u32 v) {
+    SH2_DIRECT(Sh2MemDirect.write, a, W, off) {
+        if (W == 1)
+            d_.base[off] = (u8)v;
+        else if (W == 2)
+            PutBe16(d_.base + off, v);
+        else
+            PutBe32(d_.base + off, v);
+        return true;
+    }
+    return false;
+}
+template <u32 W>
+inline u32 MapRead(Sh2Context* c, s32& budget, u32 a) {
+    Lend(c, budget);
+    const u32 top = a >> 24, low = a & 0x0FFFFFFF;
+    u32 v = W == 1   ? Sh2MemMap.readByte[top](c, low)
+            : W == 2 ? Sh2MemMap.readWord[top](c, low)
+                     : Sh2MemMap.readLong[top](c, low);
+    budget = Reclaim(c);
+    return v;
+}
+template <u32 W>
+inline void MapWrite(Sh2Context* c, s32& budget, u32 a, u32 v) {
+    Lend(c, budget);
+    const u32 top = a >> 24, low = a & 0x0FFFFFFF;
+    if (W == 1)
+        Sh2MemMap.writeByte[top](c, low, v & 0xFF);
+    else if (W == 2)
+        Sh2MemMap.writeWord[top](c, low, v & 0xFFFF);
+    else
+        Sh2MemMap.writeLong[top](c, low, v);
+    budget = Reclaim(c);
+}
 #undef SH2_DIRECT
 
 // ---- PC-relative operands: from the current block when it holds them, else re-selected

@@ -74,16 +74,19 @@ inline const u8* InBlock(u32 target) {
 #define SH2_JUMP_NEAR(c, t, costExpr) SH2_NEXT(c, t, costExpr)
 #endif
 
-// Branch's address + 4 is the guest address of pc + 2. The delayed branches have a second
-// form, Slot, for the slot table: the jump alone.
+// Branch's address + 4 is the guest address of pc + 2. One tail for both outcomes: GCC
+// may make a real call of a second. The delayed branches have a second form, Slot, for
+// the slot table: the jump alone.
 static OP(Bt) {
-    if (!c->t) SH2_NEXT(c, pc, 1);
-    SH2_JUMP_NEAR(c, Near(pc, SImm8(op)), 4);
+    u32 cost = 1;
+    if (c->t) pc = Near(pc, SImm8(op)), cost = 4;
+    SH2_JUMP_NEAR(c, pc, cost);
 }
 // Out of line: the idle-loop routines fall back on it with a tail call.
 [[gnu::noinline]] static OP(Bf) {
-    if (c->t) SH2_NEXT(c, pc, 1);
-    SH2_JUMP_NEAR(c, Near(pc, SImm8(op)), 4);
+    u32 cost = 1;
+    if (!c->t) pc = Near(pc, SImm8(op)), cost = 4;
+    SH2_JUMP_NEAR(c, pc, cost);
 }
 template <bool Slot>
 static OP(Bts) {
