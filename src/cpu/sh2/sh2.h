@@ -156,9 +156,16 @@ struct Sh2Step {
     const u8* pc;
     uintptr_t cost;  // pointer-sized: the pair then passes between routines in two registers
 };
-typedef Sh2Step (*Sh2Handler)(Sh2Context* context, u32 index, const u8* pc, s32 budget);
+// On 32-bit x86 the first three arguments travel in registers: a routine then hands its
+// successor little more than the budget on the stack.
+#if defined(__i386__)
+#define SH2_ROUTINE __attribute__((regparm(2)))
+#else
+#define SH2_ROUTINE
+#endif
+typedef Sh2Step(SH2_ROUTINE* Sh2Handler)(Sh2Context* context, u32 index, const u8* pc, s32 budget);
 extern Sh2Handler Sh2OpcodeTable[65536];
-Sh2Step Sh2OpUndefined(Sh2Context* context, u32 index, const u8* pc, s32 budget);
+SH2_ROUTINE Sh2Step Sh2OpUndefined(Sh2Context* context, u32 index, const u8* pc, s32 budget);
 
 struct Sh2TableStats {
     u32 definedWords;

@@ -49,10 +49,10 @@ extern const Sh2OpDef Sh2SystemOps[];
 extern const u32 Sh2SystemOpCount;
 
 // Idle-loop routines (installed by Sh2InstallIdleLoops).
-Sh2Step Sh2OpBfDtLoop(Sh2Context* c, u32 op, const u8* pc, s32 budget);
-Sh2Step Sh2OpBfsDtLoop(Sh2Context* c, u32 op, const u8* pc, s32 budget);
-Sh2Step Sh2OpBraNopIdle(Sh2Context* c, u32 op, const u8* pc, s32 budget);
-Sh2Step Sh2OpBraSelfIdle(Sh2Context* c, u32 op, const u8* pc, s32 budget);
+SH2_ROUTINE Sh2Step Sh2OpBfDtLoop(Sh2Context* c, u32 op, const u8* pc, s32 budget);
+SH2_ROUTINE Sh2Step Sh2OpBfsDtLoop(Sh2Context* c, u32 op, const u8* pc, s32 budget);
+SH2_ROUTINE Sh2Step Sh2OpBraNopIdle(Sh2Context* c, u32 op, const u8* pc, s32 budget);
+SH2_ROUTINE Sh2Step Sh2OpBraSelfIdle(Sh2Context* c, u32 op, const u8* pc, s32 budget);
 
 namespace sh2 {
 

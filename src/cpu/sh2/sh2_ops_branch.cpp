@@ -3,7 +3,7 @@
 
 using namespace sh2;
 
-#define OP(name) Sh2Step name(Sh2Context* c, u32 op, const u8* pc, s32 budget)
+#define OP(name) SH2_ROUTINE Sh2Step name(Sh2Context* c, u32 op, const u8* pc, s32 budget)
 
 // A delayed branch: the slot opcode is read before the block may change, then runs at
 // once with the PC at the target (no budget test between them), through the slot table:
@@ -12,7 +12,7 @@ using namespace sh2;
 
 // The general delayed branch of 3 cycles to a guest address: any block, a slot past the
 // block's end.
-[[gnu::noinline]] static Sh2Step DelayedFar(Sh2Context* c, const u8* pc, u32 target, s32 budget) {
+[[gnu::noinline]] SH2_ROUTINE static Sh2Step DelayedFar(Sh2Context* c, const u8* pc, u32 target, s32 budget) {
     u32 slot = SlotOp(c, pc);
     DELAYED(c, Sh2JumpTo(c, target), slot, 3);
 }

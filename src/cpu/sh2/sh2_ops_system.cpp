@@ -3,11 +3,11 @@
 
 using namespace sh2;
 
-#define OP(name) static Sh2Step name(Sh2Context* c, u32 op, const u8* pc, s32 budget)
+#define OP(name) SH2_ROUTINE static Sh2Step name(Sh2Context* c, u32 op, const u8* pc, s32 budget)
 
 // Hangs in place: the same opcode again and again, 8 cycles each, until a reset.
 // (Run as a slot its opcode is not at the target, so the step back goes by address.)
-Sh2Step Sh2OpUndefined(Sh2Context* c, u32, const u8* pc, s32 budget) {
+SH2_ROUTINE Sh2Step Sh2OpUndefined(Sh2Context* c, u32, const u8* pc, s32 budget) {
     SH2_JUMP(c, Relative(c, Guest(pc) - 2), 8);
 }
 
