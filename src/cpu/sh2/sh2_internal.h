@@ -263,9 +263,10 @@ inline const u8* Relative(Sh2Context* c, u32 target) {
 #endif
 // Most cycles one chain runs on.
 enum : s32 { kSh2ChainCycles = 256 };
-// Whether the chain may go on at host PC `pc` with `budget` (not negative).
+// Whether the chain may go on at host PC `pc` with `budget` (not negative; a negative one
+// may answer either way, the chain ends anyway).
 inline bool ChainFits(const u8* pc, s32 budget) {
-    return (intptr_t)((uintptr_t)Sh2Host.limit - (uintptr_t)pc) >= 2 * (intptr_t)budget;
+    return (uintptr_t)pc + 2 * (uintptr_t)(intptr_t)budget <= (uintptr_t)Sh2Host.limit;
 }
 // Macros, not functions: GCC keeps the tail call only when the call is in the routine's
 // own return statement.
