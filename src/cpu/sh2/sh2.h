@@ -156,8 +156,9 @@ struct Sh2Step {
     const u8* pc;
     uintptr_t cost;  // pointer-sized: the pair then passes between routines in two registers
 };
-// On 32-bit x86 the first three arguments travel in registers: a routine then hands its
-// successor little more than the budget on the stack.
+// On 32-bit x86 the first two arguments travel in registers, so that a routine's jump to
+// the next stays a tail call (with three, no register is left for the jump's target and
+// the compiler makes real calls).
 #if defined(__i386__)
 #define SH2_ROUTINE __attribute__((regparm(2)))
 #else
