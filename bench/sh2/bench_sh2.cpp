@@ -3,12 +3,15 @@
 // real time (23.01 MHz).
 //
 //   bench-sh2 [seconds-of-emulated-time-per-run [slice-cycles [kernel-name]]]
+// (kernel names: bench_mixed, bench_alu_loop, bench_copy_loop, bench_call_loop and
+// bench_mixed_map, the mixed kernel with its data through the map routines)
 // The default slice is the 32X's: three SH-2 cycles for each of 78 68000 cycles.
 #include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "cpu/sh2/sh2_test_map.h"
 
@@ -24,11 +27,16 @@ double Now() {
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-// Best of three runs of `seconds` of emulated time, as a multiple of real time.
-double Measure(const char* kernel, double seconds, s32 slice, bool* ok) {
+// Best of three runs of `seconds` of emulated time, as a multiple of real time. `direct`:
+// SDRAM and the cartridge as plain memory, as the 32X machine has them.
+double Measure(const char* kernel, double seconds, s32 slice, bool direct, bool* ok) {
     double best = 0;
     for (int run = 0; run < 3; run++) {
         sh2test::Install();
+        if (direct) {
+            for (u32 r : {0x06u, 0x26u}) Sh2SetDirect(r, sh2test::sdram, sh2test::sdram, sh2test::kSdramSize);
+            for (u32 r : {0x02u, 0x22u}) Sh2SetDirect(r, sh2test::cart, nullptr, 0x400000);
+        }
         if (!sh2test::LoadProgram(kernel)) {
             *ok = false;
             return 0;
@@ -70,19 +78,22 @@ int main(int argc, char** argv) {
     struct Kernel {
         const char* name;
         const char* what;
+        bool direct;
     } kernels[] = {
-        {"bench_mixed", "mixed kernel (transform, lookups, call, copy)"},
-        {"bench_alu_loop", "tight register loop"},
-        {"bench_copy_loop", "tight long copy"},
-        {"bench_call_loop", "tight calls and returns"},
+        {"bench_mixed", "mixed kernel (transform, lookups, call, copy)", true},
+        {"bench_alu_loop", "tight register loop", true},
+        {"bench_copy_loop", "tight long copy", true},
+        {"bench_call_loop", "tight calls and returns", true},
+        {"bench_mixed", "mixed kernel, data through the map routines", false},
     };
     printf("SH-2 interpreter, %.1f s of emulated time per run, slices of %d cycles, best of 3\n", seconds,
            slice);
     int status = 0;
     for (const Kernel& k : kernels) {
-        if (only && strcmp(only, k.name) != 0) continue;
+        // The map-routine run answers to its kernel's name with "_map" after it.
+        if (only && strcmp(only, k.direct ? k.name : "bench_mixed_map") != 0) continue;
         bool ok = false;
-        double x = Measure(k.name, seconds, slice, &ok);
+        double x = Measure(k.name, seconds, slice, k.direct, &ok);
         if (!ok) {
             fprintf(stderr, "%s: kernel not assembled\n", k.name);
             status = 1;

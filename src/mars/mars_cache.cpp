@@ -128,6 +128,7 @@ void Sh2CachePurge(Sh2Context* c) {
 }
 
 void Sh2CacheEnable() {
+    Sh2SetDirect(0x06, nullptr, nullptr, 0);
     set_sdram(Sh2CachedReadByte, Sh2CachedReadWord, Sh2CachedReadLong, Sh2CachedWriteByte, Sh2CachedWriteWord,
               Sh2CachedWriteLong);
     set_purge(Sh2CachePurgeAssoc);
@@ -136,6 +137,7 @@ void Sh2CacheEnable() {
 }
 
 void Sh2CacheDisable() {
+    Sh2SetDirect(0x06, MarsSdram, MarsSdram, MarsSdramSize);
     set_sdram(Sh2SdramReadByte, Sh2SdramReadWord, Sh2SdramReadLong, Sh2SdramWriteByte, Sh2SdramWriteWord,
               Sh2SdramWriteLong);
     set_purge(Sh2UnmappedWrite);

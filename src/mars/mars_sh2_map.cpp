@@ -179,4 +179,8 @@ void MarsInstallSh2Map() {
         Sh2CacheRamWriteWord, Sh2CacheRamWriteLong);
     set(0xFF, Sh2OnChipReadByte, Sh2OnChipReadWord, Sh2OnChipReadLong, Sh2OnChipWriteByte, Sh2OnChipWriteWord,
         Sh2OnChipWriteLong);
+    // SDRAM and the cartridge's reads cost nothing and wrap only at the buffer's end: the
+    // core takes them straight (the cache model takes the cached SDRAM window back).
+    for (u32 r : {0x06u, 0x26u}) Sh2SetDirect(r, MarsSdram, MarsSdram, MarsSdramSize);
+    for (u32 r : {0x02u, 0x22u}) Sh2SetDirect(r, MdRomImage, nullptr, MdRomImageSize);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "common/endian.h"
 #include "cpu/m68k/m68k.h"
@@ -86,6 +87,7 @@ void MarsFreeBuffers() {
     free_block(MarsFrameBuffer);
     free_block(MarsSdram);
     free_block(MarsBootArea);
+    for (u32 r : {0x02u, 0x06u, 0x22u, 0x26u}) Sh2SetDirect(r, nullptr, nullptr, 0);
     Sh2MarsMemory = {};
     Sh2FetchChanged();
     M68kMapChanged(M68kMapMegaDrive);  // the boot area and the ROM windows are gone

@@ -62,12 +62,31 @@ struct Sh2MemMapTables {
 };
 // Starts with every entry unmapped (reads all ones, writes ignored).
 extern Sh2MemMapTables Sh2MemMap;
-// Puts the unmapped routines in every entry of the six tables.
+// Puts the unmapped routines in every entry of the six tables and clears the plain-memory
+// entries.
 void Sh2MemMapClear();
 u32 Sh2UnmappedReadByte(Sh2Context* context, u32 address);
 u32 Sh2UnmappedReadWord(Sh2Context* context, u32 address);
 u32 Sh2UnmappedReadLong(Sh2Context* context, u32 address);
 void Sh2UnmappedWrite(Sh2Context* context, u32 address, u32 value);
+
+// Plain memory behind the map, per address bits 31-24: a read (or write) of an entry with
+// a buffer goes straight to base + (address AND mask) when the whole access fits below
+// `size`, in SH-2 byte order and with no wait cycles; any other goes to the routine. So a
+// machine sets an entry only where its routine does the same for such an access. Size 0
+// (the start and after Sh2MemMapClear): always the routine.
+struct Sh2DirectRegion {
+    u8* base;
+    u32 mask;  // size - 1
+    u32 size;
+};
+struct Sh2DirectTables {
+    Sh2DirectRegion read[256];
+    Sh2DirectRegion write[256];
+};
+extern Sh2DirectTables Sh2MemDirect;
+// Sets the read and write entries of `region` (base null: back to the routines).
+void Sh2SetDirect(u32 region, u8* readBase, u8* writeBase, u32 size);
 
 // Access through the map as an instruction makes it (reset, DMA, tests).
 u32 Sh2ReadByte(Sh2Context* context, u32 address);
@@ -137,9 +156,17 @@ struct Sh2Step {
     const u8* pc;
     uintptr_t cost;  // pointer-sized: the pair then passes between routines in two registers
 };
-typedef Sh2Step (*Sh2Handler)(Sh2Context* context, u32 index, const u8* pc, s32 budget);
+// On 32-bit x86 the first two arguments travel in registers, so that a routine's jump to
+// the next stays a tail call (with three, no register is left for the jump's target and
+// the compiler makes real calls).
+#if defined(__i386__)
+#define SH2_ROUTINE __attribute__((regparm(2)))
+#else
+#define SH2_ROUTINE
+#endif
+typedef Sh2Step(SH2_ROUTINE* Sh2Handler)(Sh2Context* context, u32 index, const u8* pc, s32 budget);
 extern Sh2Handler Sh2OpcodeTable[65536];
-Sh2Step Sh2OpUndefined(Sh2Context* context, u32 index, const u8* pc, s32 budget);
+SH2_ROUTINE Sh2Step Sh2OpUndefined(Sh2Context* context, u32 index, const u8* pc, s32 budget);
 
 struct Sh2TableStats {
     u32 definedWords;

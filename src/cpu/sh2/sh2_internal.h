@@ -13,14 +13,15 @@ struct Sh2HostState {
     u32 delta;
 };
 extern Sh2HostState Sh2Host;
-// Lowest stack address a routine chain may reach before it returns to the run loop.
-extern uintptr_t Sh2StackFloor;
+// A chain (routines calling on into each other, threaded builds) runs on a part of the
+// budget: the run loop keeps the rest here and adds it back when the chain returns, so
+// c->cycles is budget + Sh2ChainReserve whenever a map routine sees it.
+extern s32 Sh2ChainReserve;
 extern bool Sh2TableBuilt;
-// Set while a delayed branch runs as a slot: it then jumps without a slot of its own.
-extern u8 Sh2InSlot;
-// Bit per table index: the delayed branches (BRA, BSR, BRAF, BSRF, JMP, JSR, RTS, RTE,
-// BT/S, BF/S).
-extern u8 Sh2DelayedBranch[65536 / 8];
+// The routines of opcodes run as a delay slot, indexed as Sh2OpcodeTable: the same but
+// for the delayed branches (BRA, BSR, BRAF, BSRF, JMP, JSR, RTS, RTE, BT/S, BF/S), which
+// there only jump, without a slot of their own.
+extern Sh2Handler Sh2SlotTable[65536];
 
 // Makes the block holding `address` current (through the context's cached block or the
 // selector) and returns the host PC for it.
@@ -36,7 +37,7 @@ struct Sh2OpDef {
     const char* pattern;  // 16 characters of 0/1 (fixed bits) and field letters
     Sh2Handler handler;
     const char* name;
-    bool delayed = false;  // has a delay slot
+    Sh2Handler slotHandler = nullptr;  // a delayed branch's form as a slot
 };
 extern const Sh2OpDef Sh2MoveOps[];
 extern const u32 Sh2MoveOpCount;
@@ -48,10 +49,10 @@ extern const Sh2OpDef Sh2SystemOps[];
 extern const u32 Sh2SystemOpCount;
 
 // Idle-loop routines (installed by Sh2InstallIdleLoops).
-Sh2Step Sh2OpBfDtLoop(Sh2Context* c, u32 op, const u8* pc, s32 budget);
-Sh2Step Sh2OpBfsDtLoop(Sh2Context* c, u32 op, const u8* pc, s32 budget);
-Sh2Step Sh2OpBraNopIdle(Sh2Context* c, u32 op, const u8* pc, s32 budget);
-Sh2Step Sh2OpBraSelfIdle(Sh2Context* c, u32 op, const u8* pc, s32 budget);
+SH2_ROUTINE Sh2Step Sh2OpBfDtLoop(Sh2Context* c, u32 op, const u8* pc, s32 budget);
+SH2_ROUTINE Sh2Step Sh2OpBfsDtLoop(Sh2Context* c, u32 op, const u8* pc, s32 budget);
+SH2_ROUTINE Sh2Step Sh2OpBraNopIdle(Sh2Context* c, u32 op, const u8* pc, s32 budget);
+SH2_ROUTINE Sh2Step Sh2OpBraSelfIdle(Sh2Context* c, u32 op, const u8* pc, s32 budget);
 
 namespace sh2 {
 
@@ -69,48 +70,157 @@ inline u32 FetchIndex(const u8* pc) { return pc[0] | (u32)pc[1] << 8; }
 // Guest address of a host PC in the current block.
 inline u32 Guest(const u8* pc) { return (u32)(uintptr_t)pc + Sh2Host.delta; }
 
-// ---- data access through the map
-inline u32 Rb(Sh2Context* c, u32 a) { return Sh2MemMap.readByte[a >> 24](c, a & 0x0FFFFFFF); }
-inline u32 Rw(Sh2Context* c, u32 a) { return Sh2MemMap.readWord[a >> 24](c, a & 0x0FFFFFFF); }
-inline u32 Rl(Sh2Context* c, u32 a) { return Sh2MemMap.readLong[a >> 24](c, a & 0x0FFFFFFF); }
-inline void Wb(Sh2Context* c, u32 a, u32 v) { Sh2MemMap.writeByte[a >> 24](c, a & 0x0FFFFFFF, v & 0xFF); }
-inline void Ww(Sh2Context* c, u32 a, u32 v) { Sh2MemMap.writeWord[a >> 24](c, a & 0x0FFFFFFF, v & 0xFFFF); }
-inline void Wl(Sh2Context* c, u32 a, u32 v) { Sh2MemMap.writeLong[a >> 24](c, a & 0x0FFFFFFF, v); }
+// ---- data access: plain memory straight, the rest through the map
+// Each form tests its plain-memory entry first (no call, no budget round trip).
+#define SH2_DIRECT(table, a, W, off)                \
+    const Sh2DirectRegion& d_ = (table)[(a) >> 24]; \
+    u32 off = (a)&d_.mask;                          \
+    if (off + (W) <= d_.size)
+inline u32 Be16(const u8* p) { return (u32)p[0] << 8 | p[1]; }
+inline u32 Be32(const u8* p) { return (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3]; }
+inline void PutBe16(u8* p, u32 v) {
+    p[0] = (u8)(v >> 8);
+    p[1] = (u8)v;
+}
+inline void PutBe32(u8* p, u32 v) {
+    p[0] = (u8)(v >> 24);
+    p[1] = (u8)(v >> 16);
+    p[2] = (u8)(v >> 8);
+    p[3] = (u8)v;
+}
+// The routine forms, also for the outside accesses (reset, DMA, tests).
+inline u32 Rb(Sh2Context* c, u32 a) {
+    SH2_DIRECT(Sh2MemDirect.read, a, 1, off) return d_.base[off];
+    return Sh2MemMap.readByte[a >> 24](c, a & 0x0FFFFFFF);
+}
+inline u32 Rw(Sh2Context* c, u32 a) {
+    SH2_DIRECT(Sh2MemDirect.read, a, 2, off) return Be16(d_.base + off);
+    return Sh2MemMap.readWord[a >> 24](c, a & 0x0FFFFFFF);
+}
+inline u32 Rl(Sh2Context* c, u32 a) {
+    SH2_DIRECT(Sh2MemDirect.read, a, 4, off) return Be32(d_.base + off);
+    return Sh2MemMap.readLong[a >> 24](c, a & 0x0FFFFFFF);
+}
+inline void Wb(Sh2Context* c, u32 a, u32 v) {
+    SH2_DIRECT(Sh2MemDirect.write, a, 1, off) {
+        d_.base[off] = (u8)v;
+        return;
+    }
+    Sh2MemMap.writeByte[a >> 24](c, a & 0x0FFFFFFF, v & 0xFF);
+}
+inline void Ww(Sh2Context* c, u32 a, u32 v) {
+    SH2_DIRECT(Sh2MemDirect.write, a, 2, off) {
+        PutBe16(d_.base + off, v);
+        return;
+    }
+    Sh2MemMap.writeWord[a >> 24](c, a & 0x0FFFFFFF, v & 0xFFFF);
+}
+inline void Wl(Sh2Context* c, u32 a, u32 v) {
+    SH2_DIRECT(Sh2MemDirect.write, a, 4, off) {
+        PutBe32(d_.base + off, v);
+        return;
+    }
+    Sh2MemMap.writeLong[a >> 24](c, a & 0x0FFFFFFF, v);
+}
 // The same from a routine: its running budget goes to the context for the map routine
-// (which may lower it) and comes back.
+// (which may lower it, or read and set it as the CPU's time) and comes back.
+inline void Lend(Sh2Context* c, s32 budget) { c->cycles = budget + Sh2ChainReserve; }
+inline s32 Reclaim(const Sh2Context* c) { return c->cycles - Sh2ChainReserve; }
 inline u32 Rb(Sh2Context* c, s32& budget, u32 a) {
-    c->cycles = budget;
-    u32 v = Rb(c, a);
-    budget = c->cycles;
+    SH2_DIRECT(Sh2MemDirect.read, a, 1, off) return d_.base[off];
+    Lend(c, budget);
+    u32 v = Sh2MemMap.readByte[a >> 24](c, a & 0x0FFFFFFF);
+    budget = Reclaim(c);
     return v;
 }
 inline u32 Rw(Sh2Context* c, s32& budget, u32 a) {
-    c->cycles = budget;
-    u32 v = Rw(c, a);
-    budget = c->cycles;
+    SH2_DIRECT(Sh2MemDirect.read, a, 2, off) return Be16(d_.base + off);
+    Lend(c, budget);
+    u32 v = Sh2MemMap.readWord[a >> 24](c, a & 0x0FFFFFFF);
+    budget = Reclaim(c);
     return v;
 }
 inline u32 Rl(Sh2Context* c, s32& budget, u32 a) {
-    c->cycles = budget;
-    u32 v = Rl(c, a);
-    budget = c->cycles;
+    SH2_DIRECT(Sh2MemDirect.read, a, 4, off) return Be32(d_.base + off);
+    Lend(c, budget);
+    u32 v = Sh2MemMap.readLong[a >> 24](c, a & 0x0FFFFFFF);
+    budget = Reclaim(c);
     return v;
 }
 inline void Wb(Sh2Context* c, s32& budget, u32 a, u32 v) {
-    c->cycles = budget;
-    Wb(c, a, v);
-    budget = c->cycles;
+    SH2_DIRECT(Sh2MemDirect.write, a, 1, off) {
+        d_.base[off] = (u8)v;
+        return;
+    }
+    Lend(c, budget);
+    Sh2MemMap.writeByte[a >> 24](c, a & 0x0FFFFFFF, v & 0xFF);
+    budget = Reclaim(c);
 }
 inline void Ww(Sh2Context* c, s32& budget, u32 a, u32 v) {
-    c->cycles = budget;
-    Ww(c, a, v);
-    budget = c->cycles;
+    SH2_DIRECT(Sh2MemDirect.write, a, 2, off) {
+        PutBe16(d_.base + off, v);
+        return;
+    }
+    Lend(c, budget);
+    Sh2MemMap.writeWord[a >> 24](c, a & 0x0FFFFFFF, v & 0xFFFF);
+    budget = Reclaim(c);
 }
 inline void Wl(Sh2Context* c, s32& budget, u32 a, u32 v) {
-    c->cycles = budget;
-    Wl(c, a, v);
-    budget = c->cycles;
+    SH2_DIRECT(Sh2MemDirect.write, a, 4, off) {
+        PutBe32(d_.base + off, v);
+        return;
+    }
+    Lend(c, budget);
+    Sh2MemMap.writeLong[a >> 24](c, a & 0x0FFFFFFF, v);
+    budget = Reclaim(c);
 }
+// Split forms for routines that keep no registers across a call on the plain path: true
+// with the value (zero-extended) when the access is plain memory; else nothing is done
+// and the routine passes to its form through the map routines alone.
+template <u32 W>
+inline bool PlainRead(u32 a, u32* v) {
+    SH2_DIRECT(Sh2MemDirect.read, a, W, off) {
+        *v = W == 1 ? d_.base[off] : W == 2 ? Be16(d_.base + off) : Be32(d_.base + off);
+        return true;
+    }
+    return false;
+}
+template <u32 W>
+inline bool PlainWrite(u32 a, u32 v) {
+    SH2_DIRECT(Sh2MemDirect.write, a, W, off) {
+        if (W == 1)
+            d_.base[off] = (u8)v;
+        else if (W == 2)
+            PutBe16(d_.base + off, v);
+        else
+            PutBe32(d_.base + off, v);
+        return true;
+    }
+    return false;
+}
+template <u32 W>
+inline u32 MapRead(Sh2Context* c, s32& budget, u32 a) {
+    Lend(c, budget);
+    const u32 top = a >> 24, low = a & 0x0FFFFFFF;
+    u32 v = W == 1   ? Sh2MemMap.readByte[top](c, low)
+            : W == 2 ? Sh2MemMap.readWord[top](c, low)
+                     : Sh2MemMap.readLong[top](c, low);
+    budget = Reclaim(c);
+    return v;
+}
+template <u32 W>
+inline void MapWrite(Sh2Context* c, s32& budget, u32 a, u32 v) {
+    Lend(c, budget);
+    const u32 top = a >> 24, low = a & 0x0FFFFFFF;
+    if (W == 1)
+        Sh2MemMap.writeByte[top](c, low, v & 0xFF);
+    else if (W == 2)
+        Sh2MemMap.writeWord[top](c, low, v & 0xFFFF);
+    else
+        Sh2MemMap.writeLong[top](c, low, v);
+    budget = Reclaim(c);
+}
+#undef SH2_DIRECT
 
 // ---- PC-relative operands: from the current block when it holds them, else re-selected
 inline u32 ReadCode16(Sh2Context* c, u32 address) {
@@ -134,45 +244,59 @@ inline const u8* Relative(Sh2Context* c, u32 target) {
     if (off <= Sh2Host.size - 2) return Sh2Host.base + off;
     return Sh2JumpTo(c, target);
 }
-
 // ---- the common tail
 // Threaded builds charge the cost here and go straight on to the next routine (a tail
-// call), back to the run loop only when the budget is negative or the PC ran past its
-// block's end (routines never move it below the block: branches go through Relative or
-// Sh2JumpTo, and a step back stays on the opcode just fetched). Elsewhere (no optimisation, so no guaranteed tail calls) the loop charges it.
+// call); elsewhere (no optimisation, so no guaranteed tail calls) the loop charges it and
+// checks the block after every instruction.
+//
+// A threaded chain needs no test of the block's end or of the host stack per instruction:
+// the run loop starts it with a part of the budget small enough that the PC cannot run
+// past its block (host PC + 2 x budget stays at or below the block's last opcode; every
+// instruction costs at least one cycle and moves the PC by one opcode) and that bounds
+// the frames a chain can nest where the compiler made a real call instead of a tail call.
+// Straight-line routines keep that true by themselves; a routine that moves the PC
+// otherwise tests it again (SH2_JUMP) and returns to the loop when it fails.
 #if defined(__OPTIMIZE__) && (defined(__x86_64__) || defined(__i386__))
 #define SH2_THREADED 1
 #else
 #define SH2_THREADED 0
 #endif
-// Macros, not functions: GCC keeps the tail call only when the call is in the routine's
-// own return statement. Where it still makes a real call the chain nests a frame; the
-// stack floor then sends it back to the run loop long before the stack could run out.
-#if SH2_THREADED
-inline uintptr_t StackPointer() {
-    uintptr_t sp;
-#if defined(__x86_64__)
-    asm("movq %%rsp, %0" : "=r"(sp));
-#else
-    asm("movl %%esp, %0" : "=r"(sp));
-#endif
-    return sp;
+// Most cycles one chain runs on.
+enum : s32 { kSh2ChainCycles = 256 };
+// Whether the chain may go on at host PC `pc` with `budget` (not negative; a negative one
+// may answer either way, the chain ends anyway).
+inline bool ChainFits(const u8* pc, s32 budget) {
+    return (uintptr_t)pc + 2 * (uintptr_t)(intptr_t)budget <= (uintptr_t)Sh2Host.limit;
 }
-#define SH2_NEXT(c, pcExpr, costExpr)                                                                     \
-    do {                                                                                                  \
-        const u8* next_ = (pcExpr);                                                                       \
-        s32 budget_ = budget - (s32)(costExpr);                                                           \
-        if (budget_ < 0 || (uintptr_t)next_ > (uintptr_t)Sh2Host.limit || StackPointer() < Sh2StackFloor) \
-            [[unlikely]] {                                                                                \
-            (c)->cycles = budget_;                                                                        \
-            return Sh2Step{next_, 0};                                                                     \
-        }                                                                                                 \
-        u32 op_ = sh2::FetchIndex(next_);                                                                 \
-        return Sh2OpcodeTable[op_](c, op_, next_ + 2, budget_);                                           \
+// Macros, not functions: GCC keeps the tail call only when the call is in the routine's
+// own return statement.
+#if SH2_THREADED
+#define SH2_NEXT(c, pcExpr, costExpr)                           \
+    do {                                                        \
+        const u8* next_ = (pcExpr);                             \
+        s32 budget_ = budget - (s32)(costExpr);                 \
+        if (budget_ < 0) [[unlikely]] {                         \
+            (c)->cycles = budget_;                              \
+            return Sh2Step{next_, 0};                           \
+        }                                                       \
+        u32 op_ = sh2::FetchIndex(next_);                       \
+        return Sh2OpcodeTable[op_](c, op_, next_ + 2, budget_); \
+    } while (0)
+#define SH2_JUMP(c, pcExpr, costExpr)                                      \
+    do {                                                                   \
+        const u8* next_ = (pcExpr);                                        \
+        s32 budget_ = budget - (s32)(costExpr);                            \
+        if (budget_ < 0 || !sh2::ChainFits(next_, budget_)) [[unlikely]] { \
+            (c)->cycles = budget_;                                         \
+            return Sh2Step{next_, 0};                                      \
+        }                                                                  \
+        u32 op_ = sh2::FetchIndex(next_);                                  \
+        return Sh2OpcodeTable[op_](c, op_, next_ + 2, budget_);            \
     } while (0)
 #else
 #define SH2_NEXT(c, pcExpr, costExpr) \
     return Sh2Step { (pcExpr), (uintptr_t)(costExpr) }
+#define SH2_JUMP(c, pcExpr, costExpr) SH2_NEXT(c, pcExpr, costExpr)
 #endif
 
 // Opcode of the delay slot at host PC `slot` (just past the branch), read before the
@@ -184,23 +308,28 @@ inline u32 SlotOp(Sh2Context* c, const u8* slot) {
     return (w >> 8) | ((w & 0xFF) << 8);
 }
 // Runs the slot opcode with the PC already at `target`, after the branch's cost and with
-// no budget test between them. A delayed branch in the slot only jumps (its own slot is
-// not run), so slots never nest.
+// no budget test between them, through the slot table. The slot cannot wait for the loop:
+// when the chain does not fit at the target, its budget goes to the reserve but for -1,
+// which ends the chain right after the slot.
 #if SH2_THREADED
-#define SH2_RUN_SLOT(c, slotOp, target, costExpr)                                 \
-    do {                                                                          \
-        u32 slot_ = (slotOp);                                                     \
-        if (Sh2DelayedBranch[slot_ >> 3] & (1 << (slot_ & 7))) Sh2InSlot = 1;     \
-        return Sh2OpcodeTable[slot_](c, slot_, target, budget - (s32)(costExpr)); \
+#define SH2_RUN_SLOT(c, slotOp, target, costExpr)           \
+    do {                                                    \
+        u32 slot_ = (slotOp);                               \
+        const u8* at_ = (target);                           \
+        s32 budget_ = budget - (s32)(costExpr);             \
+        if (!sh2::ChainFits(at_, budget_)) [[unlikely]] {   \
+            Sh2ChainReserve += budget_ + 1;                 \
+            budget_ = -1;                                   \
+        }                                                   \
+        return Sh2SlotTable[slot_](c, slot_, at_, budget_); \
     } while (0)
 #else
-#define SH2_RUN_SLOT(c, slotOp, target, costExpr)                             \
-    do {                                                                      \
-        u32 slot_ = (slotOp);                                                 \
-        if (Sh2DelayedBranch[slot_ >> 3] & (1 << (slot_ & 7))) Sh2InSlot = 1; \
-        Sh2Step s_ = Sh2OpcodeTable[slot_](c, slot_, target, budget);         \
-        s_.cost += (costExpr);                                                \
-        return s_;                                                            \
+#define SH2_RUN_SLOT(c, slotOp, target, costExpr)                   \
+    do {                                                            \
+        u32 slot_ = (slotOp);                                       \
+        Sh2Step s_ = Sh2SlotTable[slot_](c, slot_, target, budget); \
+        s_.cost += (costExpr);                                      \
+        return s_;                                                  \
     } while (0)
 #endif
 

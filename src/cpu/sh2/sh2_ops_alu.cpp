@@ -3,7 +3,7 @@
 
 using namespace sh2;
 
-#define OP(name) static Sh2Step name(Sh2Context* c, u32 op, const u8* pc, s32 budget)
+#define OP(name) SH2_ROUTINE static Sh2Step name(Sh2Context* c, u32 op, const u8* pc, s32 budget)
 
 namespace {
 

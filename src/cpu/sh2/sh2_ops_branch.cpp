@@ -3,92 +3,153 @@
 
 using namespace sh2;
 
-#define OP(name) Sh2Step name(Sh2Context* c, u32 op, const u8* pc, s32 budget)
+#define OP(name) SH2_ROUTINE Sh2Step name(Sh2Context* c, u32 op, const u8* pc, s32 budget)
 
 // A delayed branch: the slot opcode is read before the block may change, then runs at
-// once with the PC at the target (no budget test between them). Run as a slot itself,
-// the branch only jumps, so slots never nest.
-#define DELAYED(c, target, slotOp, cost)        \
-    do {                                        \
-        const u8* target_ = (target);           \
-        if (Sh2InSlot) [[unlikely]] {           \
-            Sh2InSlot = 0;                      \
-            SH2_NEXT(c, target_, cost);         \
-        }                                       \
-        SH2_RUN_SLOT(c, slotOp, target_, cost); \
+// once with the PC at the target (no budget test between them), through the slot table:
+// there a delayed branch only jumps (its own slot is not run), so slots never nest.
+#define DELAYED(c, target, slotOp, cost) SH2_RUN_SLOT(c, slotOp, target, cost)
+
+// The general delayed branch of 3 cycles to a guest address: any block, a slot past the
+// block's end.
+[[gnu::noinline]] SH2_ROUTINE static Sh2Step DelayedFar(Sh2Context* c, const u8* pc, u32 target, s32 budget) {
+    u32 slot = SlotOp(c, pc);
+    DELAYED(c, Sh2JumpTo(c, target), slot, 3);
+}
+
+// The common case without a call: slot and target in the current block (host PC `t`; a
+// target that only the slot's tail would leave from is fine too, as the slot reads
+// nothing at its own PC). Everything else goes the general way, guest address `target`.
+#if SH2_THREADED
+#define DELAYED_NEAR(c, t, target)                                \
+    do {                                                          \
+        const u8* t_ = (t);                                       \
+        if (pc > Sh2Host.limit || t_ < Sh2Host.base) [[unlikely]] \
+            return DelayedFar(c, pc, target, budget);             \
+        u32 slot_ = FetchIndex(pc);                               \
+        s32 budget_ = budget - 3;                                 \
+        if (!ChainFits(t_, budget_)) [[unlikely]] {               \
+            Sh2ChainReserve += budget_ + 1;                       \
+            budget_ = -1;                                         \
+        }                                                         \
+        return Sh2SlotTable[slot_](c, slot_, t_, budget_);        \
+    } while (0)
+#else
+#define DELAYED_NEAR(c, t, target) return DelayedFar(c, pc, target, budget)
+#endif
+// Host PC `disp` opcodes from the branch's address + 4 (host PC `pc` + 2); it may be
+// outside the block: whoever goes on there tests it.
+inline const u8* Near(const u8* pc, s32 disp) {
+    return (const u8*)((uintptr_t)pc + 2 + (uintptr_t)(intptr_t)(2 * disp));
+}
+// Host PC of an absolute target when it is in the current block, else null.
+inline const u8* InBlock(u32 target) {
+    u32 off = target - Sh2Host.address;
+    return off <= Sh2Host.size - 2 ? Sh2Host.base + off : nullptr;
+}
+#define DELAYED_ABS(c, target)                    \
+    do {                                          \
+        u32 a_ = (target);                        \
+        const u8* near_ = InBlock(a_);            \
+        if (!near_) [[unlikely]]                  \
+            return DelayedFar(c, pc, a_, budget); \
+        DELAYED_NEAR(c, near_, a_);               \
     } while (0)
 
-// Branch's address + 4 is the guest address of pc + 2. One tail per routine where it
-// can be: GCC drops the tail call of a second one.
+// A relative branch that is not delayed: the run loop takes the PC back into a block
+// when it left (a target below the block's start, or one the chain does not fit).
+#if SH2_THREADED
+#define SH2_JUMP_NEAR(c, t, costExpr)                                                         \
+    do {                                                                                      \
+        const u8* next_ = (t);                                                                \
+        s32 budget_ = budget - (s32)(costExpr);                                               \
+        if (budget_ < 0 || next_ < Sh2Host.base || !ChainFits(next_, budget_)) [[unlikely]] { \
+            (c)->cycles = budget_;                                                            \
+            return Sh2Step{next_, 0};                                                         \
+        }                                                                                     \
+        u32 op_ = FetchIndex(next_);                                                          \
+        return Sh2OpcodeTable[op_](c, op_, next_ + 2, budget_);                               \
+    } while (0)
+#else
+#define SH2_JUMP_NEAR(c, t, costExpr) SH2_NEXT(c, t, costExpr)
+#endif
+
+// Branch's address + 4 is the guest address of pc + 2. One tail for both outcomes: GCC
+// may make a real call of a second. The delayed branches have a second form, Slot, for
+// the slot table: the jump alone.
 static OP(Bt) {
     u32 cost = 1;
-    if (c->t) pc = Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), cost = 4;
-    SH2_NEXT(c, pc, cost);
+    if (c->t) pc = Near(pc, SImm8(op)), cost = 4;
+    SH2_JUMP_NEAR(c, pc, cost);
 }
 // Out of line: the idle-loop routines fall back on it with a tail call.
 [[gnu::noinline]] static OP(Bf) {
     u32 cost = 1;
-    if (!c->t) pc = Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), cost = 4;
-    SH2_NEXT(c, pc, cost);
+    if (!c->t) pc = Near(pc, SImm8(op)), cost = 4;
+    SH2_JUMP_NEAR(c, pc, cost);
 }
-// Not taken: a delayed branch run as a slot ends its slot state here too.
-#define NOT_TAKEN(c, pc)    \
-    do {                    \
-        Sh2InSlot = 0;      \
-        SH2_NEXT(c, pc, 1); \
-    } while (0)
+template <bool Slot>
 static OP(Bts) {
-    if (!c->t) NOT_TAKEN(c, pc);
-    u32 slot = SlotOp(c, pc);
-    DELAYED(c, Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), slot, 3);
+    if (!c->t) SH2_NEXT(c, pc, 1);
+    if (Slot) SH2_JUMP(c, Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), 3);
+    DELAYED_NEAR(c, Near(pc, SImm8(op)), Guest(pc) + 2 + 2 * SImm8(op));
 }
+template <bool Slot>
 [[gnu::noinline]] static OP(Bfs) {
-    if (c->t) NOT_TAKEN(c, pc);
-    u32 slot = SlotOp(c, pc);
-    DELAYED(c, Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), slot, 3);
+    if (c->t) SH2_NEXT(c, pc, 1);
+    if (Slot) SH2_JUMP(c, Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), 3);
+    DELAYED_NEAR(c, Near(pc, SImm8(op)), Guest(pc) + 2 + 2 * SImm8(op));
 }
+template <bool Slot>
 [[gnu::noinline]] static OP(Bra) {
-    u32 slot = SlotOp(c, pc);
-    DELAYED(c, Relative(c, Guest(pc) + 2 + 2 * Disp12(op)), slot, 3);
+    if (Slot) SH2_JUMP(c, Relative(c, Guest(pc) + 2 + 2 * Disp12(op)), 3);
+    DELAYED_NEAR(c, Near(pc, Disp12(op)), Guest(pc) + 2 + 2 * Disp12(op));
 }
+template <bool Slot>
 static OP(Bsr) {
-    u32 slot = SlotOp(c, pc);
-    u32 here = Guest(pc) + 2;
-    c->pr = here;
-    DELAYED(c, Relative(c, here + 2 * Disp12(op)), slot, 3);
+    c->pr = Guest(pc) + 2;
+    if (Slot) SH2_JUMP(c, Relative(c, Guest(pc) + 2 + 2 * Disp12(op)), 3);
+    DELAYED_NEAR(c, Near(pc, Disp12(op)), Guest(pc) + 2 + 2 * Disp12(op));
 }
+template <bool Slot>
 static OP(Braf) {
-    u32 slot = SlotOp(c, pc);
-    DELAYED(c, Relative(c, Guest(pc) + 2 + c->r[N(op)]), slot, 3);
+    if (Slot) SH2_JUMP(c, Relative(c, Guest(pc) + 2 + c->r[N(op)]), 3);
+    DELAYED_ABS(c, Guest(pc) + 2 + c->r[N(op)]);
 }
+template <bool Slot>
 static OP(Bsrf) {
-    u32 slot = SlotOp(c, pc);
     u32 here = Guest(pc) + 2;
     u32 target = here + c->r[N(op)];
     c->pr = here;
-    DELAYED(c, Sh2JumpTo(c, target), slot, 3);
+    if (Slot) SH2_JUMP(c, Sh2JumpTo(c, target), 3);
+    DELAYED_ABS(c, target);
 }
+template <bool Slot>
 static OP(Jmp) {
-    u32 slot = SlotOp(c, pc);
-    DELAYED(c, Sh2JumpTo(c, c->r[N(op)]), slot, 3);
+    if (Slot) SH2_JUMP(c, Sh2JumpTo(c, c->r[N(op)]), 3);
+    DELAYED_ABS(c, c->r[N(op)]);
 }
+template <bool Slot>
 static OP(Jsr) {
-    u32 slot = SlotOp(c, pc);
     u32 target = c->r[N(op)];
     c->pr = Guest(pc) + 2;
-    DELAYED(c, Sh2JumpTo(c, target), slot, 3);
+    if (Slot) SH2_JUMP(c, Sh2JumpTo(c, target), 3);
+    DELAYED_ABS(c, target);
 }
+template <bool Slot>
 static OP(Rts) {
-    u32 slot = SlotOp(c, pc);
-    DELAYED(c, Sh2JumpTo(c, c->pr), slot, 3);
+    if (Slot) SH2_JUMP(c, Sh2JumpTo(c, c->pr), 3);
+    DELAYED_ABS(c, c->pr);
 }
 // PC then SR off the stack; pending interrupts wait for the next slice or LDC to SR.
+template <bool Slot>
 static OP(Rte) {
-    u32 slot = SlotOp(c, pc);
+    u32 slot = Slot ? 0 : SlotOp(c, pc);
     u32 sp = c->r[15];
     u32 target = Rl(c, budget, sp);
     SplitSr(c, Rl(c, budget, sp + 4));
     c->r[15] = sp + 8;
+    if (Slot) SH2_JUMP(c, Sh2JumpTo(c, target), 6);
     DELAYED(c, Sh2JumpTo(c, target), slot, 6);
 }
 
@@ -118,53 +179,61 @@ static inline u32 CollapseDtLoop(Sh2Context* c, const u8* pc) {
 }
 #define COLLAPSED(c, pc, cost)                                                              \
     do {                                                                                    \
-        if ((cost)&kBackToDt) SH2_NEXT(c, Relative(c, Guest(pc) - 4), (cost) & ~kBackToDt); \
+        if ((cost)&kBackToDt) SH2_JUMP(c, Relative(c, Guest(pc) - 4), (cost) & ~kBackToDt); \
         SH2_NEXT(c, pc, cost);                                                              \
     } while (0)
 
 OP(Sh2OpBfDtLoop) {
     if (c->t) SH2_NEXT(c, pc, 1);
-    u32 cost = Sh2InSlot ? 0 : CollapseDtLoop(c, pc);
+    u32 cost = CollapseDtLoop(c, pc);
     if (cost) COLLAPSED(c, pc, cost);
     return Bf(c, op, pc, budget);
 }
 OP(Sh2OpBfsDtLoop) {
-    if (c->t) NOT_TAKEN(c, pc);
+    if (c->t) SH2_NEXT(c, pc, 1);
     // The slot then runs as an ordinary instruction after the loop.
-    u32 cost = !Sh2InSlot && WordAt(c, Guest(pc)) == 0x0009 ? CollapseDtLoop(c, pc) : 0;
+    u32 cost = WordAt(c, Guest(pc)) == 0x0009 ? CollapseDtLoop(c, pc) : 0;
     if (cost) COLLAPSED(c, pc, cost);
-    return Bfs(c, op, pc, budget);
+    return Bfs<false>(c, op, pc, budget);
 }
 // Sleep on the BRA until an interrupt; the handler's return lands on it and idles again.
+// (The slot table keeps the plain branches: as a slot none of these idles or collapses.)
 #define IDLE(c, pc)                \
     do {                           \
         (c)->sleeping = 1;         \
+        Sh2ChainReserve = 0;       \
         (c)->cycles = -1;          \
         return Sh2Step{(pc)-2, 0}; \
     } while (0)
 OP(Sh2OpBraNopIdle) {
-    if (!Sh2InSlot && WordAt(c, Guest(pc)) == 0x0009 && WordAt(c, Guest(pc) - 4) == 0x0009) IDLE(c, pc);
-    return Bra(c, op, pc, budget);
+    if (WordAt(c, Guest(pc)) == 0x0009 && WordAt(c, Guest(pc) - 4) == 0x0009) IDLE(c, pc);
+    return Bra<false>(c, op, pc, budget);
 }
 OP(Sh2OpBraSelfIdle) {
-    if (!Sh2InSlot && WordAt(c, Guest(pc)) == 0x0009) IDLE(c, pc);
-    return Bra(c, op, pc, budget);
+    if (WordAt(c, Guest(pc)) == 0x0009) IDLE(c, pc);
+    return Bra<false>(c, op, pc, budget);
 }
 
 void Sh2InstallIdleLoops() {
     Sh2BuildOpcodeTable();
-    Sh2OpcodeTable[0xFD8B] = Sh2OpBfDtLoop;
+    Sh2OpcodeTable[0xFD8B] = Sh2SlotTable[0xFD8B] = Sh2OpBfDtLoop;
     Sh2OpcodeTable[0xFD8F] = Sh2OpBfsDtLoop;
     Sh2OpcodeTable[0xFDAF] = Sh2OpBraNopIdle;
     Sh2OpcodeTable[0xFEAF] = Sh2OpBraSelfIdle;
 }
 
 const Sh2OpDef Sh2BranchOps[] = {
-    {"10001001dddddddd", Bt, "BT label"},          {"10001011dddddddd", Bf, "BF label"},
-    {"10001101dddddddd", Bts, "BT/S label", true}, {"10001111dddddddd", Bfs, "BF/S label", true},
-    {"1010dddddddddddd", Bra, "BRA label", true},  {"1011dddddddddddd", Bsr, "BSR label", true},
-    {"0000mmmm00100011", Braf, "BRAF Rm", true},   {"0000mmmm00000011", Bsrf, "BSRF Rm", true},
-    {"0100mmmm00101011", Jmp, "JMP @Rm", true},    {"0100mmmm00001011", Jsr, "JSR @Rm", true},
-    {"0000000000001011", Rts, "RTS", true},        {"0000000000101011", Rte, "RTE", true},
+    {"10001001dddddddd", Bt, "BT label"},
+    {"10001011dddddddd", Bf, "BF label"},
+    {"10001101dddddddd", Bts<false>, "BT/S label", Bts<true>},
+    {"10001111dddddddd", Bfs<false>, "BF/S label", Bfs<true>},
+    {"1010dddddddddddd", Bra<false>, "BRA label", Bra<true>},
+    {"1011dddddddddddd", Bsr<false>, "BSR label", Bsr<true>},
+    {"0000mmmm00100011", Braf<false>, "BRAF Rm", Braf<true>},
+    {"0000mmmm00000011", Bsrf<false>, "BSRF Rm", Bsrf<true>},
+    {"0100mmmm00101011", Jmp<false>, "JMP @Rm", Jmp<true>},
+    {"0100mmmm00001011", Jsr<false>, "JSR @Rm", Jsr<true>},
+    {"0000000000001011", Rts<false>, "RTS", Rts<true>},
+    {"0000000000101011", Rte<false>, "RTE", Rte<true>},
 };
 const u32 Sh2BranchOpCount = sizeof Sh2BranchOps / sizeof Sh2BranchOps[0];

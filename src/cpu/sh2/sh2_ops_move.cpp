@@ -3,28 +3,35 @@
 
 using namespace sh2;
 
-#define OP(name) static Sh2Step name(Sh2Context* c, u32 op, const u8* pc, s32 budget)
+#define OP(name) SH2_ROUTINE static Sh2Step name(Sh2Context* c, u32 op, const u8* pc, s32 budget)
 
 namespace {
 
+// Sign-extended as the loads do.
 template <int SZ>
-inline u32 Load(Sh2Context* c, s32& budget, u32 a) {
-    if constexpr (SZ == 1)
-        return (u32)(s32)(s8)Rb(c, budget, a);
-    else if constexpr (SZ == 2)
-        return (u32)(s32)(s16)Rw(c, budget, a);
-    else
-        return Rl(c, budget, a);
+inline u32 Extend(u32 v) {
+    return SZ == 1 ? (u32)(s32)(s8)v : SZ == 2 ? (u32)(s32)(s16)v : v;
 }
-template <int SZ>
-inline void Store(Sh2Context* c, s32& budget, u32 a, u32 v) {
-    if constexpr (SZ == 1)
-        Wb(c, budget, a, v);
-    else if constexpr (SZ == 2)
-        Ww(c, budget, a, v);
-    else
-        Wl(c, budget, a, v);
-}
+// Each routine with a data access has two forms: the first (Map false) takes plain memory
+// inline and passes anything else, untouched, to the second (a tail call), which goes
+// through the map routines; so the first keeps no registers across a call. (Out of line,
+// or the compiler folds the second back into the first.)
+#define LOAD(SZ, a, out, mapForm)                     \
+    do {                                              \
+        u32 v_;                                       \
+        if constexpr (Map)                            \
+            v_ = MapRead<SZ>(c, budget, a);           \
+        else if (!PlainRead<SZ>(a, &v_)) [[unlikely]] \
+            return (mapForm)(c, op, pc, budget);      \
+        out = Extend<SZ>(v_);                         \
+    } while (0)
+#define STORE(SZ, a, v, mapForm)                     \
+    do {                                             \
+        if constexpr (Map)                           \
+            MapWrite<SZ>(c, budget, a, v);           \
+        else if (!PlainWrite<SZ>(a, v)) [[unlikely]] \
+            return (mapForm)(c, op, pc, budget);     \
+    } while (0)
 
 OP(MovImm) {
     c->r[N(op)] = (u32)SImm8(op);
@@ -46,72 +53,85 @@ OP(Mov) {
     c->r[N(op)] = c->r[M(op)];
     SH2_NEXT(c, pc, 1);
 }
-template <int SZ>
-OP(MovStore) {
-    Store<SZ>(c, budget, c->r[N(op)], c->r[M(op)]);
+template <int SZ, bool Map = false>
+[[gnu::noinline]] OP(MovStore) {
+    STORE(SZ, c->r[N(op)], c->r[M(op)], (MovStore<SZ, true>));
     SH2_NEXT(c, pc, 2);
 }
-template <int SZ>
-OP(MovLoad) {
-    c->r[N(op)] = Load<SZ>(c, budget, c->r[M(op)]);
+template <int SZ, bool Map = false>
+[[gnu::noinline]] OP(MovLoad) {
+    u32 v;
+    LOAD(SZ, c->r[M(op)], v, (MovLoad<SZ, true>));
+    c->r[N(op)] = v;
     SH2_NEXT(c, pc, 2);
 }
 // The value stored is Rm before Rn moves (MOV.L R1,@-R1 stores the old R1).
-template <int SZ>
-OP(MovStorePreDec) {
+template <int SZ, bool Map = false>
+[[gnu::noinline]] OP(MovStorePreDec) {
     u32 v = c->r[M(op)];
     u32 a = c->r[N(op)] - SZ;
-    Store<SZ>(c, budget, a, v);
+    STORE(SZ, a, v, (MovStorePreDec<SZ, true>));
     c->r[N(op)] = a;
     SH2_NEXT(c, pc, 2);
 }
 // Rm advances first, then Rn takes the value (MOV.L @R1+,R1 leaves the loaded value).
-template <int SZ>
-OP(MovLoadPostInc) {
+template <int SZ, bool Map = false>
+[[gnu::noinline]] OP(MovLoadPostInc) {
     u32 m = M(op);
     u32 a = c->r[m];
-    u32 v = Load<SZ>(c, budget, a);
+    u32 v;
+    LOAD(SZ, a, v, (MovLoadPostInc<SZ, true>));
     c->r[m] = a + SZ;
     c->r[N(op)] = v;
     SH2_NEXT(c, pc, 2);
 }
 // MOV.B/MOV.W R0,@(disp,Rn): Rn in bits 7-4.
-template <int SZ>
-OP(MovStoreR0Disp) {
-    Store<SZ>(c, budget, c->r[M(op)] + Disp4(op) * SZ, c->r[0]);
+template <int SZ, bool Map = false>
+[[gnu::noinline]] OP(MovStoreR0Disp) {
+    STORE(SZ, c->r[M(op)] + Disp4(op) * SZ, c->r[0], (MovStoreR0Disp<SZ, true>));
     SH2_NEXT(c, pc, 2);
 }
-template <int SZ>
-OP(MovLoadR0Disp) {
-    c->r[0] = Load<SZ>(c, budget, c->r[M(op)] + Disp4(op) * SZ);
+template <int SZ, bool Map = false>
+[[gnu::noinline]] OP(MovLoadR0Disp) {
+    u32 v;
+    LOAD(SZ, c->r[M(op)] + Disp4(op) * SZ, v, (MovLoadR0Disp<SZ, true>));
+    c->r[0] = v;
     SH2_NEXT(c, pc, 2);
 }
-OP(MovLStoreDisp) {
-    Wl(c, budget, c->r[N(op)] + Disp4(op) * 4, c->r[M(op)]);
+template <bool Map = false>
+[[gnu::noinline]] OP(MovLStoreDisp) {
+    STORE(4, c->r[N(op)] + Disp4(op) * 4, c->r[M(op)], (MovLStoreDisp<true>));
     SH2_NEXT(c, pc, 2);
 }
-OP(MovLLoadDisp) {
-    c->r[N(op)] = Rl(c, budget, c->r[M(op)] + Disp4(op) * 4);
+template <bool Map = false>
+[[gnu::noinline]] OP(MovLLoadDisp) {
+    u32 v;
+    LOAD(4, c->r[M(op)] + Disp4(op) * 4, v, (MovLLoadDisp<true>));
+    c->r[N(op)] = v;
     SH2_NEXT(c, pc, 2);
 }
-template <int SZ>
-OP(MovStoreIndexed) {
-    Store<SZ>(c, budget, c->r[N(op)] + c->r[0], c->r[M(op)]);
+template <int SZ, bool Map = false>
+[[gnu::noinline]] OP(MovStoreIndexed) {
+    STORE(SZ, c->r[N(op)] + c->r[0], c->r[M(op)], (MovStoreIndexed<SZ, true>));
     SH2_NEXT(c, pc, 2);
 }
-template <int SZ>
-OP(MovLoadIndexed) {
-    c->r[N(op)] = Load<SZ>(c, budget, c->r[M(op)] + c->r[0]);
+template <int SZ, bool Map = false>
+[[gnu::noinline]] OP(MovLoadIndexed) {
+    u32 v;
+    LOAD(SZ, c->r[M(op)] + c->r[0], v, (MovLoadIndexed<SZ, true>));
+    c->r[N(op)] = v;
     SH2_NEXT(c, pc, 2);
 }
-template <int SZ>
-OP(MovStoreGbr) {
-    Store<SZ>(c, budget, c->gbr + Imm8(op) * SZ, c->r[0]);
+template <int SZ, bool Map = false>
+[[gnu::noinline]] OP(MovStoreGbr) {
+    STORE(SZ, c->gbr + Imm8(op) * SZ, c->r[0], (MovStoreGbr<SZ, true>));
     SH2_NEXT(c, pc, 2);
 }
-template <int SZ>
-OP(MovLoadGbr) {
-    c->r[0] = Load<SZ>(c, budget, c->gbr + Imm8(op) * SZ);
+template <int SZ, bool Map = false>
+[[gnu::noinline]] OP(MovLoadGbr) {
+    u32 v;
+    LOAD(SZ, c->gbr + Imm8(op) * SZ, v, (MovLoadGbr<SZ, true>));
+    c->r[0] = v;
     SH2_NEXT(c, pc, 2);
 }
 OP(Movt) {
@@ -154,10 +174,10 @@ const Sh2OpDef Sh2MoveOps[] = {
     {"0110nnnnmmmm0110", MovLoadPostInc<4>, "MOV.L @Rm+,Rn"},
     {"10000000nnnndddd", MovStoreR0Disp<1>, "MOV.B R0,@(disp,Rn)"},
     {"10000001nnnndddd", MovStoreR0Disp<2>, "MOV.W R0,@(disp,Rn)"},
-    {"0001nnnnmmmmdddd", MovLStoreDisp, "MOV.L Rm,@(disp,Rn)"},
+    {"0001nnnnmmmmdddd", MovLStoreDisp<>, "MOV.L Rm,@(disp,Rn)"},
     {"10000100mmmmdddd", MovLoadR0Disp<1>, "MOV.B @(disp,Rm),R0"},
     {"10000101mmmmdddd", MovLoadR0Disp<2>, "MOV.W @(disp,Rm),R0"},
-    {"0101nnnnmmmmdddd", MovLLoadDisp, "MOV.L @(disp,Rm),Rn"},
+    {"0101nnnnmmmmdddd", MovLLoadDisp<>, "MOV.L @(disp,Rm),Rn"},
     {"0000nnnnmmmm0100", MovStoreIndexed<1>, "MOV.B Rm,@(R0,Rn)"},
     {"0000nnnnmmmm0101", MovStoreIndexed<2>, "MOV.W Rm,@(R0,Rn)"},
     {"0000nnnnmmmm0110", MovStoreIndexed<4>, "MOV.L Rm,@(R0,Rn)"},

@@ -3,12 +3,12 @@
 
 using namespace sh2;
 
-#define OP(name) static Sh2Step name(Sh2Context* c, u32 op, const u8* pc, s32 budget)
+#define OP(name) SH2_ROUTINE static Sh2Step name(Sh2Context* c, u32 op, const u8* pc, s32 budget)
 
 // Hangs in place: the same opcode again and again, 8 cycles each, until a reset.
 // (Run as a slot its opcode is not at the target, so the step back goes by address.)
-Sh2Step Sh2OpUndefined(Sh2Context* c, u32, const u8* pc, s32 budget) {
-    SH2_NEXT(c, Relative(c, Guest(pc) - 2), 8);
+SH2_ROUTINE Sh2Step Sh2OpUndefined(Sh2Context* c, u32, const u8* pc, s32 budget) {
+    SH2_JUMP(c, Relative(c, Guest(pc) - 2), 8);
 }
 
 namespace {
@@ -29,9 +29,9 @@ OP(Nop) { SH2_NEXT(c, pc, 1); }
 
 // Acceptance stacks through the map, which may charge wait cycles.
 inline const u8* AcceptAfterSrWrite(Sh2Context* c, s32& budget, const u8* pc) {
-    c->cycles = budget;
+    Lend(c, budget);
     const u8* next = Sh2AcceptInterrupt(c, pc);
-    budget = c->cycles;
+    budget = Reclaim(c);
     return next;
 }
 
@@ -40,7 +40,7 @@ inline const u8* AcceptAfterSrWrite(Sh2Context* c, s32& budget, const u8* pc) {
 OP(LdcSr) {
     SplitSr(c, c->r[N(op)]);
     const u8* next = AcceptAfterSrWrite(c, budget, pc);
-    SH2_NEXT(c, next, 1);
+    SH2_JUMP(c, next, 1);
 }
 OP(LdcGbr) {
     c->gbr = c->r[N(op)];
@@ -59,7 +59,7 @@ inline u32 Pop(Sh2Context* c, s32& budget, u32 n) {
 OP(LdclSr) {
     SplitSr(c, Pop(c, budget, N(op)));
     const u8* next = AcceptAfterSrWrite(c, budget, pc);
-    SH2_NEXT(c, next, 4);
+    SH2_JUMP(c, next, 4);
 }
 OP(LdclGbr) {
     c->gbr = Pop(c, budget, N(op));
@@ -152,12 +152,13 @@ OP(Trapa) {
     Wl(c, budget, sp - 4, BuildSr(c));
     Wl(c, budget, sp - 8, Guest(pc));
     c->r[15] = sp - 8;
-    SH2_NEXT(c, Sh2JumpTo(c, Rl(c, budget, c->vbr + Imm8(op) * 4)), 11);
+    SH2_JUMP(c, Sh2JumpTo(c, Rl(c, budget, c->vbr + Imm8(op) * 4)), 11);
 }
 // Back onto the SLEEP, asleep, slice over; after an interrupt's handler returns the
 // SLEEP runs again.
 OP(Sleep) {
     c->sleeping = 1;
+    Sh2ChainReserve = 0;
     c->cycles = -3;
     return {pc - 2, 0};
 }

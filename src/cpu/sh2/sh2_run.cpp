@@ -9,13 +9,8 @@ using namespace sh2;
 Sh2Context Sh2Master;
 Sh2Context Sh2Slave;
 Sh2HostState Sh2Host;
-u8 Sh2InSlot = 0;
 Sh2SliceEndFn Sh2SliceEnd = nullptr;
-uintptr_t Sh2StackFloor = 0;
-#if SH2_THREADED
-// Stack the routines of one run may nest through calls the compiler did not make tail calls.
-static const uintptr_t kChainStack = 32 * 1024;
-#endif
+s32 Sh2ChainReserve = 0;
 
 // ---- data map
 u32 Sh2UnmappedReadByte(Sh2Context*, u32) { return 0xFF; }
@@ -34,7 +29,17 @@ static constexpr Sh2MemMapTables Unmapped() {
     return t;
 }
 Sh2MemMapTables Sh2MemMap = Unmapped();
-void Sh2MemMapClear() { Sh2MemMap = Unmapped(); }
+Sh2DirectTables Sh2MemDirect = {};
+void Sh2MemMapClear() {
+    Sh2MemMap = Unmapped();
+    memset(&Sh2MemDirect, 0, sizeof Sh2MemDirect);
+}
+void Sh2SetDirect(u32 region, u8* readBase, u8* writeBase, u32 size) {
+    Sh2DirectRegion& r = Sh2MemDirect.read[region & 0xFF];
+    Sh2DirectRegion& w = Sh2MemDirect.write[region & 0xFF];
+    r = readBase ? Sh2DirectRegion{readBase, size - 1, size} : Sh2DirectRegion{};
+    w = writeBase ? Sh2DirectRegion{writeBase, size - 1, size} : Sh2DirectRegion{};
+}
 
 u32 Sh2ReadByte(Sh2Context* c, u32 a) { return Rb(c, a); }
 u32 Sh2ReadWord(Sh2Context* c, u32 a) { return Rw(c, a); }
@@ -175,9 +180,6 @@ void Sh2Run(Sh2Context* c) {
         Sh2EndSlice(c, pc, sliceBudget);
         return;
     }
-#if SH2_THREADED
-    Sh2StackFloor = sh2::StackPointer() - kChainStack;
-#endif
     Sh2Handler* table = Sh2OpcodeTable;
     for (;;) {
         u32 op = FetchIndex(pc);
@@ -185,9 +187,19 @@ void Sh2Run(Sh2Context* c) {
         // Keep the table's address in a register across the loop.
         asm("" : "+r"(table));
 #endif
-        Sh2Step s = table[op](c, op, pc + 2, c->cycles);
+        s32 budget = c->cycles;
+#if SH2_THREADED
+        // The part of the budget this chain may run on (see SH2_NEXT); pc is in its block.
+        s32 chain = (s32)(((uintptr_t)Sh2Host.limit - (uintptr_t)pc) >> 1);
+        if (chain > kSh2ChainCycles) chain = kSh2ChainCycles;
+        if (chain > budget) chain = budget;
+        Sh2ChainReserve = budget - chain;
+        budget = chain;
+#endif
+        Sh2Step s = table[op](c, op, pc + 2, budget);
         pc = s.pc;
-        s32 budget = c->cycles - (s32)s.cost;
+        budget = c->cycles - (s32)s.cost + Sh2ChainReserve;
+        Sh2ChainReserve = 0;
         c->cycles = budget;
         if (budget < 0) break;
         if ((uintptr_t)pc - (uintptr_t)Sh2Host.base > Sh2Host.size - 2) [[unlikely]]

@@ -4,7 +4,7 @@
 #include "cpu/sh2/sh2_internal.h"
 
 Sh2Handler Sh2OpcodeTable[65536];
-u8 Sh2DelayedBranch[65536 / 8];
+Sh2Handler Sh2SlotTable[65536];
 bool Sh2TableBuilt = false;
 static Sh2TableStats stats;
 
@@ -47,7 +47,7 @@ const Sh2OpDef* Find(u16 opcode) {
 void Sh2BuildOpcodeTable() {
     if (Sh2TableBuilt) return;
     Sh2TableBuilt = true;
-    for (u32 i = 0; i < 65536; i++) Sh2OpcodeTable[i] = Sh2OpUndefined;
+    for (u32 i = 0; i < 65536; i++) Sh2OpcodeTable[i] = Sh2SlotTable[i] = Sh2OpUndefined;
     memset(&stats, 0, sizeof stats);
     for (const Family& f : kFamilies) {
         for (u32 i = 0; i < *f.count; i++) {
@@ -60,7 +60,7 @@ void Sh2BuildOpcodeTable() {
                 u32 opcode = value | sub;
                 u32 index = (opcode & 0xFF) << 8 | opcode >> 8;
                 Sh2OpcodeTable[index] = f.ops[i].handler;
-                if (f.ops[i].delayed) Sh2DelayedBranch[index >> 3] |= (u8)(1 << (index & 7));
+                Sh2SlotTable[index] = f.ops[i].slotHandler ? f.ops[i].slotHandler : f.ops[i].handler;
                 stats.definedWords++;
                 sub = (sub - free) & free;
             } while (sub);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/endian.h"
 #include "cpu/sh2/sh2_test_map.h"
 
 using namespace sh2test;
@@ -131,6 +132,54 @@ TEST_F(Sh2Run, WaitCyclesOfTheMapJoinTheCost) {
     c.r[2] = kSdram;
     waitPerAccess = 3;
     EXPECT_EQ(Slice(0), 5);
+}
+
+// Plain-memory entries: accesses that fit the buffer skip the routine (no wait cycles, no
+// write hook); one that would run past the buffer's end, a region without an entry and
+// every access after the map is cleared go to the routines.
+TEST_F(Sh2Run, PlainMemoryGoesStraightUnlessItRunsPastTheBuffer) {
+    static u32 hooked;
+    hooked = 0;
+    writeHook = [](Sh2Context*, u32, u32) { hooked++; };
+    waitPerAccess = 3;
+    Sh2SetDirect(0x06, sdram, sdram, kSdramSize);
+    Put32(kSdram + 0x100, 0x11223344);
+    sdram[kSdramSize - 2] = 0xA1;
+    sdram[kSdramSize - 1] = 0xA2;
+    sdram[0] = 0xA3;
+    sdram[1] = 0xA4;
+    struct Case {
+        u16 opcode;  // with R2 the address, R1 the data
+        u32 address;
+        s32 cycles;
+        u32 r1;  // after
+        u32 hooks;
+    };
+    const Case cases[] = {
+        {0x6122, kSdram + 0x100, 2, 0x11223344, 0},           // MOV.L @R2,R1: straight
+        {0x6121, kSdram + 0x102, 2, 0x3344, 0},               // MOV.W @R2,R1
+        {0x6120, kSdram + 0x103, 2, 0x44, 0},                 // MOV.B @R2,R1
+        {0x2212, kSdram + 0x200, 2, 0x55, 0},                 // MOV.L R1,@R2
+        {0x6122, kSdram + kSdramSize - 2, 5, 0xA1A2A3A4, 0},  // past the end: the routine's wrap
+        {0x6122, 0x26000100, 5, 0x11223344, 0},               // no entry for the cache-through window
+        {0x2212, 0x26000200, 5, 0x55, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.address);
+        hooked = 0;
+        Start(&c, kCode);
+        Code(kCode, {k.opcode});
+        c.r[1] = 0x55;
+        c.r[2] = k.address;
+        EXPECT_EQ(Slice(0), k.cycles);
+        EXPECT_EQ(c.r[1], k.r1);
+        EXPECT_EQ(hooked, k.hooks);
+    }
+    EXPECT_EQ(Get32(kSdram + 0x200), 0x55u);
+    Sh2MemMapClear();
+    EXPECT_EQ(Sh2MemDirect.read[0x06].size, 0u);
+    EXPECT_EQ(Sh2MemDirect.write[0x06].size, 0u);
+    EXPECT_EQ(Sh2ReadLong(&c, kSdram + 0x100), 0xFFFFFFFFu);
 }
 
 // n = m forms: the loaded value wins over the increment; the stored value is Rn before
@@ -474,6 +523,85 @@ TEST(Sh2Fuzz, RandomCodeStaysInsideItsRegions) {
         }
     }
     for (int i = 0; i < 4; i++) Sh2OpcodeTable[entries[i]] = saved[i];
+}
+
+// One long slice runs the same instructions as cycle-by-cycle slices of the same total
+// (nothing pending, so slice starts change nothing): a long run goes on through branches,
+// delay slots and region ends on its own, a one-cycle slice stops after every instruction.
+TEST(Sh2Fuzz, LongSlicesMatchOneCycleSlices) {
+    u32 seed = 0x13579BDF;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    };
+    // Random defined instructions, branches and PC-relative loads weighted up, no SLEEP
+    // (a sleeping CPU spends every slice asleep, whatever its length).
+    std::vector<bool> defined(65536);
+    for (u32 w = 0; w < 65536; w++) defined[w] = w != 0x001B && Sh2InstructionName((u16)w);
+    auto word = [&next, &defined] {
+        for (;;) {
+            u32 w = next() & 0xFFFF;
+            switch (next() % 4) {
+                case 0: w = (w & 0x0FFF) | (0x8900 + (next() % 4) * 0x200); break;  // BT BF BT/S BF/S
+                case 1: w = (w & 0x0FFF) | (next() & 1 ? 0xA000 : 0xD000); break;   // BRA, MOV.L @(disp,PC)
+                default: break;
+            }
+            if (defined[w]) return (u16)w;
+        }
+    };
+    struct Run {
+        Sh2Context c;
+        std::vector<u8> sdram;
+    };
+    const u32 starts[] = {kSdram + kSdramSize - 0x40, kSdram + kSdramSize - 6, 0x023FFFC0, 0x000007C0,
+                          kSdram + 0x100};
+    for (u32 round = 0; round < 200; round++) {
+        Install();
+        for (u32 i = 0; i < kSdramSize; i += 2) Put16(kSdram + i, word());
+        for (u32 i = 0; i < sizeof bootMaster; i += 2) WriteBe16(bootMaster + i, word());
+        for (u32 i = 0; i < sizeof bootSlave; i += 2) WriteBe16(bootSlave + i, word());
+        for (u32 i = 0x3F0000; i < 0x400000; i += 2) WriteBe16(cart + i, word());
+        const std::vector<u8> memory(sdram, sdram + kSdramSize);
+        Sh2Context first;
+        Start(&first, starts[round % 5]);
+        first.isMaster = (round / 5) & 1;
+        for (u32& r : first.r) r = next() & 1 ? next() : kSdram + (next() & 0x3FFFC);
+        first.vbr = kSdram + (next() & 0x3FC00);
+        Sh2SetSr(&first, next() | 0xF0);
+        const s32 budget = 3000;
+        Run runs[2];
+        for (int way = 0; way < 2; way++) {
+            memcpy(sdram, memory.data(), kSdramSize);
+            Sh2Context& c = runs[way].c;
+            c = first;
+            Sh2FetchChanged();
+            if (way == 0) {
+                c.cycles = budget;
+                ::Sh2Run(&c);
+            } else {
+                for (s32 k = 0; k <= budget; k++) {
+                    ::Sh2Run(&c);
+                    if (k < budget) c.cycles += 1;
+                }
+            }
+            runs[way].sdram.assign(sdram, sdram + kSdramSize);
+        }
+        const Sh2Context& a = runs[0].c;
+        const Sh2Context& b = runs[1].c;
+        SCOPED_TRACE(round);
+        ASSERT_EQ(memcmp(a.r, b.r, sizeof a.r), 0);
+        ASSERT_EQ(a.pc, b.pc);
+        ASSERT_EQ(Sh2GetSr(&a), Sh2GetSr(&b));
+        ASSERT_EQ(a.pr, b.pr);
+        ASSERT_EQ(a.mach, b.mach);
+        ASSERT_EQ(a.macl, b.macl);
+        ASSERT_EQ(a.gbr, b.gbr);
+        ASSERT_EQ(a.vbr, b.vbr);
+        ASSERT_EQ(a.cycles, b.cycles);
+        ASSERT_TRUE(runs[0].sdram == runs[1].sdram);
+    }
 }
 
 }  // namespace
