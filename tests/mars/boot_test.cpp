@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "common/endian.h"
+#include <set>
+#include <string>
 #include <vector>
 
 #include "mars_fixture.h"
@@ -111,6 +113,26 @@ TEST_F(MarsBoot, MdrunRunsTheImage) {
     EXPECT_EQ(flag[0] << 8 | flag[1], 1);
     EXPECT_EQ(signature[1], 'P');
     EXPECT_EQ(signature[2], 'N');
+}
+
+// The frame hashes see the 32X's picture: the Mega Drive side of this cartridge never
+// changes, while the SH-2s draw and show their frame buffer.
+TEST_F(MarsBoot, FrameHashesFollowThe32xPicture) {
+    char command[1024];
+    snprintf(command, sizeof command, "%s %s --frames 30 --frame-hashes --skip-render 2>/dev/null",
+             DRAVIK_MDRUN, kCart);
+    FILE* p = popen(command, "r");
+    ASSERT_NE(p, nullptr);
+    std::set<std::string> hashes;
+    char line[64];
+    int frames = 0;
+    while (fgets(line, sizeof line, p)) {
+        hashes.insert(line + std::string(line).find(' ') + 1);
+        frames++;
+    }
+    ASSERT_EQ(pclose(p), 0);
+    EXPECT_EQ(frames, 30);
+    EXPECT_GE(hashes.size(), 2u);
 }
 
 #endif

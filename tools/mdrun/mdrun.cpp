@@ -148,6 +148,13 @@ static void present_frame(bool last) {
     VdpLineColorPtr = VdpLineColors[0];
 }
 
+static u32 mars_picture_crc(u32 crc) {
+    const u8 mode[2] = {MarsRegs.bitmapMode, MarsRegs.shift};
+    crc = Crc32Update(crc, mode, sizeof mode);
+    crc = Crc32Update(crc, MarsPalette, sizeof MarsPalette);
+    return Crc32Update(crc, MarsFrameBuffer + ((MarsRegs.fbControl & 1) ? 0x20000 : 0), 0x20000);
+}
+
 // The screenshot writer's file of the last frame: BMP for a ".bmp" name, else TGA.
 static bool write_shot(const char* path, bool raw, bool scaled) {
     ShotPicture picture = {};
@@ -426,7 +433,10 @@ int main(int argc, char** argv) {
             for (s32& stamp : MdIoLineStamps) stamp -= (s32)MdLinesPerFrame;
         if (hashes) {
             u32 lines = (VdpInterlace & 1) ? 480 : 240;
-            printf("%ld %08x\n", f, Crc32(VdpLineBuffer, (size_t)lines * VdpLineSlotBytes));
+            u32 crc = Crc32(VdpLineBuffer, (size_t)lines * VdpLineSlotBytes);
+            // With the 32X running the picture is also its shown frame buffer and palette.
+            if (MarsState == MarsStateRunning && MarsFrameBuffer) crc = mars_picture_crc(crc);
+            printf("%ld %08x\n", f, crc);
         }
         WavWriteFrame();
         if (AviFile) {
