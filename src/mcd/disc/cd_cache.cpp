@@ -93,7 +93,7 @@ void CdReadAheadAbort() {
 
 // Waits until no run is under way, without stopping it.
 void CdReadAheadWaitIdle() {
-    while (CdReadAheadControl.busy.load()) CdSleepMs(1);
+    while (CdReadAheadControl.busy.load()) CdSleepMs(16);
 }
 
 void CdReadAheadShutdown() {
