@@ -71,8 +71,11 @@ void GetExtension(const u8* e) {
 bool PutCpu(const Sh2Context& c, bool master, StateFile* f) {
     u8 b[CpuRecord] = {};
     // The host delta is a host address difference: the file holds 0, the load takes it anew.
+    // SR goes whole, as a load rebuilds it, so that saving again after a load gives the
+    // same bytes.
     Sh2Context copy = c;
     copy.hostDelta = 0;
+    copy.sr = Sh2GetSr(&c);
     Sh2SaveContext(&copy, b);
     if (master) PutExtension(b + ExtAt);
     return StateWrite(b, sizeof b, f);
