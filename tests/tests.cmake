@@ -43,6 +43,10 @@ endif()
 if(TARGET mcd_test_roms)
   add_test(NAME mdrun_state_mcd COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_state.sh $<TARGET_FILE:mdrun>
            bios:${CMAKE_BINARY_DIR}/tests/mcd/roms/stub_bios.bin)
+  if(DRAVIK_SH2_TOOLS)
+    add_test(NAME mdrun_state_mcd_mars COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_state.sh $<TARGET_FILE:mdrun>
+             bios:${CMAKE_BINARY_DIR}/tests/mcd/roms/stub_mars_bios.bin)
+  endif()
 endif()
 # The core reaches the shell through one small header only.
 add_test(NAME core_door COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/src -P ${CMAKE_SOURCE_DIR}/cmake/core_door.cmake)

@@ -31,7 +31,8 @@ struct McdHostLinks {
     // The region's BIOS file cannot be opened: a box with an OK button (Windows-1251 texts).
     void (*biosMissing)(const char* text, const char* caption);
     // With the 32X running (MarsState 3): its two SH-2s for this many of their cycles, after
-    // every piece of main-CPU time (three SH-2 cycles to one). Installed by the 32X.
+    // every piece of main-CPU time (three SH-2 cycles to one): MarsRunSh2s unless a test
+    // puts its own in.
     void (*runSh2s)(s32 cycles);
     // With the drives through ASPI (CdUseIoctl 0), before a state is saved or loaded: waits
     // while an ASPI read is outstanding, whose completion would still fill the disc side.

@@ -9,6 +9,7 @@
 #include "md/md_lines.h"
 #include "md/vdp/vdp.h"
 #include "mars/mars.h"
+#include "mcd/mcd_pcm.h"
 #include "media/vgm.h"
 #include "shell/config.h"
 #include "shell/sys.h"
@@ -125,6 +126,8 @@ struct McdMachine {
     static constexpr bool kLightGun = true;
     static void StartFrame() {
         Ym2612DacPos = 0;
+        PcmState.renderPos = 0;
+        MarsPwmFrameStart();
         M68kSubContext.map = M68kMapMcdSub;
         install_z80_bus();
     }
@@ -137,6 +140,9 @@ struct McdMachine {
             if constexpr (P == MdPieceVblankStart) McdTickSlice();
             McdRunCpus();
             run_sh2s(3 * n);
+            // The 32X's vertical blank starts with the VDP's.
+            if constexpr (P == MdPieceVblankStart)
+                if (MarsState) MarsRegs.fbStatus |= MarsFbVblank | MarsFbPen;
         } else {
             offer(n, after);
             if constexpr (P != MdPieceVblankRest) McdTickSlice();
@@ -146,8 +152,15 @@ struct McdMachine {
     }
     template <MdLineKind>
     static void StartLine() {}
-    static void Vint() {}
-    static void StartDisplay() {}
+    // The 32X's frame select and V interrupt with the VDP's vertical interrupt.
+    static void Vint() {
+        if (!MarsState) return;
+        MarsRegs.fbControl = (u8)((MarsRegs.fbControl & ~1) | (MarsRegs.fsRequest & 1));
+        MarsRaiseVInt();
+    }
+    static void StartDisplay() {
+        if (MarsState) MarsRegs.fbStatus &= (u8) ~(MarsFbVblank | MarsFbPen);
+    }
     static void EndLine() { MdZ80RunLine(); }
     static void EndFrame() {
         Ym2612RebaseTimers();
@@ -158,6 +171,7 @@ struct McdMachine {
         PsgMixOutput();
         PcmRender();
         PcmMix();
+        if (MarsState == MarsStateRunning) PwmRenderFrame();
         MixFilterMerge();
         CddMixAudio();
     }

@@ -24,7 +24,8 @@ u8* McdWordRam1M;
 u8* PcmWaveRam;
 u32 M68kMainToSubCycles[McdCycleTableSize];
 u32 McdTimerRate;
-McdHostLinks McdHost;
+// The 32X plugged in beside the Mega-CD runs its SH-2s from the Mega-CD's frame.
+McdHostLinks McdHost = {.biosMissing = nullptr, .runSh2s = MarsRunSh2s, .aspiWaitIdle = nullptr};
 
 namespace {
 

@@ -71,9 +71,10 @@ void GetExtension(const u8* e) {
 bool PutCpu(const Sh2Context& c, bool master, StateFile* f) {
     u8 b[CpuRecord] = {};
     // The host delta is a host address difference: the file holds 0, the load takes it anew.
+    // SR goes whole, as a load rebuilds it, so that saving again after a load gives the
+    // same bytes.
     Sh2Context copy = c;
     copy.hostDelta = 0;
-    // The run keeps T, S, Q and M apart and leaves their bits of SR stale.
     copy.sr = Sh2GetSr(&c);
     Sh2SaveContext(&copy, b);
     if (master) PutExtension(b + ExtAt);

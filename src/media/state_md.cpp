@@ -168,8 +168,9 @@ bool StateCheckGenesis(const u8* d, size_t size) {
     if (size < StateMdBaseSize || memcmp(d, "GST", 3)) return false;
     u8 flags = d[OffVersion + 2];
     if ((flags & FlagMcd) && SysMachine != MachineMegaCd) return false;
-    // The 32X runs on the Mega Drive alone, from a cartridge.
-    if ((flags & Flag32x) && (SysMachine != MachineMegaDrive || !MdRomImage)) return false;
+    // The 32X runs beside a cartridge or the Mega-CD.
+    if ((flags & Flag32x) && ((SysMachine != MachineMegaDrive && SysMachine != MachineMegaCd) || !MdRomImage))
+        return false;
     // The Mega-CD block follows whenever the Mega-CD runs, the 32X block when the file names
     // it or the 32X runs (an older one without the cache tags at least), the SVP block when
     // the file names it or the SVP runs.

@@ -153,6 +153,33 @@ TEST_F(McdBoot, RunsRepeat) {
     EXPECT_EQ(a.ram, b.ram);
 }
 
+// The BIOS program finds the 32X, which starts; the built-in boot code of both SH-2s takes
+// their program from the frame buffer, and they answer through the communication ports.
+TEST_F(McdBoot, ProgramStartsThe32X) {
+#ifndef DRAVIK_MCD_MARS_BIOS
+    GTEST_SKIP() << "the SH-2 assembler was not found";
+#else
+    struct Case {
+        long frames;
+    };
+    const Case cases[] = {{60}, {90}};
+    u16 counts[2] = {};
+    for (size_t i = 0; i < 2; i++) {
+        Dump d;
+        std::string args = std::string("--bios \"") + DRAVIK_MCD_MARS_BIOS + "\" --frames " +
+                           std::to_string(cases[i].frames);
+        ASSERT_TRUE(run("mars" + std::to_string(i), args, &d));
+        EXPECT_EQ(d.l(0x00), 0x4D415253u);  // "MARS"
+        EXPECT_EQ(d.w(0x04), 1);            // the master answered the command word
+        EXPECT_EQ(d.w(0x0C), 0x00E0);       // and the backdrop says so
+        counts[i] = d.w(0x06);
+        EXPECT_GT(counts[i], 0);
+    }
+    // The master takes one V interrupt a frame from the Mega-CD's frame.
+    EXPECT_EQ(counts[1] - counts[0], 30);
+#endif
+}
+
 TEST_F(McdBoot, RefusedArguments) {
     Dump d;
     EXPECT_FALSE(run("nobios", "--bios /nonexistent/bios.bin --frames 1", &d));

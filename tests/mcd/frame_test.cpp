@@ -4,6 +4,7 @@
 
 #include "cpu/m68k_lockstep/m68k_lockstep.h"
 #include "mars/mars.h"
+#include "sound/mixer.h"
 #include "shell/commands.h"
 #include "mcd_fixture.h"
 
@@ -147,7 +148,7 @@ TEST_F(Frame, ThirtyTwoXRunsInChunks) {
     MarsState = 3;
     McdRunFrame();
     MarsState = 0;
-    McdHost.runSh2s = nullptr;
+    McdHost.runSh2s = MarsRunSh2s;
     s64 total = 0;
     for (s32 c : sh2Runs) total += c;
     EXPECT_EQ(total, 3 * 486 * 262);
@@ -162,6 +163,69 @@ TEST_F(Frame, ThirtyTwoXRunsInChunks) {
     // The sub CPU's share of a chunked 486: 7 x T[64] + T[38] = 790 (794 unchunked).
     const u32* T = M68kMainToSubCycles;
     EXPECT_EQ(7 * T[64] + T[38], 790u);
+}
+
+}  // namespace
+
+namespace {
+
+struct Sh2View {
+    s32 cycles;
+    u8 blank;    // VBLK and PEN
+    u8 frame;    // FS
+    u8 pending;  // the V source raised
+};
+std::vector<Sh2View> sh2Views;
+void record_sh2_view(s32 cycles) {
+    sh2Views.push_back({cycles, (u8)(MarsRegs.fbStatus & (MarsFbVblank | MarsFbPen)),
+                        (u8)(MarsRegs.fbControl & 1), (u8)(MarsRegs.pending & 8)});
+}
+
+// What the 32X's side of the frame shows the SH-2s: VBLK and PEN from the vertical
+// interrupt line's second piece to the active display, the requested frame buffer and the
+// V interrupt from the vertical interrupt on, and the frame's PWM output rendered from its
+// start.
+TEST_F(Frame, ThirtyTwoXSeesTheBlankingTheFrameSelectAndVInterrupt) {
+    ASSERT_EQ(MarsStart(), 1);
+    MarsState = MarsStateRunning;
+    MarsRegs.intMask[0] = 8;  // V to the master
+    MarsRegs.fsRequest = 1;
+    PwmState.framePos = 123;  // left by a frame before
+    PwmState.frameSamples[0] = 0;
+    PwmState.lastLeft = 1000;
+    PwmState.lastRight = -1000;
+    McdHost.runSh2s = record_sh2_view;
+    sh2Views.clear();
+    McdRunFrame();
+    McdHost.runSh2s = MarsRunSh2s;
+    MarsState = MarsStateOff;
+    ASSERT_GE(sh2Views.size(), 3u);
+    struct Case {
+        size_t run;
+        Sh2View view;
+    };
+    const size_t last = sh2Views.size() - 1;
+    const Case cases[] = {
+        {0, {210, 0, 0, 0}},                         // line 0 up to the VDP's blanking
+        {1, {114, MarsFbVblank | MarsFbPen, 0, 0}},  // the 32X's blanking from there
+        {2, {192, MarsFbVblank | MarsFbPen, 1, 8}},  // after the vertical interrupt
+        {last, {48, 0, 1, 8}},                       // the active display
+    };
+    for (const Case& c : cases) {
+        const Sh2View& v = sh2Views[c.run];
+        EXPECT_EQ(v.cycles, c.view.cycles) << c.run;
+        EXPECT_EQ(v.blank, c.view.blank) << c.run;
+        EXPECT_EQ(v.frame, c.view.frame) << c.run;
+        EXPECT_EQ(v.pending, c.view.pending) << c.run;
+    }
+    // The blanking ends with the first active line: it lasts the rest of line 0 and the
+    // other blank lines.
+    s64 blank = 0;
+    for (size_t i = 1; i < sh2Views.size() && sh2Views[i].blank; i++) blank += sh2Views[i].cycles;
+    EXPECT_EQ(blank, 3 * (486 - 70 + 486 * (s64)(MdLinesPerFrame - 224 - 1)));
+    EXPECT_EQ(PwmState.framePos, 0u);
+    EXPECT_EQ(PwmState.frameSamples[0], SndPair(1000, -1000));
+    MarsFreeBuffers();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // The main CPU's map in 2M, 1M and cartridge mode, and its code translation.
+#include "mars/mars.h"
 #include "mcd/mcd_disc.h"
 #include "mcd_fixture.h"
 #include "shell/sram_files.h"
@@ -209,6 +210,41 @@ TEST_F(MainMap, Z80SpaceAndWindow) {
     McdZ80WriteByte(0x8011, 0x66);
     EXPECT_EQ(McdPrgRam[0x11], 0x66);
     EXPECT_EQ(McdZ80ReadByte(0x0123), 0x4D);
+}
+
+// The 32X plugged in: the identification read starts it, the adapter's registers and frame
+// buffer answer byte by byte, and its cartridge windows show nothing of the BIOS.
+TEST_F(MainMap, ThirtyTwoXAdapter) {
+    Use(In2M);
+    MdRomImage[0x100] = MdRomImage[0x101] = 0x5A;  // what the Mega Drive's windows would show
+    EXPECT_EQ(MarsState, MarsStateOff);
+    u32 id = 0;
+    for (u32 a = 0xA130EC; a <= 0xA130EF; a++) id = id << 8 | McdMainReadByte(a);
+    EXPECT_EQ(id, 0x4D415253u);  // "MARS"
+    ASSERT_EQ(MarsState, MarsStateStarted);
+    McdMainWriteByte(0xA15101, 1);  // ADEN
+    EXPECT_EQ(MarsState, MarsStateRunning);
+    McdMainWriteWord(0xA15120, 0x5F43);
+    EXPECT_EQ(McdMainReadWord(0xA15120), 0x5F43);
+    // Words reach the frame buffer as two bytes, and zero bytes are not written.
+    u8* fb = MarsFrameBuffer + ((MarsRegs.fbControl & 1) ? 0 : 0x20000);
+    fb[0x10] = 0x77;
+    McdMainWriteWord(0x840010, 0x0034);
+    EXPECT_EQ(fb[0x10], 0x77);
+    EXPECT_EQ(fb[0x11], 0x34);
+    EXPECT_EQ(McdMainReadWord(0x840010), 0x7734);
+    struct Case {
+        u32 address;
+    };
+    const Case windows[] = {{0x880100}, {0x8FFFFF}, {0x900100}, {0x90FFFF}, {0x910100}, {0x9FFFFF}};
+    for (const Case& c : windows) {
+        McdMainWriteByte(c.address, 0x11);
+        EXPECT_EQ(McdMainReadByte(c.address), 0) << std::hex << c.address;
+    }
+    EXPECT_EQ(MdRomImage[0x100], 0x5A);
+    MarsFreeBuffers();
+    MarsState = MarsStateOff;
+    MarsClearIdentification();
 }
 
 }  // namespace

@@ -77,8 +77,11 @@ for arg in "$@"; do
         head -c 140408 "$dir/s1" >"$dir/base"
         "$mdrun" "${run[@]}" --frames 1 --load-state "$dir/base" 2>/dev/null >/dev/null &&
             fail "$name: a file without the Mega-CD block was accepted"
-        [ "$(od -An -tu1 -j $((0x52)) -N 1 "$dir/s1" | tr -d ' ')" = 1 ] || fail "$name: no Mega-CD flag"
-        [ "$(wc -c <"$dir/s1")" -eq $((140408 + 979827)) ] || fail "$name: the Mega-CD block has the wrong size"
+        # A BIOS program that starts the 32X leaves its block behind the Mega-CD's.
+        flags=1 size=$((140408 + 979827))
+        case $name in *mars*) flags=3 size=$((size + 536263)) ;; esac
+        [ "$(od -An -tu1 -j $((0x52)) -N 1 "$dir/s1" | tr -d ' ')" = $flags ] || fail "$name: add-on flags not $flags"
+        [ "$(wc -c <"$dir/s1")" -eq $size ] || fail "$name: the add-on blocks have the wrong size"
         # No disc: the drive at rest before the lead-in (LBA -150) with the tray's no-disc status.
         [ "$(od -An -tx1 -j $((140408 + 0xEF0F1)) -N 1 "$dir/s1" | tr -d ' ')" = 80 ] || fail "$name: no disc status"
         [ "$(od -An -tx1 -j $((140408 + 0xEF105)) -N 4 "$dir/s1" | tr -d ' ')" = 6affffff ] ||

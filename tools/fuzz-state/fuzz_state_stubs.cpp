@@ -121,8 +121,8 @@ u32 MarsPaletteHost[256];
 u16 MarsColourTable[65536];
 u8* MarsFrameBuffer;
 u8* MarsSdram;
-void Sh2SetSr(Sh2Context* c, u32 value) { c->sr = value; }
 u32 Sh2GetSr(const Sh2Context* c) { return c->sr; }
+void Sh2SetSr(Sh2Context* c, u32 value) { c->sr = value; }
 void Sh2FetchChanged() {}
 void Sh2CacheResetBoth() {}
 void PwmSetup() {}

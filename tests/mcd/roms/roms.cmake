@@ -19,7 +19,16 @@ if(TARGET test_mcd AND DRAVIK_M68K_TOOLS AND Python3_Interpreter_FOUND)
     COMMAND ${Python3_EXECUTABLE} ${src}/make_image.py --kind bios ${out}/mcd_boot.bin
       ${out}/sub_disc.bin ${out}/stub_disc_bios.bin
     DEPENDS ${src}/make_image.py ${out}/mcd_boot.bin ${out}/sub_disc.bin VERBATIM)
-  add_custom_target(mcd_test_roms DEPENDS ${out}/stub_bios.bin ${out}/stub_cart.bin ${out}/stub_disc_bios.bin)
+  set(roms ${out}/stub_bios.bin ${out}/stub_cart.bin ${out}/stub_disc_bios.bin)
+  # With the 32X plugged in: a stub BIOS that starts it and hands the SH-2s their program.
+  if(DRAVIK_SH2_TOOLS)
+    dravik_sh2_program(SOURCE ${src}/mars_sh2.s OUTPUT ${out}/mars_sh2.bin ORIGIN 0x06000000)
+    dravik_m68k_program(SOURCE ${src}/mcd_mars.s OUTPUT ${out}/stub_mars_bios.bin INCLUDE ${out}
+      DEPENDS ${out}/mars_sh2.bin)
+    list(APPEND roms ${out}/stub_mars_bios.bin)
+    target_compile_definitions(test_mcd PRIVATE DRAVIK_MCD_MARS_BIOS="${out}/stub_mars_bios.bin")
+  endif()
+  add_custom_target(mcd_test_roms DEPENDS ${roms})
   add_dependencies(test_mcd mcd_test_roms mdrun)
   target_compile_definitions(test_mcd PRIVATE DRAVIK_MCD_TEST_ROMS="${out}" DRAVIK_MDRUN="$<TARGET_FILE:mdrun>")
 endif()
