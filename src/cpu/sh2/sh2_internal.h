@@ -271,28 +271,20 @@ inline bool ChainFits(const u8* pc, s32 budget) {
 // Macros, not functions: GCC keeps the tail call only when the call is in the routine's
 // own return statement.
 #if SH2_THREADED
-#define SH2_NEXT(c, pcExpr, costExpr)                           \
-    do {                                                        \
-        const u8* next_ = (pcExpr);                             \
-        s32 budget_ = budget - (s32)(costExpr);                 \
-        if (budget_ < 0) [[unlikely]] {                         \
-            (c)->cycles = budget_;                              \
-            return Sh2Step{next_, 0};                           \
-        }                                                       \
-        u32 op_ = sh2::FetchIndex(next_);                       \
-        return Sh2OpcodeTable[op_](c, op_, next_ + 2, budget_); \
+// One chained step; a jump also checks that the chain still fits its block.
+#define SH2_CHAIN(c, pcExpr, costExpr, jump)                                           \
+    do {                                                                               \
+        const u8* next_ = (pcExpr);                                                    \
+        s32 budget_ = budget - (s32)(costExpr);                                        \
+        if (budget_ < 0 || ((jump) && !sh2::ChainFits(next_, budget_))) [[unlikely]] { \
+            (c)->cycles = budget_;                                                     \
+            return Sh2Step{next_, 0};                                                  \
+        }                                                                              \
+        u32 op_ = sh2::FetchIndex(next_);                                              \
+        return Sh2OpcodeTable[op_](c, op_, next_ + 2, budget_);                        \
     } while (0)
-#define SH2_JUMP(c, pcExpr, costExpr)                                      \
-    do {                                                                   \
-        const u8* next_ = (pcExpr);                                        \
-        s32 budget_ = budget - (s32)(costExpr);                            \
-        if (budget_ < 0 || !sh2::ChainFits(next_, budget_)) [[unlikely]] { \
-            (c)->cycles = budget_;                                         \
-            return Sh2Step{next_, 0};                                      \
-        }                                                                  \
-        u32 op_ = sh2::FetchIndex(next_);                                  \
-        return Sh2OpcodeTable[op_](c, op_, next_ + 2, budget_);            \
-    } while (0)
+#define SH2_NEXT(c, pcExpr, costExpr) SH2_CHAIN(c, pcExpr, costExpr, false)
+#define SH2_JUMP(c, pcExpr, costExpr) SH2_CHAIN(c, pcExpr, costExpr, true)
 #else
 #define SH2_NEXT(c, pcExpr, costExpr) \
     return Sh2Step { (pcExpr), (uintptr_t)(costExpr) }
