@@ -212,6 +212,11 @@ u64 RestOfFile(const CueParser& p) {
 
 bool CueFile(CueParser& p, const char* rest) {
     if (p.track >= 0) p.runningLba += RestOfFile(p);
+    // The next track starts here, INDEX 01 or not: its start must fit the 24 bits of an LBA.
+    if (p.runningLba > MaxLba) {
+        SetError("CUE sheet line %u: the track lies beyond the end of a disc", p.line);
+        return false;
+    }
     rest = SkipBlanks(rest);
     char name[CueLineSize];
     size_t n = 0;
