@@ -1,0 +1,318 @@
+// libFuzzer target over the readers of the small files a user keeps beside the program:
+// the cheat-code files (.pat) and single codes, Dravik.ini, and the battery-RAM files
+// (.srm/.ssm, the Mega-CD backup RAM with the combined-file conversion, RAM-cartridge files).
+// The first byte picks the reader, the rest is the file. Battery files are sized by the
+// second byte (bit 7: one of the sizes that steer the reading, the rest of the input
+// repeated to fill it). Besides crashing and reading out of bounds, what a reader accepts
+// must come back unchanged through its writer.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "common/strfmt.h"
+#include "md/md.h"
+#include "mcd/mcd_backup_ram.h"
+#include "media/cheat.h"
+#include "shell/cart_load.h"
+#include "shell/config.h"
+#include "shell/sram_files.h"
+#include "shell/sys.h"
+
+namespace {
+
+std::string folder;
+
+void Check(bool ok, const char* what) {
+    if (!ok) {
+        fprintf(stderr, "fuzz_files: %s\n", what);
+        abort();
+    }
+}
+
+std::string PathOf(const char* name) { return folder + name; }
+
+void WriteFile(const std::string& path, const u8* data, size_t size) {
+    FILE* f = fopen(path.c_str(), "wb");
+    Check(f != nullptr, "cannot write the scratch folder");
+    if (size) fwrite(data, 1, size, f);
+    fclose(f);
+}
+
+bool ReadFile(const std::string& path, std::vector<u8>* out) {
+    out->clear();
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) return false;
+    u8 buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out->insert(out->end(), buf, buf + n);
+    fclose(f);
+    return true;
+}
+
+void RemoveFolder() {
+    if (folder.empty()) return;
+    std::string cmd = "rm -rf '" + folder + "'";
+    if (system(cmd.c_str()) != 0) fprintf(stderr, "fuzz_files: cannot remove %s\n", folder.c_str());
+}
+
+// ---- Cheat codes
+
+std::vector<u8> rom(0x400000);
+std::vector<u8> workRam(MdWorkRamSize);
+std::vector<u8> smsImage(0x10000);
+std::vector<u8> smsCart(0x20000);
+
+u8 SmsPage(u8 page) { return (u8)(page * 3); }
+
+struct CodeCopy {
+    s32 address;
+    u16 value, savedWord;
+    std::string description;
+};
+
+std::vector<CodeCopy> CopyList() {
+    std::vector<CodeCopy> list;
+    for (int i = 0; i < CheatCount(); i++) {
+        const CheatRecord& r = CheatList[i];
+        list.push_back({r.address, r.value, r.savedWord, r.description});
+    }
+    return list;
+}
+
+void CheckCodes() {
+    Check(CheatCount() <= CheatMaxCodes && CheatList[CheatCount()].address == -1, "a list past its end");
+    for (int i = 0; i < CheatCount(); i++) {
+        const CheatRecord& r = CheatList[i];
+        Check(memchr(r.description, 0, sizeof r.description) != nullptr, "an unterminated description");
+        Check(r.enabled == 0, "a loaded code switched on");
+        if (SysMachine == MachineMegaDrive)
+            Check(r.address > 0x3FFFFE || (u32)r.address + 2 <= RomSize, "a ROM code outside the image");
+    }
+}
+
+// The file of the running game (folder/game.pat), its codes switched on and off over the
+// cartridge, then saved and read again.
+void PatFile(bool sms, const u8* data, size_t size) {
+    SysMachine = sms ? MachineMasterSystem : MachineMegaDrive;
+    SmsModel = sms && size && (data[0] & 1) ? SmsModelGameGear : SmsModelMasterSystem;
+    // The image size comes from the file's length, so codes fall on both sides of its end.
+    RomSize = sms ? 0 : (u32)((size * 977) & 0x3FFFFE);
+    CheatInit();
+    WriteFile(PathOf("game.pat"), data, size);
+    CheatLoadPatFile();
+    CheckCodes();
+    const std::vector<u8> before = sms ? smsImage : rom;
+    for (int i = 0; i < CheatCount(); i++) CheatList[i].enabled = 1;
+    CheatApplyRom();
+    for (int frame = 0; frame < 40; frame++) CheatApplyRamFrame();
+    CheatRemoveRom();
+    if (!sms) Check(rom == before, "switching the codes off did not give the cartridge back");
+    for (int i = 0; i < CheatCount(); i++) CheatList[i].enabled = 0;
+    const std::vector<CodeCopy> loaded = CopyList();
+    remove(PathOf("game.pat").c_str());
+    CheatSavePatFile();
+    CheatClear();
+    CheatLoadPatFile();
+    const std::vector<CodeCopy> again = CopyList();
+    Check(again.size() == loaded.size(), "the saved file holds another number of codes");
+    for (size_t i = 0; i < again.size(); i++)
+        Check(again[i].address == loaded[i].address && again[i].value == loaded[i].value &&
+                  again[i].savedWord == loaded[i].savedWord && again[i].description == loaded[i].description,
+              "a code changed through its file");
+}
+
+// One code as the list dialog adds it, in both families.
+void OneCode(const u8* data, size_t size) {
+    std::string text((const char*)data, size);
+    text = text.substr(0, strnlen(text.c_str(), 64));
+    RomSize = 0x100000;
+    for (u8 machine : {MachineMegaDrive, MachineMasterSystem}) {
+        SysMachine = machine;
+        CheatInit();
+        int genesis = CheatDecodeGenesis(text.c_str());
+        int sms = CheatDecodeSms(text.c_str());
+        Check(genesis >= 0 && genesis <= 2 && sms >= 0 && sms <= 2, "a decode result");
+        CheatRecord* r = CheatAdd(text.c_str(), text.c_str());
+        if (!r) continue;
+        CheckCodes();
+        // The list line must decode to the same code again.
+        char line[96];
+        CheatFormatLine(r, line, sizeof line, false);
+        Check(CheatAdd(line, "") != nullptr, "a listed code does not decode");
+        Check(CheatList[1].address == r->address && CheatList[1].value == r->value,
+              "a listed code decodes apart");
+    }
+}
+
+// ---- Dravik.ini
+
+struct Snapshot {
+    std::vector<u8> bytes;
+};
+
+size_t KeySize(const CfgKeyEntry& e) {
+    if (e.type > CfgTypeStringBase) return e.type - CfgTypeStringBase;
+    if (e.type > CfgTypeU16Base) return (e.type - CfgTypeU16Base) * 2;
+    return e.type;
+}
+
+Snapshot TakeSnapshot() {
+    Snapshot s;
+    for (const CfgKeyEntry& e : CfgKeyTable) {
+        if (e.type == CfgTypeSection) continue;
+        const u8* v = (const u8*)e.variable;
+        size_t n = KeySize(e);
+        if (e.type > CfgTypeStringBase)
+            n = strnlen((const char*)v, n);  // the file keeps a string, not its tail
+        s.bytes.insert(s.bytes.end(), v, v + n);
+        s.bytes.push_back(0);
+    }
+    return s;
+}
+
+void Config(const u8* data, size_t size) {
+    CfgSetDefaults();
+    WriteFile(CfgFilePath, data, size);
+    Check(CfgLoad() == 1, "the file did not open");
+    for (const CfgKeyEntry& e : CfgKeyTable)
+        if (e.type != CfgTypeSection && e.type > CfgTypeStringBase)
+            Check(memchr(e.variable, 0, KeySize(e)) != nullptr, "an unterminated string setting");
+    Check(CurrentCountry <= 2 && CurrentRenderMode <= 4 && CurrentWaveFormat >= 1 && CurrentWaveFormat <= 2,
+          "a table index out of range");
+    Check(NetplayLatency >= 1 && NetplayLatency <= 16 && NetplayPlayers >= 2 && NetplayPlayers <= 8,
+          "a netplay setting out of range");
+    Check(CDReadAhead == 1 || CDReadAhead == 2 || CDReadAhead == 4 || CDReadAhead == 8, "a read-ahead count");
+    YM2413Disable &= 1;  // bits 1-3 are the running Master System's, never the file's
+    const Snapshot loaded = TakeSnapshot();
+    Check(CfgSave(), "the file could not be written");
+    CfgSetDefaults();
+    Check(CfgLoad() == 1, "the written file did not open");
+    Check(TakeSnapshot().bytes == loaded.bytes, "a setting changed through the file");
+}
+
+// ---- Battery RAM
+
+const u32 kSteeringSizes[] = {
+    0,       1,      2,       0x1FFF,  0x2000,  0x2001,  0x4000,  0x6000,  0x8000,  0xA000,
+    0x12000, 0xFFFF, 0x10000, 0x10001, 0x18000, 0x1FFFF, 0x20000, 0x20001, 0x22000, 0x2000 + 0x20000 + 1};
+
+// The file the input describes: its bytes, or with bit 7 of the first byte one of the sizes
+// above filled with the rest repeated.
+std::vector<u8> BatteryFile(const u8* data, size_t size) {
+    if (size == 0) return {};
+    if (!(data[0] & 0x80)) return std::vector<u8>(data + 1, data + size);
+    u32 n = kSteeringSizes[(data[0] & 0x7F) % (sizeof kSteeringSizes / sizeof kSteeringSizes[0])];
+    std::vector<u8> file(n);
+    for (u32 i = 0; i < n && size > 1; i++) file[i] = data[1 + i % (size - 1)];
+    return file;
+}
+
+void SetFolders() {
+    StrCopy(SRMFiles, sizeof SRMFiles, folder.c_str());
+    StrCopy(SxMFiles, sizeof SxMFiles, folder.c_str());
+    StrCopy(BRMFiles, sizeof BRMFiles, folder.c_str());
+    StrCopy(PatchFiles, sizeof PatchFiles, folder.c_str());
+    StrCopy(SMSPatchFiles, sizeof SMSPatchFiles, folder.c_str());
+    StrCopy(GGPatchFiles, sizeof GGPatchFiles, folder.c_str());
+}
+
+// A cartridge's save RAM: what is loaded is what the next save writes.
+void CartridgeSave(bool sms, const std::vector<u8>& file) {
+    RomSize = 0x1000;
+    remove(PathOf("game.srm").c_str());
+    remove(PathOf("game.ssm").c_str());
+    if (sms)
+        SramPrepareSms(RomFilePath, 0);
+    else
+        SramPrepare(RomFilePath);
+    Check(!CartEepromEnabled, "a test cartridge found in the EEPROM table");
+    WriteFile(SramFileName, file.data(), file.size());
+    SramLoad();
+    Check(SramUsedStart <= SramUsedEnd && SramUsedEnd < SramCartSize, "a used range outside the buffer");
+    remove(SramFileName);
+    Check(SramSave(), "the save failed");
+    std::vector<u8> saved;
+    size_t kept = file.size() < SramCartSize ? file.size() : SramCartSize;
+    if (kept < 2) return;  // nothing beyond byte 0 was used: nothing is written
+    Check(ReadFile(SramFileName, &saved), "no save written");
+    Check(saved.size() == kept && !memcmp(saved.data(), file.data(), kept),
+          "the save differs from the file loaded");
+}
+
+u8 conversionAnswer;
+int AskConversion() { return conversionAnswer; }
+
+// The Mega-CD backup RAM (kind 2) with the RAM cartridge: the combined file, a chosen
+// cartridge file, and the save of both.
+void MegaCdSave(bool chooseCart, u8 answer, const std::vector<u8>& file) {
+    for (const char* name : {"game.brm", "game.bak", "game.crm", "cart.crm", "cart_I.crm", "cart_C.crm"})
+        remove(PathOf(name).c_str());
+    RamCartPath[0] = 0;
+    RamCartSizeCode = 0;
+    BRMPerGame = 1;
+    SramPrepareBrm("GAME", 4);
+    McdFormatBackupRam(0);
+    std::vector<u8> brm(SramBrmSize);
+    for (size_t i = 0; i < brm.size(); i++) brm[i] = (u8)(i * 13 + 1);
+    if (chooseCart) {
+        WriteFile(SramFileName, brm.data(), brm.size());
+        WriteFile(PathOf("cart.crm"), file.data(), file.size());
+        conversionAnswer = answer % 3;
+        int loaded = RamCartLoadFile(PathOf("cart.crm").c_str(), AskConversion);
+        Check(loaded == 0 || RamCartPath[0], "a cartridge loaded without a path");
+    } else {
+        WriteFile(SramFileName, file.data(), file.size());
+        SramLoad();
+    }
+    Check(RamCartSizeCode <= 4, "a cartridge size code out of range");
+    std::vector<u8> memory(SramBuffer, SramBuffer + SramBrmSize);
+    std::vector<u8> cart(RamCartBuffer(), RamCartBuffer() + (0x2000u << RamCartSizeCode));
+    std::string cartPath = RamCartPath;
+    Check(SramSave(), "the save failed");
+    std::vector<u8> saved;
+    Check(ReadFile(SramFileName, &saved) && saved == memory, "the backup RAM file differs from memory");
+    if (!cartPath.empty()) Check(ReadFile(cartPath, &saved) && saved == cart, "the cartridge file differs");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    char pattern[] = "/tmp/dravik_fuzz_files_XXXXXX";
+    Check(mkdtemp(pattern) != nullptr, "cannot make the scratch folder");
+    folder = std::string(pattern) + "/";
+    atexit(RemoveFolder);
+    Check(CfgSetProgramFolder(pattern), "the folder does not fit");
+    StrCopy(RomFilePath, sizeof RomFilePath, PathOf("game.bin").c_str());
+    for (size_t i = 0; i < rom.size(); i++) rom[i] = (u8)(i * 31 + (i >> 8));
+    for (size_t i = 0; i < smsCart.size(); i++) smsCart[i] = (u8)(i * 17 + (i >> 9));
+    MdRomImage = rom.data();
+    MdWorkRam = workRam.data();
+    CheatSms = {smsImage.data(), smsCart.data(), (u32)smsCart.size(), SmsPage};
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
+    if (size < 1 || size > 1 << 16) return 0;
+    const u8 mode = data[0] % 8;
+    const u8* rest = data + 1;
+    const size_t n = size - 1;
+    CfgSetDefaults();
+    SetFolders();
+    switch (mode) {
+        case 0: PatFile(false, rest, n); break;
+        case 1: PatFile(true, rest, n); break;
+        case 2: OneCode(rest, n); break;
+        case 3: Config(rest, n); break;
+        case 4: CartridgeSave(false, BatteryFile(rest, n)); break;
+        case 5: CartridgeSave(true, BatteryFile(rest, n)); break;
+        case 6: MegaCdSave(false, 0, BatteryFile(rest, n)); break;
+        case 7:
+            if (n) MegaCdSave(true, rest[0], BatteryFile(rest + 1, n - 1));
+            break;
+    }
+    return 0;
+}

@@ -1,0 +1,20 @@
+// The machine state the file readers reach, as plain variables of the machines' sizes, and
+// the screen messages as nothing.
+#include "common/types.h"
+#include "md/md.h"
+#include "shell/cart_load.h"
+
+u8* MdRomImage;
+u8* MdWorkRam;
+u8* RomFullImage;
+u32 RomSize;
+u32 RomCrc32;
+char RomFilePath[RomPathSize];
+u8 SramBuffer[SramBufferSize];
+u8 SramKind;
+u32 SramUsedStart, SramUsedEnd;
+u8 CartSramMapping;
+u8 CartEepromEnabled, CartEepromLines, CartEepromAddressing, CartEepromPageSize;
+u32 CartEepromMask;
+
+void OsdMessage(const char*, ...) {}
