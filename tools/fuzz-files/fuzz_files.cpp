@@ -1,9 +1,10 @@
-// libFuzzer target over the readers of the small files a user keeps beside the program:
-// the cheat-code files (.pat) and single codes, Dravik.ini, and the battery-RAM files
-// (.srm/.ssm, the Mega-CD backup RAM with the combined-file conversion, RAM-cartridge files).
-// The first byte picks the reader, the rest is the file. Battery files are sized by the
-// second byte (bit 7: one of the sizes that steer the reading, the rest of the input
-// repeated to fill it). Besides crashing and reading out of bounds, what a reader accepts
+// libFuzzer target over the readers of the files a user keeps beside the program: the
+// cheat-code files (.pat) and single codes, Dravik.ini, the battery-RAM files (.srm/.ssm,
+// the Mega-CD backup RAM with the combined-file conversion, RAM-cartridge files) and the
+// cartridge images of both families (plain, copier format, in a ZIP archive).
+// The first byte picks the reader, the rest is the file. Battery files and cartridges are
+// sized by their first byte (bit 7: one of the sizes that steer the reading, the rest of the
+// input repeated to fill it). Besides crashing and reading out of bounds, what a reader accepts
 // must come back unchanged through its writer.
 #include <sys/stat.h>
 
@@ -201,14 +202,18 @@ const u32 kSteeringSizes[] = {
     0x12000, 0xFFFF, 0x10000, 0x10001, 0x18000, 0x1FFFF, 0x20000, 0x20001, 0x22000, 0x2000 + 0x20000 + 1};
 
 // The file the input describes: its bytes, or with bit 7 of the first byte one of the sizes
-// above filled with the rest repeated.
-std::vector<u8> BatteryFile(const u8* data, size_t size) {
+// given filled with the rest repeated.
+std::vector<u8> SizedFile(const u8* data, size_t size, const u32* sizes, size_t count) {
     if (size == 0) return {};
     if (!(data[0] & 0x80)) return std::vector<u8>(data + 1, data + size);
-    u32 n = kSteeringSizes[(data[0] & 0x7F) % (sizeof kSteeringSizes / sizeof kSteeringSizes[0])];
+    u32 n = sizes[(data[0] & 0x7F) % count];
     std::vector<u8> file(n);
     for (u32 i = 0; i < n && size > 1; i++) file[i] = data[1 + i % (size - 1)];
     return file;
+}
+
+std::vector<u8> BatteryFile(const u8* data, size_t size) {
+    return SizedFile(data, size, kSteeringSizes, sizeof kSteeringSizes / sizeof kSteeringSizes[0]);
 }
 
 void SetFolders() {
@@ -278,6 +283,59 @@ void MegaCdSave(bool chooseCart, u8 answer, const std::vector<u8>& file) {
     if (!cartPath.empty()) Check(ReadFile(cartPath, &saved) && saved == cart, "the cartridge file differs");
 }
 
+// ---- Cartridges
+
+// Around the copier format's header and blocks, the 4 MB image and the largest files.
+const u32 kCartSizes[] = {1,        0x1FF,    0x200,    0x201,    0x4000,   0x4200,
+                          0x8200,   0x7FFF,   0x8000,   0x3FFFFF, 0x400000, 0x400200,
+                          0x400201, 0x404200, 0x5FFFFF, 0x600000, 0x600001, 0x600200};
+
+bool Printable(const char* name, size_t size) {
+    for (size_t i = 0; i < size; i++)
+        if ((u8)name[i] < 0x20 || (u8)name[i] > 0x7F) return false;
+    return true;
+}
+
+// The first byte picks the name (its extension decides the format and, for the Master System
+// family, the console); the rest is the file, or with "PK" first a ZIP archive as it is.
+void Cartridge(bool sms, const u8* data, size_t size) {
+    if (!size) return;
+    static const char* const genesisNames[] = {"game.bin", "game.smd", "game.md", "game.zip"};
+    static const char* const smsNames[] = {"game.sms", "game.gg", "game.sg", "game.zip", "game.txt"};
+    const char* name = sms ? smsNames[data[0] % 5] : genesisNames[data[0] % 4];
+    std::vector<u8> file =
+        size >= 3 && data[1] == 'P' && data[2] == 'K'
+            ? std::vector<u8>(data + 1, data + size)
+            : SizedFile(data + 1, size - 1, kCartSizes, sizeof kCartSizes / sizeof kCartSizes[0]);
+    StrCopy(RomFilePath, sizeof RomFilePath, PathOf(name).c_str());
+    WriteFile(RomFilePath, file.data(), file.size());
+    AutoChecksums = 0;  // the image stays as the file gave it
+    SysMachine = sms ? MachineMasterSystem : MachineMegaDrive;
+    const int ok = sms ? RomLoadSms() : RomLoadGenesis();
+    Check(Printable(RomGameName, sizeof RomGameName), "a game name with control characters");
+    if (!ok) {
+        Check(RomLoadError != RomLoadErrorNone, "a refusal without a reason");
+        if (!sms) Check(RomSize == 0 && !RomFullImage, "a refused image kept its size");
+        return;
+    }
+    if (sms) {
+        Check(RomSize > 0 && RomSize <= RomSmsMaxImage && RomSize % 0x4000 == 0,
+              "an image of a size no bank fits");
+        return;
+    }
+    Check(RomSize > 0 && RomSize <= RomGenesisMaxFile, "an image size");
+    Check((RomSize > MdRomImageSize) == (RomFullImage != nullptr), "the whole image and its size disagree");
+    // A plain file outside an archive is the image as it stands.
+    const bool plain = file.size() % 0x4000 != 0x200 && strcmp(name, "game.zip") != 0;
+    if (plain) {
+        const size_t kept = file.size() < MdRomImageSize ? file.size() : MdRomImageSize;
+        Check(RomSize == file.size() && !memcmp(MdRomImage, file.data(), kept),
+              "the image differs from its file");
+    }
+    free(RomFullImage);
+    RomFullImage = nullptr;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -286,7 +344,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     folder = std::string(pattern) + "/";
     atexit(RemoveFolder);
     Check(CfgSetProgramFolder(pattern), "the folder does not fit");
-    StrCopy(RomFilePath, sizeof RomFilePath, PathOf("game.bin").c_str());
     for (size_t i = 0; i < rom.size(); i++) rom[i] = (u8)(i * 31 + (i >> 8));
     for (size_t i = 0; i < smsCart.size(); i++) smsCart[i] = (u8)(i * 17 + (i >> 9));
     MdRomImage = rom.data();
@@ -297,11 +354,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     if (size < 1 || size > 1 << 16) return 0;
-    const u8 mode = data[0] % 8;
+    const u8 mode = data[0] % 10;
     const u8* rest = data + 1;
     const size_t n = size - 1;
     CfgSetDefaults();
     SetFolders();
+    StrCopy(RomFilePath, sizeof RomFilePath, PathOf("game.bin").c_str());
     switch (mode) {
         case 0: PatFile(false, rest, n); break;
         case 1: PatFile(true, rest, n); break;
@@ -313,6 +371,8 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
         case 7:
             if (n) MegaCdSave(true, rest[0], BatteryFile(rest + 1, n - 1));
             break;
+        case 8: Cartridge(false, rest, n); break;
+        case 9: Cartridge(true, rest, n); break;
     }
     return 0;
 }
