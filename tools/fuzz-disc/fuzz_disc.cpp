@@ -4,7 +4,9 @@
 //      beside them as in.bin, in.wav and in.mp3;
 //   1: a bare image (first part) opened as game.iso, the second part as the companions
 //      "game 03.wav" and "game 04.mp3" beside two fixed ones;
-//   2: MP3 bytes for the header scan, then the seek offsets and the resampler over them.
+//   2: MP3 bytes for the header scan, then the seek offsets and the resampler over them;
+//   3: a drive's replies (INQUIRY for the drive list, then READ TOC and READ CD) through a
+//      stand-in for the platform's command path.
 // Whatever opens is read back at odd LBAs. Nothing may crash or read out of bounds, and an
 // opened track list must be one the drive can use.
 #include <sys/stat.h>
@@ -17,8 +19,11 @@
 #include <vector>
 
 #include "mcd/disc/cd_disc.h"
+#include "mcd/disc/cd_ioctl.h"
+#include "mcd/disc/cd_scsi.h"
 #include "mcd/disc/mp3.h"
 #include "mcd/mcd.h"
+#include "shell/config.h"
 
 namespace {
 
@@ -177,6 +182,52 @@ void Mp3Bytes(const u8* data, u32 size) {
     for (int i = 0; i < 4; i++) Mp3ResampleSector(sector.data(), DecodeFrom, &s);
 }
 
+// A drive that answers every command with the next bytes of the input (zeros once it runs
+// out); a command it cannot answer fails.
+struct DriveReplies {
+    const u8* data;
+    size_t size, at;
+} replies;
+
+int FakeTransport(CdScsiCommand* c) {
+    if (c->length && !c->buffer) abort();
+    if (replies.at >= replies.size) return 0;
+    if (c->length) {
+        size_t n = replies.size - replies.at < c->length ? replies.size - replies.at : c->length;
+        memcpy(c->buffer, replies.data + replies.at, n);
+        memset(c->buffer + n, 0, c->length - n);
+        replies.at += n;
+    } else {
+        replies.at++;  // a readiness test takes one byte: odd ones fail
+        if (replies.data[replies.at - 1] & 1) return 0;
+    }
+    return 1;
+}
+
+void Drive(const u8* data, size_t size) {
+    replies = {data, size, 0};
+    CdScsiTransport = FakeTransport;
+    CdScsiEnumAspiDrives(2);
+    Check(CdDriveCount >= 1 && CdDriveCount <= CdDriveListMax, "a drive list past its end");
+    for (u32 i = 0; i < CdDriveCount; i++)
+        Check(memchr(CdDriveList[i], 0, CdDriveNameSize) != nullptr, "an unterminated drive name");
+    memcpy(DefaultDrive, CdDriveList[CdDriveCount - 1], sizeof DefaultDrive);
+    AspiSelectDrive();
+    u32 words[CdMaxTracks + 4];
+    const u32 n = CdDriveReadToc(words, CdMaxTracks + 4);
+    if (n) {
+        Check(n >= 5 && n == words[0] + 4 && words[0] <= CdMaxTracks, "a table of another length");
+        Check(words[n - 1] == 0xFFFFFF && words[1] == words[n - 2] && words[1] <= 0xFFFFFF, "a lead-out");
+        for (u32 i = 0; i < words[0]; i++)
+            Check((words[2 + i] & ~(0xFFFFFFu | CdTocDataTrack)) == 0, "a start with stray bits");
+    }
+    std::vector<u8> sector(CdScsiSectorSubcodeLength);
+    for (u8 mode : {0, 1, 2}) {
+        CDGMode = mode;
+        for (s32 lba : {-150, 0, 16}) CdIoctlReadSector(lba, sector.data());
+    }
+}
+
 const u8 kSeparator[] = {'\n', '@', '@', '\n'};
 
 }  // namespace
@@ -188,7 +239,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     if (size < 1 || size > 1 << 20) return 0;
-    const u8 mode = data[0] % 3;
+    const u8 mode = data[0] % 4;
     const u8* first = data + 1;
     size_t firstSize = size - 1;
     const u8* second = nullptr;
@@ -200,6 +251,10 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     }
     if (mode == 2) {
         Mp3Bytes(first, (u32)firstSize);
+        return 0;
+    }
+    if (mode == 3) {
+        Drive(data + 1, size - 1);
         return 0;
     }
     CdDiscStatus = 0;

@@ -8,8 +8,11 @@
 #include "mcd/disc/cd_disc.h"
 #include "mcd/disc/mp3.h"
 #include "shell/cart_load.h"
+#include "shell/config.h"
 
 u8 CdDiscStatus;
+u8 CDGMode;
+char DefaultDrive[48];
 u8 CddReading;
 char RomFilePath[RomPathSize];
 char RomLoadedPath[RomPathSize];
