@@ -1,7 +1,8 @@
 // libFuzzer target over the readers of the files a user keeps beside the program: the
 // cheat-code files (.pat) and single codes, Dravik.ini, the battery-RAM files (.srm/.ssm,
-// the Mega-CD backup RAM with the combined-file conversion, RAM-cartridge files) and the
-// cartridge images of both families (plain, copier format, in a ZIP archive).
+// the Mega-CD backup RAM with the combined-file conversion, RAM-cartridge files, the name a
+// disc gives its file) and the cartridge images of both families (plain, copier format, in a
+// ZIP archive).
 // The first byte picks the reader, the rest is the file. Battery files and cartridges are
 // sized by their first byte (bit 7: one of the sizes that steer the reading, the rest of the
 // input repeated to fill it). Besides crashing and reading out of bounds, what a reader accepts
@@ -248,6 +249,23 @@ void CartridgeSave(bool sms, const std::vector<u8>& file) {
           "the save differs from the file loaded");
 }
 
+// A Mega-CD disc names its backup-RAM file after the name in its header: whatever the disc
+// holds, the file stays in the backup-RAM folder.
+void DiscNamedSave(const u8* data, size_t size) {
+    char header[48];
+    memset(header, ' ', sizeof header);
+    memcpy(header, data, size < sizeof header ? size : sizeof header);
+    BRMPerGame = 1;
+    SramPrepareBrm(header, sizeof header);
+    const std::string path = SramFileName;
+    if (path.empty()) return;
+    Check(path.compare(0, folder.size(), folder) == 0, "a backup-RAM file outside its folder");
+    const std::string name = path.substr(folder.size());
+    Check(name.size() > 4 && name.find_first_of("\\/:") == std::string::npos &&
+              name.compare(name.size() - 4, 4, ".brm") == 0,
+          "a backup-RAM file name that is no plain name");
+}
+
 u8 conversionAnswer;
 int AskConversion() { return conversionAnswer; }
 
@@ -354,7 +372,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     if (size < 1 || size > 1 << 16) return 0;
-    const u8 mode = data[0] % 10;
+    const u8 mode = data[0] % 11;
     const u8* rest = data + 1;
     const size_t n = size - 1;
     CfgSetDefaults();
@@ -373,6 +391,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
             break;
         case 8: Cartridge(false, rest, n); break;
         case 9: Cartridge(true, rest, n); break;
+        case 10: DiscNamedSave(rest, n); break;
     }
     return 0;
 }
