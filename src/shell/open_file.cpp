@@ -94,6 +94,12 @@ bool OpenCheckFile(u8 kind) {
             RomLoadError = RomLoadErrorZipNoMember;
             return false;
         }
+        // The member's own claim decides first: nothing of a size no game has is allocated
+        // or inflated.
+        if (ZipMemberSize(member, RomFilePath) > (md ? RomGenesisMaxFile : RomSmsMaxImage + RomSmdHeader)) {
+            RomLoadError = RomLoadErrorTooLarge;
+            return false;
+        }
         // Extracted once here so that damaged member data (its CRC) is found while the
         // running game still runs.
         u8* block = ZipExtractAlloc(member, RomFilePath, &size);
