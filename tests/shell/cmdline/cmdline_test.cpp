@@ -186,6 +186,9 @@ TEST_F(OpenFixture, RefusedFileLeavesTheRunningGame) {
     const Case cases[] = {
         {"huge.bin", RomBytes(0x700000, 0), OpenKindMegaDrive, RomLoadErrorTooLarge, true},
         {"empty.md", RomBytes(), OpenKindMegaDrive, RomLoadErrorEmpty, false},
+        // A copier's header with no block after it holds no cartridge.
+        {"header.smd", RomBytes(512, 0), OpenKindMegaDrive, RomLoadErrorEmpty, false},
+        {"header.sms", RomBytes(512, 0), OpenKindMasterSystem, RomLoadErrorEmpty, false},
         {"none.zip", MakeStoredZip({{"y.txt", rom}}), OpenKindMegaDrive, RomLoadErrorZipNoMember, true},
         {"family.zip", MakeStoredZip({{"y.sms", rom}}), OpenKindMegaDrive, RomLoadErrorZipNoMember, true},
         {"cut.zip", RomBytes(zip.begin(), zip.begin() + (long)zip.size() / 2), OpenKindMegaDrive,
