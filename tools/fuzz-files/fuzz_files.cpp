@@ -21,6 +21,8 @@
 #include "media/cheat.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
+#include "shell/open_file.h"
+#include "shell/rom_names.h"
 #include "shell/sram_files.h"
 #include "shell/sys.h"
 
@@ -329,7 +331,14 @@ void Cartridge(bool sms, const u8* data, size_t size) {
     WriteFile(RomFilePath, file.data(), file.size());
     AutoChecksums = 0;  // the image stays as the file gave it
     SysMachine = sms ? MachineMasterSystem : MachineMegaDrive;
+    // The check made before the running game stops must not pass what the loader refuses.
+    const u8 kind = !sms                                  ? OpenKindMegaDrive
+                    : RomHasExtension(RomFilePath, ".gg") ? OpenKindGameGear
+                                                          : OpenKindMasterSystem;
+    const bool checked = OpenCheckFile(kind);
     const int ok = sms ? RomLoadSms() : RomLoadGenesis();
+    Check(ok || !checked || RomLoadError == RomLoadErrorNoMemory,
+          "the loader refused a file its check passed");
     Check(Printable(RomGameName, sizeof RomGameName), "a game name with control characters");
     if (!ok) {
         Check(RomLoadError != RomLoadErrorNone, "a refusal without a reason");

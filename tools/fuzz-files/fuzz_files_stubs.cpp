@@ -25,3 +25,10 @@ void WinUpdateTitle() {}
 void WinSendMessengerStatus(int) {}
 int SysSelectMachine(u8, u8, u8, int) { return 1; }
 void SmsApplyGameFlags(u8&) {}
+void SysPowerOff() {}
+void SysHardReset() {}
+u8 CdSource, CdDiscStatus;
+char CdOpenError[320];
+void CdCloseImage() {}
+void CdParseCue() {}
+void CdOpenIso() {}
