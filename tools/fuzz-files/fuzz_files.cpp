@@ -1,8 +1,8 @@
 // libFuzzer target over the readers of the files a user keeps beside the program: the
-// cheat-code files (.pat) and single codes, Dravik.ini, the battery-RAM files (.srm/.ssm,
-// the Mega-CD backup RAM with the combined-file conversion, RAM-cartridge files, the name a
-// disc gives its file) and the cartridge images of both families (plain, copier format, in a
-// ZIP archive).
+// cheat-code files (.pat) and single codes, Dravik.ini (with its recent files), the command
+// line, the battery-RAM files (.srm/.ssm, the Mega-CD backup RAM with the combined-file
+// conversion, RAM-cartridge files, the name a disc gives its file) and the cartridge images
+// of both families (plain, copier format, in a ZIP archive).
 // The first byte picks the reader, the rest is the file. Battery files and cartridges are
 // sized by their first byte (bit 7: one of the sizes that steer the reading, the rest of the
 // input repeated to fill it). Besides crashing and reading out of bounds, what a reader accepts
@@ -20,7 +20,9 @@
 #include "mcd/mcd_backup_ram.h"
 #include "media/cheat.h"
 #include "shell/cart_load.h"
+#include "shell/cmdline.h"
 #include "shell/config.h"
+#include "shell/history.h"
 #include "shell/open_file.h"
 #include "shell/rom_names.h"
 #include "shell/sram_files.h"
@@ -190,6 +192,15 @@ void Config(const u8* data, size_t size) {
     Check(NetplayLatency >= 1 && NetplayLatency <= 16 && NetplayPlayers >= 2 && NetplayPlayers <= 8,
           "a netplay setting out of range");
     Check(CDReadAhead == 1 || CDReadAhead == 2 || CDReadAhead == 4 || CDReadAhead == 8, "a read-ahead count");
+    // The recent files come from the file too: every menu text fits any buffer given.
+    Check(HistoryCount() <= HistoryEntries, "a history past its end");
+    for (int i = 0; i < HistoryCount(); i++)
+        for (size_t size : {1, 8, HistoryMenuTextMax + 1, 400}) {
+            std::vector<char> text(size);
+            HistoryMenuText(i, text.data(), size);
+            Check(strnlen(text.data(), size) < size && strlen(text.data()) <= HistoryMenuTextMax,
+                  "a menu text");
+        }
     YM2413Disable &= 1;  // bits 1-3 are the running Master System's, never the file's
     const Snapshot loaded = TakeSnapshot();
     Check(CfgSave(), "the file could not be written");
@@ -266,6 +277,21 @@ void DiscNamedSave(const u8* data, size_t size) {
     Check(name.size() > 4 && name.find_first_of("\\/:") == std::string::npos &&
               name.compare(name.size() - 4, 4, ".brm") == 0,
           "a backup-RAM file name that is no plain name");
+}
+
+// The command line the shell gets from a file association or a shortcut.
+void CommandLine(const u8* data, size_t size) {
+    std::string line((const char*)data, size);
+    line = line.substr(0, strlen(line.c_str()));
+    const char* rest = CmdLineSkipProgramName(line.c_str());
+    Check(rest >= line.c_str() && rest <= line.c_str() + line.size(),
+          "the program's name skipped past the line");
+    CmdLineRequest request;
+    memset(&request, 0x5A, sizeof request);
+    CmdLineParse(rest, &request);
+    Check(memchr(request.fileName, 0, sizeof request.fileName) != nullptr, "an unterminated file name");
+    Check(request.kind <= OpenKindDisc && request.fullScreen <= 1, "a kind or switch out of range");
+    Check(CurrentCountry <= 2, "a region out of range");
 }
 
 u8 conversionAnswer;
@@ -381,7 +407,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     if (size < 1 || size > 1 << 16) return 0;
-    const u8 mode = data[0] % 11;
+    const u8 mode = data[0] % 12;
     const u8* rest = data + 1;
     const size_t n = size - 1;
     CfgSetDefaults();
@@ -401,6 +427,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
         case 8: Cartridge(false, rest, n); break;
         case 9: Cartridge(true, rest, n); break;
         case 10: DiscNamedSave(rest, n); break;
+        case 11: CommandLine(rest, n); break;
     }
     return 0;
 }

@@ -26,6 +26,7 @@ void WinSendMessengerStatus(int) {}
 int SysSelectMachine(u8, u8, u8, int) { return 1; }
 void SmsApplyGameFlags(u8&) {}
 void SysPowerOff() {}
+void WinRebuildHistoryMenu() {}
 void SysHardReset() {}
 u8 CdSource, CdDiscStatus;
 char CdOpenError[320];
