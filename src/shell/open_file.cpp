@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "mcd/disc/cd_disc.h"
+#include "md/cart/cart_header.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
 #include "shell/machine.h"
@@ -94,6 +95,12 @@ bool OpenCheckFile(u8 kind) {
             RomLoadError = RomLoadErrorZipNoMember;
             return false;
         }
+        // The member's own claim decides first: nothing of a size no game has is allocated
+        // or inflated.
+        if (ZipMemberSize(member, RomFilePath) > (md ? RomGenesisMaxFile : RomSmsMaxImage + RomSmdHeader)) {
+            RomLoadError = RomLoadErrorTooLarge;
+            return false;
+        }
         // Extracted once here so that damaged member data (its CRC) is found while the
         // running game still runs.
         u8* block = ZipExtractAlloc(member, RomFilePath, &size);
@@ -115,6 +122,12 @@ bool OpenCheckFile(u8 kind) {
         return false;
     }
     u32 image = !md && size % 1024 == RomSmdHeader ? size - RomSmdHeader : size;
+    // A copier's header with no whole block after it holds no cartridge.
+    if (md && CartIsSmdSize(size) && CartSmdImageSize(size) == 0) image = 0;
+    if (image == 0) {
+        RomLoadError = RomLoadErrorEmpty;
+        return false;
+    }
     if (image > (md ? RomGenesisMaxFile : RomSmsMaxImage)) {
         RomLoadError = RomLoadErrorTooLarge;
         return false;

@@ -208,7 +208,16 @@ TEST(Chipplay, HostileFiles) {
     Vgm tiny;
     tiny.b.resize(20);
     tiny.save(tmp_path("tiny.vgm"));
-    const Case cases[] = {{"bad_sig", 1}, {"bad_offset", 1}, {"lying_block", 0}, {"cut", 0}, {"tiny", 1}};
+    // Clocks no board has: the chips' step tables would not hold them.
+    Vgm fastPsg(0x3FFFFFFF);
+    tone_writes(fastPsg, 100);
+    fastPsg.wait(1000).op({0x66});
+    fastPsg.save(tmp_path("fast_psg.vgm"));
+    Vgm slowFm(3579545, 0, 100);
+    slowFm.ym(0, 0x28, 0xF0).wait(1000).op({0x66});
+    slowFm.save(tmp_path("slow_fm.vgm"));
+    const Case cases[] = {{"bad_sig", 1}, {"bad_offset", 1}, {"lying_block", 0}, {"cut", 0},
+                          {"tiny", 1},    {"fast_psg", 1},   {"slow_fm", 1}};
     for (const Case& c : cases) {
         std::string wav = tmp_path((std::string(c.name) + ".wav").c_str());
         std::remove(wav.c_str());

@@ -97,6 +97,14 @@ bool VgmParseHeader(const u8* data, u32 size, VgmInfo* info, char* error, u32 er
     info->ym2413Clock = ReadLe32(data + 0x10) & 0x3FFFFFFF;
     info->totalSamples = ReadLe32(data + 0x18);
     info->ym2612Clock = info->version >= 0x110 ? ReadLe32(data + 0x2C) & 0x3FFFFFFF : info->ym2413Clock;
+    // The chips' rate and step tables are built for the clocks of real boards: a header far
+    // from them is damaged (0 takes the machine's own clock).
+    for (u32 clock : {info->psgClock, info->ym2413Clock, info->ym2612Clock}) {
+        if (clock && (clock < VgmMinClock || clock > VgmMaxClock)) {
+            StrFormat(error, errorSize, "VGM chip clock %u Hz lies outside 1 to 16 MHz", clock);
+            return false;
+        }
+    }
     u32 offset = 0x40;
     if (info->version >= 0x150) {
         u32 rel = ReadLe32(data + 0x34);

@@ -19,6 +19,9 @@ struct VgmInfo {
     bool usesYm2612, usesYm2413, usesGgStereo;
 };
 
+// Chip clocks a header may give (Hz); 0 stands for the machine's own.
+enum : u32 { VgmMinClock = 1000000, VgmMaxClock = 16000000 };
+
 // Checks the header and finds the command stream. Returns false with a message in error.
 bool VgmParseHeader(const u8* data, u32 size, VgmInfo* info, char* error, u32 errorSize);
 

@@ -59,6 +59,13 @@ void NoDisc() {
     CdDiscStatus = 0x80;
 }
 
+// An open that gave no disc: nothing of the half-built list is kept.
+void Refused() {
+    memset(CdTrackList.tracks, 0, sizeof CdTrackList.tracks);
+    NoDisc();
+    CdTrackList.lastLba = -1;
+}
+
 void CloseTrackFile() {
     if (CdTrackFile) fclose(CdTrackFile);
     CdTrackFile = nullptr;
@@ -205,6 +212,11 @@ u64 RestOfFile(const CueParser& p) {
 
 bool CueFile(CueParser& p, const char* rest) {
     if (p.track >= 0) p.runningLba += RestOfFile(p);
+    // The next track starts here, INDEX 01 or not: its start must fit the 24 bits of an LBA.
+    if (p.runningLba > MaxLba) {
+        SetError("CUE sheet line %u: the track lies beyond the end of a disc", p.line);
+        return false;
+    }
     rest = SkipBlanks(rest);
     char name[CueLineSize];
     size_t n = 0;
@@ -335,7 +347,7 @@ void CdParseCueFile(const char* sheet) {
     FILE* f = fopen(sheet, "r");
     if (!f) {
         SetError("Cannot open the CUE sheet %.200s", sheet);
-        NoDisc();
+        Refused();
         return;
     }
     StrCopy(RomLoadedPath, sizeof RomLoadedPath, sheet);
@@ -355,13 +367,17 @@ void CdParseCueFile(const char* sheet) {
     fclose(f);
     if (!ok || p.track < 0) {
         if (ok) SetError("The CUE sheet %.200s holds no track", sheet);
-        memset(CdTrackList.tracks, 0, sizeof CdTrackList.tracks);
-        NoDisc();
-        CdTrackList.lastLba = -1;
+        Refused();
         return;
     }
     u64 leadOut = p.runningLba + RestOfFile(p);
     if (leadOut > MaxLba) leadOut = MaxLba;
+    // With the lead-out at 0 there is no sector to read, not even a last one.
+    if (leadOut == 0) {
+        SetError("The CUE sheet %.200s holds no whole sector", sheet);
+        Refused();
+        return;
+    }
     CdTrackList.trackCount = (u32)p.track + 1;
     CdTrack& end = CdTrackList.tracks[p.track + 1];
     end.fileOffset = p.fileLength > 0xFFFFFFFFull ? 0xFFFFFFFFu : (u32)p.fileLength;
@@ -423,8 +439,7 @@ void CdOpenIsoFile(const char* image) {
     }
     if (!f || !sectorSize) {
         SetError(f ? "%.200s is no Mega-CD image" : "Cannot open the image %.200s", image);
-        NoDisc();
-        CdTrackList.lastLba = -1;
+        Refused();
         return;
     }
     StrCopy(RomLoadedPath, sizeof RomLoadedPath, image);
@@ -469,9 +484,7 @@ void CdOpenIsoFile(const char* image) {
         }
         if (!info.opened) {
             SetError("Cannot open the track file %.200s", found[i].path);
-            memset(CdTrackList.tracks, 0, sizeof CdTrackList.tracks);
-            NoDisc();
-            CdTrackList.lastLba = -1;
+            Refused();
             return;
         }
         CdTrack& t = CdTrackList.tracks[n++];
@@ -491,6 +504,11 @@ void CdOpenIsoFile(const char* image) {
         lba += CdSilentTrackSectors;
     }
     if (lba > MaxLba) lba = MaxLba;
+    if (lba == 0) {
+        SetError("%.200s holds no whole sector", image);
+        Refused();
+        return;
+    }
     CdTrack& end = CdTrackList.tracks[n];
     end.startLba = (u32)lba;
     CdTrackList.trackCount = n;

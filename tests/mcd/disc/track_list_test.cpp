@@ -105,6 +105,17 @@ TEST_F(DiscCue, MoreThan99TracksKeepTheFirst99) {
 
 TEST_F(DiscCue, HostileSheetsGiveNoDiscAndAMessage) {
     WriteTagged("raw.bin", 1, 100 * 2352);
+    WriteTagged("crumb.bin", 2, 734);
+    // An MP3 file whose Xing header claims the longest track there is.
+    std::vector<u8> longest(400, 0);
+    const u8 head[] = {0xFF, 0xFB, 0x90, 0x00};
+    memcpy(&longest[0], head, 4);
+    const u8 xing[] = {'X', 'i', 'n', 'g', 0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF};
+    memcpy(&longest[36], xing, sizeof xing);
+    WriteBytes("longest.mp3", longest);
+    std::string longTracks;
+    // Without INDEX 01 lines a track starts where the files before it end.
+    for (int i = 0; i < 12; i++) longTracks += "FILE longest.mp3 MP3\nTRACK 01 AUDIO\n";
     struct Case {
         const char* name;
         std::string sheet;
@@ -137,6 +148,10 @@ TEST_F(DiscCue, HostileSheetsGiveNoDiscAndAMessage) {
          "00:00:00\n"},
         {"a FILE without a name", "FILE \"\" BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n"},
         {"a name too long for a path", "FILE " + std::string(300, 'n') + ".bin BINARY\nTRACK 01 AUDIO\n"},
+        // A disc whose lead-out is at 0 has no sector to read, not even its last one.
+        {"files that run past the end of a disc", longTracks},
+        {"files shorter than a sector",
+         "FILE crumb.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\nTRACK 02 AUDIO\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,10 +208,13 @@ TEST_F(DiscIso, ImagesAndCompanionsGiveTheirTrackTables) {
     ExpectTracks({{D, 0, 2352}, {50, 0, 2352}}, 275);
 }
 
-TEST_F(DiscIso, ImagesWithoutTheSignatureGiveNoDisc) {
+TEST_F(DiscIso, ImagesWithoutTheSignatureOrASectorGiveNoDisc) {
     WriteTagged("plain.iso", 1, 100 * 2048);
     WriteTagged("short.iso", 2, 10, SegaHeader(false));
-    for (const char* name : {"plain.iso", "short.iso", "missing.iso"}) {
+    // Shorter than a sector, and so is its companion: a disc with nothing on it.
+    WriteTagged("crumb.iso", 3, 100, SegaHeader(false));
+    WriteTagged("crumb 02.wav", 4, 100);
+    for (const char* name : {"plain.iso", "short.iso", "missing.iso", "crumb.iso"}) {
         SCOPED_TRACE(name);
         CdDiscStatus = 0;
         CdOpenIsoFile(Path(name).c_str());

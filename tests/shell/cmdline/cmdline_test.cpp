@@ -166,6 +166,16 @@ TEST_F(OpenFixture, RefusedFileLeavesTheRunningGame) {
     RomBytes zip = MakeStoredZip({{"y.bin", rom}});
     RomBytes noise(4096);
     for (size_t i = 0; i < noise.size(); i++) noise[i] = (u8)(i * 131 + 7);
+    // A deflated member that claims 7 MB in both of its headers (within what its bytes could
+    // inflate to): its size alone refuses it, before a block that large is allocated and
+    // the stream inflated.
+    RomBytes claims = MakeStoredZip({{"y.bin", MakeRom(0x2000)}});
+    const size_t central = 30 + 5 + 0x2000;
+    claims[8] = claims[central + 10] = 8;
+    for (size_t at : {size_t{22}, central + 24}) {
+        const u32 told = 0x700000;
+        for (int i = 0; i < 4; i++) claims[at + i] = (u8)(told >> (8 * i));
+    }
     struct Case {
         const char* name;
         RomBytes bytes;  // empty name: no file at all
@@ -176,11 +186,15 @@ TEST_F(OpenFixture, RefusedFileLeavesTheRunningGame) {
     const Case cases[] = {
         {"huge.bin", RomBytes(0x700000, 0), OpenKindMegaDrive, RomLoadErrorTooLarge, true},
         {"empty.md", RomBytes(), OpenKindMegaDrive, RomLoadErrorEmpty, false},
+        // A copier's header with no block after it holds no cartridge.
+        {"header.smd", RomBytes(512, 0), OpenKindMegaDrive, RomLoadErrorEmpty, false},
+        {"header.sms", RomBytes(512, 0), OpenKindMasterSystem, RomLoadErrorEmpty, false},
         {"none.zip", MakeStoredZip({{"y.txt", rom}}), OpenKindMegaDrive, RomLoadErrorZipNoMember, true},
         {"family.zip", MakeStoredZip({{"y.sms", rom}}), OpenKindMegaDrive, RomLoadErrorZipNoMember, true},
         {"cut.zip", RomBytes(zip.begin(), zip.begin() + (long)zip.size() / 2), OpenKindMegaDrive,
          RomLoadErrorZipNoMember, true},
         {"noise.zip", noise, OpenKindMegaDrive, RomLoadErrorZipNoMember, true},
+        {"claims.zip", claims, OpenKindMegaDrive, RomLoadErrorTooLarge, true},
         {"huge.sms", RomBytes(0x400400, 0), OpenKindMasterSystem, RomLoadErrorTooLarge, true},
         {"wrong.bin", rom, OpenKindMasterSystem, RomLoadErrorNotSms, true},
         {"md.zip", zip, OpenKindGameGear, RomLoadErrorZipNoMember, true},

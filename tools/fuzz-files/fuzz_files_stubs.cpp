@@ -1,0 +1,35 @@
+// The machine state the file readers reach, as plain variables of the machines' sizes, and
+// the screen messages, the title and the machine switch of a cartridge load as nothing.
+#include "common/types.h"
+#include "md/md.h"
+#include "shell/cart_load.h"
+
+u8* MdRomImage;
+u8* MdWorkRam;
+u8* RomFullImage;
+u32 RomSize;
+u32 RomCrc32;
+s32 RomGunOffsetX, RomGunOffsetY;
+u8* McdCartRom;
+u32 McdCartRomSize;
+u8 McdCartMode;
+u8 SramBuffer[SramBufferSize];
+u8 SramKind;
+u32 SramUsedStart, SramUsedEnd;
+u8 CartSramMapping;
+u8 CartEepromEnabled, CartEepromLines, CartEepromAddressing, CartEepromPageSize;
+u32 CartEepromMask;
+
+void OsdMessage(const char*, ...) {}
+void WinUpdateTitle() {}
+void WinSendMessengerStatus(int) {}
+int SysSelectMachine(u8, u8, u8, int) { return 1; }
+void SmsApplyGameFlags(u8&) {}
+void SysPowerOff() {}
+void WinRebuildHistoryMenu() {}
+void SysHardReset() {}
+u8 CdSource, CdDiscStatus;
+char CdOpenError[320];
+void CdCloseImage() {}
+void CdParseCue() {}
+void CdOpenIso() {}
