@@ -7,6 +7,7 @@
 #include "common/types.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/disc/mp3.h"
+#include "mcd/mcd_cdd.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
 
@@ -14,6 +15,7 @@ u8 CdDiscStatus;
 u8 CDGMode;
 char DefaultDrive[48];
 u8 CddReading;
+CddStateRecord CddState;
 char RomFilePath[RomPathSize];
 char RomLoadedPath[RomPathSize];
 alignas(256) u8 CdSectorBuffer[CdSlotBytes];
