@@ -56,8 +56,23 @@ int StrCaseCompare(const char* a, const char* b) {
     }
 }
 
+// Windows opens these names, with any extension, as devices rather than files.
+static bool IsDeviceName(const char* name) {
+    size_t n = 0;
+    while (name[n] && name[n] != '.') n++;
+    while (n && name[n - 1] == ' ') n--;
+    char base[5] = {};
+    if (n < 3 || n > 4) return false;
+    for (size_t i = 0; i < n; i++)
+        base[i] = (char)(name[i] >= 'a' && name[i] <= 'z' ? name[i] - 32 : name[i]);
+    if (n == 3)
+        return !strcmp(base, "CON") || !strcmp(base, "PRN") || !strcmp(base, "AUX") || !strcmp(base, "NUL");
+    return (!strncmp(base, "COM", 3) || !strncmp(base, "LPT", 3)) && base[3] >= '1' && base[3] <= '9';
+}
+
 void StrSanitizeFileName(char* name) {
     for (u8* p = (u8*)name; *p; p++) {
         if (*p < 0x20 || strchr("\\/:*?\"<>|", *p)) *p = '_';
     }
+    if (IsDeviceName(name)) name[0] = '_';
 }

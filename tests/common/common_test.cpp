@@ -41,6 +41,29 @@ TEST(StrSanitizeFileName, ReplacesForbidden) {
     char name[] = "a\\b/c:d*e?f\"g<h>i|j\x01k";
     StrSanitizeFileName(name);
     EXPECT_STREQ(name, "a_b_c_d_e_f_g_h_i_j_k");
+
+    // Names Windows would open as devices (a disc header may carry one) become files.
+    const struct {
+        const char *in, *out;
+    } devices[] = {
+        {"CON", "_ON"},
+        {"nul", "_ul"},
+        {"Aux.brm", "_ux.brm"},
+        {"PRN  ", "_RN  "},
+        {"COM1", "_OM1"},
+        {"lpt9.gs0", "_pt9.gs0"},
+        {"COM0", "COM0"},
+        {"CONSOLE", "CONSOLE"},
+        {"LPT", "LPT"},
+        {"ICON", "ICON"},
+        {"", ""},
+    };
+    for (const auto& d : devices) {
+        char buf[16];
+        snprintf(buf, sizeof buf, "%s", d.in);
+        StrSanitizeFileName(buf);
+        EXPECT_STREQ(buf, d.out) << d.in;
+    }
 }
 
 TEST(FileReplace, KeepsOldFileOnAbortAndReplacesOnCommit) {
