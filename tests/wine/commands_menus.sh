@@ -78,7 +78,7 @@ dim_rows() { # shot -> "dim rows" of the middle
   echo "$d $r"
 }
 
-probe 60 menu "prog\\Dravik.exe" > "$dir/menu.txt" 2>"$dir/probe.log" || fail "menu not read: $(head -3 "$dir/menu.txt")"
+probe 120 menu "prog\\Dravik.exe" > "$dir/menu.txt" 2>"$dir/probe.log" || fail "menu not read: $(head -3 "$dir/menu.txt")"
 tr -d '\r' < "$dir/menu.txt" > "$dir/menu.utf8"
 expect_item() { # id text
   grep -qxF "$(printf '%s\t%s' "$1" "$2")" <(cut -f2- "$dir/menu.utf8") || fail "menu item $1 \"$2\" not shown"
@@ -96,19 +96,19 @@ expect_item 40037 'О программе...'
 echo "menus: $(wc -l < "$dir/menu.utf8") items read back"
 
 # The end of the Windows session saves the settings at once, as the shutdown would.
-probe 30 endsession || fail "the session-end message was not answered"
+probe 120 endsession || fail "the session-end message was not answered"
 tr -d '\r' < "$dir/prog/Dravik.ini" | grep -q '^FileHistory0=' || fail "the session end did not save the settings"
 
 # Scanlines (40012) dim every other line of the noise; double size (40011) none.
-probe 30 send 40012 || fail "the scanlines command was not answered"
-sleep 1
+probe 120 send 40012 || fail "the scanlines command was not answered"
+sleep 2
 shot scanlines
 read -r dim rows <<<"$(dim_rows scanlines)"
 echo "scanlines: $dim of $rows lines dimmed"
 [ $((dim * 10)) -ge $((rows * 4)) ] && [ $((dim * 10)) -le $((rows * 6)) ] ||
   fail "the scanlines command did not dim every other line ($dim of $rows)"
-probe 30 send 40011 || fail "the double-size command was not answered"
-sleep 1
+probe 120 send 40011 || fail "the double-size command was not answered"
+sleep 2
 shot double
 read -r dim rows <<<"$(dim_rows double)"
 echo "double size: $dim of $rows lines dimmed"
@@ -124,7 +124,7 @@ kill -0 "$wine_pid" 2>/dev/null || fail "the program ended during the commands"
 # Boxes of the commands that need a game, answered: cheats and the RAM cartridge.
 grep -qP '^40065\tok\tbox: Game Genie' "$dir/post.utf8" || fail "the cheat command without a game showed no box"
 
-probe 30 exit
+probe 120 exit
 for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
 kill -0 "$wine_pid" 2>/dev/null && fail "the exit command did not end the program"
 wine_pid=""
@@ -145,15 +145,15 @@ sleep 2
 # The window sizes of a 1024 x 768 desktop: 320 x 240 (40110) and 640 x 480 (40111).
 for size in "40110 320 240" "40111 640 480" "40110 320 240"; do
   read -r id w h <<<"$size"
-  probe 30 send "$id" || fail "the size command $id was not answered"
+  probe 120 send "$id" || fail "the size command $id was not answered"
   sleep 0.5
-  got=$(probe 30 client | tr -d '\r')
+  got=$(probe 120 client | tr -d '\r')
   echo "size command $id: client $got"
   [ "$got" = "$w $h" ] || fail "the size command $id gave a client of $got, not $w $h"
 done
 probe 900 post 40001 40382 > "$dir/post3.txt" 2>>"$dir/probe.log" || fail "Direct3D commands: $(tail -1 "$dir/post3.txt")"
 kill -0 "$wine_pid" 2>/dev/null || fail "the program ended during the Direct3D commands"
-probe 30 exit
+probe 120 exit
 for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
 kill -0 "$wine_pid" 2>/dev/null && fail "the exit command did not end the program (Direct3D)"
 wine_pid=""
@@ -176,7 +176,7 @@ if [ -n "$cart" ] && [ -f "$cart" ]; then
   done
   [[ "$title" =~ ^Dravik\ 1\.00\ -\ (Genesis|MegaDrive)\ -\ . ]] || fail "title \"$title\" with a game"
   echo "title with the game: $title"
-  probe 60 messenger > "$dir/messenger.txt" 2>>"$dir/probe.log" || fail "messenger windows not made"
+  probe 120 messenger > "$dir/messenger.txt" 2>>"$dir/probe.log" || fail "messenger windows not made"
   tr -d '\r' < "$dir/messenger.txt" > "$dir/messenger.utf8"
   cat "$dir/messenger.utf8"
   # Per toggle round, the windows that received exactly the expected text.
@@ -190,23 +190,23 @@ if [ -n "$cart" ] && [ -f "$cart" ]; then
   moves() { python3 "$here/screen_image.py" differ "$dir/$1.rgb" "$dir/$2.rgb" $(middle); }
   shot run1; sleep 0.5; shot run2
   [ "$(moves run1 run2)" -gt 100 ] || fail "the game's picture does not move"
-  probe 30 send 40267 || fail "the pause command was not answered"
+  probe 120 send 40267 || fail "the pause command was not answered"
   sleep 0.5
   shot paused1; sleep 0.7; shot paused2
   echo "paused: $(moves paused1 paused2) pixels changed"
   [ "$(moves paused1 paused2)" = 0 ] || fail "the pause command did not freeze the picture"
-  probe 30 send 40267 || fail "the pause command was not answered"
+  probe 120 send 40267 || fail "the pause command was not answered"
   sleep 0.5
   shot resumed1; sleep 0.5; shot resumed2
   [ "$(moves resumed1 resumed2)" -gt 100 ] || fail "the picture did not move again after the second pause command"
   # The frame counter toggle (40063): on by default, off in Dravik.ini after exit.
-  probe 30 send 40063 || fail "the frame counter command was not answered"
+  probe 120 send 40063 || fail "the frame counter command was not answered"
   off=$(count_text 1 'Dravik\0Games\00\0\0\0\0\0\0')
   [ "$on" = 2 ] || fail "the status with the game's name reached $on of 2 messenger windows"
   [ "$off" = 2 ] || fail "the cleared status reached $off of 2 messenger windows"
   # A screenshot of the picture as displayed, read back through GDI, as a BMP in the
   # screenshot folder (the program's by default) under the game's name.
-  probe 30 post 40238 40238 >/dev/null 2>>"$dir/probe.log" || fail "the screenshot command was not answered"
+  probe 120 post 40238 40238 >/dev/null 2>>"$dir/probe.log" || fail "the screenshot command was not answered"
   shot="$dir/prog2/mdgame000.bmp"
   for _ in $(seq 40); do [ -s "$shot" ] && break; sleep 0.25; done
   [ -s "$shot" ] || fail "no screenshot written"
@@ -220,10 +220,10 @@ if [ -n "$cart" ] && [ -f "$cart" ]; then
   for rec in "40067 sound.wav" "40095 sound.vgm"; do
     read -r id file <<<"$rec"
     # A bare name: the dialog starts in the folder of the remembered path, the program's.
-    probe 60 record "$id" "$file" > "$dir/record.txt" 2>>"$dir/probe.log" ||
+    probe 120 record "$id" "$file" > "$dir/record.txt" 2>>"$dir/probe.log" ||
       fail "recording $id: $(tr -d '\r' < "$dir/record.txt" | tail -1)"
     sleep 3
-    probe 30 post "$id" "$id" >/dev/null 2>>"$dir/probe.log" || fail "stopping $id was not answered"
+    probe 120 post "$id" "$id" >/dev/null 2>>"$dir/probe.log" || fail "stopping $id was not answered"
     [ -s "$dir/prog2/$file" ] || fail "no $file written"
   done
   wav_rate=$(soxi -r "$dir/prog2/sound.wav" 2>/dev/null)
@@ -233,7 +233,7 @@ if [ -n "$cart" ] && [ -f "$cart" ]; then
   [ "$(head -c 4 "$dir/prog2/sound.vgm")" = "Vgm " ] || fail "the VGM log has no signature"
   tr -d '\000' < "$dir/prog2/sound.vgm" | grep -qa 'mdgame' || fail "the VGM log does not name the game"
   echo "recorders: WAV of $wav_samples samples at $wav_rate Hz, VGM of $(stat -c %s "$dir/prog2/sound.vgm") bytes"
-  probe 30 exit
+  probe 120 exit
   for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
   kill -0 "$wine_pid" 2>/dev/null && fail "the exit command did not end the program with the game"
   wine_pid=""

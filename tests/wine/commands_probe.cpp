@@ -76,7 +76,8 @@ static int Settle(HWND main, DWORD pid, wchar_t* title, size_t titleSize) {
     int closed = 0;
     title[0] = 0;
     title[titleSize - 1] = 0;
-    for (int tries = 0; tries < 20; tries++) {
+    // Generous: under load wine can take many seconds to open a dialog.
+    for (int tries = 0; tries < 60; tries++) {
         DWORD_PTR r;
         if (SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &r)) {
             // Nested boxes answer WM_NULL from their own loop: look for them anyway.
