@@ -11,15 +11,6 @@
 #include "shell/sys.h"
 #include "sound/sound.h"
 
-u32 MdLine;
-u32 MdLinesPerFrame = 262;
-MdZ80BusStateRecord MdZ80BusState;
-FILE* VgmFile;
-void VgmLogYm2612() {}
-void VgmLogPsg() {}
-void VgmLogYm2413() {}
-void VgmEndFrame() {}
-
 namespace {
 
 void ym(u32 part, u8 reg, u8 v) {

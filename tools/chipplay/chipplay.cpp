@@ -18,16 +18,6 @@
 #include "sound/ym2612_internal.h"
 #include "vgm_player.h"
 
-// The machine globals the chips read; this player is the only machine here.
-u32 MdLine;
-u32 MdLinesPerFrame = 262;
-MdZ80BusStateRecord MdZ80BusState;
-FILE* VgmFile;
-void VgmLogYm2612() {}
-void VgmLogPsg() {}
-void VgmLogYm2413() {}
-void VgmEndFrame() {}
-
 namespace {
 
 struct WavSink {

@@ -7,16 +7,6 @@
 #include "md/md.h"
 #include "vgm_player.h"
 
-// The machine globals the chips read, as chipplay has them: the player is the machine.
-u32 MdLine;
-u32 MdLinesPerFrame = 262;
-MdZ80BusStateRecord MdZ80BusState;
-FILE* VgmFile;
-void VgmLogYm2612() {}
-void VgmLogPsg() {}
-void VgmLogYm2413() {}
-void VgmEndFrame() {}
-
 namespace {
 
 bool Frame(void*) { return true; }
