@@ -58,15 +58,24 @@ static bool HintIsF12(HWND page) {
 }
 
 // Presses and releases a key by its scan code.
-static void Key(WORD scan) {
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_KEYBOARD;
-    in[0].ki.wScan = in[1].ki.wScan = scan;
-    in[0].ki.dwFlags = KEYEVENTF_SCANCODE;
-    in[1].ki.dwFlags = KEYEVENTF_SCANCODE | KEYEVENTF_KEYUP;
-    SendInput(1, &in[0], sizeof(INPUT));
-    Sleep(150);
-    SendInput(1, &in[1], sizeof(INPUT));
+static void SendKey(WORD scan, bool up) {
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wScan = scan;
+    in.ki.dwFlags = KEYEVENTF_SCANCODE | (up ? KEYEVENTF_KEYUP : 0);
+    SendInput(1, &in, sizeof(INPUT));
+}
+
+// Holds the key until the hint stops containing `before` (at most 5 s): the dialog samples
+// the keyboard's state, and a loaded machine may not look within a short press.
+static void KeyUntil(HWND page, WORD scan, const wchar_t* before, wchar_t* hint) {
+    SendKey(scan, false);
+    for (int i = 0; i < 50; i++) {
+        Sleep(100);
+        SendDlgItemMessageW(page, 1109, WM_GETTEXT, 128, (LPARAM)hint);
+        if (!wcsstr(hint, before)) break;
+    }
+    SendKey(scan, true);
     Sleep(150);
 }
 
@@ -127,13 +136,9 @@ static int Run() {
         SendDlgItemMessageW(page, 1109, WM_GETTEXT, 128, (LPARAM)hint);
     }
     if (wcscmp(hint, L"Назначьте клавишу для: Вверх")) return Fail("no prompt for Up");
-    Key(0x10);
-    for (int i = 0; i < 50 && !wcsstr(hint, L"Вниз"); i++) {
-        Sleep(100);
-        SendDlgItemMessageW(page, 1109, WM_GETTEXT, 128, (LPARAM)hint);
-    }
+    KeyUntil(page, 0x10, L"Вверх", hint);
     if (wcscmp(hint, L"Назначьте клавишу для: Вниз")) return Fail("Q did not take Up");
-    Key(0x01);
+    KeyUntil(page, 0x01, L"Вниз", hint);
     for (int i = 0; i < 50 && hint[0]; i++) {
         Sleep(100);
         SendDlgItemMessageW(page, 1109, WM_GETTEXT, 128, (LPARAM)hint);
