@@ -267,7 +267,7 @@ void StateMdExtApplyRest(const u8* s) {
     VdpState.heldWritePending =
         (VdpState.dmaRemaining && (s[StateMdExtHeldWrite] & 1) && offset < 16) ? 1 : 0;
     VdpState.heldWriteData = ReadLe16(s + StateMdExtHeldWrite + 1);
-    VdpState.heldWriteOffset = offset & 0x1E;
+    VdpState.heldWriteOffset = offset & 0x0E;  // only the VDP's own ports are ever held
     c.pc = (c.pc & 0xFFFFFF) | ((u32)s[StateMdExtPcHigh] << 24);
     c.hold = (u8)(s[StateMdExtM68kHold] & (M68kHoldVintDelay | M68kHoldExtIntDelay));
     if (VdpState.dmaRemaining) c.hold |= M68kHoldDma;

@@ -431,6 +431,7 @@ TEST_F(MdState, OwnFieldsAreBoundedAtLoad) {
         EXPECT_TRUE(VdpState.heldWritePending == 0 ||
                     (VdpState.dmaRemaining && VdpState.heldWriteOffset < 16))
             << k.what;
+        EXPECT_LT(VdpState.heldWriteOffset, 16u) << k.what;  // the running VDP never holds more
         EXPECT_LE(MdIoSixButtonPhase[0], 10) << k.what;
         EXPECT_LE(MdIoGunKind, 2) << k.what;
         EXPECT_TRUE(Ym2612State.timerAPeriod > 0 && Ym2612State.timerAPeriod <= 144 * 1024) << k.what;
