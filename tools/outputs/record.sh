@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Records what every shared cartridge and test program puts out, so that a change meant to
+# keep behaviour (a refactor, a speed-up) can be compared byte for byte before and after:
+# frame hashes, the last picture, the sound, the memories and the state after a run.
+# Usage: tools/outputs/record.sh BUILD_DIR OUT_DIR [FRAMES]   (BUILD_DIR: a native tree)
+#        then: diff -r OLD_OUT NEW_OUT
+set -u
+build=$(cd "$1" && pwd) out=$2 frames=${3:-600}
+top=$(cd "$(dirname "$0")/../.." && pwd)
+shared=${DRAVIK_SHARED_DIR:-$top/../shared}
+mdrun=$build/tools/mdrun/mdrun
+[ -x "$mdrun" ] || { echo "no mdrun in $build"; exit 1; }
+mkdir -p "$out"
+# name, then mdrun's arguments before the options
+runs=(
+  "mdtest|$shared/roms/mdtest.md"
+  "smstest|$shared/roms/smstest.sms"
+  "ggtest|$shared/roms/ggtest.gg"
+  "sgtest|$shared/roms/sgtest.sg"
+  "machine_test|$build/tests/md/roms/machine_test.bin"
+  "sound_log|$build/tests/media/roms/sound_log.bin"
+  "resume_dma|$build/tests/media/roms/resume_dma.bin"
+  "svp_test|$build/tests/md/roms/svp_test.bin"
+  "pico_test|$build/tests/md/roms/pico_test.bin"
+  "mars_boot|$build/tests/mars/programs/boot.32x"
+  "mcd_stub|--bios $build/tests/mcd/roms/stub_bios.bin"
+  "mcd_mars|--bios $build/tests/mcd/roms/stub_mars_bios.bin"
+  "mcd_cart|--bios $build/tests/mcd/roms/stub_bios.bin $build/tests/mcd/roms/stub_cart.bin --mcd-cart"
+)
+status=0
+for r in "${runs[@]}"; do
+  name=${r%%|*} args=${r#*|}
+  # shellcheck disable=SC2086
+  set -- $args
+  for a in "$@"; do
+    case $a in /*) [ -s "$a" ] || { echo "$name: missing $a"; status=1; continue 2; } ;; esac
+  done
+  "$mdrun" "$@" --frames "$frames" --frame-hashes --png "$out/$name.png" --wav "$out/$name.wav" \
+    --dump-ram "$out/$name.ram" --save-state "$out/$name.state" >"$out/$name.hashes" 2>"$out/$name.err"
+  echo $? >"$out/$name.exit"
+  # the speed line differs from run to run
+  sed -i -E '/^mdrun: [0-9]+ frames in /d' "$out/$name.err"
+  [ -s "$out/$name.hashes" ] || { echo "$name: no frame hashes"; status=1; }
+done
+# Every test program's build output that the runs above did not cover stays as it was too.
+for f in "$build"/tests/*/roms/*.bin "$build"/tests/mars/programs/*.bin "$build"/tests/wine/*.bin; do
+  [ -f "$f" ] && echo "$(cksum <"$f") ${f#"$build"/}"
+done >"$out/programs.cksum"
+echo "recorded $(ls "$out"/*.hashes | wc -l) runs of $frames frames in $out"
+exit $status
