@@ -5,4 +5,4 @@ top=$(cd "$(dirname "$0")" && pwd)
 source "$top/scripts/setup.sh"
 "$top/scripts/build.sh" all
 cd "$top/build/native"
-ctest --output-on-failure -j "$(nproc)" --timeout 900
+ctest --output-on-failure -j "${DRAVIK_JOBS:-$(nproc)}" --timeout 900

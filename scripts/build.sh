@@ -3,7 +3,7 @@
 # Usage: scripts/build.sh [native|win32|all]
 set -e
 top=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
+jobs=${DRAVIK_JOBS:-$(nproc)}
 what=${1:-all}
 if [ "$what" = all ] || [ "$what" = win32 ]; then
   cmake -S "$top" -B "$top/build/win32" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" \
