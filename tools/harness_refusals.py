@@ -8,7 +8,8 @@
 
 Each case builds a small damaged input from the real suite, runs the harness on it and asks
 for a non-zero exit status and the expected words on its error output. The single-step
-harnesses must also pass the good file the damaged ones are made from.
+harnesses must also pass the good file the damaged ones are made from, and the 68000 harness
+a file of hand-made tests whose results are worked out from the chip's behaviour.
 """
 import os
 import shutil
@@ -48,6 +49,40 @@ def m68k_address_error(test):
     return False
 
 
+def m68k_state(regs, pc, ram):
+    """A state block: D0-D7, A0-A6, USP, SSP, SR, PC, the prefetch at PC - 4, RAM words."""
+    body = struct.pack("<I", 0x01234567) + struct.pack("<19I", *(regs[:17] + [regs[17], pc]))
+    words = sorted(ram.items())
+    body += struct.pack("<III", ram.get(pc - 4, 0), ram.get(pc - 2, 0), len(words))
+    body += b"".join(struct.pack("<IH", a, w) for a, w in words)
+    return struct.pack("<I", len(body) + 4) + body
+
+
+def m68k_test(name, before, after, cycles):
+    """A test block from (registers, PC, RAM) before and after, with no transactions."""
+    text = name.encode()
+    name_block = struct.pack("<III", 12 + len(text), 0x89ABCDEF, len(text)) + text
+    transactions = struct.pack("<IIII", 16, 0x456789AB, cycles, 0)
+    body = struct.pack("<I", 0xABC12367) + name_block + m68k_state(*before) + m68k_state(*after) + transactions
+    return struct.pack("<I", len(body) + 4) + body
+
+
+def m68k_worked_cases():
+    """Hand-made tests of digits above 9, with the chip's results."""
+    def regs(a1, a4, sr):
+        r = [0] * 18
+        r[9], r[12], r[16], r[17] = a1, a4, 0x8000, sr
+        return r
+    # ABCD -(A1),-(A4), source 0xEC, destination 0x0E, X = 0, Z set: the chip gives 0x60 with
+    # C and X set and Z cleared; the system's digit rules give 0, which leaves Z set.
+    abcd = m68k_test("ABCD -(A1),-(A4) 0xEC + 0x0E",
+                     (regs(0x2001, 0x3001, 0x2704), 0x1004, {0x1000: 0xC909, 0x1002: 0x4E71,
+                                                          0x2000: 0xEC00, 0x3000: 0x0E00}),
+                     (regs(0x2000, 0x3000, 0x2711), 0x1006, {0x1000: 0xC909, 0x1002: 0x4E71,
+                                                          0x2000: 0xEC00, 0x3000: 0x6000}), 18)
+    return struct.pack("<II", 0x1A3F5D71, 1) + abcd
+
+
 def m68k_cases(suite, work):
     real = open(os.path.join(suite, "ADD.w.json.bin"), "rb").read()
     tests = m68k_tests(real)
@@ -61,6 +96,7 @@ def m68k_cases(suite, work):
         "skipped.bin": header(len(skipped)) + b"".join(skipped),
         "garbage.bin": os.urandom(4096),
         "short_count.bin": header(len(tests) + 1) + b"".join(tests),
+        "ABCD.worked.bin": m68k_worked_cases(),
     }
     return files, [
         ("none.bin", "holds no tests"),
@@ -160,13 +196,17 @@ def main():
             bad += 1
         else:
             print(f"ok   {args}: exit {r.returncode}: {r.stderr.strip().splitlines()[-1]}")
-    if good:
-        r = subprocess.run([harness, good], capture_output=True, text=True, errors="replace")
+    goods = [good] if good else []
+    if kind == "m68k":
+        goods.append(os.path.join(work, "ABCD.worked.bin"))
+    for good in goods:
+        r = subprocess.run([harness, "-v", good], capture_output=True, text=True, errors="replace")
         if r.returncode != 0:
-            print(f"FAIL the good file {good}: exit {r.returncode}, error output {r.stderr.strip()!r}")
+            print(f"FAIL the good file {good}: exit {r.returncode}, output {r.stdout.strip()!r}, "
+                  f"error output {r.stderr.strip()!r}")
             bad += 1
         else:
-            print(f"ok   the good file passes: {r.stdout.strip().splitlines()[-1]}")
+            print(f"ok   the good file {os.path.basename(good)} passes: {r.stdout.strip().splitlines()[-1]}")
     return 1 if bad else 0
 
 

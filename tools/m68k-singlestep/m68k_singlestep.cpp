@@ -125,9 +125,10 @@ Mask MaskFor(const std::string& file, const Test& t) {
         } else {
             for (u32 i = 0; i < byteReadCount && i < 8; i++) valid = valid && Decimal(byteReads[i] & 0xFF);
         }
-        // The result differs; so do the carry of ABCD and SBCD and the N that SBCD takes
-        // from that result (the flags of NBCD agree).
+        // The result differs; so do the carry of ABCD and SBCD, the N that SBCD takes
+        // from that result and the Z that follows it (the carry of NBCD agrees).
         if (!valid) {
+            m.ccr |= kZ;
             if (!nbcd) m.ccr |= StartsWith(file, "SBCD") ? kC | kX | kN : kC | kX;
             if (reg)
                 m.resultReg = nbcd ? (int)(op & 7) : (int)((op >> 9) & 7);
