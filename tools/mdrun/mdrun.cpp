@@ -24,6 +24,7 @@
 #include "media/wav.h"
 #include "mdrun_files.h"
 #include "mdrun_mcd.h"
+#include "mdrun_options.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
 #include "shell/input.h"
@@ -241,197 +242,84 @@ static bool add_cheats(const std::vector<const char*>& codes) {
     return true;
 }
 
-int main(int argc, char** argv) {
-    const char* rom = nullptr;
-    const char* script = nullptr;
-    const char* png = nullptr;
-    const char* wavPath = nullptr;
-    const char* ramPath = nullptr;
-    const char* rawPath = nullptr;
-    const char* aviPath = nullptr;
-    const char* vgmPath = nullptr;
-    const char* shotPath = nullptr;
-    bool shotRaw = false, shotScaled = false, brighten = false;
-    long convertMode = -1;
-    long frames = 60;
-    u8 region = 0;
-    bool regionGiven = false;
-    bool hashes = false;
-    bool skipRender = false;
-    std::vector<const char*> cheats;
-    const char* loadState = nullptr;
-    const char* saveState = nullptr;
-    const char* biosPath = nullptr;
-    bool mcdCart = false;
-    bool perfectSync = false;
-    for (int i = 1; i < argc; i++) {
-        const char* a = argv[i];
-        bool more = i + 1 < argc;
-        if (!strcmp(a, "--frames") && more) {
-            frames = strtol(argv[++i], nullptr, 10);
-        } else if (!strcmp(a, "--region") && more) {
-            const char* r = argv[++i];
-            regionGiven = true;
-            if (!strcmp(r, "usa"))
-                region = 0;
-            else if (!strcmp(r, "jap"))
-                region = 1;
-            else if (!strcmp(r, "eur"))
-                region = 2;
-            else {
-                usage();
-                return 2;
-            }
-        } else if (!strcmp(a, "--input") && more) {
-            script = argv[++i];
-        } else if (!strcmp(a, "--png") && more) {
-            png = argv[++i];
-        } else if (!strcmp(a, "--wav") && more) {
-            wavPath = argv[++i];
-        } else if (!strcmp(a, "--dump-ram") && more) {
-            ramPath = argv[++i];
-        } else if (!strcmp(a, "--convert-mode") && more) {
-            char* end = nullptr;
-            convertMode = strtol(argv[++i], &end, 10);
-            if (*end || convertMode < VidRenderModeNormal || convertMode > VidRenderModeTv) {
-                usage();
-                return 2;
-            }
-        } else if (!strcmp(a, "--raw") && more) {
-            rawPath = argv[++i];
-        } else if (!strcmp(a, "--bios") && more) {
-            biosPath = argv[++i];
-        } else if (!strcmp(a, "--mcd-cart")) {
-            mcdCart = true;
-        } else if (!strcmp(a, "--avi") && more) {
-            aviPath = argv[++i];
-        } else if (!strcmp(a, "--vgm") && more) {
-            vgmPath = argv[++i];
-        } else if (!strcmp(a, "--shot") && more) {
-            shotPath = argv[++i];
-        } else if (!strcmp(a, "--shot-raw")) {
-            shotRaw = true;
-        } else if (!strcmp(a, "--shot-scaled")) {
-            shotScaled = true;
-        } else if (!strcmp(a, "--brighten")) {
-            brighten = true;
-        } else if (!strcmp(a, "--perfect-sync")) {
-            perfectSync = true;
-        } else if (!strcmp(a, "--frame-hashes")) {
-            hashes = true;
-        } else if (!strcmp(a, "--load-state") && more) {
-            loadState = argv[++i];
-        } else if (!strcmp(a, "--save-state") && more) {
-            saveState = argv[++i];
-        } else if (!strcmp(a, "--cheat") && more) {
-            cheats.push_back(argv[++i]);
-        } else if (!strcmp(a, "--skip-render")) {
-            skipRender = true;
-        } else if (a[0] != '-' && !rom) {
-            rom = a;
-        } else {
-            usage();
-            return 2;
-        }
-    }
-    // The Mega-CD takes a cartridge only in its cartridge mode; with a BIOS, an image without
-    // --mcd-cart is a disc. A recording takes every frame's picture: none is skipped.
-    bool mcdArgsBad = !biosPath && (mcdCart || perfectSync);
-    const char* disc = biosPath && !mcdCart ? rom : nullptr;
-    if ((!rom && !biosPath) || mcdArgsBad || frames < 0 || (convertMode < 0) != (rawPath == nullptr) ||
-        (aviPath && skipRender)) {
-        usage();
-        return 2;
-    }
-
+// The machine as Dravik.exe starts it, with the runner's settings; false with a message.
+static bool start_machine(const MdRunOptions& o) {
     CfgSetDefaults();
-    Brighten = brighten ? 1 : 0;
+    Brighten = o.brighten ? 1 : 0;
     Joystick1Type = Joystick2Type = 1;
     MultiTapType = 0;
     InpResetState();
     // A converted frame is compared with a 16-bit screen's, so its colours are built in RGB565
     // from the start; the PNG writer takes either layout.
-    VidPixelFormat = rawPath ? VidPixelFormatRgb565 : VidPixelFormatRgb555;
+    VidPixelFormat = o.raw ? VidPixelFormatRgb565 : VidPixelFormatRgb555;
     // The machine as Dravik.exe chooses it: by extension, and the header for ".bin".
-    const u8 kind = biosPath ? 0 : OpenDecideKind(rom);
+    const u8 kind = o.bios ? 0 : OpenDecideKind(o.rom);
     sms = kind == OpenKindMasterSystem || kind == OpenKindGameGear;
     SysMachine = sms ? MachineMasterSystem : MachineMegaDrive;
     MdDeterministicReset = 1;
     // A given region wins over the header's; the WAV writer's rate is format 2.
-    CurrentCountry = region;
-    if (regionGiven || biosPath) CountryAutoDetect = 0;
-    PerfectSync = perfectSync ? 1 : 0;
+    CurrentCountry = o.region;
+    if (o.regionGiven || o.bios) CountryAutoDetect = 0;
+    PerfectSync = o.perfectSync ? 1 : 0;
     CurrentWaveFormat = 2;
-    if (biosPath) {
-        if (!MdRunStartMegaCd(biosPath, mcdCart ? rom : nullptr, disc, region, load_cartridge)) return 1;
-    } else {
-        if (!(sms ? SmsInit(region, CurrentWaveFormat, 0) : MdPowerOn(region, CurrentWaveFormat, 0))) {
-            fprintf(stderr, "mdrun: out of memory\n");
-            return 1;
+    if (o.bios)
+        return MdRunStartMegaCd(o.bios, o.mcdCart ? o.rom : nullptr, MdRunDisc(o), o.region, load_cartridge);
+    if (!(sms ? SmsInit(o.region, CurrentWaveFormat, 0) : MdPowerOn(o.region, CurrentWaveFormat, 0))) {
+        fprintf(stderr, "mdrun: out of memory\n");
+        return false;
+    }
+    return load_cartridge(o.rom);
+}
+
+// The recorders the options name, started before the first frame.
+static bool start_recorders(const MdRunOptions& o) {
+    const char* failed = nullptr;
+    if (o.wav && !WavStartFile(o.wav))
+        failed = o.wav;
+    else if (o.vgm && !VgmStartFile(o.vgm))
+        failed = o.vgm;
+    else if (o.avi && (!StrCopy(AVIFilesPath, sizeof AVIFilesPath, o.avi) || !AviOpen()))
+        failed = o.avi;
+    if (failed) fprintf(stderr, "mdrun: cannot write %s\n", failed);
+    return !failed;
+}
+
+// The script's entries that start at frame f (each holds until its next entry).
+static void apply_events(const std::vector<MdRunPadEvent>& events, size_t* next, long f) {
+    while (*next < events.size() && events[*next].frame <= (u32)f) {
+        const MdRunPadEvent& e = events[(*next)++];
+        if (e.kind == MdRunEventPen) {
+            InpPointerX = e.x;
+            InpPointerY = e.y;
+            InpPointerButton = e.down;
+        } else if (e.kind == MdRunEventPage) {
+            PicoPage = (u8)((1u << e.page) - 1);  // the sensor sees one more bit per page
+        } else {
+            InpPadState[e.slot][0] = e.state[0];
+            InpPadState[e.slot][1] = e.state[1];
         }
-        if (!load_cartridge(rom)) return 1;
     }
-    char error[512];
-    std::vector<MdRunPadEvent> events;
-    if (script && !MdRunLoadScript(script, &events, error, sizeof(error))) {
-        fprintf(stderr, "mdrun: %s\n", error);
-        return 1;
-    }
-    if (sms) {
-        SmsLoadGgArt();
-        SmsHardReset();
-    } else if (!biosPath) {
-        MdHardReset();
-    }
-    if (!add_cheats(cheats)) return 1;
-    if (loadState && !(sms ? StateLoadSmsFile(loadState) : StateLoadGenesisFile(loadState))) {
-        fprintf(stderr, "mdrun: %s is not a state of this machine\n", loadState);
-        return 1;
-    }
+}
 
-    if (wavPath && !WavStartFile(wavPath)) {
-        fprintf(stderr, "mdrun: cannot write %s\n", wavPath);
-        return 1;
-    }
-    if (vgmPath && !VgmStartFile(vgmPath)) {
-        fprintf(stderr, "mdrun: cannot write %s\n", vgmPath);
-        return 1;
-    }
-
-    if (aviPath && (!StrCopy(AVIFilesPath, sizeof AVIFilesPath, aviPath) || !AviOpen())) {
-        fprintf(stderr, "mdrun: cannot write %s\n", aviPath);
-        return 1;
-    }
-
+// The frames, each presented (unless skipped), hashed and recorded as the options ask.
+// Returns the frames converted for presenting.
+static long run_frames(const MdRunOptions& o, const std::vector<MdRunPadEvent>& events) {
     size_t next = 0;
     long converted = 0;
-    auto start = std::chrono::steady_clock::now();
-    for (long f = 0; f < frames; f++) {
+    for (long f = 0; f < o.frames; f++) {
         // A skipped render is not presented; its colour records still become the tables.
-        if (f > 0 && skipRender) consume_line_colors();
-        while (next < events.size() && events[next].frame <= (u32)f) {
-            const MdRunPadEvent& e = events[next++];
-            if (e.kind == MdRunEventPen) {
-                InpPointerX = e.x;
-                InpPointerY = e.y;
-                InpPointerButton = e.down;
-            } else if (e.kind == MdRunEventPage) {
-                PicoPage = (u8)((1u << e.page) - 1);  // the sensor sees one more bit per page
-            } else {
-                InpPadState[e.slot][0] = e.state[0];
-                InpPadState[e.slot][1] = e.state[1];
-            }
-        }
-        SysSkipRender = skipRender ? 1 : 0;
+        if (f > 0 && o.skipRender) consume_line_colors();
+        apply_events(events, &next, f);
+        SysSkipRender = o.skipRender ? 1 : 0;
         CheatApplyRamFrame();
         SysRunFrame();
-        if (!skipRender) {
-            present_frame(f == frames - 1);
+        if (!o.skipRender) {
+            present_frame(f == o.frames - 1);
             converted++;
         }
         if (!sms)
             for (s32& stamp : MdIoLineStamps) stamp -= (s32)MdLinesPerFrame;
-        if (hashes) {
+        if (o.hashes) {
             u32 lines = (VdpInterlace & 1) ? 480 : 240;
             u32 crc = Crc32(VdpLineBuffer, (size_t)lines * VdpLineSlotBytes);
             // With the 32X running the picture is also its shown frame buffer and palette.
@@ -444,35 +332,63 @@ int main(int argc, char** argv) {
             AviRecordFrame();
         }
     }
+    return converted;
+}
+
+// The files written after the last frame; 1 if any of them could not be written.
+static int write_outputs(const MdRunOptions& o) {
+    int status = 0;
+    auto check = [&status](const char* path, bool ok) {
+        if (ok) return;
+        fprintf(stderr, "mdrun: cannot write %s\n", path);
+        status = 1;
+    };
+    if (o.saveState)
+        check(o.saveState, sms ? StateSaveSmsFile(o.saveState) : StateSaveGenesisFile(o.saveState));
+    if (o.png) check(o.png, write_png(o.png, sms && SmsModel == 1));
+    if (o.shot) check(o.shot, write_shot(o.shot, o.shotRaw, o.shotScaled));
+    if (o.raw) check(o.raw, write_converted(o.raw, (u8)o.convertMode));
+    if (o.ram) check(o.ram, write_ram(o.ram));
+    return status;
+}
+
+int main(int argc, char** argv) {
+    MdRunOptions o;
+    if (!MdRunParseOptions(argc, argv, &o)) {
+        usage();
+        return 2;
+    }
+    if (!start_machine(o)) return 1;
+    char error[512];
+    std::vector<MdRunPadEvent> events;
+    if (o.script && !MdRunLoadScript(o.script, &events, error, sizeof(error))) {
+        fprintf(stderr, "mdrun: %s\n", error);
+        return 1;
+    }
+    if (sms) {
+        SmsLoadGgArt();
+        SmsHardReset();
+    } else if (!o.bios) {
+        MdHardReset();
+    }
+    if (!add_cheats(o.cheats)) return 1;
+    if (o.loadState && !(sms ? StateLoadSmsFile(o.loadState) : StateLoadGenesisFile(o.loadState))) {
+        fprintf(stderr, "mdrun: %s is not a state of this machine\n", o.loadState);
+        return 1;
+    }
+    if (!start_recorders(o)) return 1;
+
+    auto start = std::chrono::steady_clock::now();
+    const long converted = run_frames(o, events);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     WavStop();
     VgmStop();
     AviClose();
 
-    int status = 0;
-    if (saveState && !(sms ? StateSaveSmsFile(saveState) : StateSaveGenesisFile(saveState))) {
-        fprintf(stderr, "mdrun: cannot write %s\n", saveState);
-        status = 1;
-    }
-    if (png && !write_png(png, sms && SmsModel == 1)) {
-        fprintf(stderr, "mdrun: cannot write %s\n", png);
-        status = 1;
-    }
-    if (shotPath && !write_shot(shotPath, shotRaw, shotScaled)) {
-        fprintf(stderr, "mdrun: cannot write %s\n", shotPath);
-        status = 1;
-    }
-    if (rawPath && !write_converted(rawPath, (u8)convertMode)) {
-        fprintf(stderr, "mdrun: cannot write %s\n", rawPath);
-        status = 1;
-    }
-    if (ramPath && !write_ram(ramPath)) {
-        fprintf(stderr, "mdrun: cannot write %s\n", ramPath);
-        status = 1;
-    }
-    fprintf(stderr, "mdrun: %ld frames in %.3f s: %.0f fps (%ld converted for presenting)\n", frames, seconds,
-            seconds > 0 ? frames / seconds : 0.0, converted);
-    if (biosPath) MdRunStopMegaCd();
+    const int status = write_outputs(o);
+    fprintf(stderr, "mdrun: %ld frames in %.3f s: %.0f fps (%ld converted for presenting)\n", o.frames,
+            seconds, seconds > 0 ? o.frames / seconds : 0.0, converted);
+    if (o.bios) MdRunStopMegaCd();
     MarsFreeBuffers();
     MdFreeBuffers();
     return status;
