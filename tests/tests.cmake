@@ -48,8 +48,12 @@ if(TARGET mcd_test_roms)
              bios:${CMAKE_BINARY_DIR}/tests/mcd/roms/stub_mars_bios.bin)
   endif()
 endif()
-# The core reaches the shell through one small header only.
-add_test(NAME core_door COMMAND ${CMAKE_COMMAND} -DSRC=${CMAKE_SOURCE_DIR}/src -P ${CMAKE_SOURCE_DIR}/cmake/core_door.cmake)
+# Every include under src/ keeps the order of layers in src/layers.txt, and the check
+# catches each kind of break in a small tree of its own.
+add_test(NAME layers COMMAND ${CMAKE_COMMAND} -DCHECK=${CMAKE_SOURCE_DIR}/src -DTABLE=${CMAKE_SOURCE_DIR}/src/layers.txt
+         -P ${CMAKE_SOURCE_DIR}/cmake/layers.cmake)
+add_test(NAME layers_self_test COMMAND ${CMAKE_COMMAND} -DSELF_TEST=${CMAKE_BINARY_DIR}/layers_test
+         -P ${CMAKE_SOURCE_DIR}/cmake/layers.cmake)
 # The configure step's check for sources that belong to no component.
 add_test(NAME orphan_sources COMMAND ${CMAKE_COMMAND} -DSELF_TEST=${CMAKE_BINARY_DIR}/orphan_sources_test
          -P ${CMAKE_SOURCE_DIR}/cmake/orphan_sources.cmake)
