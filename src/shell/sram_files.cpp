@@ -170,11 +170,13 @@ static void LoadBrm() {
 }
 
 void SramLoad() {
+    // A game without its own file starts from blank RAM, never from the previous game's.
+    if (SramKind == SramKindCartridge || SramKind == SramKindMasterSystem)
+        memset(SramBuffer, 0xFF, SramCartSize);
     if (!SramFileName[0]) return;
     bool opened;
     switch (SramKind) {
         case SramKindCartridge: {
-            memset(SramBuffer, 0xFF, SramCartSize);
             size_t got = ReadUpTo(SramFileName, SramBuffer, SramCartSize, &opened);
             if (!opened) return;
             OsdMessage(CurrentCountry == 0 ? "\xC7\xE0\xE3\xF0. GENESIS SRAM"

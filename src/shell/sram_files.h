@@ -45,6 +45,7 @@ void SramPrepareSms(const char* path, u8 smsModel);
 // "Dravik_Unknown"), else "internal_u/j/e" by CurrentCountry.
 void SramPrepareBrm(const char* headerName, size_t nameSize);
 
+// The cartridge kinds fill the buffer with 0xFF first: what the file does not hold is blank.
 void SramLoad();
 // Returns false only when a write failed ("ERROR: Disk Full?" is shown; the old file stays).
 bool SramSave();

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include "shell/cart/cart_fixture.h"
+#include "sms/sms.h"
 
 namespace {
 
@@ -272,13 +273,14 @@ TEST_F(SramFixture, OverLongSaveNameIsRefusedAndTheSaveSaysSo) {
     SramFileName[0] = 0;
 }
 
-TEST_F(SramFixture, MasterSystemSaveKeepsTheBufferAndRoundTrips) {
+TEST_F(SramFixture, MasterSystemSaveRoundTrips) {
     snprintf(RomFilePath, sizeof RomFilePath, "%s", Path("alex.sms").c_str());
     SramPrepareSms(RomFilePath, 0);
     EXPECT_STREQ(SramFileName, Path("alex.ssm").c_str());
     memset(SramBuffer, 0x42, 0x10000);
-    SramLoad();  // no file: the buffer is left as it is
-    EXPECT_EQ(SramBuffer[0], 0x42);
+    SramLoad();  // no file: blank RAM
+    EXPECT_EQ(SramBuffer[0], 0xFF);
+    EXPECT_EQ(SramBuffer[0xFFFF], 0xFF);
     for (u32 i = 0; i < 0x400; i++) SramBuffer[i] = (u8)i;
     SramUsedEnd = 0x3FF;
     EXPECT_TRUE(SramSave());
@@ -298,6 +300,47 @@ TEST_F(SramFixture, MasterSystemSaveKeepsTheBufferAndRoundTrips) {
     ASSERT_TRUE(ReadFileBytes(Path("alex.ssm"), &file));
     EXPECT_TRUE(file.empty());
     SramKind = 0;
+}
+
+// Game A leaves 0x5A in its cartridge RAM; game B, with no file of its own, must not read
+// A's bytes nor save them under its name. The Game Gear keeps its RAM the same way.
+TEST_F(SramFixture, MasterSystemGameWithoutAFileStartsBlank) {
+    struct Case {
+        const char *a, *b, *ext;
+    };
+    const Case cases[] = {{"a.sms", "b.sms", ".ssm"}, {"a.gg", "b.gg", ".sgm"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a);
+        auto start = [&](const char* name) {
+            ASSERT_EQ(SysSelectMachine(MachineMasterSystem, 0, 1, 1), 1);
+            Offer(name, RomBytes(0x8000, 0x00));
+            ASSERT_EQ(RomLoadSms(), 1);
+            SmsHardReset();
+            SmsInstallBus();
+            SmsZ80WriteByte(0xFFFC, 0x08);  // cartridge RAM at 0x8000
+        };
+        const std::string saveA = Path((std::string("a") + c.ext).c_str());
+        const std::string saveB = Path((std::string("b") + c.ext).c_str());
+        start(c.a);
+        SmsZ80WriteByte(0x8000, 0x5A);
+        SmsZ80WriteByte(0x80FF, 0x5A);
+        SysPowerOff();
+        RomBytes file;
+        ASSERT_TRUE(ReadFileBytes(saveA, &file));
+        ASSERT_EQ(file.size(), 0x100u);
+        EXPECT_EQ(file[0], 0x5A);
+
+        start(c.b);
+        EXPECT_EQ(SmsZ80ReadByte(0x8000), 0xFF);
+        EXPECT_EQ(SmsZ80ReadByte(0x80FF), 0xFF);
+        SmsZ80WriteByte(0x8100, 0x01);
+        SysPowerOff();
+        ASSERT_TRUE(ReadFileBytes(saveB, &file));
+        RomBytes want(0x101, 0xFF);
+        want[0x100] = 0x01;
+        EXPECT_EQ(file, want);
+        ASSERT_EQ(SysSelectMachine(MachineMegaDrive, 0, 1, 1), 1);
+    }
 }
 
 TEST_F(SramFixture, CombinedBackupRamFileIsSplit) {
