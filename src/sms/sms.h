@@ -102,6 +102,7 @@ void SmsLatchHCounter();
 void SmsWriteIoControl(u8 value);
 
 // ---- Serial EEPROM (93C46): 64 words at the start of SramBuffer
+constexpr u32 SmsEepromBytes = 128;
 void EepromWrite(u8 lines);
 u8 EepromRead();
 void EepromReset();

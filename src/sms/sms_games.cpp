@@ -38,8 +38,10 @@ void SmsApplyGameFlags(u8& region) {
         if (f & SmsGameFlagStartupSkip) SmsState.startupSkip = 3;
         if (f & SmsGameFlagEeprom) {
             SmsState.eepromEnabled = 1;
+            // The chip's 64 words are the whole battery file: 128 bytes. Older files of 129
+            // bytes load as well and are written back at this size.
             SramUsedStart = 0;
-            SramUsedEnd = 0x80;
+            SramUsedEnd = SmsEepromBytes - 1;
         }
         if (f & SmsGameFlagFlatMap) SmsFlatMap = 1;
         if (f & SmsGameFlagForceMode4) SmsForceMode4 = 1;

@@ -70,7 +70,7 @@ TEST_F(GameTableTest, FlagsOfListedGames) {
         EXPECT_EQ(SmsNameTableMask, c.nameMask) << std::hex << c.crc;
         EXPECT_EQ(SmsState.startupSkip, c.skip) << std::hex << c.crc;
         EXPECT_EQ(SmsState.eepromEnabled, c.eeprom) << std::hex << c.crc;
-        if (c.eeprom) EXPECT_EQ(SramUsedEnd, 0x80u);
+        if (c.eeprom) EXPECT_EQ(SramUsedEnd, 0x7Fu);
         EXPECT_EQ(SmsFlatMap, c.flat) << std::hex << c.crc;
         EXPECT_EQ(SmsForceMode4, c.mode4) << std::hex << c.crc;
         EXPECT_EQ((YM2413Disable & 0x04) != 0, c.noFm != 0) << std::hex << c.crc;
@@ -104,10 +104,60 @@ TEST_F(GameTableTest, LoaderAppliesTheTable) {
         EXPECT_EQ(CurrentCountry, c.country) << std::hex << c.crc;
         EXPECT_EQ(SysFrameRate, c.country == 2 ? 50u : 60u);
         EXPECT_EQ(SmsState.eepromEnabled, c.eeprom);
-        if (c.eeprom) EXPECT_EQ(SramUsedEnd, 0x80u);
+        if (c.eeprom) EXPECT_EQ(SramUsedEnd, 0x7Fu);
         SramKind = 0;
         SramFileName[0] = 0;
     }
+}
+
+// The 93C46 holds 128 bytes: its game saves 128 before any write, and a file of 129 bytes
+// (as earlier versions wrote) loads its 128 and is written back at the chip's size.
+TEST_F(GameTableTest, EepromGameFileHoldsTheChipsBytes) {
+    std::vector<u8> rom(0xC000, 0x11);
+    force_crc(rom.data(), (u32)rom.size(), 0x36EBCD6D);
+    const std::string base = std::string(DRAVIK_BINARY_DIR) + "/sms_eeprom_game";
+    FILE* f = fopen((base + ".sms").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fwrite(rom.data(), 1, rom.size(), f), rom.size());
+    fclose(f);
+    StrCopy(RomFilePath, sizeof RomFilePath, (base + ".sms").c_str());
+    StrCopy(SxMFiles, sizeof SxMFiles, DRAVIK_BINARY_DIR "/");
+    const std::string save = base + ".ssm";
+    auto read_save = [&]() {
+        std::vector<u8> d(0x200);
+        FILE* s = fopen(save.c_str(), "rb");
+        d.resize(s ? fread(d.data(), 1, d.size(), s) : 0);
+        if (s) fclose(s);
+        return d;
+    };
+    struct Case {
+        size_t fileBytes;  // 0: no file yet
+    };
+    const Case cases[] = {{0}, {128}, {129}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileBytes);
+        remove(save.c_str());
+        std::vector<u8> old(c.fileBytes);
+        for (size_t i = 0; i < old.size(); i++) old[i] = (u8)(i * 7 + 3);
+        if (c.fileBytes) {
+            FILE* s = fopen(save.c_str(), "wb");
+            ASSERT_NE(s, nullptr);
+            ASSERT_EQ(fwrite(old.data(), 1, old.size(), s), old.size());
+            fclose(s);
+        }
+        ASSERT_EQ(RomLoadSms(), 1);
+        ASSERT_EQ(SmsState.eepromEnabled, 1);
+        ASSERT_STREQ(SramFileName, save.c_str());
+        EXPECT_EQ(SramUsedEnd, 0x7Fu);
+        std::vector<u8> want(SmsEepromBytes, 0xFF);
+        if (c.fileBytes) want.assign(old.begin(), old.begin() + SmsEepromBytes);
+        EXPECT_EQ(std::vector<u8>(SramBuffer, SramBuffer + SmsEepromBytes), want);
+        EXPECT_TRUE(SramSave());
+        EXPECT_EQ(read_save(), want);
+    }
+    remove(save.c_str());
+    SramKind = 0;
+    SramFileName[0] = 0;
 }
 
 TEST_F(GameTableTest, EntriesAreDistinct) {

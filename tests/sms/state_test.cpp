@@ -61,7 +61,7 @@ struct SmsState_ : SmsMachine {
 TEST_F(SmsState_, LayoutBatteryAndRoundTrip) {
     Scribble(1);
     SramUsedStart = 0;
-    SramUsedEnd = 128;  // a 128-byte EEPROM and its control word: 129 bytes
+    SramUsedEnd = 128;  // 129 bytes, as the EEPROM games kept before they saved 128
     for (u32 i = 0; i < 129; i++) SramBuffer[i] = (u8)(0xA0 ^ i);
     Bytes file = Save();
     ASSERT_EQ(file.size(), 0x40BCu + 0x2000 + 3 + 129 + 20);
