@@ -24,6 +24,10 @@ static_assert(SramBufferSize >= SramBrmSize + RamCartMax, "backup RAM and RAM ca
 u8* RamCartBuffer() { return SramBuffer + SramBrmSize; }
 
 static const char DiskFullText[] = "ERROR: Disk Full?";
+// "Короткий файл RAM Cart: остаток пуст"
+static const char RamCartShortText[] =
+    "\xCA\xEE\xF0\xEE\xF2\xEA\xE8\xE9 \xF4\xE0\xE9\xEB RAM Cart: \xEE\xF1\xF2\xE0\xF2\xEE\xEA "
+    "\xEF\xF3\xF1\xF2";
 
 // The running game's save name was too long for the path: there is nowhere to save it,
 // which the save must say rather than skip unseen. Set by the Prepare calls.
@@ -159,12 +163,16 @@ static void LoadBrm() {
         }
     }
     if (!converted && RamCartPath[0]) {
-        bool opened;
-        size_t got = ReadUpTo(RamCartPath, RamCartBuffer(), RamCartMax, &opened);
-        if (opened) {
+        // A cartridge not yet saved has no file and keeps its blank format.
+        if (FILE* cart = fopen(RamCartPath, "rb")) {
+            // What a short file does not hold is blank, not the previous cartridge's bytes.
+            memset(RamCartBuffer(), 0, RamCartMax);
+            size_t got = fread(RamCartBuffer(), 1, RamCartMax, cart);
+            fclose(cart);
             OsdMessage(us ? "\xC7\xE0\xE3\xF0. SegaCD CARTRIDGE RAM"
                           : "\xC7\xE0\xE3\xF0. MEGACD CARTRIDGE RAM");
             RamCartSizeCode = RamCartCodeFor(got, true);
+            if (got < (0x2000u << RamCartSizeCode)) OsdMessage("%s", RamCartShortText);
         }
     }
 }

@@ -46,6 +46,7 @@ void SramPrepareSms(const char* path, u8 smsModel);
 void SramPrepareBrm(const char* headerName, size_t nameSize);
 
 // The cartridge kinds fill the buffer with 0xFF first: what the file does not hold is blank.
+// So is the rest of a RAM-cartridge file shorter than its size, which the player is told.
 void SramLoad();
 // Returns false only when a write failed ("ERROR: Disk Full?" is shown; the old file stays).
 bool SramSave();

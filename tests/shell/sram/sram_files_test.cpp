@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include "shell/cart/cart_fixture.h"
+#include "mcd/mcd_backup_ram.h"
 #include "sms/sms.h"
 
 namespace {
@@ -94,6 +95,20 @@ TEST(SramEeprom, TableRows) {
     EXPECT_EQ(g->mapping, 2);
     EXPECT_EQ(g->size, 2048u);
     EXPECT_EQ(SramFindEepromGame(0), nullptr);
+}
+
+// Whether the text is one of the message lines on the screen (each later message moves the
+// earlier ones up by a line of 9 rows).
+bool Showed(const char* text) {
+    std::vector<u8> saved = Shown();
+    std::vector<u8> alone = ShownAlone(text);
+    memcpy(&OsdMessageBitmap[0][0], saved.data(), saved.size());
+    const size_t line = 9 * OsdMessageWidth, last = 54 * OsdMessageWidth;
+    for (size_t at = last; at + line <= saved.size(); at -= line) {
+        if (!memcmp(&saved[at], &alone[last], line)) return true;
+        if (at < line) break;
+    }
+    return false;
 }
 
 struct SramFixture : CartFixture {
@@ -384,6 +399,55 @@ TEST_F(SramFixture, CombinedBackupRamFileIsSplit) {
     EXPECT_EQ(SramBuffer[0x1FFF], 0x99);
     EXPECT_EQ(SramBuffer[0x2000], 0);
     EXPECT_EQ(RamCartPath[0], 0);
+    SramKind = 0;
+}
+
+// A RAM-cartridge file shorter than its size loads what it holds; the rest is blank (not the
+// previous cartridge's bytes, which the next save would write into the file), and the player
+// is told. A cartridge whose file is not written yet keeps its blank format.
+TEST_F(SramFixture, ShortRamCartridgeFileLoadsBlankBeyondItsEnd) {
+    BRMPerGame = 1;
+    const char name[] = "CART GAME";
+    const char shortText[] =
+        "\xCA\xEE\xF0\xEE\xF2\xEA\xE8\xE9 \xF4\xE0\xE9\xEB RAM Cart: \xEE\xF1\xF2\xE0\xF2\xEE\xEA "
+        "\xEF\xF3\xF1\xF2";
+    struct Case {
+        size_t bytes;
+        u8 code;
+        bool isShort;
+    };
+    const Case cases[] = {
+        {10000, 1, true}, {0x4000, 1, false}, {0, 0, true}, {0x2000, 0, false}, {0x9000, 3, true}};
+    const std::string crm = Path("cart.crm");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        RomBytes file(c.bytes);
+        for (size_t i = 0; i < file.size(); i++) file[i] = (u8)(i * 3 + 7);
+        ASSERT_TRUE(WriteFileBytes(crm, file));
+        memset(RamCartBuffer(), 0x77, 0x20000);  // the previous cartridge
+        snprintf(RamCartPath, sizeof RamCartPath, "%s", crm.c_str());
+        SramPrepareBrm(name, sizeof name - 1);
+        OsdClearMessages();
+        SramLoad();
+        EXPECT_EQ(RamCartSizeCode, c.code);
+        const size_t size = 0x2000u << c.code;
+        RomBytes want(size, 0);
+        std::copy(file.begin(), file.end(), want.begin());
+        EXPECT_EQ(RomBytes(RamCartBuffer(), RamCartBuffer() + size), want);
+        EXPECT_EQ(Showed(shortText), c.isShort);
+        EXPECT_TRUE(SramSave());
+        RomBytes saved;
+        ASSERT_TRUE(ReadFileBytes(crm, &saved));
+        EXPECT_EQ(saved, want);
+    }
+    remove(crm.c_str());
+    RamCartSizeCode = 1;
+    McdFormatBackupRam(1);
+    const RomBytes blank(RamCartBuffer(), RamCartBuffer() + 0x4000);
+    SramLoad();
+    EXPECT_EQ(RomBytes(RamCartBuffer(), RamCartBuffer() + 0x4000), blank);
+    EXPECT_EQ(RamCartSizeCode, 1);
+    RamCartPath[0] = 0;
     SramKind = 0;
 }
 
