@@ -28,10 +28,16 @@ static const char DiskFullText[] = "ERROR: Disk Full?";
 static const char RamCartShortText[] =
     "\xCA\xEE\xF0\xEE\xF2\xEA\xE8\xE9 \xF4\xE0\xE9\xEB RAM Cart: \xEE\xF1\xF2\xE0\xF2\xEE\xEA "
     "\xEF\xF3\xF1\xF2";
+// "Сохр. копия BRM-файла (.bak)"
+static const char BrmKeptText[] = "\xD1\xEE\xF5\xF0. \xEA\xEE\xEF\xE8\xFF BRM-\xF4\xE0\xE9\xEB\xE0 (.bak)";
 
 // The running game's save name was too long for the path: there is nowhere to save it,
 // which the save must say rather than skip unseen. Set by the Prepare calls.
 static bool sramNameRefused;
+
+// The ".brm" loaded was longer than the backup RAM and no combined file: the first save
+// writes 8 KB over it, so the file as it was is copied beside it first.
+static bool brmKeepOriginal;
 
 // ---- Names
 
@@ -43,6 +49,7 @@ static bool JoinSaveName(char* dst, const char* folder, const char* path, const 
 }
 
 void SramPrepare(const char* path) {
+    brmKeepOriginal = false;
     SramKind = SramKindCartridge;
     sramNameRefused = !JoinSaveName(SramFileName, SRMFiles, path, ".srm");
     const u8* image = RomFullImage ? RomFullImage : MdRomImage;
@@ -64,6 +71,7 @@ void SramPrepare(const char* path) {
 }
 
 void SramPrepareSms(const char* path, u8 smsModel) {
+    brmKeepOriginal = false;
     SramKind = SramKindMasterSystem;
     sramNameRefused = !JoinSaveName(SramFileName, SxMFiles, path, smsModel == 1 ? ".sgm" : ".ssm");
     SramUsedStart = 0;
@@ -71,6 +79,7 @@ void SramPrepareSms(const char* path, u8 smsModel) {
 }
 
 void SramPrepareBrm(const char* headerName, size_t nameSize) {
+    brmKeepOriginal = false;
     SramKind = SramKindMegaCd;
     char name[64];
     if (BRMPerGame) {
@@ -129,6 +138,7 @@ static u8 RamCartCodeFor(size_t bytes, bool upTo128) {
 
 static void LoadBrm() {
     SramBrmLoadRequest = 0;
+    brmKeepOriginal = false;
     bool us = CurrentCountry == 0;
     bool converted = false;
     FILE* f = fopen(SramFileName, "rb");
@@ -158,6 +168,7 @@ static void LoadBrm() {
                           : "\xC7\xE0\xE3\xF0. Gens MegaCD BRM+CRM File");
         } else {
             fclose(f);
+            brmKeepOriginal = length > (long)SramBrmSize;
             OsdMessage(us ? "\xC7\xE0\xE3\xF0. SegaCD Built-In RAM"
                           : "\xC7\xE0\xE3\xF0. MegaCD Built-In RAM");
         }
@@ -227,6 +238,27 @@ static WriteResult WriteBlock(const char* path, const void* data, size_t size) {
     return FileReplaceCommit(&rf) ? WriteDone : WriteFailed;
 }
 
+// The ".brm" as it is now, copied to the same name with ".bak". A file that is gone has
+// nothing to keep; false only when the copy could not be written.
+static bool KeepBrmOriginal() {
+    char bak[SramFileNameSize];
+    if (!WithExtension(bak, sizeof bak, SramFileName, ".bak")) return false;
+    FILE* in = fopen(SramFileName, "rb");
+    if (!in) return true;
+    SafeWriteFile rf;
+    bool ok = FileReplaceBegin(&rf, bak);
+    u8 chunk[4096];
+    size_t n;
+    while (ok && (n = fread(chunk, 1, sizeof chunk, in)) > 0) ok = fwrite(chunk, 1, n, rf.file) == n;
+    ok = ok && !ferror(in);
+    fclose(in);
+    if (!ok) {
+        FileReplaceAbort(&rf);
+        return false;
+    }
+    return FileReplaceCommit(&rf);
+}
+
 bool SramSave() {
     if (!SramFileName[0] && !sramNameRefused) return true;
     bool us = CurrentCountry == 0;
@@ -251,6 +283,14 @@ bool SramSave() {
         case SramKindMegaCd: {
             // A load still pending means the buffer holds only the blank format.
             if (SramBrmLoadRequest) return true;
+            if (brmKeepOriginal) {
+                if (!KeepBrmOriginal()) {
+                    r = WriteFailed;
+                    break;
+                }
+                brmKeepOriginal = false;
+                OsdMessage("%s", BrmKeptText);
+            }
             r = WriteBlock(SramFileName, SramBuffer, SramBrmSize);
             if (r == WriteDone)
                 OsdMessage(us ? "\xD1\xEE\xF5\xF0. SegaCD Built-In RAM"

@@ -49,4 +49,6 @@ void SramPrepareBrm(const char* headerName, size_t nameSize);
 // So is the rest of a RAM-cartridge file shorter than its size, which the player is told.
 void SramLoad();
 // Returns false only when a write failed ("ERROR: Disk Full?" is shown; the old file stays).
+// A ".brm" loaded longer than the backup RAM (and no combined file) is copied to ".bak"
+// before the first save writes its 8 KB over it.
 bool SramSave();

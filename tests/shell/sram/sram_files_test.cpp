@@ -402,6 +402,61 @@ TEST_F(SramFixture, CombinedBackupRamFileIsSplit) {
     SramKind = 0;
 }
 
+// A ".brm" longer than the backup RAM that is no combined file is written back as 8 KB; the
+// file as it was is kept once as ".bak" before that first save, and the player is told.
+TEST_F(SramFixture, LongBackupRamFileIsKeptBeforeItIsShortened) {
+    BRMPerGame = 1;
+    const char name[] = "LONG";
+    const char kept[] = "\xD1\xEE\xF5\xF0. \xEA\xEE\xEF\xE8\xFF BRM-\xF4\xE0\xE9\xEB\xE0 (.bak)";
+    struct Case {
+        size_t bytes;
+        bool keep;
+    };
+    const Case cases[] = {{10000, true}, {0x2000, false}, {0x2001, true}, {0x7000, true}, {0x4000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        remove(Path("LONG.bak").c_str());
+        RomBytes original(c.bytes);
+        for (size_t i = 0; i < original.size(); i++) original[i] = (u8)(i * 5 + 1);
+        ASSERT_TRUE(WriteFileBytes(Path("LONG.brm"), original));
+        RamCartPath[0] = 0;
+        SramPrepareBrm(name, sizeof name - 1);
+        SramLoad();
+        OsdClearMessages();
+        EXPECT_TRUE(SramSave());
+        RomBytes brm, bak;
+        ASSERT_TRUE(ReadFileBytes(Path("LONG.brm"), &brm));
+        EXPECT_EQ(brm, RomBytes(original.begin(), original.begin() + 0x2000));
+        if (c.bytes == 0x4000) {  // a combined file: split, its ".bak" is the conversion's
+            EXPECT_FALSE(Showed(kept));
+            continue;
+        }
+        EXPECT_EQ(ReadFileBytes(Path("LONG.bak"), &bak), c.keep);
+        EXPECT_EQ(Showed(kept), c.keep);
+        if (!c.keep) continue;
+        EXPECT_EQ(bak, original);
+        // Once: the next save leaves the copy alone and says nothing of it.
+        SramBuffer[0] ^= 0xFF;
+        OsdClearMessages();
+        EXPECT_TRUE(SramSave());
+        EXPECT_FALSE(Showed(kept));
+        ASSERT_TRUE(ReadFileBytes(Path("LONG.bak"), &bak));
+        EXPECT_EQ(bak, original);
+    }
+
+    // Where the copy cannot be written the long file stays as it was.
+    RomBytes original(10000, 0x3C);
+    ASSERT_TRUE(WriteFileBytes(Path("LONG.brm"), original));
+    remove(Path("LONG.bak").c_str());
+    ASSERT_EQ(system(("mkdir '" + Path("LONG.bak") + "'").c_str()), 0);  // no file can take its place
+    SramLoad();
+    EXPECT_FALSE(SramSave());
+    RomBytes brm;
+    ASSERT_TRUE(ReadFileBytes(Path("LONG.brm"), &brm));
+    EXPECT_EQ(brm, original);
+    SramKind = 0;
+}
+
 // A RAM-cartridge file shorter than its size loads what it holds; the rest is blank (not the
 // previous cartridge's bytes, which the next save would write into the file), and the player
 // is told. A cartridge whose file is not written yet keeps its blank format.
