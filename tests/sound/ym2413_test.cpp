@@ -1,60 +1,15 @@
-// YM2413: tables, instrument pitch, instruments, rhythm mode, envelopes.
+// YM2413 melody channels: tables, pitch, instruments, levels, envelopes, modulation.
 #include <gtest/gtest.h>
-#include "sound/ym2413_internal.h"
-#include "sound_test_util.h"
+#include "ym2413_fixture.h"
+
+using namespace ym2413_test;
 
 namespace {
-
-void setup(u32 rate, bool hq) {
-    SoundSuperHQ = hq ? 1 : 0;
-    SoundFilter = 0;
-    SoundOverdrive = 0;
-    SndSamplesPerFrame = rate / 60;
-    MdLinesPerFrame = 262;
-    PsgInit(rate, 3579545, 60);
-    Ym2413Init(rate, 3579545, 60);
-    PsgReset();
-    Ym2413Reset();
-    MixResetFilters();
-    MdLine = 0;
-    Ym2413SamplesRendered = PsgSamplesDone = 0;
-}
-
-void w(u8 reg, u8 value) {
-    Ym2413State.regAddress = reg;
-    Ym2413Write(value);
-}
-
-std::vector<s16> frames(u32 n) {
-    std::vector<s16> out;
-    for (u32 f = 0; f < n; f++) {
-        MdLine = MdLinesPerFrame;
-        Ym2413Update();
-        MixResampleFm();
-        PsgUpdate();
-        PsgMixOutput();
-        MixFilterMerge();
-        MdLine = 0;
-        Ym2413SamplesRendered = 0;
-        PsgSamplesDone = 0;
-        for (u32 i = 0; i < SndSamplesPerFrame; i++) {
-            EXPECT_EQ(SndLeft(SndFrameSamples[i]), SndRight(SndFrameSamples[i]));  // mono
-            out.push_back(SndLeft(SndFrameSamples[i]));
-        }
-    }
-    return out;
-}
 
 // A sine-like user instrument: quiet modulator, sustained carrier, instant attack.
 void sine_user_patch(u8 carMul) {
     const u8 p[8] = {0x21, (u8)(0x20 | carMul), 0x3F, 0x00, 0xF0, 0xF0, 0x00, 0x00};
-    for (u8 i = 0; i < 8; i++) w(i, p[i]);
-}
-
-s16 peak_of(const std::vector<s16>& s) {
-    s16 p = 0;
-    for (s16 v : s) p = v > p ? v : p;
-    return p;
+    user_patch(p);
 }
 
 }  // namespace
@@ -82,17 +37,19 @@ TEST(Ym2413, TableCheckpoints) {
 }
 
 TEST(Ym2413, InstrumentPitch) {
+    // factor: the frequency multiple of the MUL code (0 is one half; 11, 13 and 14 are
+    // 10, 12 and 15).
     struct Case {
         u32 rate;
         bool hq;
         u32 fnum, block;
         u8 mul;
+        double factor;
     };
-    const Case cases[] = {{44100, true, 256, 4, 1},
-                          {44100, false, 256, 4, 1},
-                          {44100, true, 400, 3, 2},
-                          {22050, false, 300, 5, 1},
-                          {44100, true, 180, 6, 0}};
+    const Case cases[] = {{44100, true, 256, 4, 1, 1},   {44100, false, 256, 4, 1, 1},
+                          {44100, true, 400, 3, 2, 2},   {22050, false, 300, 5, 1, 1},
+                          {44100, true, 180, 6, 0, 0.5}, {44100, true, 256, 4, 11, 10},
+                          {44100, true, 256, 4, 13, 12}, {44100, true, 256, 4, 14, 15}};
     for (const Case& c : cases) {
         setup(c.rate, c.hq);
         sine_user_patch(c.mul);
@@ -100,10 +57,10 @@ TEST(Ym2413, InstrumentPitch) {
         w(0x10, (u8)c.fnum);
         w(0x20, (u8)(0x10 | (c.block << 1) | (c.fnum >> 8)));
         std::vector<s16> s = frames(20);
-        double mul = c.mul ? c.mul : 0.5;
-        double expected = c.fnum * (double)(1u << c.block) * 3579545.0 / 72.0 / 524288.0 * mul;
-        EXPECT_NEAR(SoundTestFrequency(s, c.rate), expected, expected * 0.005) << c.fnum << " " << c.block;
-        EXPECT_GT(peak_of(s), 3500);
+        double expected = c.fnum * (double)(1u << c.block) * 3579545.0 / 72.0 / 524288.0 * c.factor;
+        EXPECT_NEAR(SoundTestFrequency(s, c.rate), expected, expected * 0.005)
+            << c.fnum << " " << c.block << " MUL " << (int)c.mul;
+        EXPECT_GT(peak(s), 3500);
     }
 }
 
@@ -121,7 +78,7 @@ TEST(Ym2413, ResetState) {
             EXPECT_EQ(Ym2413State.ops[c][o].egCounter, 0x40000000u);
         }
     std::vector<s16> s = frames(1);
-    EXPECT_EQ(peak_of(s), 0);
+    EXPECT_EQ(peak(s), 0);
 }
 
 TEST(Ym2413, UserPatchWriteReachesChannelsOnInstrumentZero) {
@@ -159,7 +116,7 @@ TEST(Ym2413, KeyOnDoesNotRetrigger) {
     EXPECT_EQ(Ym2413State.ops[0][1].egCounter, counter);
 }
 
-TEST(Ym2413, KeyOnPassesThroughDampAndModulatorHoldsAfterKeyOff) {
+TEST(Ym2413, KeyOnPassesThroughDampAndKeyOffReleasesBoth) {
     setup(44100, true);
     sine_user_patch(1);
     w(0x10, 0x80);
@@ -172,59 +129,26 @@ TEST(Ym2413, KeyOnPassesThroughDampAndModulatorHoldsAfterKeyOff) {
     w(0x20, 0x08);  // key off
     EXPECT_EQ(Ym2413State.ops[0][1].egState, Ym2413EgRelease);
     EXPECT_EQ(Ym2413State.ops[0][0].egState, Ym2413EgRelease);
-    u32 modCounter = Ym2413State.ops[0][0].egCounter;
-    frames(2);
-    EXPECT_EQ(Ym2413State.ops[0][0].egCounter, modCounter);  // the modulator never releases
 }
 
 TEST(Ym2413, PercussiveInstrumentDecaysWhileKeyed) {
     setup(44100, true);
     // Not sustained: the sustain phase runs at the release rate.
     const u8 p[8] = {0x01, 0x01, 0x3F, 0x00, 0xF0, 0xF0, 0x07, 0x07};  // RR 7: 327 ms
-    for (u8 i = 0; i < 8; i++) w(i, p[i]);
+    user_patch(p);
     w(0x10, 0x80);
     w(0x20, 0x18);
     std::vector<s16> s = frames(30);
-    EXPECT_GT(peak_of(s), 1000);
+    EXPECT_GT(peak(s), 1000);
     std::vector<s16> later = frames(2);
-    EXPECT_EQ(peak_of(later), 0);
+    EXPECT_EQ(peak(later), 0);
     EXPECT_EQ(Ym2413State.ops[0][1].egState, Ym2413EgSustain);
-}
-
-TEST(Ym2413, RhythmModeSwitching) {
-    setup(44100, true);
-    w(0x36, 0x50);
-    w(0x37, 0x63);
-    w(0x38, 0x74);
-    w(0x26, 0x10);  // channel 6 keyed as a melody channel
-    w(0x0E, 0x20);  // rhythm on: all five voices keyed off first
-    EXPECT_EQ(Ym2413State.ops[6][1].egState, Ym2413EgRelease);
-    EXPECT_EQ(Ym2413State.voices[7].mod.tl, 6 * 8);  // hi-hat volume from 0x37 bits 4-7
-    EXPECT_EQ(Ym2413State.voices[7].car.tl, 3 * 8);  // snare volume
-    EXPECT_EQ(Ym2413State.voices[8].mod.tl, 7 * 8);  // tom
-    EXPECT_EQ(Ym2413State.voices[8].car.tl, 4 * 8);  // cymbal
-    EXPECT_EQ(Ym2413State.voices[6].mod.ar, Ym2413RomPatches[15][4] >> 4);
-    // 0x36 in rhythm mode changes only the bass drum's volume.
-    w(0x36, 0x92);
-    EXPECT_EQ(Ym2413State.voices[6].car.tl, 2 * 8);
-    EXPECT_EQ(Ym2413State.voices[6].mod.ar, Ym2413RomPatches[15][4] >> 4);
-    // All five keys.
-    w(0x0E, 0x3F);
-    EXPECT_EQ(Ym2413State.ops[6][0].egState, Ym2413EgDamp);
-    EXPECT_EQ(Ym2413State.ops[7][0].egState, Ym2413EgDamp);
-    EXPECT_EQ(Ym2413State.ops[8][1].egState, Ym2413EgDamp);
-    std::vector<s16> s = frames(3);
-    EXPECT_GT(peak_of(s), 500);
-    // Rhythm off: channels 6-8 reload their instruments from 0x36-0x38.
-    w(0x0E, 0x00);
-    EXPECT_EQ(Ym2413State.voices[6].mod.ar, Ym2413RomPatches[8][4] >> 4);
-    EXPECT_EQ(Ym2413State.voices[7].mod.tl, (Ym2413RomPatches[5][2] & 0x3F) * 2);
 }
 
 TEST(Ym2413, NineChannelsClampToSixteenBits) {
     setup(44100, true);
     const u8 p[8] = {0x21, 0x21, 0x3F, 0x00, 0xF0, 0xF0, 0x00, 0x00};
-    for (u8 i = 0; i < 8; i++) w(i, p[i]);
+    user_patch(p);
     SoundOverdrive = 1;
     for (u8 c = 0; c < 9; c++) {
         w((u8)(0x30 + c), 0x00);
@@ -232,6 +156,227 @@ TEST(Ym2413, NineChannelsClampToSixteenBits) {
         w((u8)(0x20 + c), 0x18);
     }
     std::vector<s16> s = frames(3);
-    EXPECT_EQ(peak_of(s), 32767);
+    EXPECT_EQ(peak(s), 32767);
     SoundOverdrive = 0;
+}
+
+namespace {
+
+// A carrier alone (the modulator's attack rate 0 keeps it silent): byte 1 of the
+// instrument, the carrier's key-scale level, its attack and decay byte and its sustain
+// level and release rate byte.
+void carrier_patch(u8 car, u8 ksl, u8 arDr, u8 slRr) {
+    const u8 p[8] = {0x21, car, 0x00, (u8)(ksl << 6), 0x00, arDr, 0x00, slRr};
+    user_patch(p);
+}
+
+}  // namespace
+
+// The steady level of a held note against the attenuations it is made of: volume in 3 dB
+// steps, the sustain level in 3 dB steps, and the key-scale level (KSL 1, 2, 3 taking a
+// half, all, twice the table of 21 dB at the top F-numbers of block 7, less 3 dB a block).
+TEST(Ym2413, HeldLevel) {
+    struct Case {
+        u8 sl, ksl, vol;
+        u32 fnum, block;
+        u8 mul;
+        double db;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 256, 4, 1, 0},    {0, 0, 3, 256, 4, 1, 9},      {2, 0, 0, 256, 4, 1, 6},
+        {5, 0, 0, 256, 4, 1, 15},   {0, 1, 0, 0x1E0, 7, 0, 10.5},  // 21 dB / 2
+        {0, 2, 0, 0x080, 6, 0, 12},                                // 15 dB - 3 dB
+        {0, 3, 0, 0x100, 5, 0, 24},                                // 2 x (18 dB - 6 dB)
+        {0, 3, 0, 0x1E0, 0, 8, 0},                                 // block 0 has none
+    };
+    for (const Case& c : cases) {
+        setup();
+        carrier_patch(0x20 | c.mul, c.ksl, 0xFF, (u8)(c.sl << 4));
+        w(0x30, c.vol);
+        note(0, c.fnum, c.block, true);
+        std::vector<s32> s = chip(8000);
+        double expected = 2 * full_scale * std::pow(10.0, -c.db / 20);
+        EXPECT_NEAR(peak(s, 4000), expected, expected * 0.02 + 3)
+            << "SL " << (int)c.sl << " KSL " << (int)c.ksl << " volume " << (int)c.vol;
+    }
+}
+
+// The tremolo swings a carrier with AM between 0 and 13 units (4.875 dB), a step every 64
+// chip samples (3.7 Hz), and leaves one without AM alone.
+TEST(Ym2413, TremoloDepth) {
+    for (bool am : {true, false}) {
+        setup();
+        carrier_patch(am ? 0xA2 : 0x22, 0, 0xF0, 0x00);
+        note(0, 300, 6, true);
+        std::vector<s32> s = chip(210 * 64);
+        s32 lo = 1 << 30, hi = 0;
+        for (size_t w = 0; w + 64 <= s.size(); w += 64) {
+            s32 p = peak(s, w, w + 64);
+            lo = p < lo ? p : lo;
+            hi = p > hi ? p : hi;
+        }
+        EXPECT_NEAR(hi, 2 * full_scale, 2 * full_scale * 0.01);
+        EXPECT_NEAR(db((double)hi / lo), am ? 4.875 : 0, 0.2) << "AM " << am;
+    }
+}
+
+// Release rates after key-off, measured as the fall in dB per second (96 dB over the
+// counter's range at 500 / D[rate] ranges per second): the channel's sustain bit gives rate
+// 5, otherwise a sustained instrument releases at its RR and a percussive one at 7.
+TEST(Ym2413, ReleaseRates) {
+    struct Case {
+        bool sustained;
+        u8 rr;
+        bool susBit;
+        double decayMs;  // D of rate index 4 x rate (key scale 0 at block 1)
+    };
+    const Case cases[] = {
+        {true, 6, true, 1307.91},   // rate 5
+        {true, 6, false, 653.95},   // RR 6
+        {false, 0, false, 326.98},  // rate 7
+        {false, 0, true, 1307.91},  // rate 5
+    };
+    for (const Case& c : cases) {
+        setup();
+        carrier_patch((c.sustained ? 0x20 : 0x00) | 8, 0, 0xF0, c.rr);
+        note(0, 256, 1, true, c.susBit);
+        chip(2000);
+        note(0, 256, 1, false, c.susBit);
+        double slope = 96.0 * 500.0 / c.decayMs;
+        u32 t = (u32)(15.0 / slope * chip_rate);
+        std::vector<s32> s = chip(t + 1000);
+        double fall = db((double)peak(s, 0, 1000) / peak(s, t, t + 1000));
+        EXPECT_NEAR(fall / (t / chip_rate), slope, slope * 0.08)
+            << "sustained " << c.sustained << " RR " << (int)c.rr << " sustain bit " << c.susBit;
+    }
+}
+
+// A key-on from silence leaves damp at once and starts the attack at phase 0: a note
+// played again after its release starts sample for sample like the first one, from the
+// sine's first index.
+TEST(Ym2413, AttackStartsAtPhaseZero) {
+    setup();
+    carrier_patch(0x21, 0, 0xF0, 0x0F);
+    note(0, 300, 4, true);
+    std::vector<s32> first = chip(300);
+    note(0, 300, 4, false);
+    chip(1000);
+    ASSERT_EQ(Ym2413State.ops[0][1].egState, Ym2413EgOff);
+    note(0, 300, 4, true);
+    std::vector<s32> again = chip(300);
+    EXPECT_EQ(again, first);
+    EXPECT_NEAR(again[0], 2 * model(0, 0), 4);
+    EXPECT_NEAR(again[20], 2 * model((20 * Ym2413State.ops[0][1].phaseInc) >> 16, 0), 8);
+}
+
+// A carrier's sine index moves by twice the modulator's output: the same tone with the
+// modulator at TL 20 (15 dB), sample by sample against that model.
+TEST(Ym2413, CarrierModulationDepth) {
+    setup();
+    const u8 p[8] = {0x21, 0x21, 20, 0x00, 0xF0, 0xF0, 0x00, 0x00};
+    user_patch(p);
+    note(0, 256, 4, true);
+    std::vector<s32> s = chip(400);
+    u32 inc = Ym2413State.ops[0][1].phaseInc;
+    ASSERT_EQ(Ym2413State.ops[0][0].phaseInc, inc);
+    for (u32 i = 0; i < s.size(); i++) {
+        u32 k = (u32)(((u64)i * inc) >> 16) & 0x3FF;
+        double mod = std::round(model(k, 2 * 20));
+        double expected = 2 * model((double)(((s32)k + 2 * (s32)mod) & 0x3FF), 0);
+        ASSERT_NEAR(s[i], expected, 150) << "sample " << i;
+    }
+}
+
+// Feedback: the modulator's index is its phase plus the sum of its last two outputs
+// shifted right by 8 - FB (the memory 0 at the start); the carrier, at the same phase, adds
+// twice the modulator's output. Modulator at TL 20 (15 dB), sample by sample against that
+// model while it stays predictable (the loop amplifies level errors at high FB).
+TEST(Ym2413, FeedbackShift) {
+    for (u8 fb = 1; fb <= 7; fb++) {
+        setup();
+        const u8 p[8] = {0x21, 0x21, 20, fb, 0xF0, 0xF0, 0x00, 0x00};
+        user_patch(p);
+        note(0, 256, 4, true);
+        std::vector<s32> s = chip(fb == 7 ? 4 : 64);
+        u32 inc = Ym2413State.ops[0][1].phaseInc;
+        double o1 = 0, o2 = 0;
+        for (u32 i = 0; i < s.size(); i++) {
+            s32 theta = (s32)(((u64)i * inc) >> 16);
+            s32 k = theta + (((s32)o1 + (s32)o2) >> (8 - fb));
+            double o = std::trunc(model(k & 0x3FF, 40));
+            o2 = o1;
+            o1 = o;
+            double expected = 2 * model((theta + 2 * (s32)o) & 0x3FF, 0);
+            EXPECT_NEAR(s[i], expected, 200) << "FB " << (int)fb << " sample " << i;
+        }
+    }
+}
+
+// FB 0 clears the feedback memory: after a block at FB 0 the same instrument at FB 7
+// starts over exactly as a fresh note does.
+TEST(Ym2413, FeedbackZeroClearsMemory) {
+    const u8 fb7[8] = {0x21, 0x21, 0x00, 0x07, 0xF0, 0xF0, 0x00, 0x00};
+    setup();
+    user_patch(fb7);
+    note(0, 0, 0, true);
+    std::vector<s32> fresh = chip(32);
+    chip(500);
+    w(0x03, 0x00);
+    chip(16);
+    w(0x03, 0x07);
+    EXPECT_EQ(chip(32), fresh);
+}
+
+// An attack rate of 0 never leaves silence, whatever the key scaling adds.
+TEST(Ym2413, AttackRateZeroStaysSilent) {
+    struct Case {
+        u8 ksr;
+        u32 block;
+    };
+    const Case cases[] = {{0, 1}, {1, 7}};
+    for (const Case& c : cases) {
+        setup();
+        carrier_patch((u8)(0x21 | (c.ksr << 4)), 0, 0x00, 0x00);
+        note(0, 0x1FF, c.block, true);
+        EXPECT_EQ(peak(chip(20000)), 0) << "KSR " << (int)c.ksr;
+        note(0, 0x1FF, c.block, false);
+        EXPECT_EQ(peak(chip(2000)), 0) << "KSR " << (int)c.ksr;
+    }
+}
+
+// A key-off during the attack releases from the level the attack has reached: AR 2
+// (865 ms) stopped after 100 ms stands at position 29.6 of 256, curve 256 x (226/256)^8 =
+// 94 units (35 dB), and carries on from there instead of jumping to 29 units.
+TEST(Ym2413, KeyOffDuringAttack) {
+    setup();
+    carrier_patch(0x28, 0, 0x20, 0x00);
+    note(0, 256, 1, true);
+    std::vector<s32> before = chip((u32)(0.1 * chip_rate));
+    ASSERT_EQ(Ym2413State.ops[0][1].egState, Ym2413EgAttack);
+    note(0, 256, 1, false);
+    std::vector<s32> after = chip(600);
+    double reached = 2 * full_scale * std::pow(10.0, -0.375 * 94 / 20);
+    EXPECT_NEAR(peak(before, before.size() - 600), reached, reached * 0.15);
+    EXPECT_NEAR(peak(after), reached, reached * 0.15);
+}
+
+// In a two-operator channel the modulator holds its level after key-off: a strongly
+// modulated tone with a fast modulator release rate keeps its many zero crossings while
+// the carrier fades.
+TEST(Ym2413, ModulatorHoldsAfterKeyOff) {
+    setup();
+    const u8 p[8] = {0x21, 0x21, 0x00, 0x00, 0xF0, 0xF0, 0x0F, 0x02};
+    user_patch(p);
+    note(0, 256, 4, true);
+    auto crossings = [](const std::vector<s32>& s) {
+        u32 n = 0;
+        for (size_t i = 1; i < s.size(); i++) n += (s[i - 1] < 0) != (s[i] < 0);
+        return n;
+    };
+    u32 held = crossings(chip(2000));
+    note(0, 256, 4, false);
+    chip(2000);
+    u32 released = crossings(chip(2000));
+    EXPECT_GT(held, 40u);  // a plain 388 Hz sine crosses 31 times in 2,000 samples
+    EXPECT_NEAR((double)released, (double)held, held * 0.1);
 }
