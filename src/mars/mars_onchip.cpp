@@ -108,11 +108,16 @@ void dma_channel(Sh2Context* c, u32 ch) {
         d[1] += destStep;
     }
     d[2] = 0;
-    d[3] |= 2;
-    if (chcr & 4) Sh2RaiseInterrupt(c, c->dmacLevel, c->dmac[ch ? kVcrDma1 : kVcrDma0] & 0xFF);
+    Sh2DmaTransferEnd(c, ch);
 }
 
 }  // namespace
+
+void Sh2DmaTransferEnd(Sh2Context* c, u32 channel) {
+    u32& chcr = c->dmac[channel ? kChcr1 : kChcr0];
+    chcr |= 2;
+    if (chcr & 4) Sh2RaiseInterrupt(c, c->dmacLevel, c->dmac[channel ? kVcrDma1 : kVcrDma0] & 0xFF);
+}
 
 void Sh2DmaChannel0(Sh2Context* c) { dma_channel(c, 0); }
 void Sh2DmaChannel1(Sh2Context* c) { dma_channel(c, 1); }
@@ -263,10 +268,7 @@ void Sh2DmaToPwm() {
                 break;
             }
         }
-        if (ended) {
-            c->dmac[kChcr1] |= 2;
-            if (chcr & 4) Sh2RaiseInterrupt(c, c->dmacLevel, c->dmac[kVcrDma1] & 0xFF);
-        }
+        if (ended) Sh2DmaTransferEnd(c, 1);
         PwmState.countLeft = PwmState.countRight = pos;
         return;
     }

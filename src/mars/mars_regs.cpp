@@ -229,7 +229,8 @@ void MarsDreqFifoWrite() {
         MarsRegs.dreqControl &= (u8)~0x80;
         Sh2WriteWord(ch, ch->dmac[1], MarsRegs.dreqFifo[i]);
         ch->dmac[1] += 2;
-        if (--ch->dmac[2] == 0) ch->dmac[3] |= 2;
+        // The count running out ends the channel's transfer as any other source would.
+        if (--ch->dmac[2] == 0) Sh2DmaTransferEnd(ch, 0);
         if (--MarsRegs.dreqLength == 0) {
             empty_fifo();
             MarsRegs.dreqControl &= (u8)~0x04;

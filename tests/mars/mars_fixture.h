@@ -61,3 +61,36 @@ struct MarsMachine : ::testing::Test {
         ASSERT_TRUE(MarsState & MarsStateStarted);
     }
 };
+
+// SH-2 code of our own (tests/mars/programs) loaded straight into SDRAM, the 32X started.
+struct MarsSdramProgram : MarsMachine {
+    // A file shorter than atLeast bytes (empty, cut) fails the test.
+    void LoadProgram(const char* path, size_t atLeast) {
+        Reset();
+        StartMars();
+        Sh2ResetPair();
+        FILE* f = fopen(path, "rb");
+        ASSERT_NE(f, nullptr) << path;
+        size_t n = fread(MarsSdram, 1, MarsSdramSize, f);
+        fclose(f);
+        ASSERT_GE(n, atLeast) << path;
+    }
+    // Both CPUs from their entries, interrupts masked, with their boot stacks.
+    void Start(u32 master, u32 slave) {
+        Sh2SetPc(&Sh2Master, master + 4);
+        Sh2SetPc(&Sh2Slave, slave + 4);
+        Sh2Master.r[15] = 0x06040000;
+        Sh2Slave.r[15] = 0x0603F800;
+        Sh2SetSr(&Sh2Master, 0xF0);
+        Sh2SetSr(&Sh2Slave, 0xF0);
+    }
+    // Slices in the frame's alternation, master first.
+    void RunSlices(int slices) {
+        for (int i = 0; i < slices; i++) {
+            Sh2Master.cycles += 234;
+            Sh2Slave.cycles += 234;
+            Sh2Run(&Sh2Master);
+            Sh2Run(&Sh2Slave);
+        }
+    }
+};

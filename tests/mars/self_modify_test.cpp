@@ -12,32 +12,14 @@ namespace {
 const char* kProgram = DRAVIK_MARS_PROGRAMS "/self_modify.bin";
 const u32 kIdle = 0x06000400;
 
-struct MarsSelfModify : MarsMachine {
+struct MarsSelfModify : MarsSdramProgram {
     void SetUp() override {
-        MarsMachine::SetUp();
-        Reset();
-        StartMars();
-        Sh2ResetPair();
-        FILE* f = fopen(kProgram, "rb");
-        ASSERT_NE(f, nullptr);
-        size_t n = fread(MarsSdram, 1, MarsSdramSize, f);
-        fclose(f);
-        ASSERT_GT(n, 0x400u);
+        MarsSdramProgram::SetUp();
+        LoadProgram(kProgram, 0x404);  // up to the idle loop
     }
-    // Both CPUs from their entries, interrupts masked, in the frame's alternation.
     void Run(u32 master, u32 slave, int slices) {
-        Sh2SetPc(&Sh2Master, master + 4);
-        Sh2SetPc(&Sh2Slave, slave + 4);
-        Sh2Master.r[15] = 0x06040000;
-        Sh2Slave.r[15] = 0x0603F800;
-        Sh2SetSr(&Sh2Master, 0xF0);
-        Sh2SetSr(&Sh2Slave, 0xF0);
-        for (int i = 0; i < slices; i++) {
-            Sh2Master.cycles += 234;
-            Sh2Slave.cycles += 234;
-            Sh2Run(&Sh2Master);
-            Sh2Run(&Sh2Slave);
-        }
+        Start(master, slave);
+        RunSlices(slices);
     }
 };
 
