@@ -58,15 +58,21 @@ void free_block(u8*& p) {
     p = nullptr;
 }
 
-// Up to `size` bytes of the file into `to`; a short file still counts as read.
-bool read_bios(const char* path, u8* to, u32 size) {
+// The BIOS file of one setting: `size` bytes into `to`. A file shorter than that (empty,
+// cut) would boot zeros: it counts as missing, and the player is told which setting it is.
+bool read_bios(const char* path, u8* to, u32 size, const char* label) {
     if (!path[0]) return false;
     FILE* f = fopen(path, "rb");
     if (!f) return false;
     size_t n = fread(to, 1, size, f);
-    (void)n;
     fclose(f);
-    return true;
+    if (n == size) return true;
+    // "Install the <label> BIOS (<size> bytes) in Options=>Settings=>32X"
+    OsdMessage(
+        "\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xE5 BIOS %s (%u \xE1\xE0\xE9\xF2) \xE2 "
+        "\xCE\xEF\xF6\xE8\xE8=>\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8=>32X",
+        label, (unsigned)size);
+    return false;
 }
 
 void copy_words(u8* to, const u16* words, u32 count) {
@@ -123,9 +129,12 @@ int MarsStart() {
     }
     MarsMissingBios = 7;
     if (!NetActive) {
-        if (read_bios(Mars32XM68KBIOS, MarsBootArea, 0x100)) MarsMissingBios &= (u8)~1;
-        if (read_bios(Mars32XMSH2BIOS, MarsBootArea + MarsBootMasterOffset, 0x800)) MarsMissingBios &= (u8)~2;
-        if (read_bios(Mars32XSSH2BIOS, MarsBootArea + MarsBootSlaveOffset, 0x400)) MarsMissingBios &= (u8)~4;
+        // Named as the settings page labels them.
+        if (read_bios(Mars32XM68KBIOS, MarsBootArea, 0x100, "M68K")) MarsMissingBios &= (u8)~1;
+        if (read_bios(Mars32XMSH2BIOS, MarsBootArea + MarsBootMasterOffset, 0x800, "Master"))
+            MarsMissingBios &= (u8)~2;
+        if (read_bios(Mars32XSSH2BIOS, MarsBootArea + MarsBootSlaveOffset, 0x400, "Slave"))
+            MarsMissingBios &= (u8)~4;
     }
     // One file missing: the built-in code for all three, which belong together.
     if (MarsMissingBios) MarsWriteBuiltInBoot(MarsBootArea);

@@ -5,12 +5,25 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "common/endian.h"
 #include "mars/mars_internal.h"
 #include "mars_fixture.h"
+#include "video/video.h"
 
 namespace {
+
+std::vector<u8> Shown() {
+    return std::vector<u8>(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap);
+}
+std::vector<u8> ShownAlone(const char* text) {
+    OsdClearMessages();
+    OsdMessage("%s", text);
+    std::vector<u8> v = Shown();
+    OsdClearMessages();
+    return v;
+}
 
 struct MarsStartUp : MarsMachine {
     std::string files[3];
@@ -61,6 +74,46 @@ TEST_F(MarsStartUp, AllThreeBiosFilesOrTheBuiltInCodeForAll) {
     NetActive = 1;
     ASSERT_EQ(MarsStart(), 1);
     EXPECT_EQ(MarsMissingBios, 7);
+}
+
+TEST_F(MarsStartUp, ShortBiosFilesCountAsMissingAndAreNamed) {
+    struct Case {
+        int file;
+        off_t length;
+        const char* shown;
+    };
+    // "Install the ... BIOS (... bytes) in Options=>Settings=>32X", in the program's code page.
+    const Case cases[] = {
+        {0, 0,
+         "\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xE5 BIOS M68K (256 \xE1\xE0\xE9\xF2) \xE2 "
+         "\xCE\xEF\xF6\xE8\xE8=>\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8=>32X"},
+        {1, 0x7FF,
+         "\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xE5 BIOS Master (2048 \xE1\xE0\xE9\xF2) \xE2 "
+         "\xCE\xEF\xF6\xE8\xE8=>\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8=>32X"},
+        {2, 1,
+         "\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xE5 BIOS Slave (1024 \xE1\xE0\xE9\xF2) \xE2 "
+         "\xCE\xEF\xF6\xE8\xE8=>\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8=>32X"},
+    };
+    const off_t whole[3] = {0x100, 0x800, 0x400};
+    use(true, true, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_EQ(truncate(files[c.file].c_str(), c.length), 0);
+        OsdClearMessages();
+        ASSERT_EQ(MarsStart(), 1);
+        EXPECT_EQ(MarsMissingBios, 1 << c.file);
+        EXPECT_EQ(ReadBe32(MarsBootArea + 4), 0x880200u);  // the built-in code
+        EXPECT_EQ(ReadBe32(MarsBootArea + MarsBootMasterOffset), 8u);
+        const std::vector<u8> shown = Shown();
+        EXPECT_TRUE(shown == ShownAlone(c.shown));
+        ASSERT_EQ(truncate(files[c.file].c_str(), whole[c.file]), 0);
+    }
+    // Files of their full size: read, and nothing to tell.
+    OsdClearMessages();
+    ASSERT_EQ(MarsStart(), 1);
+    EXPECT_EQ(MarsMissingBios, 0);
+    const std::vector<u8> shown = Shown();
+    EXPECT_TRUE(shown == ShownAlone(""));
 }
 
 TEST_F(MarsStartUp, CartridgeCodeCopiedBehindTheMasterBootRom) {
