@@ -120,6 +120,7 @@ struct PwmStateRecord {
     s8 intervalCount;
     s32 lastLeft, lastRight;
     u32 biasLeft, biasRight;
+    u8 awaitingWidth;        // bit 0 left, bit 1 right: silent since the reset, until a width arrives
     u32 frameSamples[2112];  // this frame's output pairs
     u32 framePos;
     u32 step, phase;

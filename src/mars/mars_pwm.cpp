@@ -1,6 +1,7 @@
 // PWM sound: two four-entry FIFOs of pulse widths, a timer that plays one entry per
 // period of SH-2 cycles and raises the PWM interrupt every few periods, and the output
 // resampled to the frame's sample count as the periods pass.
+#include <algorithm>
 #include <cstring>
 
 #include "mars/mars_internal.h"
@@ -37,6 +38,27 @@ s32 play(u32 head, u32* bias) {
     if (level < 0) ++*bias;
     if (*bias > 0x1FFF) *bias = 0x1FFF;
     return level;
+}
+
+// The bias that plays `head` at the table's last 0 (the one the steps above it count from);
+// a table without a 0 (no cycle) keeps the bias.
+u32 silent_bias(u32 head, u32 bias) {
+    const s32 zero = (s32)(std::upper_bound(PwmLevelTable, PwmLevelTable + 4096, 0) - PwmLevelTable) - 1;
+    if (zero < 0 || PwmLevelTable[zero] != 0) return bias;
+    const s32 b = zero + 0x800 - (s32)(head & 0xFFFF);
+    return b < 0 ? 0 : b > 0x1FFF ? 0x1FFF : (u32)b;
+}
+
+// From the reset a side is silent until its FIFO gets its first width, and that width
+// starts at the silence level: the reset's bias would play near full scale and slide back
+// for a tenth of a second, a thump before the first note.
+s32 play_side(u32 head, u32 count, u32* bias, u8 side) {
+    if (PwmState.awaitingWidth & side) {
+        if (!count) return 0;
+        PwmState.awaitingWidth &= (u8)~side;
+        *bias = silent_bias(head, *bias);
+    }
+    return play(head, bias);
 }
 
 void write_word(u32 offset, u16 value) {
@@ -103,6 +125,7 @@ void PwmReset() {
     PwmState.lastLeft = PwmState.lastRight = 0;
     PwmState.phase = 0;
     PwmState.biasLeft = PwmState.biasRight = 0x1000;
+    PwmState.awaitingWidth = 3;
     Sh2DmaWaiting = 0;
 }
 
@@ -115,8 +138,8 @@ void PwmTimerStep() {
     const u32 limit = SndSamplesPerFrame < kMaxPairs ? SndSamplesPerFrame : kMaxPairs;
     while (PwmState.timerAccum >= cycle) {
         PwmState.timerAccum -= cycle;
-        const s32 left = play(PwmState.fifoLeft[0], &PwmState.biasLeft);
-        const s32 right = play(PwmState.fifoRight[0], &PwmState.biasRight);
+        const s32 left = play_side(PwmState.fifoLeft[0], PwmState.countLeft, &PwmState.biasLeft, 1);
+        const s32 right = play_side(PwmState.fifoRight[0], PwmState.countRight, &PwmState.biasRight, 2);
         const u8 control = PwmState.control;
         s32 outLeft, outRight;
         if (!(control & 0x0A)) {

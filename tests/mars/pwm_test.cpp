@@ -94,6 +94,7 @@ TEST_F(MarsPwm, RoutingByControl) {
     };
     for (auto& c : cases) {
         PwmReset();
+        PwmState.awaitingWidth = 0;  // playing already: the biases below stand
         PwmState.cycle = 1024;
         PwmState.control = c.control;
         PwmState.fifoLeft[0] = 0x7F0;  // index 0xFF0 with the bias: the top
@@ -143,6 +144,7 @@ TEST_F(MarsPwm, BiasStaysInRange) {
     PwmState.fifoLeft[0] = 0xFFFF;  // always the top: the bias falls
     PwmState.fifoRight[0] = 0;      // the bottom once the bias is low... it rises
     PwmState.biasRight = 0;
+    PwmState.awaitingWidth = 0;
     PwmState.countLeft = PwmState.countRight = 1;
     for (u32 i = 0; i < 20; i++) periods(1000);
     EXPECT_LE(PwmState.biasLeft, 0x1FFFu);
@@ -175,4 +177,42 @@ TEST_F(MarsPwm, OutputSamplesAsThePhasePassesTheStep) {
     EXPECT_EQ(PwmState.framePos, 3u);
     periods(10);
     EXPECT_EQ(PwmState.framePos, 23u);  // floor(12 * 67108864 / 34130614)
+}
+
+TEST_F(MarsPwm, SilentFromTheResetAndTheFirstWidthStartsAtSilence) {
+    CurrentWaveFormat = 2;
+    PwmSetup();
+    MarsM68kWriteWord(0xA15132, 1025);  // 1024 cycles a period: width 512 is the middle
+    MarsM68kWriteByte(0xA15131, 0x05);
+    // The timer runs before the program's first width: silence, where the reset's bias
+    // would play the empty FIFO's width 0 at full scale.
+    periods(200);
+    EXPECT_EQ(PwmState.lastLeft, 0);
+    EXPECT_EQ(PwmState.lastRight, 0);
+    ASSERT_GT(PwmState.framePos, 0u);
+    for (u32 i = 0; i < PwmState.framePos; i++) ASSERT_EQ(PwmState.frameSamples[i], 0u) << i;
+    struct Case {
+        u16 first, next;  // widths through the mono register
+        s32 nextLevel;    // of the next width, relative to the first
+    };
+    const Case cases[] = {
+        {512, 512 + 100, 100 * 64},
+        {700, 700 - 200, -200 * 64},
+        {1, 1 + 50, 50 * 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        PwmReset();
+        MarsM68kWriteWord(0xA15132, 1025);
+        MarsM68kWriteByte(0xA15131, 0x05);
+        periods(10);
+        MarsM68kWriteWord(0xA15138, c.first);
+        periods(1);
+        EXPECT_EQ(PwmState.lastLeft, 0);
+        EXPECT_EQ(PwmState.lastRight, 0);
+        MarsM68kWriteWord(0xA15138, c.next);
+        periods(1);
+        EXPECT_EQ(PwmState.lastLeft, c.nextLevel);
+        EXPECT_EQ(PwmState.lastRight, c.nextLevel);
+    }
 }
