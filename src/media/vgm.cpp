@@ -291,7 +291,9 @@ void VgmLogPsg() {
     if (!VgmFile || !wait_for_write(false)) return;
     if (!VgmPsgUsed) {
         flush();
-        if (game_gear()) command(0x4F, GgStereoWriteLatch);
+        // The stereo register as it stands (0xFF after power-on), not the last byte a game
+        // wrote to it: a game that never writes it plays on both sides.
+        if (game_gear()) command(0x4F, SmsState.ggPorts[6]);
         dump_psg();
     }
     command(0x50, PsgWriteLatch);

@@ -142,6 +142,34 @@ TEST_F(Recorders, LoggedVgmReplaysToTheRunsSamples) {
     EXPECT_LT(diff / level, 0.25);
 }
 
+// The Game Gear's log starts from the stereo register as it stands: the shared cartridge
+// never writes it, so every channel plays on both sides, and the log played back sounds as
+// the run did, sample for sample.
+TEST_F(Recorders, GameGearVgmReplaysToTheRunsSamples) {
+    const std::string vgm = tmp("gg.vgm"), runWav = tmp("gg.wav"), replayWav = tmp("gg_replay.wav");
+    std::remove(vgm.c_str());
+    std::remove(runWav.c_str());
+    std::remove(replayWav.c_str());
+    ASSERT_TRUE(run(std::string("\"") + DRAVIK_MDRUN +
+                    "\" " DRAVIK_SHARED_DIR "/roms/ggtest.gg --frames 120 --vgm \"" + vgm + "\" --wav \"" +
+                    runWav + "\""));
+    const std::vector<u8> log = read_file(vgm);
+    size_t at = 0x40;  // the first command after the waits
+    while (at < log.size() &&
+           (log[at] == 0x61 || log[at] == 0x62 || log[at] == 0x63 || (log[at] & 0xF0) == 0x70))
+        at += log[at] == 0x61 ? 3 : 1;
+    ASSERT_LT(at + 1, log.size());
+    EXPECT_EQ(log[at], 0x4F);
+    EXPECT_EQ(log[at + 1], 0xFF);
+    ASSERT_TRUE(run(std::string("\"") + DRAVIK_CHIPPLAY + "\" \"" + vgm + "\" \"" + replayWav + "\" --hq 1"));
+    const std::vector<s16> a = wav_samples(runWav), b = wav_samples(replayWav);
+    ASSERT_EQ(a.size(), 120u * 735 * 2);
+    bool sounding = false;
+    for (s16 v : a) sounding |= v > 500 || v < -500;
+    EXPECT_TRUE(sounding);
+    EXPECT_TRUE(a == b);
+}
+
 TEST_F(Recorders, WavIsReadBySoxAndFfprobe) {
     const u32 frames = 120;
     const std::string wav = tmp("probe.wav");

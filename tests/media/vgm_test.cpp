@@ -293,13 +293,16 @@ TEST_F(VgmLog, Ym2413DumpClearsKeysAndKeepsOnlyTheRhythmModeBit) {
 TEST_F(VgmLog, GameGearStereoComesBeforeThePsgDump) {
     SysMachine = MachineMasterSystem;
     SmsModel = 1;
-    GgStereoWriteLatch = 0xF3;
+    // The register as it stands, whatever byte the latch last held.
+    SmsState.ggPorts[6] = 0xF3;
+    GgStereoWriteLatch = 0x00;
     start();
     psg(0x9F);
     std::vector<u8> cmds = commands(stop());
     ASSERT_EQ(cmds.size(), 2u + 22 + 2);
     EXPECT_EQ(cmds[0], 0x4F);
     EXPECT_EQ(cmds[1], 0xF3);
+    SmsState.ggPorts[6] = 0xFF;
     // A stereo write as the first of the PSG side: the dump without a stereo command.
     start();
     GgStereoWriteLatch = 0x0F;
