@@ -2,13 +2,24 @@
 
 #include "common/strfmt.h"
 
+// Names tried for the temporary file before the save gives up.
+static constexpr unsigned TempNameTries = 100;
+
 bool FileReplaceBegin(SafeWriteFile* rf, const char* path) {
     rf->file = nullptr;
     rf->tempPath[0] = 0;
     if (!StrCopy(rf->path, sizeof rf->path, path)) return false;
-    if (!StrFormat(rf->tempPath, sizeof rf->tempPath, "%s.tmp", path)) return false;
-    rf->file = fopen(rf->tempPath, "wb");
-    return rf->file != nullptr;
+    for (unsigned n = 0; n < TempNameTries; n++) {
+        const bool named = n ? StrFormat(rf->tempPath, sizeof rf->tempPath, "%s.%u.tmp", path, n)
+                             : StrFormat(rf->tempPath, sizeof rf->tempPath, "%s.tmp", path);
+        if (!named) break;
+        bool taken = false;
+        rf->file = FileCreateNew(rf->tempPath, &taken);
+        if (rf->file) return true;
+        if (!taken) break;  // a missing or read-only folder: no other name helps
+    }
+    rf->tempPath[0] = 0;
+    return false;
 }
 
 bool FileReplaceCommit(SafeWriteFile* rf) {

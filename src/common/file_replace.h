@@ -10,7 +10,9 @@ struct SafeWriteFile {
     char tempPath[1040];  // the temporary file beside it
 };
 
-// Opens a temporary file in the same folder. Returns false when it cannot be created.
+// Opens a temporary file in the same folder, under a name no file has yet ("X.tmp", else
+// "X.1.tmp", "X.2.tmp" ...), so that no file of the user's is written or removed. Returns
+// false when it cannot be created.
 bool FileReplaceBegin(SafeWriteFile* rf, const char* path);
 // Flushes and closes the temporary file and moves it over the old one. On any failure the
 // temporary file is removed, the old file stays, and false is returned.
@@ -21,3 +23,6 @@ void FileReplaceAbort(SafeWriteFile* rf);
 bool FileReplaceWrite(const char* path, const void* data, size_t size);
 // Moves src over dst (replacing it); platform-specific.
 bool FileRenameReplace(const char* src, const char* dst);
+// Creates path for writing only when no file or folder has that name (taken is then set);
+// null when it cannot be created. Platform-specific.
+FILE* FileCreateNew(const char* path, bool* taken);

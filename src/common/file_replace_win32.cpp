@@ -1,8 +1,29 @@
 #include <windows.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
 #include "common/file_replace.h"
 
 // rename() refuses to replace an existing file on Windows.
 bool FileRenameReplace(const char* src, const char* dst) {
     return MoveFileExA(src, dst, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+FILE* FileCreateNew(const char* path, bool* taken) {
+    *taken = false;
+    const int fd = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0) {
+        *taken = errno == EEXIST;
+        return nullptr;
+    }
+    FILE* f = _fdopen(fd, "wb");
+    if (!f) {
+        _close(fd);
+        remove(path);
+    }
+    return f;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -64,6 +65,61 @@ TEST(StrSanitizeFileName, ReplacesForbidden) {
         StrSanitizeFileName(buf);
         EXPECT_STREQ(buf, d.out) << d.in;
     }
+}
+
+// The temporary file takes a name that no file has: a file of the user's called like it
+// (or a folder) is neither written, replaced nor removed, whichever way the save ends.
+TEST(FileReplace, TemporaryFileNeverTakesAnExistingName) {
+    const std::string dir = std::string(testing::TempDir()) + "dravik_replace_names";
+    ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir '" + dir + "'").c_str()), 0);
+    const std::string path = dir + "/Game.gs0";
+    auto read = [](const std::string& p) {
+        std::string d;
+        if (FILE* f = fopen(p.c_str(), "rb")) {
+            char b[64];
+            size_t n;
+            while ((n = fread(b, 1, sizeof b, f)) > 0) d.append(b, n);
+            fclose(f);
+        }
+        return d;
+    };
+    auto put = [](const std::string& p, const char* text) {
+        FILE* f = fopen(p.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs(text, f);
+        fclose(f);
+    };
+    put(path + ".tmp", "mine");
+    put(path + ".1.tmp", "mine too");
+    ASSERT_EQ(system(("mkdir '" + path + ".2.tmp'").c_str()), 0);
+    struct Case {
+        const char* what;
+        bool commit;
+        const char* want;
+    };
+    const Case cases[] = {{"commit", true, "state"}, {"abort", false, "state"}, {"again", true, "again"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SafeWriteFile rf;
+        ASSERT_TRUE(FileReplaceBegin(&rf, path.c_str()));
+        EXPECT_EQ(std::string(rf.tempPath), path + ".3.tmp");
+        fputs(c.commit ? c.want : "lost", rf.file);
+        if (c.commit)
+            EXPECT_TRUE(FileReplaceCommit(&rf));
+        else
+            FileReplaceAbort(&rf);
+        EXPECT_EQ(read(path), c.want);
+        EXPECT_EQ(read(path + ".tmp"), "mine");
+        EXPECT_EQ(read(path + ".1.tmp"), "mine too");
+        FILE* gone = fopen((path + ".3.tmp").c_str(), "rb");
+        EXPECT_EQ(gone, nullptr);
+        if (gone) fclose(gone);
+    }
+    // A folder that cannot take any file fails at once.
+    SafeWriteFile rf;
+    EXPECT_FALSE(FileReplaceBegin(&rf, (dir + "/missing/Game.gs0").c_str()));
+    EXPECT_EQ(rf.file, nullptr);
+    ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 TEST(FileReplace, KeepsOldFileOnAbortAndReplacesOnCommit) {

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "common/endian.h"
+#include "common/full_disk.h"
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
 #include "md/md.h"
@@ -573,13 +574,14 @@ TEST_F(MdState, SlotSaveGoesToTheGamesSlotFileAndReplacesIt) {
     EXPECT_TRUE(StateSlotUsed(7));
     Bytes first = ReadBytes(Path("Game.gs7"));
     EXPECT_EQ(first.size(), (size_t)StateMdBaseSize);
-    // A save that cannot write its temporary file keeps the old state whole (a folder in the
-    // way stands in for a full disk).
+    // A save that cannot write its temporary file whole keeps the old state whole.
     Scribble(6);
-    ASSERT_EQ(mkdir(Path("Game.gs7.tmp").c_str(), 0700), 0);
-    EXPECT_EQ(StateSaveGenesis(7), 0);
+    {
+        FullDisk full(4096);
+        ASSERT_TRUE(full.active);
+        EXPECT_EQ(StateSaveGenesis(7), 0);
+    }
     EXPECT_EQ(ReadBytes(Path("Game.gs7")), first);
-    rmdir(Path("Game.gs7.tmp").c_str());
     EXPECT_EQ(StateSaveGenesis(7), 1);
     EXPECT_NE(ReadBytes(Path("Game.gs7")), first);
     EXPECT_FALSE(StateSlotUsed(10));

@@ -57,7 +57,11 @@ done
 # A save that cannot be written at exit is said in a box, the old file stays, and Retry
 # writes the battery RAM still in memory once the way is clear.
 step=blocked
-mkdir "$prog/counter.srm.tmp"
+# Folders in the way of every name the temporary file may take (counter.srm.tmp, then
+# counter.srm.1.tmp to counter.srm.99.tmp): the new file cannot be made.
+blockers=("$prog/counter.srm.tmp")
+for n in $(seq 99); do blockers+=("$prog/counter.srm.$n.tmp"); done
+mkdir "${blockers[@]}"
 before=$(od -An -tx1 "$srm")
 start_program "$prog" counter.bin
 sleep 4
@@ -72,7 +76,7 @@ for _ in $(seq 60); do
 done
 [ -n "$box" ] || fail "no box for the failed battery-RAM write at exit"
 [ "$(od -An -tx1 "$srm")" = "$before" ] || fail "the old counter.srm changed"
-rmdir "$prog/counter.srm.tmp"
+rmdir "${blockers[@]}"
 xdo key --window "$box" Return 2>/dev/null
 for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
 kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end after the retried save"

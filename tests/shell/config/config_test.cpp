@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/endian.h"
+#include "common/full_disk.h"
 #include "shell/config.h"
 
 namespace {
@@ -328,12 +329,13 @@ TEST_F(Config, FailedSaveKeepsOldFile) {
     EXPECT_EQ(ReadFile(ini), "AutoChecksums=1\r\n");
 
     // The same folder, where the old file could be written over but the replacement cannot
-    // be made: the save fails and the old bytes stay.
-    std::string blocker = ini + ".tmp";
-    ASSERT_EQ(system(("mkdir -p '" + blocker + "'").c_str()), 0);
-    EXPECT_FALSE(CfgSave());
+    // be written whole (a full disk): the save fails and the old bytes stay.
+    {
+        FullDisk full(64);
+        ASSERT_TRUE(full.active);
+        EXPECT_FALSE(CfgSave());
+    }
     EXPECT_EQ(ReadFile(ini), "AutoChecksums=1\r\n");
-    ASSERT_EQ(system(("rmdir '" + blocker + "'").c_str()), 0);
     EXPECT_TRUE(CfgSave());  // and a later save succeeds
     EXPECT_NE(ReadFile(ini), "AutoChecksums=1\r\n");
 }

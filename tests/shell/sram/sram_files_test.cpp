@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
+#include "common/full_disk.h"
 #include "shell/cart/cart_fixture.h"
 #include "mcd/mcd_backup_ram.h"
 #include "sms/sms.h"
@@ -209,15 +207,12 @@ TEST_F(SramFixture, FailedWriteKeepsTheOldFile) {
     SramUsedEnd = 0x7FFF;
 
     // A full disk: the file system refuses bytes beyond 1 KB.
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool ok = SramSave();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    bool ok;
+    {
+        FullDisk full(1024);
+        ASSERT_TRUE(full.active);
+        ok = SramSave();
+    }
 
     EXPECT_FALSE(ok);
     RomBytes file;
