@@ -142,16 +142,16 @@ AudioFile PlainInfo(const char* path) {
     return info;
 }
 
-// An MP3 file's length in sectors; refused files give the silent length.
-AudioFile Mp3Info(const char* path, bool* refused) {
+// An MP3 file's length in sectors; refused files give the silent length. Either way the
+// track stays an MP3 track: one that the scan refuses finds no decoder and reads as
+// silence, never as its bytes played as sound.
+AudioFile Mp3Info(const char* path) {
     AudioFile info = {false, 0, 0};
-    *refused = true;
     FILE* f = fopen(path, "rb");
     if (!f) return info;
     fclose(f);
     info.opened = true;
     if (Mp3ReadInfo(path)) {
-        *refused = false;
         info.length = (u64)Mp3TrackInfo.sectorCount * 2352;
         info.dataOffset = Mp3TrackInfo.dataOffset;
     } else {
@@ -245,9 +245,8 @@ bool CueFile(CueParser& p, const char* rest) {
     if (HasExtension(base, ".wav")) {
         info = WavInfo(p.path);
     } else if (HasExtension(base, ".mp3")) {
-        bool refused;
-        info = Mp3Info(p.path, &refused);
-        p.mp3 = refused ? 0 : CdTrackMp3;
+        info = Mp3Info(p.path);
+        p.mp3 = CdTrackMp3;
     } else {
         info = PlainInfo(p.path);
     }
@@ -473,9 +472,8 @@ void CdOpenIsoFile(const char* image) {
     for (u32 i = 0; i < s.count; i++) {
         AudioFile info;
         u64 sectors;
-        bool refused = false;
         if (found[i].mp3) {
-            info = Mp3Info(found[i].path, &refused);
+            info = Mp3Info(found[i].path);
             sectors = info.length / 2352;
         } else {
             info = WavInfo(found[i].path);
@@ -492,7 +490,7 @@ void CdOpenIsoFile(const char* image) {
         t.sectorSize = 2352;
         t.fileOffset = (u32)info.dataOffset;
         t.startLba = (u32)(lba > MaxLba ? MaxLba : lba);
-        t.flags = found[i].mp3 && !refused ? CdTrackMp3 : 0;
+        t.flags = found[i].mp3 ? CdTrackMp3 : 0;
         lba += sectors;
     }
     if (n == 1) {

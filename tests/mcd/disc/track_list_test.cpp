@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -200,7 +201,7 @@ TEST_F(DiscIso, ImagesAndCompanionsGiveTheirTrackTables) {
     ExpectTracks({{D, 0, 2048}, {100, 0, 2352}, {130, 0, 2352}, {355, 44, 2352}}, 375);
     EXPECT_EQ(std::string(CdTrackList.tracks[1].path), Path("game 01.wav"));
     EXPECT_EQ(std::string(CdTrackList.tracks[2].path), Path("Game 02.mp3"));
-    EXPECT_EQ(CdTrackList.tracks[2].flags, 0u);  // refused by the MP3 reader: 225 silent sectors
+    EXPECT_EQ(CdTrackList.tracks[2].flags, CdTrackMp3);  // refused by the MP3 reader: 225 sectors
     EXPECT_EQ(std::string(CdTrackList.tracks[3].path), Path("Game 10.wav"));
 
     WriteTagged("Raw.bin", 8, 50 * 2352, SegaHeader(true));
@@ -288,6 +289,39 @@ TEST_F(DiscCue, SectorsComeFromTheirTrackFiles) {
     memcpy(&w, &sector[2332], 4);
     EXPECT_EQ(w, DiscWord(4, 2 * 2352 + 16 + 2332));
     EXPECT_EQ(sector[2336] | sector[2351], 0);
+}
+
+// An MP3 file the header scan refuses is 225 sectors of silence, not its bytes as sound.
+TEST_F(DiscIso, RefusedMp3TracksReadAsSilence) {
+    WriteTagged("Game.iso", 1, 100 * 2048, SegaHeader(false));
+    WriteTagged("Game 02.mp3", 2, 300 * 2352);  // no frame header anywhere in it
+    WriteTagged("plain.bin", 3, 20 * 2352);
+    WriteText("game.cue",
+              "FILE Game.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n"
+              "FILE \"Game 02.mp3\" MP3\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n"
+              "FILE plain.bin BINARY\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n");
+    struct Case {
+        const char* name;
+        bool cue;
+    };
+    const Case cases[] = {{"an image and its companion", false}, {"a CUE sheet", true}};
+    std::vector<u8> sector(2448);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.cue)
+            CdParseCueFile(Path("game.cue").c_str());
+        else
+            CdOpenIsoFile(Path("Game.iso").c_str());
+        ASSERT_GE(CdTrackList.trackCount, 2u) << CdOpenError;
+        ASSERT_EQ(CdTrackList.tracks[2].startLba, 100u + CdSilentTrackSectors);
+        ASSERT_TRUE(CdTrackListBuildToc());
+        for (s32 lba : {100, 150, 100 + CdSilentTrackSectors - 1}) {
+            memset(sector.data(), 0xAA, sector.size());
+            CdTrackListReadSector(lba, sector.data());
+            EXPECT_EQ(std::count(sector.begin(), sector.begin() + 2352, 0), 2352) << "LBA " << lba;
+        }
+        CdFreeToc();
+    }
 }
 
 TEST(DiscTime, MsfToLba) {
