@@ -99,6 +99,12 @@ size_t FolderLength(const char* path) {
     return n;
 }
 
+// The file's own name comes first: the screen shows 64 characters, and from a deep folder
+// the path alone would never reach the name.
+void CannotOpenTrack(const char* path) {
+    SetError("%.120s: cannot open this track file (%.190s)", path + FolderLength(path), path);
+}
+
 // folder (with its separator) + name into dst; false when it does not fit.
 bool JoinFolder(char* dst, size_t size, const char* path, size_t folderLen, const char* name) {
     if (folderLen + strlen(name) + 1 > size) return false;
@@ -251,7 +257,7 @@ bool CueFile(CueParser& p, const char* rest) {
         info = PlainInfo(p.path);
     }
     if (!info.opened) {
-        SetError("Cannot open the track file %.200s", p.path);
+        CannotOpenTrack(p.path);
         return false;
     }
     p.fileLength = info.length;
@@ -481,7 +487,7 @@ void CdOpenIsoFile(const char* image) {
             if (info.opened && info.length == 0) continue;
         }
         if (!info.opened) {
-            SetError("Cannot open the track file %.200s", found[i].path);
+            CannotOpenTrack(found[i].path);
             Refused();
             return;
         }

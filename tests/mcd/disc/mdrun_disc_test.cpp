@@ -85,7 +85,7 @@ TEST_F(MdrunDisc, GeneratedDiscsRunAndBrokenOnesAreRefused) {
         {"Game.iso", 0, kNamed},
         {"Game.bin", 0, kNamed},
         {"game.cue", 0, kNamed},
-        {"broken.cue", 1, "Cannot open the track file"},
+        {"broken.cue", 1, "Gone.bin: cannot open this track file"},
         {"plain.iso", 1, "no Mega-CD image"},
         {"missing.cue", 1, "Cannot open the CUE sheet"},
     };

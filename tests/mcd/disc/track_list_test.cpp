@@ -171,6 +171,30 @@ TEST_F(DiscCue, HostileSheetsGiveNoDiscAndAMessage) {
     EXPECT_EQ(CdDiscStatus, 0x80);
 }
 
+// The screen shows 64 characters of the refusal: the missing file's own name comes first.
+TEST_F(DiscCue, MissingTrackFilesAreNamedFirst) {
+    const std::string deep = std::string(60, 'd') + "/" + std::string(60, 'e') + "/";
+    ASSERT_EQ(system(("mkdir -p '" + Path(deep) + "'").c_str()), 0);
+    struct Case {
+        const char* line;  // of the sheet
+        const char* name;  // first in the message
+    };
+    const Case cases[] = {
+        {"FILE \"Track 02 of a game with a long name.wav\" WAVE", "Track 02 of a game with a long name.wav"},
+        {"FILE \"C:\\elsewhere\\gone.bin\" BINARY", "gone.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(deep + "game.cue", std::string(c.line) + "\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+        CdParseCueFile(Path(deep + "game.cue").c_str());
+        EXPECT_EQ(CdTrackList.trackCount, 0u);
+        const std::string error = CdOpenError;
+        EXPECT_EQ(error.find(c.name), 0u) << error;
+        // The full path follows where it fits.
+        EXPECT_NE(error.find(Path(deep) + c.name), std::string::npos) << error;
+    }
+}
+
 using DiscIso = DiscFolder;
 
 std::vector<u8> SegaHeader(bool raw) {
