@@ -62,7 +62,10 @@ TEST_F(EepromTest, CommandSequences) {
          5,
          0},
         {"ERASE", {{"EWEN", 0, 0x30, 0, 0}, {"WRITE", 1, 9, 16, 0x1234}, {"ERASE", 3, 9, 0, 0}}, 9, 0xFFFF},
+        {"ERASE disabled", {{"ERASE", 3, 9, 0, 0}}, 9, 0x0000},
+        {"ERASE after EWDS", {{"EWEN", 0, 0x30, 0, 0}, {"EWDS", 0, 0x00, 0, 0}, {"ERASE", 3, 9, 0, 0}}, 9, 0},
         {"ERAL", {{"EWEN", 0, 0x30, 0, 0}, {"ERAL", 0, 0x20, 0, 0}}, 63, 0xFFFF},
+        {"ERAL disabled", {{"ERAL", 0, 0x20, 0, 0}}, 63, 0x0000},
         {"WRAL", {{"EWEN", 0, 0x30, 0, 0}, {"WRAL", 0, 0x10, 16, 0x5AA5}}, 40, 0x5AA5},
         {"WRAL disabled", {{"WRAL", 0, 0x10, 16, 0x5AA5}}, 40, 0},
     };
@@ -96,6 +99,26 @@ TEST_F(EepromTest, ReadShiftsTheDummyBitThenTheWord) {
     Deselect();
     EXPECT_EQ(SmsZ80ReadByte(0x8000), 0x03);
     EXPECT_EQ(SmsState.eepromState, 0);
+}
+
+// Bits are taken on rising clock edges only: a clock held high while DI changes, and the
+// falling edge after it, shift nothing.
+TEST_F(EepromTest, ShiftsOnRisingEdgesOnly) {
+    Command(0, 0x30);  // EWEN
+    Deselect();
+    auto bit = [](u8 di) {
+        Lines(1, 0, di ^ 1);
+        Lines(1, 1, di);
+        Lines(1, 1, di ^ 1);  // held high: no edge
+        Lines(1, 0, di ^ 1);  // falling: no edge
+    };
+    Lines(1, 0, 1);
+    Lines(1, 1, 1);                                     // start
+    const u32 bits = (1u << 22) | (7u << 16) | 0xA5C3;  // WRITE, address 7, data
+    for (int i = 23; i >= 0; i--) bit((bits >> i) & 1);
+    EXPECT_EQ(SmsState.eepromState, 5);
+    Deselect();
+    EXPECT_EQ(Word(7), 0xA5C3);
 }
 
 TEST_F(EepromTest, LoweringCsMidCommandKeepsShifting) {

@@ -164,28 +164,53 @@ TEST_F(FrameTest, SkippedFramesRunTheSameWithoutDrawing) {
     EXPECT_EQ(VdpLinePtr, VdpLineBuffer);
 }
 
+// Border lines frame the active lines: 24 above and below 192, 8 around 224, none with
+// 240. With the display on, the active lines show the background (colour 0 of an empty
+// VRAM), the border lines the backdrop.
 TEST_F(FrameTest, BorderLines) {
     struct Case {
         u8 region;
-        u8 r1;
+        u8 r0, r1;
         u8 borderOff;
         u32 top;
         u8 code;
     };
-    const Case cases[] = {{0, 0x80, 0, 24, 0x20}, {0, 0x90, 0, 8, 0x20}, {0, 0x80, 1, 24, 0x00}};
+    const Case cases[] = {
+        {0, 0x06, 0xC0, 0, 24, 0x20},
+        {0, 0x06, 0xD0, 0, 8, 0x20},
+        {2, 0x06, 0xC8, 0, 0, 0x20},
+        {0, 0x06, 0xC0, 1, 24, 0x00},
+    };
     for (const Case& c : cases) {
         Start(0, c.region);
         SMSBorderDisable = c.borderOff;
+        VdpRegs[0] = c.r0;
         VdpRegs[1] = c.r1;
         VdpRegs[7] = 0x05;
+        SmsRunFrame();  // the first line after the display came on is backdrop; the next frame
         SmsRunFrame();
-        for (u32 line = 0; line < c.top; line++) {
+        for (u32 line = 0; line < 240; line++) {
             const u8* record = VdpLineBuffer + line * VdpLineSlotBytes;
-            EXPECT_EQ(record[0], c.code) << line;
-            EXPECT_EQ(record[VdpLinePixels + 300], 0x15) << line;
+            const bool border = line < c.top || line >= 240 - c.top;
+            EXPECT_EQ(record[0], border ? c.code : 0x20) << "top " << c.top << " line " << line;
+            EXPECT_EQ(record[VdpLinePixels + 100], border ? 0x15 : 0x00)
+                << "top " << c.top << " line " << line;
+            if (border) EXPECT_EQ(record[VdpLinePixels + 300], 0x15) << "top " << c.top << " line " << line;
         }
-        EXPECT_EQ(VdpLineBuffer[(239 - c.top + 1) * VdpLineSlotBytes], c.code);
     }
+}
+
+// The frame flag (status bit 7) is up 38 T-states into line 1, before the frame interrupt
+// 14 T-states later: a read 34 T-states into line 1 misses it, one 42 T-states in sees it.
+TEST_F(FrameTest, FrameFlagRisesInLineOne) {
+    Start(0);
+    if (!LoadProgram("frame_flag")) GTEST_SKIP() << "z80asm not found";
+    VdpStatus = 0;  // as at power-on, not left by the case before
+    Z80Cycles = 0;  // nor its last slice's overshoot
+    SmsRunFrame();
+    SmsRunFrame();
+    EXPECT_EQ(MdZ80Ram[0xC000] & 0x80, 0);
+    EXPECT_EQ(MdZ80Ram[0xC001] & 0x80, 0x80);
 }
 
 // Each line of the picture takes its own row of the Game Gear's border picture.

@@ -86,6 +86,7 @@ TEST_F(RenderTest, ScrollingAndItsLocks) {
     for (u32 t = 1; t <= 4; t++) SolidTile(t, (u8)t);
     for (u32 col = 0; col < 32; col++) {
         Name(0, col, col == 0 ? 1 : 2);
+        Name(1, col, col == 0 ? 1 : 2);
         Name(2, col, col == 31 ? 3 : 4);
         Name(27, col, 1);
     }
@@ -101,9 +102,11 @@ TEST_F(RenderTest, ScrollingAndItsLocks) {
         {"the first tile after it", 0x06, 3, 0, 0, 3, 1},
         {"a whole column moves right", 0x06, 8, 0, 0, 8, 1},
         {"the top rows stay unscrolled", 0x46, 8, 0, 0, 0, 1},
+        {"... through line 15", 0x46, 8, 0, 15, 0, 1},
         {"below row 16 the scroll applies", 0x46, 8, 0, 16, 0, 3},
         {"vertical scroll", 0x06, 0, 16, 0, 0, 4},
-        {"vertical wrap at 224", 0x06, 0, 216, 0, 0, 1},
+        {"vertical scroll to the last row", 0x06, 0, 216, 0, 0, 1},
+        {"vertical wrap at 224: line 230 shows row 0", 0x06, 0, 220, 10, 0, 1},
         {"the right columns stay unscrolled vertically", 0x86, 0, 16, 0, 255, 2},
         {"the left columns scroll", 0x86, 0, 16, 0, 0, 4},
         {"the left column blanked", 0x26, 0, 0, 0, 7, 0x13},
@@ -154,17 +157,45 @@ TEST_F(RenderTest, SpriteLimitOverflowAndCollision) {
         EXPECT_EQ(p[128] == 0xD5, c.ninthDrawn) << c.what;
         EXPECT_EQ(VdpStatus, c.flags) << c.what;
     }
-    // Overlapping sprites: the lower number wins and the overlap collides.
+    // Overlapping sprites: the lower number wins and the overlap collides, unless the
+    // frame flag is up.
     SMSSpriteLimitDisable = 0;
     for (u32 k = 32; k < 64; k++) VdpVram[k] = (3 >> (k & 3)) & 1 ? 0xFF : 0;
     Sprite(0, 9, 20, 0);
     Sprite(1, 9, 24, 1);
     SpritesEnd(2);
-    VdpStatus = 0;
-    const u8* p = Draw(10);
-    EXPECT_EQ(p[24], 0xD5);
-    EXPECT_EQ(p[30], 0xD3);
-    EXPECT_EQ(VdpStatus, SmsStatusCollision);
+    for (u16 status : {(u16)0, (u16)SmsStatusFrame}) {
+        VdpStatus = status;
+        const u8* p = Draw(10);
+        EXPECT_EQ(p[24], 0xD5);
+        EXPECT_EQ(p[30], 0xD3);
+        EXPECT_EQ(VdpStatus, status ? status : SmsStatusCollision);
+    }
+}
+
+// A sprite pixel over an opaque priority pixel stays behind it (the background pixel is
+// kept and marked); over a transparent one, or without priority, the sprite shows.
+TEST_F(RenderTest, SpriteBehindAPriorityTile) {
+    SolidTile(1, 3);
+    SolidTile(2, 5);  // the sprite's pattern
+    struct Case {
+        const char* what;
+        u16 entry;
+        u8 pixel;
+    };
+    const Case cases[] = {
+        {"behind an opaque priority tile", 0x1001, 0xC3},
+        {"in front of a priority tile's colour 0", 0x1003, 0xD5},
+        {"in front of a tile without priority", 0x0001, 0xD5},
+    };
+    Sprite(0, 9, 40, 2);
+    SpritesEnd(1);
+    for (const Case& c : cases) {
+        Name(1, 5, c.entry);  // under the sprite: line 10, pixels 40-47
+        const u8* p = Draw(10);
+        EXPECT_EQ(p[40], c.pixel) << c.what;
+        EXPECT_EQ(p[47], c.pixel) << c.what;
+    }
 }
 
 TEST_F(RenderTest, SpriteGeometry) {
@@ -215,6 +246,38 @@ TEST_F(RenderTest, SpriteGeometry) {
     EXPECT_EQ(Draw(0xD1 + 1)[40], 0xD1);
 }
 
+// A zoomed sprite doubles its rows as well as its pixels: pattern row r (one pixel at
+// column r, or at 7 - r in the second pattern of an 8x16 pair) covers lines 2r and 2r + 1.
+TEST_F(RenderTest, ZoomedSpritesDoubleTheirRows) {
+    for (u32 r = 0; r < 8; r++) {
+        VdpVram[r * 4] = (u8)(0x80 >> r);
+        VdpVram[32 + r * 4] = (u8)(0x01 << r);
+    }
+    struct Case {
+        u8 r1;
+        u32 offset;  // lines below the sprite's top
+        s32 column;  // of the doubled pixel from the sprite's X, -1 for none
+    };
+    const Case cases[] = {
+        {0xC1, 0, 0}, {0xC1, 1, 0},   {0xC1, 5, 4},  {0xC1, 15, 14}, {0xC1, 16, -1},
+        {0xC3, 5, 4}, {0xC3, 17, 14}, {0xC3, 31, 0}, {0xC3, 32, -1},
+    };
+    for (const Case& c : cases) {
+        SetReg(1, c.r1);
+        Sprite(0, 9, 40, 0);
+        SpritesEnd(1);
+        const u8* p = Draw(10 + c.offset);
+        s32 found = -1, count = 0;
+        for (s32 x = 0; x < 256; x++)
+            if (p[x] == 0xD1) {
+                if (found < 0) found = x;
+                count++;
+            }
+        EXPECT_EQ(found, c.column < 0 ? -1 : 40 + c.column) << (int)c.r1 << " line +" << c.offset;
+        if (c.column >= 0) EXPECT_EQ(count, 2) << (int)c.r1 << " line +" << c.offset;
+    }
+}
+
 // Pixels left of pixel 0 are clipped, never written into the line record's header.
 TEST_F(RenderTest, SpritesLeftOfTheLineAreClipped) {
     for (u32 k = 0; k < 32; k++) VdpVram[k] = (k & 3) == 0 ? 0xFF : 0;
@@ -259,6 +322,8 @@ TEST_F(RenderTest, GameGearWindowInItsBorder) {
     SmsState.ggFirstLine = 24;
     SolidTile(0, 4);
     SmsState.ggArtCursor = SmsGgArtBuffer + SmsGgArtHeader;
+    // Picture column c holds 0x20 | (c & 31), a colour of the border palette.
+    for (u32 i = 0; i < 240 * 320; i++) SmsState.ggArtCursor[i] = (u8)(0x20 | (i % 320 & 31));
     struct Case {
         const char* what;
         u8 wide;
@@ -272,10 +337,16 @@ TEST_F(RenderTest, GameGearWindowInItsBorder) {
         {"above the window: all picture", 1, 23, 0xC0, 0x28, 160, true},
         {"inside: the window", 1, 24, 0xC0, 0x28, 120, false},
         {"inside: the border at the side", 1, 24, 0xC0, 0x28, 79, true},
+        {"inside: the window's last column", 1, 24, 0xC0, 0x28, 239, false},
+        {"inside: the border at the right", 1, 24, 0xC0, 0x28, 240, true},
+        {"inside: the right border's last column", 1, 24, 0xC0, 0x28, 319, true},
+        {"inside, display off: the right border", 1, 30, 0x80, 0x28, 300, true},
         {"inside, display off: backdrop", 1, 30, 0x80, 0x28, 120, false},
         {"below the window", 1, 168, 0xC0, 0x28, 160, true},
         {"256-pixel layout: the side", 0, 24, 0xC0, 0x20, 47, true},
         {"256-pixel layout: the window", 0, 24, 0xC0, 0x20, 48, false},
+        {"256-pixel layout: the window's last column", 0, 24, 0xC0, 0x20, 207, false},
+        {"256-pixel layout: the right side", 0, 24, 0xC0, 0x20, 208, true},
     };
     for (const Case& c : cases) {
         SmsSetWideLayout(c.wide);
@@ -287,7 +358,10 @@ TEST_F(RenderTest, GameGearWindowInItsBorder) {
         SmsVdpEndLine();
         const u8 v = VdpLineBuffer[VdpLinePixels + c.pixel];
         EXPECT_EQ(VdpLineBuffer[0], c.code) << c.what;
-        EXPECT_EQ((v & 0x20) != 0, c.art) << c.what << " " << (int)v;
+        if (c.art)
+            EXPECT_EQ(v, 0x20 | (c.pixel & 31)) << c.what;
+        else
+            EXPECT_EQ(v & 0x20, 0) << c.what << " " << (int)v;
     }
 }
 
@@ -394,6 +468,49 @@ TEST_F(TmsTest, SpritesFifthFlagCollisionAndClipping) {
     EXPECT_EQ(p[0], 0xC6);
     EXPECT_EQ(p[3], 0xC6);
     EXPECT_NE(p[4], 0xC6);
+}
+
+// Magnified sprites double their rows: pattern row r (one pixel at column r; rows 8-15 of
+// a 16x16 sprite at column 7 - (r - 8)) covers lines 2r and 2r + 1.
+TEST_F(TmsTest, MagnifiedSpritesDoubleTheirRows) {
+    for (u32 r = 0; r < 8; r++) {
+        VdpVram[0x0800 + r] = (u8)(0x80 >> r);
+        VdpVram[0x0808 + r] = (u8)(0x01 << r);
+    }
+    struct Case {
+        u8 r1;
+        u32 offset;
+        s32 column;
+    };
+    const Case cases[] = {
+        {0xC1, 0, 0},   {0xC1, 1, 0},   {0xC1, 5, 4},  {0xC1, 15, 14},
+        {0xC1, 16, -1}, {0xC3, 17, 14}, {0xC3, 31, 0}, {0xC3, 32, -1},
+    };
+    for (const Case& c : cases) {
+        SetReg(1, c.r1);
+        TmsSprite(0, 9, 40, 0, 9);
+        VdpVram[0x3F04] = 0xD0;
+        const u8* p = Draw(10 + c.offset);
+        s32 found = -1, count = 0;
+        for (s32 x = 0; x < 256; x++)
+            if (p[x] == 0xC9) {
+                if (found < 0) found = x;
+                count++;
+            }
+        EXPECT_EQ(found, c.column < 0 ? -1 : 40 + c.column) << (int)c.r1 << " line +" << c.offset;
+        if (c.column >= 0) EXPECT_EQ(count, 2) << (int)c.r1 << " line +" << c.offset;
+    }
+}
+
+// Y = 0xD0 ends the sprite list: no later sprite is drawn; 0xD1 is only a low sprite.
+TEST_F(TmsTest, SpriteListEndsAtD0) {
+    VdpVram[0x0800] = 0x80;
+    for (u8 first : {(u8)0xD0, (u8)0xD1}) {
+        TmsSprite(0, first, 10, 0, 9);
+        TmsSprite(1, 9, 30, 0, 9);
+        VdpVram[0x3F08] = 0xD0;
+        EXPECT_EQ(Draw(10)[30] == 0xC9, first != 0xD0) << (int)first;
+    }
 }
 
 }  // namespace

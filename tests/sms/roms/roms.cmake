@@ -5,7 +5,7 @@ if(TARGET test_sms AND DRAVIK_Z80ASM)
   set(out ${CMAKE_BINARY_DIR}/tests/sms/roms)
   file(MAKE_DIRECTORY ${out})
   set(bins "")
-  foreach(name irq_timing mapper_ram)
+  foreach(name irq_timing mapper_ram frame_flag)
     add_custom_command(OUTPUT ${out}/${name}.bin
       COMMAND ${DRAVIK_Z80ASM} -o ${out}/${name}.bin ${src}/${name}.asm
       DEPENDS ${src}/${name}.asm VERBATIM)
