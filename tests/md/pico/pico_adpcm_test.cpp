@@ -67,7 +67,9 @@ TEST_F(Adpcm, HandWorkedSequence) {
     EXPECT_EQ(PicoAdpcm.status & 0x80, 0);
 }
 
-TEST_F(Adpcm, DecoderClamps) {
+// Steps and index changes from the tables (index 8: 1, 4, 8, 13, 18, 25, 35, 53; changes
+// -1, -1, 0, 0, 1, 2, 2, 3, the same for c + 8 with the step negated), and the clamps.
+TEST_F(Adpcm, DecoderStepsAndClamps) {
     struct Case {
         s32 sample;
         u8 index, code;
@@ -77,6 +79,8 @@ TEST_F(Adpcm, DecoderClamps) {
     const Case cases[] = {
         {0, 15, 7, 214, 15}, {400, 15, 7, 511, 15}, {-400, 15, 15, -512, 15}, {5, 0, 0, 5, 0},
         {5, 0, 8, 5, 0},     {0, 9, 4, 22, 10},     {0, 255, 7, 214, 15},  // a damaged index is read as its low four bits
+        {0, 8, 1, 4, 7},     {0, 8, 9, -4, 7},      {0, 8, 2, 8, 8},          {0, 8, 3, 13, 8},
+        {0, 8, 5, 25, 10},   {0, 8, 14, -35, 10},
     };
     for (const Case& c : cases) {
         PicoAdpcm.sample = c.sample;
@@ -94,13 +98,14 @@ TEST_F(Adpcm, BlockHeaders) {
         u8 state;
     };
     const Case cases[] = {
-        {{0x05}, 1280, 0, PicoAdpcmPlaying},              // silence: 5 x 256 ticks
-        {{0x00}, 0, 0, PicoAdpcmIdle},                    // the end
-        {{0x43}, 3, 256, PicoAdpcmPlaying},               // 256 codes, none waiting yet
-        {{0x43, 0x12}, 3, 255, PicoAdpcmPlaying},         // the first decoded at once
-        {{0x82, 0x09}, 2, 10, PicoAdpcmPlaying},          // b + 1 codes
-        {{0xC3, 0x64, 0x01}, 0x24, 8, PicoAdpcmPlaying},  // period b1 & 0x3F, (b2 + 1) x ((h & 7) + 1)
-        {{0x82}, 0, 0, PicoAdpcmPlaying},                 // waits for its second byte
+        {{0x05}, 1280, 0, PicoAdpcmPlaying},               // silence: 5 x 256 ticks
+        {{0x00}, 0, 0, PicoAdpcmIdle},                     // the end
+        {{0x43}, 3, 256, PicoAdpcmPlaying},                // 256 codes, none waiting yet
+        {{0x43, 0x12}, 3, 255, PicoAdpcmPlaying},          // the first decoded at once
+        {{0x82, 0x09}, 2, 10, PicoAdpcmPlaying},           // b + 1 codes
+        {{0xC3, 0x64, 0x01}, 0x24, 8, PicoAdpcmPlaying},   // period b1 & 0x3F, (b2 + 1) x ((h & 7) + 1)
+        {{0xCD, 0x64, 0x01}, 0x24, 12, PicoAdpcmPlaying},  // h & 7 = 5: 2 x 6 (bit 3 not counted)
+        {{0x82}, 0, 0, PicoAdpcmPlaying},                  // waits for its second byte
     };
     for (const Case& c : cases) {
         SetUp();

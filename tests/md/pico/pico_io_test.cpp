@@ -57,15 +57,26 @@ TEST_F(Pico, PagesStepWithCAndA) {
         EXPECT_EQ(MdBusReadByte(0x80000D), want);
         Frame(0xFF);
     }
-    Frame(0xDF);
-    Frame(0xDF);  // held: no second step
-    EXPECT_EQ(PicoPage, 0x3F);
-    Frame(0xFF);
     Frame(0xBF);  // A
     EXPECT_EQ(PicoPage, 0x1F);
     Frame(0xFF);
     Frame(0x9F);  // C and A pressed together: C wins
     EXPECT_EQ(PicoPage, 0x3F);
+}
+
+// A held button turns one page, on the frame it went down.
+TEST_F(Pico, HeldPageButtonsTurnOnePage) {
+    struct Case {
+        u8 pad;
+        u8 from, to;
+    };
+    const Case cases[] = {{0xDF, 0x01, 0x03}, {0xBF, 0x1F, 0x0F}};
+    for (const Case& c : cases) {
+        PicoPage = c.from;
+        for (int f = 0; f < 4; f++) Frame(c.pad);
+        EXPECT_EQ(PicoPage, c.to) << std::hex << (int)c.pad;
+        Frame(0xFF);
+    }
 }
 
 TEST_F(Pico, StartHidesThePenAndSwitchesTabletAndPage) {
@@ -143,7 +154,7 @@ TEST_F(Pico, SignatureSwitchesAMegaDriveProgramIntoPicoMode) {
     MdBusWriteByte(0x800019, 'S');
     MdBusWriteByte(0x80001B, 'E');
     MdBusWriteByte(0x80001D, 'X');  // a wrong letter leaves its flag
-    MdBusWriteByte(0x80001E, 'G');  // even addresses are ignored
+    MdBusWriteByte(0x80001C, 'G');  // even addresses are ignored, even with their letter
     MdBusWriteByte(0x80001F, 'A');
     EXPECT_EQ(PicoPresence, 0);
     MdBusWriteWord(0x80001C, 0x0047);  // words are not the signature's

@@ -68,6 +68,7 @@ TEST_F(Alu, ModOperations) {
         {3, 0x40000000, 0x80000000, 0x8000},  // shift left
         {6, 0x00000001, 0xFFFFFFFF, 0x8000},  // negate
         {7, 0xFFFFFFFF, 0x00000001, 0x0000},  // absolute value
+        {7, 0x12345678, 0x12345678, 0x0000},  // ... of a positive A: A itself
         {7, 0x00000000, 0x00000000, 0x2000},
         {0, 0x00000000, 0x00000000, 0x1234},  // other operations leave A and the flags
         {5, 0x12345678, 0x12345678, 0x1234},

@@ -125,15 +125,28 @@ TEST_F(Ext, RomReadsCarryIntoTheModeNibble) {
     EXPECT_EQ(SvpState.pmRead[4], 0x00010802u);
 }
 
+// Reads take DRAM only in the modes 0x0018 with their increment bits (13-11, 15): mode 0,
+// and the DRAM modes with bit 14 (the write side's cell order) or bit 10 (its overwrite)
+// set, read 0 and leave the pointer.
 TEST_F(Ext, UnprogrammedModesReadZeroAndDropWrites) {
+    for (u16 mode : {(u16)0x0000, (u16)0x4018, (u16)0x4818, (u16)0x0C18}) {
+        SetUp();
+        SvpState.st = 0x0060;
+        SvpState.pmRead[1] = 0x00400000u | mode;
+        SetDram(0x40, 0x1234);
+        SvpState.x = 0x9999;
+        Load({SspLd(SvpRegX, SvpRegPm1)});
+        Run(1);
+        EXPECT_EQ(SvpState.x, 0) << std::hex << mode;
+        EXPECT_EQ(SvpState.pmRead[1], 0x00400000u | mode) << std::hex << mode;
+        EXPECT_EQ(SvpState.pmc, 0x00400000u | mode) << std::hex << mode;
+    }
+    SetUp();
     SvpState.st = 0x0060;
-    SvpState.pmRead[1] = 0x00400000u;  // mode 0
     SvpState.pmWrite[1] = 0x00404000u;
     SetDram(0x40, 0x1234);
-    SvpState.x = 0x9999;
-    Load({SspLd(SvpRegX, SvpRegPm1), SspLd(SvpRegPm1, SvpRegY)});
-    Run(2);
-    EXPECT_EQ(SvpState.x, 0);
+    Load({SspLd(SvpRegPm1, SvpRegY)});
+    Run(1);
     EXPECT_EQ(Dram(0x40), 0x1234);
     EXPECT_EQ(SvpState.pmc, 0x00404000u);
 }
