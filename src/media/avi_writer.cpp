@@ -366,7 +366,8 @@ static void ClosePart() {
         if (FILE* f = fopen(AVIFilesPath, "r+b")) {
             Patch(f, OffsetRiffSize, end - 8);
             Patch(f, OffsetTotalFrames, n);
-            Patch(f, OffsetAudioLength, AviAudioChunkBytes * n);
+            // In the stream's own unit: one 4-byte sample (its scale, rate and sample size).
+            Patch(f, OffsetAudioLength, AviAudioChunkBytes / 4 * n);
             Patch(f, OffsetVideoLength, n);
             Patch(f, OffsetMoviSize, indexStart - MoviListStart);
             fclose(f);

@@ -187,6 +187,13 @@ TEST(AviFiles, FfprobeListsTheStreamsPacketsAndIndex) {
         std::to_string(n) + "\ncodec_type=video|codec_tag_string=QGV1|nb_read_packets=" + std::to_string(n) +
         "\n";
     EXPECT_EQ(streams, expect);
+    // The header's stream lengths, as players read them: the audio lasts as long as the video
+    // (its length counts 4-byte samples: 735 of them to a frame of 1/60 s).
+    const std::string lengths = Shell(
+        "ffprobe -v error -show_entries stream=codec_type,nb_frames -of compact=p=0 '" + part + "'", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(lengths, "codec_type=audio|nb_frames=" + std::to_string(n * 735) +
+                           "\ncodec_type=video|nb_frames=" + std::to_string(n) + "\n");
     // The video packets as the index gives them: size, place of the data and key flag.
     const std::string packets = Shell(
         "ffprobe -v error -select_streams v -show_entries packet=pos,size,flags "

@@ -105,7 +105,7 @@ TEST_F(Recorder, PartLayoutHeaderAndIndex) {
         EXPECT_EQ(memcmp(p + 108, "auds", 4), 0);
         EXPECT_EQ(ReadLe32(p + 128), 4u);
         EXPECT_EQ(ReadLe32(p + 132), k.audioRate);
-        EXPECT_EQ(ReadLe32(p + 140), 3 * k.chunk);
+        EXPECT_EQ(ReadLe32(p + 140), 3 * (k.chunk / 4));  // samples of 4 bytes
         EXPECT_EQ(ReadLe32(p + 148), 0xFFFFFFFFu);
         EXPECT_EQ(ReadLe32(p + 176), k.rate);
         EXPECT_EQ(memcmp(p + 210, "vidsQGV1", 8), 0);
@@ -206,7 +206,7 @@ void ExpectPart(const std::string& path, const PartView& want) {
     EXPECT_EQ(ReadLe32(p + 234), want.frameRate);
     EXPECT_EQ(ReadLe32(p + 48), want.frames);
     EXPECT_EQ(ReadLe32(p + 242), want.frames);
-    EXPECT_EQ(ReadLe32(p + 140), want.chunk * want.frames);
+    EXPECT_EQ(ReadLe32(p + 140), want.chunk / 4 * want.frames);
     EXPECT_EQ(memcmp(p + AviMoviStart, "00wb", 4), 0);
     EXPECT_EQ(ReadLe32(p + AviMoviStart + 4), want.chunk);
     EXPECT_EQ(p[AviMoviStart + 8], want.firstSound);
