@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # mdrun --save-state / --load-state: N frames, save, a fresh run from the state for M more
-# ends on the picture of one uninterrupted N+M run, with its frame hashes on the Mega Drive
-# and its whole state on the Z80 consoles and the Mega-CD; saved at any frame and resumed, a run
-# ends in the same file as an uninterrupted one; loading and saving again gives the same file.
+# ends on the picture of one uninterrupted N+M run, with the frame hashes of the shared
+# cartridges (their pictures change every frame) and the whole state on every machine but
+# the Mega Drive; saved at any frame and resumed, a run ends in the same file as an
+# uninterrupted one; loading and saving again gives the same file.
 # Arguments: mdrun, then any number of cartridges.
 set -u
 mdrun=$1
@@ -32,19 +33,19 @@ for arg in "$@"; do
     tail -n $m "$dir/whole" | cut -d' ' -f2 >"$dir/want"
     cut -d' ' -f2 "$dir/resumed" >"$dir/got"
     [ "$(wc -l <"$dir/want")" -eq $m ] || fail "$name: the whole run gave too few frames"
-    # The Z80 consoles leave the line buffer's bytes past a 256-pixel line as earlier frames
-    # left them, so their hashes remember frames before the save: there the whole state
-    # after the run must match instead.
+    # The shared cartridges draw a new picture every frame: the frames after the load are
+    # checked by their hashes (a game that drew the same picture every frame would prove
+    # nothing). The other cartridges' runs must end in the whole state of the uninterrupted run;
+    # on the Mega-CD this holds the drive's clock and the disc side's records too.
     case $name in
-    *.md)
-        # A game that draws the same picture every frame would prove nothing.
+    *.md | *.sms | *.gg | *.sg)
         [ "$(sort -u "$dir/want" | wc -l)" -gt 1 ] || fail "$name: every frame looks alike"
         cmp -s "$dir/want" "$dir/got" || fail "$name: frames after the load differ from the uninterrupted run"
         ;;
-    *)
-        # On the Mega-CD this holds the drive's clock and the disc side's records too.
-        cmp -s "$dir/whole.state" "$dir/resumed.state" || fail "$name: the resumed run ends in another state"
-        ;;
+    esac
+    case $name in
+    *.md) ;;
+    *) cmp -s "$dir/whole.state" "$dir/resumed.state" || fail "$name: the resumed run ends in another state" ;;
     esac
     # Exact resume: a state saved after N frames and run M more in a fresh process ends in
     # the very file and memories of one run of N + M, for N at several phases of the frame

@@ -1,6 +1,6 @@
 // Headless runner of the Mega Drive (with the 32X) and the Master System family for tests and benchmarks: deterministic reset,
 // N frames, optional pad script, last frame as PNG, sound as WAV, per-frame
-// line-buffer hashes, the last frame as the display converts it in a render mode,
+// hashes of the picture in the line buffer, the last frame as the display converts it in a render mode,
 // an AVI recording through the program's recorder, the run's VGM log, the last frame
 // through the screenshot writer, and a frames-per-second report.
 #include <chrono>
@@ -252,6 +252,10 @@ static bool start_machine(const MdRunOptions& o) {
     // A converted frame is compared with a 16-bit screen's, so its colours are built in RGB565
     // from the start; the PNG writer takes either layout.
     VidPixelFormat = o.raw ? VidPixelFormatRgb565 : VidPixelFormatRgb555;
+    // Every frame is drawn for the display it is presented on, the first one too: the Game
+    // Gear's border art takes that display's width.
+    D3dActive = 0;
+    CurrentRenderMode = VidRenderModeNormal;
     // The machine as Dravik.exe chooses it: by extension, and the header for ".bin".
     const u8 kind = o.bios ? 0 : OpenDecideKind(o.rom);
     sms = kind == OpenKindMasterSystem || kind == OpenKindGameGear;
@@ -301,6 +305,27 @@ static void apply_events(const std::vector<MdRunPadEvent>& events, size_t* next,
     }
 }
 
+// The frame's hash. The Z80 consoles' lines hold only their width code and the pixels it
+// shows: the bytes past a 256-pixel line keep what earlier frames left there. The Mega
+// Drive's hash covers its whole line slots.
+static u32 frame_hash() {
+    const u32 lines = (VdpInterlace & 1) ? 480 : 240;
+    u32 crc = 0;
+    if (sms) {
+        for (u32 y = 0; y < lines; y++) {
+            const u8* slot = VdpLineBuffer + (size_t)y * VdpLineSlotBytes;
+            const u32 width = slot[0] == 0x28 ? 320 : slot[0] == 0x20 ? 256 : 0;
+            crc = Crc32Update(crc, slot, 1);
+            crc = Crc32Update(crc, slot + VdpLinePixels, width);
+        }
+        return crc;
+    }
+    crc = Crc32(VdpLineBuffer, (size_t)lines * VdpLineSlotBytes);
+    // With the 32X running the picture is also its shown frame buffer and palette.
+    if (MarsState == MarsStateRunning && MarsFrameBuffer) crc = mars_picture_crc(crc);
+    return crc;
+}
+
 // The frames, each presented (unless skipped), hashed and recorded as the options ask.
 // Returns the frames converted for presenting.
 static long run_frames(const MdRunOptions& o, const std::vector<MdRunPadEvent>& events) {
@@ -319,13 +344,7 @@ static long run_frames(const MdRunOptions& o, const std::vector<MdRunPadEvent>& 
         }
         if (!sms)
             for (s32& stamp : MdIoLineStamps) stamp -= (s32)MdLinesPerFrame;
-        if (o.hashes) {
-            u32 lines = (VdpInterlace & 1) ? 480 : 240;
-            u32 crc = Crc32(VdpLineBuffer, (size_t)lines * VdpLineSlotBytes);
-            // With the 32X running the picture is also its shown frame buffer and palette.
-            if (MarsState == MarsStateRunning && MarsFrameBuffer) crc = mars_picture_crc(crc);
-            printf("%ld %08x\n", f, crc);
-        }
+        if (o.hashes) printf("%ld %08x\n", f, frame_hash());
         WavWriteFrame();
         if (AviFile) {
             AviAddAudio(SndFrameSamples, SndSamplesPerFrame * 4);
