@@ -67,10 +67,15 @@ if(TARGET mars_test_programs)
   add_test(NAME mdrun_state_mars COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_state.sh $<TARGET_FILE:mdrun>
            ${CMAKE_BINARY_DIR}/tests/mars/programs/boot.32x)
 endif()
-# The sector cache and its worker thread under ThreadSanitizer.
+# The sector cache and its worker thread under ThreadSanitizer, with the track list and the
+# MP3 scan the worker reads through, and the messages it hands to the main thread.
 if(NOT DRAVIK_WINDOWS)
   add_executable(test_cd_tsan tests/mcd/disc/cache_worker_test.cpp tests/mcd/tsan/stand_ins.cpp
-                 src/mcd/disc/cd_cache.cpp src/mcd/disc/cd_worker_posix.cpp)
+                 tests/mcd/tsan/worker_message_test.cpp
+                 src/mcd/disc/cd_cache.cpp src/mcd/disc/cd_worker_posix.cpp src/mcd/disc/cd_messages.cpp
+                 src/mcd/disc/cd_track_list.cpp src/mcd/disc/cd_toc.cpp src/mcd/disc/cd_folder_posix.cpp
+                 src/mcd/disc/mp3_info.cpp src/mcd/disc/mp3_sector.cpp src/mcd/disc/mp3_acm_posix.cpp
+                 src/common/strfmt.cpp)
   target_include_directories(test_cd_tsan PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_compile_options(test_cd_tsan PRIVATE -fsanitize=thread -g -O1)
   target_link_options(test_cd_tsan PRIVATE -fsanitize=thread)

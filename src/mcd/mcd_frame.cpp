@@ -3,6 +3,7 @@
 #include "cpu/m68k/m68k.h"
 #include "cpu/m68k_lockstep/m68k_lockstep.h"
 #include "cpu/z80/z80.h"
+#include "mcd/disc/cd_disc.h"
 #include "mcd/mcd_disc.h"
 #include "mcd/mcd_internal.h"
 #include "md/md.h"
@@ -174,6 +175,7 @@ struct McdMachine {
         if (MarsState == MarsStateRunning) PwmRenderFrame();
         MixFilterMerge();
         CddMixAudio();
+        CdShowMessages();
     }
 };
 

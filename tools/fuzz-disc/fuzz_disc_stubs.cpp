@@ -23,7 +23,7 @@ u8 CdSectorReady;
 std::atomic<u8> CdSubcodePresent{0};
 
 void CdReadAheadAbort() {}
-void OsdMessage(const char*, ...) {}
+void CdPostMessage(const char*) {}
 
 static bool decoderOpen;
 

@@ -95,6 +95,11 @@ void CdReadAheadWaitIdle();
 // Where the worker reads from instead of the disc source, when set (tests).
 extern void (*CdReadAheadSource)(s32 lba, u8* dst);
 
+// Messages for the screen from the disc side, from either thread (the read-ahead worker
+// may not draw on the screen): they wait until the main thread shows them, once a frame.
+void CdPostMessage(const char* text);
+void CdShowMessages();  // main thread only
+
 // The files of a folder (not its sub-folders), for the companion audio of an image.
 // Calls visit(name) for each; stops when it returns false.
 void CdListFolder(const char* folder, bool (*visit)(const char* name, void* user), void* user);

@@ -2,8 +2,8 @@
 // CD sectors from a VBRI or Xing header or from the first frame's bitrate.
 #include <cstring>
 
+#include "mcd/disc/cd_disc.h"
 #include "mcd/disc/mp3.h"
-#include "video/video.h"
 
 Mp3TrackInfoRecord Mp3TrackInfo;
 
@@ -102,7 +102,8 @@ static int Measure(u32 fileSize, ReadAt read, void* ctx) {
     s64 tag = TagSize(scanBuffer);
     u32 base = 0;
     if (tag < 0) {
-        OsdMessage("Unknown ID3 Tag");
+        // Also on the read-ahead worker, when a read enters the track.
+        CdPostMessage("Unknown ID3 Tag");
     } else if (tag > 0) {
         // A tag that claims more than the file holds leaves nothing to scan.
         base = tag > fileSize ? fileSize : (u32)tag;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mcd/disc/cd_disc.h"
 #include "mcd/disc/mp3.h"
 #include "video/video.h"
 
@@ -163,6 +164,7 @@ TEST(Mp3Info, UnknownTagVersionSearchesInsideTheTag) {
     OsdClearMessages();
     ASSERT_EQ(Mp3ReadInfoBytes(f.data(), (u32)f.size()), 1);
     EXPECT_EQ(Mp3TrackInfo.dataOffset, 100u);
+    CdShowMessages();  // the message waits for the main thread's frame
     std::vector<u8> shown = Messages();
     EXPECT_EQ(shown, ShownOnly("Unknown ID3 Tag"));
 }

@@ -1,12 +1,18 @@
-// What the cache and worker reach outside themselves, for their ThreadSanitizer build.
+// What the cache, the worker and the track list reach outside themselves, for their
+// ThreadSanitizer build.
 #include <cstring>
 
 #include "mcd/disc/cd_disc.h"
+#include "mcd/mcd.h"
+#include "mcd/mcd_disc.h"
+#include "shell/cart_load.h"
 
-u8 CdSource = CdSourceDrive;
 u8 CDReadAhead = 4;
 u8 CDGMode = 0;
-void CdTrackListReadSector(s32, u8* dst) { memset(dst, 0, 2352); }
+u8 CdDiscStatus = 0;
+u8 CddReading = 0;
+char RomFilePath[RomPathSize];
+char RomLoadedPath[RomPathSize];
 int CdIoctlReadSector(s32, u8* dst) {
     memset(dst, 0, 2352);
     return 0;
