@@ -6,7 +6,6 @@
 #include <cstring>
 #include "common/crc32.h"
 #include "md/md.h"
-#include "media/vgm.h"
 #include "shell/config.h"
 #include "shell/sys.h"
 #include "sound/sound.h"
@@ -21,6 +20,7 @@ void ym(u32 part, u8 reg, u8 v) {
 bool lfo_on = true;
 
 void setup_md(u32 rate) {
+    MdInstallSoundLinks();
     MdZ80BusState.reset = 1;
     SmsModel = 0;
     SndSamplesPerFrame = rate / 60;
@@ -93,6 +93,7 @@ void md_frame_steps() {
 }
 
 void setup_sms(u32 rate) {
+    MdInstallSoundLinks();
     SmsModel = 0;
     SndSamplesPerFrame = rate / 60;
     PsgInit(rate, 3579545, 60);

@@ -7,7 +7,6 @@
 #include "md/md_internal.h"
 #include "md/md_lines.h"
 #include "md/vdp/vdp.h"
-#include "media/vgm.h"
 #include "sound/mixer.h"
 #include "sound/sound.h"
 

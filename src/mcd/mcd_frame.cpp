@@ -11,7 +11,6 @@
 #include "md/vdp/vdp.h"
 #include "mars/mars.h"
 #include "mcd/mcd_pcm.h"
-#include "media/vgm.h"
 #include "shell/config.h"
 #include "shell/sys.h"
 #include "sound/sound.h"

@@ -151,6 +151,7 @@ int McdInit(u8 region, u8 waveFormat, int loadAndReset) {
 
     SndRelease();
     SndInit();
+    MdInstallSoundLinks();
     u32 rate = SndOutputRate(CurrentWaveFormat);
     if (SysFrameRate == 50) {
         Ym2612Init(rate, 7600489, 50);

@@ -53,6 +53,9 @@ extern s32 RomGunOffsetY;
 
 extern u32 MdLine;           // 0 = first line of vertical blanking
 extern u32 MdLinesPerFrame;  // 262, or 313 at 50 Hz
+// Links the sound chips to MdLine and MdLinesPerFrame; every machine that keeps them (the
+// Mega Drive, the Mega-CD, the Master System family) calls it before it sets the chips up.
+void MdInstallSoundLinks();
 extern u8 MdHintCounter;     // display line of the next horizontal interrupt
 constexpr s32 MdLineCycles = 486;
 constexpr s32 MdZ80LineCycles = 228;

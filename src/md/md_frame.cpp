@@ -12,7 +12,6 @@
 #include "md/pico/pico.h"
 #include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
-#include "media/vgm.h"
 #include "shell/core_services.h"
 #include "sound/sound.h"
 

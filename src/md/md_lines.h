@@ -6,7 +6,6 @@
 #include "cpu/z80/z80.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
-#include "media/vgm.h"
 #include "shell/core_services.h"
 #include "sound/sound.h"
 
@@ -60,7 +59,7 @@ inline void MdRaiseHintIfEnabled() {
 //   Vint()             the machine's own vertical interrupt, just before the VDP's bits
 //   StartDisplay()     right after VdpStartFrame
 //   EndLine()          after the last piece of a line
-//   EndFrame()         the frame's sound, before VgmEndFrame
+//   EndFrame()         the frame's sound, before the sound log's frame end
 template <class M>
 void MdRunLines() {
     M68kContext& m = M68kMainContext;
@@ -165,5 +164,5 @@ void MdRunLines() {
 
     MdLine = MdLinesPerFrame;
     M::EndFrame();
-    VgmEndFrame();
+    SndLogEndFrame();
 }

@@ -93,6 +93,8 @@ void reset_chips(bool power) {
 
 }  // namespace
 
+void MdInstallSoundLinks() { SndHost = {&MdLine, &MdLinesPerFrame}; }
+
 void MdInstallVdpLinks() {
     VdpHost.frameLine = &MdLine;
     VdpHost.skipRender = &SysSkipRender;
@@ -148,6 +150,7 @@ int MdPowerOn(u8 region, u8 waveFormat, u32 resetFlag) {
 
     SndRelease();
     SndInit();
+    MdInstallSoundLinks();
     u32 rate = SndOutputRate(CurrentWaveFormat);
     bool pal = SysFrameRate == 50;
     Ym2612Init(rate, pal ? 7600489 : 7670453, SysFrameRate);

@@ -12,9 +12,7 @@
 #include "shell/config.h"
 #include "sms/sms.h"
 #include "shell/sys.h"
-#include "sound/psg.h"
-#include "sound/ym2413.h"
-#include "sound/ym2612.h"
+#include "sound/sound.h"
 
 FILE* VgmFile = nullptr;
 u32 VgmSamplesPerFrame = 735;
@@ -215,6 +213,7 @@ bool VgmStartFile(const char* path) {
     VgmPsgUsed = VgmFmUsed = 0;
     ym2612_used = ym2413_used = false;
     set_timing();
+    SndLog = {VgmLogPsg, VgmLogGgStereo, VgmLogYm2413, VgmLogYm2612, VgmEndFrame};
     return true;
 }
 
@@ -268,6 +267,7 @@ void VgmStop() {
     if (fseek(VgmFile, 0, SEEK_SET) == 0) fwrite(h, 1, sizeof h, VgmFile);
     fclose(VgmFile);
     VgmFile = nullptr;
+    SndLog = {};
 }
 
 void VgmWriteWait() {

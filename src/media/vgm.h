@@ -1,6 +1,7 @@
 // VGM sound log: every sound-chip write with the time between writes as waits at
-// 44,100 samples per second. The chip write routines call the loggers while VgmFile is
-// open, after latching the written value; every frame routine calls VgmEndFrame last.
+// 44,100 samples per second. While VgmFile is open the loggers are the sound's log hooks
+// (SndLog of sound/sound.h): the chip write routines call them after latching the written
+// value, every frame routine calls VgmEndFrame last.
 #pragma once
 #include <cstdio>
 #include "common/types.h"

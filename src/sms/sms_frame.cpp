@@ -7,7 +7,6 @@
 #include "cpu/z80/z80.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
-#include "media/vgm.h"
 #include "shell/config.h"
 #include "shell/input.h"
 #include "shell/machine.h"
@@ -205,5 +204,5 @@ void SmsRunFrame() {
     }
     if (draw) SmsDrawBorderLines();
     frame_sound();
-    VgmEndFrame();
+    SndLogEndFrame();
 }

@@ -2,7 +2,6 @@
 // with the pad, paddle and Light Phaser, the I/O control with its Japanese inversion,
 // the FM unit with its detection latch, and the Game Gear's own registers.
 #include "md/vdp/vdp.h"
-#include "media/vgm.h"
 #include "shell/config.h"
 #include "shell/input.h"
 #include "shell/pad_map.h"
@@ -172,7 +171,7 @@ void SmsZ80PortOut(u16 port, u8 value) {
     if (SmsModel == 1 && p >= 0x01 && p <= 0x06) {
         if (p == 0x06) {
             GgStereoWriteLatch = value;
-            if (VgmFile) VgmLogGgStereo();
+            if (SndLog.ggStereo) SndLog.ggStereo();
         }
         SmsState.ggPorts[p] = value;
     }

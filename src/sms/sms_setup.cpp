@@ -96,6 +96,7 @@ int SmsInit(u8 region, u8 waveFormat, int reset) {
     CurrentWaveFormat = waveFormat;
     SndRelease();
     SndInit();
+    MdInstallSoundLinks();
     const u32 rate = SndOutputRate(CurrentWaveFormat);
     const u32 clock = SysFrameRate == 50 ? 3546894 : 3579545;
     PsgInit(rate, clock, SysFrameRate);

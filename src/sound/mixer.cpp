@@ -1,5 +1,5 @@
 // End-of-frame mixing: resampling of native-rate FM, the two first-order low-pass filters,
-// and the merge into the frame's sample buffer.
+// and the merge into the frame's sample buffer; the chips' links to their machine and log.
 #include <cstring>
 #include "sound/mixer.h"
 #include "sound/psg.h"
@@ -14,6 +14,10 @@ u32 MixFmRate;
 u32 MixResampleStep;
 u32 MixFmFrameSamples;
 u32 MixFmBuffer[2112];
+
+static const u32 no_machine_line = 0, no_machine_lines = 262;
+SndHostLinks SndHost = {&no_machine_line, &no_machine_lines};
+SndLogHooks SndLog;
 
 namespace {
 

@@ -41,7 +41,7 @@ void PsgReset() {
 void PsgWrite(u8 value) {
     PsgChip& s = PsgState;
     PsgWriteLatch = value;
-    if (VgmFile) VgmLogPsg();
+    if (SndLog.psg) SndLog.psg();
     PsgUpdate();
     u32 reg;
     if (value & 0x80) {

@@ -15,3 +15,27 @@
 #include "sound/psg.h"
 #include "sound/ym2413.h"
 #include "sound/ym2612.h"
+
+// What the chips read of the machine running them, linked by its power-on as the VDP's
+// VdpHost is: the scan line the frame routine keeps (MdLine; writes render up to it) and the
+// frame's line count (MdLinesPerFrame). Default: line 0 of a 262-line frame.
+struct SndHostLinks {
+    const u32* frameLine;
+    const u32* linesPerFrame;
+};
+extern SndHostLinks SndHost;
+
+// The sound log's hooks, installed by the VGM logger (media/vgm.h) while a log is open and
+// null otherwise: a chip write routine calls its own after latching the written value, every
+// frame routine calls SndLogEndFrame last.
+struct SndLogHooks {
+    void (*psg)();       // PsgWriteLatch
+    void (*ggStereo)();  // the Game Gear's stereo port (GgStereoWriteLatch)
+    void (*ym2413)();    // Ym2413WriteLatch
+    void (*ym2612)();    // a data-port write in Ym2612WriteLatch
+    void (*endFrame)();  // the frame's samples
+};
+extern SndLogHooks SndLog;
+inline void SndLogEndFrame() {
+    if (SndLog.endFrame) SndLog.endFrame();
+}

@@ -2,12 +2,14 @@
 // configuration, and small arithmetic helpers.
 #pragma once
 #include "common/types.h"
-#include "md/md.h"      // MdLine, MdLinesPerFrame
-#include "media/vgm.h"  // VgmFile and the loggers
 #include "shell/core_services.h"
+#include "sound/sound.h"  // SndHost, SndLog
 
 // Line index for the per-line target tables; a line past the table reads the frame's end.
-inline u32 SndCurrentLine() { return MdLine < 313 ? MdLine : 313; }
+inline u32 SndCurrentLine() {
+    const u32 line = *SndHost.frameLine;
+    return line < 313 ? line : 313;
+}
 
 inline s32 SndClamp(s32 v, s32 lo, s32 hi) { return v < lo ? lo : (v > hi ? hi : v); }
 

@@ -101,7 +101,7 @@ void Ym2413Write(u8 value) {
     u8 reg = s.regAddress;
     Ym2413WriteLatch.reg = reg;
     Ym2413WriteLatch.data = value;
-    if (VgmFile) VgmLogYm2413();
+    if (SndLog.ym2413) SndLog.ym2413();
     Ym2413Update();
     if (reg < 0x08) {
         s.userPatch[reg] = value;

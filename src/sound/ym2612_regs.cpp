@@ -244,7 +244,7 @@ void Ym2612WritePort(u32 port, u8 value) {
     if (!reset_gate_open()) return;
     Ym2612WriteLatch.port = port & 3;
     Ym2612WriteLatch.data = value;
-    if ((port & 1) && VgmFile) VgmLogYm2612();
+    if ((port & 1) && SndLog.ym2612) SndLog.ym2612();
     Ym2612WriteLatched();
 }
 
@@ -272,7 +272,7 @@ u8 Ym2612ReadStatus() {
 
 void Ym2612RebaseTimers() {
     // The frame's real length: the version register's PAL bit decides the line count.
-    s32 frame = (s32)(487 * MdLinesPerFrame);
+    s32 frame = (s32)(487 * *SndHost.linesPerFrame);
     Ym2612State.timerAExpiry -= frame;
     Ym2612State.timerBExpiry -= frame;
 }

@@ -177,14 +177,14 @@ TEST(Psg, ResetSilencesAndKeepsCounters) {
 
 TEST(Psg, WriteLatchAndLogger) {
     SoundTestSetupMd(44100, 60, false);
-    u32 calls = VgmTestPsgCalls;
+    u32 calls = LogTestPsgCalls;
     PsgWrite(0x9A);
     EXPECT_EQ(PsgWriteLatch, 0x9A);
-    EXPECT_EQ(VgmTestPsgCalls, calls);
-    VgmFile = stderr;
+    EXPECT_EQ(LogTestPsgCalls, calls);
+    SndLog = SoundTestLog;
     PsgWrite(0x9B);
-    VgmFile = nullptr;
-    EXPECT_EQ(VgmTestPsgCalls, calls + 1);
+    SndLog = {};
+    EXPECT_EQ(LogTestPsgCalls, calls + 1);
 }
 
 // With SoundSuperHQ every output sample is the sum of 32 sub-steps; the generators count

@@ -3,14 +3,18 @@
 #include <cmath>
 #include <vector>
 #include "md/md.h"
-#include "media/vgm.h"
 #include "shell/config.h"
 #include "shell/sys.h"
 #include "sound/sound.h"
 
-extern u32 VgmTestYm2612Calls;
-extern u32 VgmTestPsgCalls;
-extern u32 VgmTestYm2413Calls;
+// Log hooks that count the calls of each chip's logger (the sound log while a test sets them).
+extern const SndLogHooks SoundTestLog;
+extern u32 LogTestYm2612Calls;
+extern u32 LogTestPsgCalls;
+extern u32 LogTestYm2413Calls;
+
+// The chips read the line stand-ins, as a machine's power-on links them.
+inline void SoundTestLinkLines() { SndHost = {&MdLine, &MdLinesPerFrame}; }
 
 // A Mega Drive style sound set-up at an output rate and frame rate.
 inline void SoundTestSetupMd(u32 rate, u32 fps, bool superHq, bool filter = false) {
@@ -20,6 +24,7 @@ inline void SoundTestSetupMd(u32 rate, u32 fps, bool superHq, bool filter = fals
     SmsModel = 0;
     SndSamplesPerFrame = rate / fps;
     MdLinesPerFrame = fps == 60 ? 262 : 313;
+    SoundTestLinkLines();
     MdZ80BusState.reset = 1;
     Ym2612Host.resetLine = &MdZ80BusState.reset;  // as the Z80 glue links it
     Ym2612Init(rate, fps == 50 ? 7600489 : 7670453, fps);

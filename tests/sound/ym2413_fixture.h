@@ -23,6 +23,7 @@ inline void setup(u32 rate = 44100, bool hq = true) {
     SoundOverdrive = 0;
     SndSamplesPerFrame = rate / 60;
     MdLinesPerFrame = 262;
+    SoundTestLinkLines();
     PsgInit(rate, 3579545, 60);
     Ym2413Init(rate, 3579545, 60);
     PsgReset();

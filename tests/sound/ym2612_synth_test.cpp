@@ -327,15 +327,15 @@ TEST(Ym2612Synth, PhaseModulationWobblesThePitch) {
 TEST(Ym2612Synth, WriteLatchAndLogger) {
     SoundTestSetupMd(44100, 60, true);
     static u8 seenBefore;
-    u32 calls = VgmTestYm2612Calls;
-    VgmFile = stderr;
+    u32 calls = LogTestYm2612Calls;
+    SndLog = SoundTestLog;
     Ym2612WritePort(2, 0x34);
-    EXPECT_EQ(VgmTestYm2612Calls, calls);
+    EXPECT_EQ(LogTestYm2612Calls, calls);
     EXPECT_EQ(Ym2612WriteLatch.port, 2u);
     EXPECT_EQ(Ym2612WriteLatch.data, 0x34);
     seenBefore = Ym2612State.regsPart2[0x34];
     Ym2612WritePort(3, 0x71);
-    EXPECT_EQ(VgmTestYm2612Calls, calls + 1);
+    EXPECT_EQ(LogTestYm2612Calls, calls + 1);
     EXPECT_EQ(Ym2612WriteLatch.port, 3u);
     EXPECT_EQ(Ym2612WriteLatch.data, 0x71);
     EXPECT_EQ(Ym2612State.regsPart2[0x34], 0x71);
@@ -343,8 +343,8 @@ TEST(Ym2612Synth, WriteLatchAndLogger) {
     MdZ80BusState.reset = 0;
     Ym2612WritePort(3, 0x72);
     MdZ80BusState.reset = 1;
-    VgmFile = nullptr;
-    EXPECT_EQ(VgmTestYm2612Calls, calls + 1);
+    SndLog = {};
+    EXPECT_EQ(LogTestYm2612Calls, calls + 1);
     EXPECT_EQ(Ym2612State.regsPart2[0x34], 0x71);
     EXPECT_EQ(seenBefore, 0);
     // The state loader's path applies the latch without the gate and the logger.

@@ -1,15 +1,11 @@
-// The machine globals the sound chips read, for programs that drive the chips without a
-// machine (chipplay, its fuzz target, the sound benchmark): the program is the machine.
-#include <cstdio>
-
+// The machine globals the sound chips are linked to, for programs that drive the chips
+// without a machine (chipplay, its fuzz target, the sound benchmark): the program is the
+// machine, and links them as a machine's power-on does (MdInstallSoundLinks).
 #include "md/md.h"
-#include "media/vgm.h"
+#include "sound/sound.h"
 
 u32 MdLine;
 u32 MdLinesPerFrame = 262;
 MdZ80BusStateRecord MdZ80BusState;
-FILE* VgmFile;
-void VgmLogYm2612() {}
-void VgmLogPsg() {}
-void VgmLogYm2413() {}
-void VgmEndFrame() {}
+
+void MdInstallSoundLinks() { SndHost = {&MdLine, &MdLinesPerFrame}; }

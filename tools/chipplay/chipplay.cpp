@@ -12,7 +12,6 @@
 #include "common/file_replace.h"
 #include "common/wav_header.h"
 #include "md/md.h"
-#include "media/vgm.h"
 #include "sound/sound.h"
 #include "sound/ym2413_internal.h"
 #include "sound/ym2612_internal.h"

@@ -165,6 +165,7 @@ u32 VgmPlay(const u8* data, u32 size, const VgmInfo& info, const VgmPlayOptions&
     SysMachine = p.gameGear ? MachineMasterSystem : MachineMegaDrive;
     PsgStereoRegister = &p.ggStereo;
     MdLinesPerFrame = p.linesPerFrame;
+    MdInstallSoundLinks();
     MdZ80BusState.reset = 1;
     SndSamplesPerFrame = rate / fps;
     u32 psgClock = info.psgClock ? info.psgClock : (fps == 50 ? 3546894 : 3579545);
