@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/strfmt.h"
+#include "mars/mars.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
 #include "media/avi.h"
@@ -156,6 +157,7 @@ int main(int argc, char** argv) {
     SysMachine = MachineMegaDrive;
     MdDeterministicReset = 1;
     CurrentWaveFormat = 2;
+    MarsInstallMdLinks();
     if (!MdPowerOn(0, CurrentWaveFormat, 0)) return 1;
     const char* rom = DRAVIK_SHARED_DIR "/roms/mdtest.md";
     if (!load(rom)) {

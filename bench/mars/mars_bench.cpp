@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
     VidPixelFormat = VidPixelFormatRgb565;
     SysMachine = MachineMegaDrive;
     MdDeterministicReset = 1;
+    MarsInstallMdLinks();
     if (!MdPowerOn(0, 2, 0) || !load(DRAVIK_MARS_BENCH_CART)) {
         printf("cannot set up the machine or read %s\n", DRAVIK_MARS_BENCH_CART);
         return 1;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cpu/m68k/m68k.h"
+#include "mars/mars.h"
 #include "md/md.h"
 #include "shell/config.h"
 #include "shell/input.h"
@@ -49,6 +50,7 @@ int main(int argc, char** argv) {
     VidPixelFormat = VidPixelFormatRgb565;
     SysMachine = MachineMegaDrive;
     MdDeterministicReset = 1;
+    MarsInstallMdLinks();
     if (!MdPowerOn(0, 2, 0)) return 1;
 
     const char* roms[] = {DRAVIK_SHARED_DIR "/roms/mdtest.md"};

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "mars/mars.h"
 #include "md/md.h"
 #include "md/pico/pico.h"
 #include "shell/config.h"
@@ -25,6 +26,7 @@ int main() {
     InpResetState();
     SysMachine = MachineMegaDrive;
     MdDeterministicReset = 1;
+    MarsInstallMdLinks();
     if (!MdPowerOn(0, 2, 0)) return 1;
     FILE* f = fopen(DRAVIK_PICO_CART, "rb");
     if (f) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/endian.h"
+#include "mars/mars.h"
 #include "md/md.h"
 #include "md/svp/svp.h"
 #include "shell/config.h"
@@ -61,6 +62,7 @@ int main() {
     InpResetState();
     SysMachine = MachineMegaDrive;
     MdDeterministicReset = 1;
+    MarsInstallMdLinks();
     if (!MdPowerOn(0, 2, 0)) return 1;
     if (kernels.size() > MdRomImageSize - 0x800) return 1;
     memcpy(MdRomImage + 0x800, kernels.data(), kernels.size());  // word 0x400 on

@@ -61,6 +61,9 @@ extern u32 MarsPaletteHost[256];
 extern u16 MarsColourTable[65536];  // indexed by the colour word with its bytes swapped
 
 // ---- 68000 side
+// Links the adapter into the Mega Drive (MdMars of md/md.h): every program that runs the
+// Mega Drive family calls it once before the first power-on (the shell's machine selection).
+void MarsInstallMdLinks();
 u8 MarsM68kReadByte(u32 address);
 u16 MarsM68kReadWord(u32 address);
 void MarsM68kWriteByte(u32 address, u8 value);

@@ -32,8 +32,8 @@ u16 read_memory(u32 a, MarsWidth w, bool* hit) {
             return (u16)(w == MarsByte ? MdRomImage[o] : MarsRead16(MdRomImage, o, 0x3FFFFF));
         }
         if (a < 0x910000) {
-            if (w == MarsByte) return CartBackupReadByte32X(a & 0xFFFF);
-            return (u16)(CartBackupReadByte32X(a & 0xFFFF) << 8 | CartBackupReadByte32X((a + 1) & 0xFFFF));
+            if (w == MarsByte) return CartBackupReadByte32X(a & 0xFFFF, MarsRegs.bank);
+            return (u16)(CartBackupReadByte32X(a & 0xFFFF, MarsRegs.bank) << 8 | CartBackupReadByte32X((a + 1) & 0xFFFF, MarsRegs.bank));
         }
         u32 o = (a & 0xFFFFF) + MarsRegs.bank * 0x100000u;
         return (u16)(w == MarsByte ? MdRomImage[o & 0x3FFFFF] : MarsRead16(MdRomImage, o, 0x3FFFFF));
@@ -87,10 +87,10 @@ void write(u32 address, MarsWidth w, u16 value) {
     if (a >= 0x900000 && a < 0x910000) {
         if (SysMachine != MachineMegaDrive) return;
         if (w == MarsByte) {
-            CartBackupWriteByte32X(a & 0xFFFF, (u8)value);
+            CartBackupWriteByte32X(a & 0xFFFF, (u8)value, MarsRegs.bank);
         } else {
-            CartBackupWriteByte32X(a & 0xFFFF, (u8)(value >> 8));
-            CartBackupWriteByte32X((a + 1) & 0xFFFF, (u8)value);
+            CartBackupWriteByte32X(a & 0xFFFF, (u8)(value >> 8), MarsRegs.bank);
+            CartBackupWriteByte32X((a + 1) & 0xFFFF, (u8)value, MarsRegs.bank);
         }
         return;
     }
@@ -103,3 +103,10 @@ u8 MarsM68kReadByte(u32 address) { return (u8)read(address, MarsByte); }
 u16 MarsM68kReadWord(u32 address) { return read(address, MarsWord); }
 void MarsM68kWriteByte(u32 address, u8 value) { write(address, MarsByte, value); }
 void MarsM68kWriteWord(u32 address, u16 value) { write(address, MarsWord, value); }
+
+static void reset_from_mega_drive() { PwmCycle = 0; }
+
+void MarsInstallMdLinks() {
+    MdMars = {MarsM68kReadByte, MarsM68kReadWord, MarsM68kWriteByte, MarsM68kWriteWord, &MarsBootArea,
+              &MarsRegs.bank,   MarsRunFrame,     PwmSetup,          reset_from_mega_drive};
+}

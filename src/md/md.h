@@ -71,6 +71,23 @@ void MdBusWriteWord(u32 address, u16 value);
 const u8* MdBusPcToHost(u32 address, u32* size);
 u32 MdBusHostToPc(const u8* pointer);  // inverse inside the block last translated
 
+// The 32X adapter as the Mega Drive sees it, linked by the 32X (MarsInstallMdLinks of
+// mars/mars.h) in every program that runs the Mega Drive family; until then the Mega Drive
+// has no adapter: its windows read all ones and take no writes.
+struct MdMarsLinks {
+    // 0x840000-0x9FFFFF and the adapter's registers among 0xA10020-0xBFFFFF
+    u8 (*readByte)(u32 address);
+    u16 (*readWord)(u32 address);
+    void (*writeByte)(u32 address, u8 value);
+    void (*writeWord)(u32 address, u16 value);
+    u8* const* bootArea;  // the 256 bytes over cartridge 0x000000 while MarsStateRunning
+    const u8* romBank;    // the 1 MB ROM window at 0x900000: bits 0-1
+    void (*runFrame)();   // takes the frame over once the 32X started or was enabled
+    void (*soundSetup)(); // a power-on with the 32X on: PWM at the new rates
+    void (*reset)();      // what a Mega Drive reset clears of the adapter
+};
+extern MdMarsLinks MdMars;
+
 // I/O block at 0xA10000: index r = address & 0x1E. Byte 0 is the version.
 extern u8 MdIoRegs[32];
 inline u8& MdVersion = MdIoRegs[0];
@@ -194,8 +211,10 @@ extern u8 CartBankRegs[8];
 
 u8 CartBackupReadByte(u32 offset);
 void CartBackupWriteByte(u32 offset, u8 value);
-u8 CartBackupReadByte32X(u32 offset);
-void CartBackupWriteByte32X(u32 offset, u8 value);
+// The save window as the 32X's ROM window at 0x900000 shows it, by the adapter's bank
+// register (bits 0-1; bank 2 holds the save memory).
+u8 CartBackupReadByte32X(u32 offset, u8 bank);
+void CartBackupWriteByte32X(u32 offset, u8 value, u8 bank);
 u8 CartEepromRead(u32 offset);
 void CartEepromWrite(u32 offset, u8 value);
 void CartEepromReset();

@@ -5,7 +5,6 @@
 
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
-#include "mars/mars.h"
 #include "md/md.h"
 #include "md/md_internal.h"
 #include "md/md_lines.h"
@@ -32,7 +31,7 @@ inline bool run_slice(s32 n, s32 after) {
     M68kRun(&c);
     if (!pico && (MarsState & (MarsStateStarted | MarsStateEnabled))) {
         c.cycles = -1;
-        MarsRunFrame();
+        MdMars.runFrame();
         return true;
     }
     return false;

@@ -5,7 +5,6 @@
 
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
-#include "mars/mars.h"
 #include "md/md.h"
 #include "md/md_internal.h"
 #include "md/pico/pico.h"
@@ -87,7 +86,7 @@ void reset_chips(bool power) {
     }
     PicoAdpcmReset();
     PicoReset();
-    PwmCycle = 0;
+    MdMars.reset();
     CartSramControl = 0;
 }
 
@@ -146,7 +145,7 @@ int MdPowerOn(u8 region, u8 waveFormat, u32 resetFlag) {
     VdpBuildTables();
     MdInstallBusMap();
     MdInstallVdpLinks();
-    if (MarsState) PwmSetup();
+    if (MarsState) MdMars.soundSetup();
 
     SndRelease();
     SndInit();

@@ -28,6 +28,7 @@ struct MarsMachine : ::testing::Test {
         InpResetState();
         SysMachine = MachineMegaDrive;
         VidPixelFormat = VidPixelFormatRgb565;
+        MarsInstallMdLinks();  // as every program that runs the Mega Drive does
         ASSERT_EQ(MdPowerOn(0, 2, 0), 1);
         memset(MdRomImage, 0, MdRomImageSize);
     }

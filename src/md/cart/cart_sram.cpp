@@ -1,6 +1,5 @@
 // Battery RAM in the 0x200000-0x20FFFF window, its enable register, and the
 // same window as the 32X's ROM bank 2 shows it.
-#include "mars/mars.h"
 #include "md/md.h"
 #include "shell/core_services.h"
 
@@ -42,14 +41,14 @@ void CartBackupWriteByte(u32 offset, u8 value) {
     SramBuffer[offset] = value;
 }
 
-u8 CartBackupReadByte32X(u32 offset) {
+u8 CartBackupReadByte32X(u32 offset, u8 bankRegister) {
     offset &= 0xFFFF;
-    u32 bank = MarsRegs.bank & 3;
+    u32 bank = bankRegister & 3;
     if (bank != 2 || window_shows_rom()) return rom_byte(bank * 0x100000 + offset);
     return CartBackupReadByte(offset);
 }
 
-void CartBackupWriteByte32X(u32 offset, u8 value) {
-    if ((MarsRegs.bank & 3) != 2) return;
+void CartBackupWriteByte32X(u32 offset, u8 value, u8 bankRegister) {
+    if ((bankRegister & 3) != 2) return;
     CartBackupWriteByte(offset, value);
 }

@@ -2,7 +2,6 @@
 // the Z80's space, the I/O and control registers and the VDP.
 #include "common/endian.h"
 #include "cpu/m68k/m68k.h"
-#include "mars/mars.h"
 #include "md/md.h"
 #include "md/md_internal.h"
 #include "md/pico/pico.h"
@@ -10,6 +9,18 @@
 #include "md/vdp/vdp.h"
 #include "shell/core_services.h"
 #include "sound/ym2612.h"
+
+// No adapter until the 32X links its own: all ones, no writes, nothing over the cartridge.
+static u8 no_adapter_read_byte(u32) { return 0xFF; }
+static u16 no_adapter_read_word(u32) { return 0xFFFF; }
+static void no_adapter_write_byte(u32, u8) {}
+static void no_adapter_write_word(u32, u16) {}
+static void no_adapter_step() {}
+static u8* const no_boot_area = nullptr;
+static const u8 no_rom_bank = 0;
+MdMarsLinks MdMars = {no_adapter_read_byte, no_adapter_read_word, no_adapter_write_byte, no_adapter_write_word,
+                      &no_boot_area,        &no_rom_bank,         no_adapter_step,       no_adapter_step,
+                      no_adapter_step};
 
 namespace {
 
@@ -72,7 +83,7 @@ void rom_write_word(u32 a, u16 value) {
     if ((SvpPresence & 1) && a >= 0x300000 && a < 0x320000) WriteBe16(MdRomImage + a, value);
 }
 
-inline bool mars_boot_visible(u32 a) { return a < 0x100 && MarsState == MarsStateRunning && MarsBootArea; }
+inline bool mars_boot_visible(u32 a) { return a < 0x100 && MarsState == MarsStateRunning && *MdMars.bootArea; }
 
 // ---- Z80 space seen from the 68000 (z = a & 0x7FFF)
 
@@ -171,7 +182,7 @@ u8 control_read_byte(u32 a) {
             if (CartSramMapping == CartSramMapStandard) return CartSramControl;
             break;
     }
-    return MarsM68kReadByte(a);
+    return MdMars.readByte(a);
 }
 
 // Word accesses of an SVP cartridge's registers; the first one starts the SVP.
@@ -197,7 +208,7 @@ u16 control_read_word(u32 a) {
             break;
     }
     if (svp_register(a)) return SvpM68kReadWord(a);
-    return MarsM68kReadWord(a);
+    return MdMars.readWord(a);
 }
 
 void control_write_byte(u32 a, u8 value) {
@@ -216,7 +227,7 @@ void control_write_byte(u32 a, u8 value) {
         CartBankWrite(a, value);
         return;
     }
-    MarsM68kWriteByte(a, value);
+    MdMars.writeByte(a, value);
 }
 
 void control_write_word(u32 a, u16 value) {
@@ -239,7 +250,7 @@ void control_write_word(u32 a, u16 value) {
         SvpM68kWriteWord(a, value);
         return;
     }
-    MarsM68kWriteWord(a, value);
+    MdMars.writeWord(a, value);
 }
 
 inline bool vdp_port(u32 a) { return (a & 0xE700E0) == 0xC00000; }
@@ -253,12 +264,12 @@ __attribute__((noinline)) static u8 read_byte_rest(u32 address) {
     u32 a = address & 0xFFFFFF;
     if (a < 0x400000) {
         if ((a & 0xFF0000) == 0x200000) return CartBackupReadByte(a & 0xFFFF);
-        if (mars_boot_visible(a)) return MarsBootArea[a];
+        if (mars_boot_visible(a)) return (*MdMars.bootArea)[a];
         return rom_read_byte(a);
     }
     if (a >= 0xE00000) return MdWorkRam[a & 0xFFFF];
     if (a < 0x840000) return PicoReadByte(a);
-    if (a < 0xA00000) return MarsM68kReadByte(a);
+    if (a < 0xA00000) return MdMars.readByte(a);
     if (a < 0xA10000) return z80_space_read_byte(a & 0x7FFF);
     if (a < 0xA10020) return io_read(a);
     if (a < 0xC00000) return control_read_byte(a);
@@ -274,12 +285,12 @@ __attribute__((noinline)) static u16 read_word_rest(u32 address) {
     if (a < 0x400000) {
         if ((a & 0xFF0000) == 0x200000)
             return (u16)((CartBackupReadByte(a & 0xFFFF) << 8) | CartBackupReadByte((a + 1) & 0xFFFF));
-        if (mars_boot_visible(a)) return ReadBe16(MarsBootArea + a);
+        if (mars_boot_visible(a)) return ReadBe16(*MdMars.bootArea + a);
         return rom_read_word(a);
     }
     if (a >= 0xE00000) return ReadBe16(MdWorkRam + (a & 0xFFFF));
     if (a < 0x840000) return PicoReadWord(a);
-    if (a < 0xA00000) return MarsM68kReadWord(a);
+    if (a < 0xA00000) return MdMars.readWord(a);
     if (a < 0xA10000) return z80_space_read_word(a & 0x7FFF);
     if (a < 0xA10020) {
         u8 v = io_read(a);
@@ -298,7 +309,7 @@ __attribute__((noinline)) static void write_byte_rest(u32 address, u8 value) {
             return;
         }
         if (a >= 0x70 && a < 0x74 && mars_boot_visible(a)) {
-            MarsBootArea[a] = value;
+            (*MdMars.bootArea)[a] = value;
             return;
         }
         rom_write_byte(a, value);
@@ -313,7 +324,7 @@ __attribute__((noinline)) static void write_byte_rest(u32 address, u8 value) {
         return;
     }
     if (a < 0xA00000) {
-        MarsM68kWriteByte(a, value);
+        MdMars.writeByte(a, value);
         return;
     }
     if (a < 0xA10000) {
@@ -344,7 +355,7 @@ __attribute__((noinline)) static void write_word_rest(u32 address, u16 value) {
             return;
         }
         if ((a == 0x70 || a == 0x72) && mars_boot_visible(a)) {
-            WriteBe16(MarsBootArea + a, value);
+            WriteBe16(*MdMars.bootArea + a, value);
             return;
         }
         rom_write_word(a, value);
@@ -359,7 +370,7 @@ __attribute__((noinline)) static void write_word_rest(u32 address, u16 value) {
         return;
     }
     if (a < 0xA00000) {
-        MarsM68kWriteWord(a, value);
+        MdMars.writeWord(a, value);
         return;
     }
     if (a < 0xA10000) {
@@ -416,7 +427,7 @@ const u8* MdBusPcToHost(u32 address, u32* size) {
     u32 room;
     if (a < 0x400000) {
         if (mars_boot_visible(a)) {
-            host = MarsBootArea + a;
+            host = *MdMars.bootArea + a;
             room = 0x100 - a;
         } else {
             host = MdRomImage + a;
@@ -429,7 +440,7 @@ const u8* MdBusPcToHost(u32 address, u32* size) {
         host = MdRomImage + (a & 0x7FFFF);
         room = 0x80000 - (a & 0x7FFFF);
     } else {
-        host = MdRomImage + (a & 0xFFFFF) + 0x100000 * (MarsRegs.bank & 3);
+        host = MdRomImage + (a & 0xFFFFF) + 0x100000 * (*MdMars.romBank & 3);
         room = 0x100000 - (a & 0xFFFFF);
     }
     pc_difference = address - (u32)(uintptr_t)host;
