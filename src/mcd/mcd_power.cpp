@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "common/strfmt.h"
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
 #include "mars/mars.h"
@@ -33,20 +34,28 @@ struct Region {
     u32 frameRate;
     u8 version;  // bit 7 export, bit 6 50 Hz, bit 5 clear: the Mega-CD is attached
     char* biosPath;
-    const char* missingText;
+    const char* country;  // as the box names it
 };
 const Region kRegions[3] = {
-    {60, 0x80, SCDUSABIOS,
-     "\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xE5 BIOS \xE4\xEB\xFF \xD1\xD8\xC0 \xE2 "
-     "\xCE\xEF\xF6\xE8\xE8=>\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8=>Sega CD"},
-    {60, 0x00, SCDJAPBIOS,
-     "\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xE5 BIOS \xE4\xEB\xFF \xDF\xEF\xEE\xED\xE8\xE8 \xE2 "
-     "\xCE\xEF\xF6\xE8\xE8=>\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8=>Sega CD"},
-    {50, 0xC0, SCDEURBIOS,
-     "\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xE5 BIOS \xE4\xEB\xFF \xC5\xE2\xF0\xEE\xEF\xFB \xE2 "
-     "\xCE\xEF\xF6\xE8\xE8=>\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8=>Sega CD"},
+    {60, 0x80, SCDUSABIOS, "\xD1\xD8\xC0"},
+    {60, 0x00, SCDJAPBIOS, "\xDF\xEF\xEE\xED\xE8\xE8"},
+    {50, 0xC0, SCDEURBIOS, "\xC5\xE2\xF0\xEE\xEF\xFB"},
 };
 const char kMissingCaption[] = "BIOS \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED";
+
+// "Install the BIOS for <country> in Options=>Settings=>Sega CD", with the size a file
+// needs when the one named there is too short.
+void bios_box(const Region& region, bool tooShort) {
+    if (!McdHost.biosMissing) return;
+    char size[32] = "";
+    if (tooShort) StrFormat(size, sizeof size, " (%u \xE1\xE0\xE9\xF2)", (unsigned)McdBiosSize);
+    char text[160];
+    StrFormat(text, sizeof text,
+              "\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xE5 BIOS \xE4\xEB\xFF %s%s \xE2 "
+              "\xCE\xEF\xF6\xE8\xE8=>\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8=>Sega CD",
+              region.country, size);
+    McdHost.biosMissing(text, kMissingCaption);
+}
 
 // Zero-filled, with guard bytes of all ones after the guest's memory.
 bool allocate(u8*& p, u32 size) {
@@ -56,16 +65,20 @@ bool allocate(u8*& p, u32 size) {
     return p != nullptr;
 }
 
-// Nothing of an earlier BIOS may survive a shorter file or a missing one.
+// Nothing of an earlier BIOS may survive a missing file. A file shorter than the BIOS (an
+// empty one, a cut download) would start the console on zeros: it counts as missing.
 void load_bios(const Region& region) {
     memset(MdRomImage, 0, McdBiosSize);
     FILE* f = region.biosPath[0] ? fopen(region.biosPath, "rb") : nullptr;
+    const bool opened = f != nullptr;
+    size_t got = 0;
     if (f) {
-        size_t got = fread(MdRomImage, 1, McdBiosSize, f);
-        (void)got;
+        got = fread(MdRomImage, 1, McdBiosSize, f);
         fclose(f);
-    } else {
-        if (McdHost.biosMissing) McdHost.biosMissing(region.missingText, kMissingCaption);
+    }
+    if (got < McdBiosSize) {
+        bios_box(region, opened);
+        memset(MdRomImage, 0, McdBiosSize);
         // A branch to itself: the main CPU loops at address 0.
         MdRomImage[0] = 0x60;
         MdRomImage[1] = 0xFE;

@@ -80,25 +80,42 @@ std::string write_file(const char* name, const std::vector<u8>& bytes) {
     return path;
 }
 
-TEST_F(McdMachine, BiosFileFillsUpTo128KbAndNothingElse) {
-    std::vector<u8> small(0x100, 0x11);
-    std::string path = write_file("small.bin", small);
-    snprintf(SCDUSABIOS, sizeof SCDUSABIOS, "%s", path.c_str());
-    memset(MdRomImage, 0xAA, 0x30000);
-    ASSERT_EQ(McdInit(0, 2, 1), 1);
-    EXPECT_EQ(McdLastBox.shown, 0);
-    EXPECT_EQ(MdRomImage[0xFF], 0x11);
-    EXPECT_EQ(MdRomImage[0x100], 0x00);  // a shorter file leaves nothing of the last BIOS
-    EXPECT_EQ(MdRomImage[0x1FFFF], 0x00);
-
-    std::vector<u8> large(0x30000);
-    for (size_t i = 0; i < large.size(); i++) large[i] = (u8)(i >> 12);
-    path = write_file("large.bin", large);
-    snprintf(SCDUSABIOS, sizeof SCDUSABIOS, "%s", path.c_str());
-    memset(MdRomImage + 0x20000, 0xAA, 0x10);
-    ASSERT_EQ(McdInit(0, 2, 1), 1);
-    EXPECT_EQ(MdRomImage[0x1FFFF], 0x1F);
-    EXPECT_EQ(MdRomImage[0x20000], 0xAA);  // read to 128 KB only
+TEST_F(McdMachine, BiosFilesShorterThan128KbAreRefusedLongerOnesReadTo128Kb) {
+    // "Install the BIOS for the USA (131072 bytes) in Options=>Settings=>Sega CD"
+    const std::string tooShort =
+        "\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xE5 BIOS \xE4\xEB\xFF \xD1\xD8\xC0 (131072 \xE1\xE0\xE9\xF2) "
+        "\xE2 "
+        "\xCE\xEF\xF6\xE8\xE8=>\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8=>Sega CD";
+    struct Case {
+        u32 size;
+        bool refused;
+    };
+    const Case cases[] = {{0, true}, {0x100, true}, {0x1FFFF, true}, {0x20000, false}, {0x30000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::vector<u8> bytes(c.size);
+        for (size_t i = 0; i < bytes.size(); i++) bytes[i] = (u8)(i >> 12 | 1);
+        std::string path = write_file("bios.bin", bytes);
+        snprintf(SCDUSABIOS, sizeof SCDUSABIOS, "%s", path.c_str());
+        memset(MdRomImage, 0xAA, 0x30000);
+        McdLastBox = McdBox();
+        ASSERT_EQ(McdInit(0, 2, 1), 1);
+        if (c.refused) {
+            EXPECT_EQ(McdLastBox.shown, 1);
+            EXPECT_EQ(McdLastBox.text, tooShort);
+            EXPECT_EQ(McdLastBox.caption, "BIOS \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED");
+            // As with no file: the main CPU loops at 0, nothing of the file or the last BIOS.
+            EXPECT_EQ(MdRomImage[0], 0x60);
+            EXPECT_EQ(MdRomImage[1], 0xFE);
+            for (u32 a = 2; a < McdBiosSize; a++)
+                if (MdRomImage[a]) FAIL() << "BIOS byte " << a << " left over";
+        } else {
+            EXPECT_EQ(McdLastBox.shown, 0);
+            EXPECT_EQ(MdRomImage[0], 0x01);
+            EXPECT_EQ(MdRomImage[0x1FFFF], 0x1F);
+            EXPECT_EQ(MdRomImage[0x20000], 0xAA);  // read to 128 KB only
+        }
+    }
     SCDUSABIOS[0] = 0;
 }
 

@@ -14,9 +14,15 @@
 #include "shell/sys.h"
 
 static bool disc_worker = false;
+static const char* bios_file = nullptr;
+static bool bios_refused = false;
 
+// The machine's box for a BIOS it cannot use: the file opened (checked before), so it is
+// shorter than the BIOS and the console would start on zeros.
 static void report_missing_bios(const char*, const char*) {
-    fprintf(stderr, "mdrun: the BIOS file cannot be opened\n");
+    fprintf(stderr, "mdrun: --bios %s is no whole Mega-CD BIOS (%u bytes)\n", bios_file,
+            (unsigned)McdBiosSize);
+    bios_refused = true;
 }
 
 bool MdRunStartMegaCd(const char* bios, const char* cartridge, const char* disc, u8 region,
@@ -65,9 +71,13 @@ bool MdRunStartMegaCd(const char* bios, const char* cartridge, const char* disc,
         disc_worker = true;
     }
     McdHost.biosMissing = report_missing_bios;
+    bios_file = bios;
+    bios_refused = false;
     SysMachine = MachineMegaCd;
-    if (!McdInit(region, CurrentWaveFormat, 1)) {
-        fprintf(stderr, "mdrun: the Mega-CD cannot start (out of memory or no tray picture)\n");
+    const bool started = McdInit(region, CurrentWaveFormat, 1) != 0;
+    if (!started) fprintf(stderr, "mdrun: the Mega-CD cannot start (out of memory or no tray picture)\n");
+    if (!started || bios_refused) {
+        MdRunStopMegaCd();  // the disc's worker thread ends before the runner does
         return false;
     }
     if (disc)

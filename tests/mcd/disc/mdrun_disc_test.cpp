@@ -46,9 +46,11 @@ struct MdrunDisc : DiscFolder {
         fclose(in);
         WriteBytes(bin, out);
     }
-    int Run(const std::string& disc, std::string* err) {
+    // With `bios` empty, no --bios at all.
+    int Run(const std::string& disc, std::string* err,
+            const std::string& bios = DRAVIK_MCD_TEST_ROMS "/stub_bios.bin") {
         std::string errFile = Path("stderr.txt");
-        std::string cmd = std::string(DRAVIK_MDRUN) + " --bios " DRAVIK_MCD_TEST_ROMS "/stub_bios.bin '" +
+        std::string cmd = std::string(DRAVIK_MDRUN) + (bios.empty() ? "" : " --bios '" + bios + "'") + " '" +
                           disc + "' --frames 3 --skip-render 2>'" + errFile + "' >/dev/null";
         int rc = system(cmd.c_str());
         FILE* f = fopen(errFile.c_str(), "r");
@@ -76,23 +78,33 @@ TEST_F(MdrunDisc, GeneratedDiscsRunAndBrokenOnesAreRefused) {
     // The header's name and the data track with the WAV companion.
     const std::string named = "disc \"DRAVIK TEST DISC" + std::string(32, ' ') + "\": 2 tracks";
     const char* kNamed = named.c_str();
+    // Half a BIOS: the console would start on zeros.
+    std::vector<u8> half(65536);
+    FILE* f = fopen(DRAVIK_MCD_TEST_ROMS "/stub_bios.bin", "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(fread(half.data(), 1, half.size(), f), half.size());
+    fclose(f);
+    WriteBytes("half.bin", half);
+    const std::string stub = DRAVIK_MCD_TEST_ROMS "/stub_bios.bin", halfBios = Path("half.bin");
     struct Case {
         const char* disc;
+        const std::string& bios;
         int rc;
         const char* message;  // in stderr
     };
     const Case cases[] = {
-        {"Game.iso", 0, kNamed},
-        {"Game.bin", 0, kNamed},
-        {"game.cue", 0, kNamed},
-        {"broken.cue", 1, "Gone.bin: cannot open this track file"},
-        {"plain.iso", 1, "no Mega-CD image"},
-        {"missing.cue", 1, "Cannot open the CUE sheet"},
+        {"Game.iso", stub, 0, kNamed},
+        {"Game.bin", stub, 0, kNamed},
+        {"game.cue", stub, 0, kNamed},
+        {"broken.cue", stub, 1, "Gone.bin: cannot open this track file"},
+        {"plain.iso", stub, 1, "no Mega-CD image"},
+        {"missing.cue", stub, 1, "Cannot open the CUE sheet"},
+        {"Game.iso", halfBios, 1, "is no whole Mega-CD BIOS"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.disc);
+        SCOPED_TRACE(std::string(c.disc) + " with " + (c.bios.empty() ? "no BIOS" : c.bios));
         std::string err;
-        EXPECT_EQ(Run(Path(c.disc), &err), c.rc) << err;
+        EXPECT_EQ(Run(Path(c.disc), &err, c.bios), c.rc) << err;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
     }
 }

@@ -89,3 +89,6 @@ header:
 sh2_code:
 	.incbin	"mars_sh2.bin"
 sh2_end:
+
+| A BIOS image fills the 128 KB it stands for.
+	.org	0x20000
