@@ -258,6 +258,11 @@ static bool start_machine(const MdRunOptions& o) {
     CurrentRenderMode = VidRenderModeNormal;
     // The machine as Dravik.exe chooses it: by extension, and the header for ".bin".
     const u8 kind = o.bios ? 0 : OpenDecideKind(o.rom);
+    // A disc is no cartridge: its bytes would run as one.
+    if (kind == OpenKindDisc) {
+        fprintf(stderr, "mdrun: %s is a disc image: name the Mega-CD BIOS with --bios FILE\n", o.rom);
+        return false;
+    }
     sms = kind == OpenKindMasterSystem || kind == OpenKindGameGear;
     SysMachine = sms ? MachineMasterSystem : MachineMegaDrive;
     MdDeterministicReset = 1;

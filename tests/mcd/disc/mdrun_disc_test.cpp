@@ -85,7 +85,7 @@ TEST_F(MdrunDisc, GeneratedDiscsRunAndBrokenOnesAreRefused) {
     ASSERT_EQ(fread(half.data(), 1, half.size(), f), half.size());
     fclose(f);
     WriteBytes("half.bin", half);
-    const std::string stub = DRAVIK_MCD_TEST_ROMS "/stub_bios.bin", halfBios = Path("half.bin");
+    const std::string stub = DRAVIK_MCD_TEST_ROMS "/stub_bios.bin", none, halfBios = Path("half.bin");
     struct Case {
         const char* disc;
         const std::string& bios;
@@ -99,6 +99,10 @@ TEST_F(MdrunDisc, GeneratedDiscsRunAndBrokenOnesAreRefused) {
         {"broken.cue", stub, 1, "Gone.bin: cannot open this track file"},
         {"plain.iso", stub, 1, "no Mega-CD image"},
         {"missing.cue", stub, 1, "Cannot open the CUE sheet"},
+        // A disc is no cartridge: without a BIOS it is refused, not run as one.
+        {"Game.iso", none, 1, "--bios"},
+        {"Game.bin", none, 1, "--bios"},
+        {"game.cue", none, 1, "--bios"},
         {"Game.iso", halfBios, 1, "is no whole Mega-CD BIOS"},
     };
     for (const Case& c : cases) {
