@@ -91,6 +91,67 @@ TEST_F(MarsCompose, PixelRuleByModePriAndThroughBit) {
     }
 }
 
+TEST_F(MarsCompose, MegaDrivePixelsByPaletteLineAndTable) {
+    // A red 32X pixel with its through bit clear behind the Mega Drive (PRI 0): colour 0 of
+    // every palette line lets it through; the Mega Drive colour comes from the
+    // shadow/highlight table by the record's header, but never in run-length mode.
+    SetTableColor(0x30, kBlue);
+    SetTableColor(0x31, kGreen);
+    const u16 normal = kMdColour, shadow = (u16)VdpColorTables[1][5];
+    ASSERT_NE(normal, shadow);
+    struct Case {
+        u8 mode, header, index;
+        u16 want;
+    } const cases[] = {
+        {1, 0x28, 0x10, kRed},   {1, 0x28, 0x30, kRed},   {2, 0x28, 0x30, kRed},  {3, 0x28, 0x20, kRed},
+        {1, 0x28, 0x31, kGreen}, {1, 0xA8, 5, shadow},    {2, 0xA8, 5, shadow},   {3, 0xA8, 5, normal},
+        {3, 0x28, 5, normal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << (int)c.mode << " header " << (int)c.header << " index "
+                                        << (int)c.index);
+        MarsRegs.bitmapMode = c.mode;
+        FillLineConst(8, c.header, c.index);
+        u8* data = line(0);
+        if (c.mode == 1) {
+            memset(data, 1, 320);
+        } else if (c.mode == 2) {
+            for (u32 x = 0; x < 320; x++) WriteBe16(data + 2 * x, 0x001F);
+        } else {
+            WriteBe16(data, 0xFF01);
+            WriteBe16(data + 2, 0x3F01);
+        }
+        render(Vid32xComposeNormal);
+        EXPECT_EQ(at(0, 8), c.want);
+        EXPECT_EQ(at(319, 8), c.want);
+    }
+}
+
+TEST_F(MarsCompose, ThroughBitOfLinesThatWrapAtTheBufferEnd) {
+    // Line data 32 bytes before the end of the second buffer, over opaque Mega Drive
+    // pixels with PRI 0: a set through bit is in front, a clear one behind.
+    MarsRegs.fbControl = 1;
+    shown = MarsFrameBuffer + 0x20000;
+    FillLineConst(8, 0x28, 5);
+    WriteBe16(shown, 0xFFF0);  // entry 0: byte 0x1FFE0
+    struct Case {
+        u8 mode;
+        bool through;
+        u16 want;
+    } const cases[] = {
+        {1, true, kGreen}, {1, false, kMdColour}, {2, true, kGreen}, {2, false, kMdColour}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << (int)c.mode << " t " << c.through);
+        MarsRegs.bitmapMode = c.mode;
+        if (c.mode == 1)
+            shown[0x1FFE0] = c.through ? 2 : 1;
+        else
+            WriteBe16(shown + 0x1FFE0, c.through ? 0x83E0 : 0x001F);
+        render(Vid32xComposeNormal);
+        EXPECT_EQ(at(0, 8), c.want);
+    }
+}
+
 TEST_F(MarsCompose, BorderLinesAnd240LineMode) {
     MarsRegs.bitmapMode = 1;
     SetTableColor(0, 0x0841);  // the backdrop

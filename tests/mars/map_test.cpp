@@ -242,3 +242,31 @@ TEST_F(MarsMap, DreqFifoIntoSdramThroughChannel0) {
     EXPECT_EQ(ReadBe16(MarsSdram + 0x106), 0);  // the length ran out first
     EXPECT_EQ(MarsM68kReadByte(0xA15107) & 0x04, 0);
 }
+
+TEST_F(MarsMap, VdpModeRegisterTellsEuropeOnEveryPath) {
+    // The byte above the bitmap mode: 0x80 on 60 Hz machines, 0 on European ones.
+    MarsRegs.bitmapMode = 0x41;
+    struct Case {
+        u8 country, high;
+    } const cases[] = {{0, 0x80}, {1, 0x80}, {2, 0x00}};
+    for (const Case& c : cases) {
+        CurrentCountry = c.country;
+        SCOPED_TRACE(testing::Message() << "country " << (int)c.country);
+        EXPECT_EQ(MarsM68kReadWord(0xA15180), c.high << 8 | 0x41);
+        EXPECT_EQ(MarsM68kReadByte(0xA15180), c.high);
+        EXPECT_EQ(Sh2ReadWord(&Sh2Master, 0x20004100), (u32)(c.high << 8 | 0x41));
+        EXPECT_EQ(Sh2ReadByte(&Sh2Slave, 0x20004100), c.high);
+        EXPECT_EQ(Sh2ReadLong(&Sh2Master, 0x20004100) >> 16, (u32)(c.high << 8 | 0x41));
+    }
+}
+
+TEST_F(MarsMap, M68kWritesLeaveThePwmIntervalAtA15130Alone) {
+    // The interval (the high byte of the PWM control word) is the SH-2s' alone.
+    Sh2WriteByte(&Sh2Master, 0x20004030, 0x03);
+    ASSERT_EQ(PwmState.interval, 0x03);
+    MarsM68kWriteByte(0xA15130, 0x0A);
+    EXPECT_EQ(PwmState.interval, 0x03);
+    MarsM68kWriteWord(0xA15130, 0x0F05);  // a word there writes the low byte only
+    EXPECT_EQ(PwmState.interval, 0x03);
+    EXPECT_EQ(PwmState.control, 0x05);
+}

@@ -82,6 +82,20 @@ TEST_F(MarsOnChip, DmaCountZeroIsTheFullCountAndEnds) {
     EXPECT_EQ(Sh2ReadLong(m, 0xFFFFFF98), 0u);
 }
 
+TEST_F(MarsOnChip, DmaSixteenByteUnitsMoveLongsWithTheSourceAlwaysAdvancing) {
+    // TS = 3 with the source step set to fixed: longs, the source still steps by 4.
+    for (u32 i = 0; i < 12; i++) MarsSdram[0x100 + i] = (u8)(0xA0 + i);
+    Sh2WriteLong(m, 0xFFFFFF80, 0x26000100);
+    Sh2WriteLong(m, 0xFFFFFF84, 0x26000200);
+    Sh2WriteLong(m, 0xFFFFFF88, 3);
+    Sh2WriteLong(m, 0xFFFFFF8C, 0x4E01);  // DM +, SM fixed, TS 3, AR, DE
+    for (u32 i = 0; i < 12; i++) EXPECT_EQ(MarsSdram[0x200 + i], 0xA0 + i) << i;
+    EXPECT_EQ(MarsSdram[0x20C], 0);
+    EXPECT_EQ(Sh2ReadLong(m, 0xFFFFFF80), 0x2600010Cu);
+    EXPECT_EQ(Sh2ReadLong(m, 0xFFFFFF84), 0x2600020Cu);
+    EXPECT_EQ(Sh2ReadLong(m, 0xFFFFFF8C) & 2, 2u);
+}
+
 TEST_F(MarsOnChip, DmaWithoutAutoRequestWaits) {
     Sh2WriteLong(m, 0xFFFFFF8C, 0x0001);
     EXPECT_EQ(Sh2DmaWaiting, 1);
@@ -102,6 +116,21 @@ TEST_F(MarsOnChip, WatchdogIntervalOverflowsInTheThirdSlice) {
     // Keys: other high bytes are ignored.
     Sh2WriteWord(m, 0xFFFFFE80, 0x1200);
     EXPECT_EQ(Sh2ReadByte(m, 0xFFFFFE80), 0xA0u);
+}
+
+TEST_F(MarsOnChip, WatchdogCountsAtEachClockSelectsRate) {
+    // WTCNT counts once every 2, 64, 128, 256, 512, 1024, 4096 or 8192 cycles.
+    const u32 cyclesPerCount[8] = {2, 64, 128, 256, 512, 1024, 4096, 8192};
+    for (u32 cks = 0; cks < 8; cks++) {
+        SCOPED_TRACE(testing::Message() << "clock select " << cks);
+        Sh2WriteWord(m, 0xFFFFFE80, 0x5A00);
+        Sh2WriteWord(m, 0xFFFFFE80, (u16)(0xA520 | cks));
+        // A slice of the budget b counts b + 1 cycles: three counts less one cycle, then one more.
+        Sh2WatchdogSliceEnd(m, 3 * cyclesPerCount[cks] - 2);
+        EXPECT_EQ(Sh2ReadByte(m, 0xFFFFFE81), 2u);
+        Sh2WatchdogSliceEnd(m, 0);
+        EXPECT_EQ(Sh2ReadByte(m, 0xFFFFFE81), 3u);
+    }
 }
 
 TEST_F(MarsOnChip, SerialLinkSendsOnlyToAReceiver) {

@@ -105,6 +105,8 @@ TEST_F(Sh2Program, MultiplyAccumulateAndDivision) {
         {"MAC.W saturating above: MACL", 0x7FFFFFFF},
         {"MAC.W saturating below: MACH", 0xFFFFFFFF},
         {"MAC.W saturating below: MACL", 0x80000000},
+        {"MAC.W high word -1 kept: MACH", 0xFFFFFFFF},
+        {"MAC.W high word -1 kept: MACL", 0x7FFFFFFF},
         {"MAC.L saturating: MACH", 0x7FFF},
         {"MAC.L saturating: MACL", 0xFFFFFFFF},
         {"MAC.L: MACH", 0x3FFFFFFF},

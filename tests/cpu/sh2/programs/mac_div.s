@@ -47,6 +47,16 @@ _start:
     mac.w   @r4+, @r4+
     bsr     store_mac
     nop
+    ! MAC.W, S = 1: a sum whose high word stays -1 stands, though MACL alone overflowed
+    mov     #-1, r0
+    lds     r0, mach
+    mov.l   min31, r0
+    lds     r0, macl
+    mova    minus, r0
+    mov     r0, r4
+    mac.w   @r4+, @r4+
+    bsr     store_mac
+    nop
     ! MAC.L, S = 1: MACH 0x8000 saturates to 0x7FFF:0xFFFFFFFF
     clrmac
     mova    big, r0
@@ -145,6 +155,7 @@ sdiv32:
     .align 2
 out:         .long 0x06020000
 max31:       .long 0x7FFFFFFF
+min31:       .long 0x80000000
 dividend_hi: .long 0x12345678
 dividend_lo: .long 0x9ABCDEF0
 divisor:     .long 0x87654321
