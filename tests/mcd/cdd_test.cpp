@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
+#include "cpu/m68k/m68k.h"
+#include "disc/disc_fixture.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/mcd.h"
 #include "mcd/mcd_cdd.h"
@@ -222,6 +225,74 @@ TEST_F(Cdd, AudioIsTheRingTimesTheFader) {
         EXPECT_EQ(memcmp(CdAudioRing, ring.data() + 735 * 2, 100), 0);
     }
     SoundOverdrive = 0;
+}
+
+}  // namespace
+
+// The sub-channel of a CD+G track from its file to the sub CPU: read ahead by the worker
+// with its 96 bytes, de-interleaved by the drive into the ring the sub CPU reads at
+// 0xFF8100, with a level-6 interrupt per sector.
+namespace {
+
+struct CddSubcode : DiscFolder {
+    u32 savedSamples = 0;
+    void SetUp() override {
+        DiscFolder::SetUp();
+        CurrentCountry = 0;
+        CDGMode = 0;
+        savedSamples = SndSamplesPerFrame;
+        SndSamplesPerFrame = 735;
+        CDReadAhead = 4;
+        WriteBytes("data.iso", std::vector<u8>(10 * 2048, 0));
+        // Sector j of the CD+G track: silent audio, sub-channel byte b = 7j + b.
+        std::vector<u8> cdg(20 * 2448, 0);
+        for (u32 j = 0; j < 20; j++)
+            for (u32 b = 0; b < 96; b++) cdg[j * 2448 + 2352 + b] = (u8)(7 * j + b);
+        WriteBytes("song.cdg", cdg);
+        WriteText("disc.cue",
+                  "FILE data.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n"
+                  "FILE song.cdg BINARY\nTRACK 02 CDG\nINDEX 01 00:00:00\n");
+        CdParseCueFile(Path("disc.cue").c_str());
+        CdSource = CdSourceTrackList;
+        CddReset();
+        ASSERT_TRUE(CdTrackListBuildToc());
+        CdDiscStatus = 0;
+        CdReadAheadSource = nullptr;
+        CdReadAheadStart();
+        memset(McdSubRegs + 0x34, 0, 0x18);
+    }
+    void TearDown() override {
+        CdReadAheadShutdown();
+        CdSubcodePresent = 0;
+        SndSamplesPerFrame = savedSamples;
+        DiscFolder::TearDown();
+        CdSource = CdSourceDrive;
+    }
+};
+
+TEST_F(CddSubcode, ACdgTracksSubChannelReachesTheSubCpu) {
+    McdSubRegs[0x33] = 0x40;  // level 6 enabled
+    // Play from 00:02:10, LBA 10: the CD+G track's first sector.
+    const u8 play[10] = {3, 0, 0, 0, 0, 2, 1, 0, 0, 0};
+    for (int i = 0; i < 10; i++) McdSubRegs[0x42 + i] = play[i];
+    CddCommand();
+    const s32 last = 10 + 6;
+    for (u32 ticks = 0; CddState.lba <= last; ticks++) {
+        ASSERT_LT(ticks, 5000000u) << "the drive stands at " << CddState.lba;
+        M68kSubContext.pending = 0;
+        CddState.tickAccum = CddState.tickPeriod - 795;
+        CddTick();
+        CddMixAudio();  // the frame's sound takes the audio, or the full ring holds the head
+        if (CddState.lba <= last) std::this_thread::yield();
+    }
+    EXPECT_EQ(CdSubcodePresent.load(), 1);
+    EXPECT_EQ(M68kSubContext.pending & 0x40, 0x40);
+    // The last sector taken is sector 6 of the track. Byte 0 of the result is symbol 0 of
+    // the sector before it; byte 71 is symbol 75 of three sectors before.
+    const u32 j = (u32)last - 10;
+    auto result = [](u32 i) { return McdSubReadByte(0xFF8100 + ((McdSubcodeIndex + i) & 0x7F)); };
+    EXPECT_EQ(result(0), (u8)(7 * (j - 1)));
+    EXPECT_EQ(result(71), (u8)(7 * (j - 3) + 75));
 }
 
 }  // namespace

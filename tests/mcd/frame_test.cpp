@@ -58,6 +58,28 @@ TEST_F(Frame, HeldSubCpuGetsNoTimeAndMakesNoneUp) {
     EXPECT_LE(second, turns + 1);
 }
 
+// Either lock-step setting leaves a held sub CPU held: reset or bus given, it runs no
+// instruction and its share is dropped as in the ordinary schedule.
+TEST_F(Frame, HeldSubCpuStaysHeldInLockStep) {
+    struct Case {
+        const char* what;
+        u8 control;
+    } const cases[] = {{"reset", 0}, {"bus requested", McdSubRunning | McdSubBusRequest}};
+    for (const Case& c : cases)
+        for (u8 sync : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", PerfectSync " << (int)sync);
+            McdMainRegWrite(1, McdSubRunning);
+            McdRunFrame();
+            McdMainRegWrite(1, c.control);
+            const u32 before = M68kSubContext.d[0];
+            PerfectSync = sync;
+            McdRunFrame();
+            PerfectSync = 0;
+            EXPECT_EQ(M68kSubContext.d[0], before);
+            EXPECT_EQ(M68kSubContext.cycles, -1);
+        }
+}
+
 // The main CPU resets the sub CPU (reset asserted, then released) within one lock-step
 // call: the sub CPU goes on from its reset vector, not from where the call had it.
 TEST_F(Frame, SubResetInLockStepTakesTheNewPc) {

@@ -130,6 +130,8 @@ TEST_F(CdCache, ARequestDuringARunOnlyFrees) {
     CdReadAheadCache.tags[10] = 20;  // ready, far behind
     CdReadAheadRequest(152);
     EXPECT_EQ(TagOf(10), -1);
+    // Nothing new is posted over the run: it still reads 150 on, 4 sectors.
+    EXPECT_EQ(CdReadAheadControl.next.load(), 150u);
     EXPECT_EQ(CdReadAheadControl.count.load(), 4u);
     gate_open = true;
     CdReadAheadWaitIdle();

@@ -1,4 +1,6 @@
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "disc_fixture.h"
@@ -174,6 +176,66 @@ TEST_F(CdInsert, APendingLoadIsNeverSavedOverTheFile) {
     fclose(f);
     EXPECT_EQ(now, saved);
     SramBrmLoadRequest = 0;
+}
+
+// The read-ahead worker beside the insertion, reading from a source the test holds shut.
+std::atomic<bool> source_open{true};
+std::atomic<u32> source_waiting{0};
+void HeldSource(s32 lba, u8* dst) {
+    source_waiting.fetch_add(1);
+    while (!source_open.load()) std::this_thread::yield();
+    memset(dst, 0, 2352);
+    memcpy(dst, &lba, 4);
+}
+
+struct CdInsertBesideTheWorker : CdInsert {
+    void SetUp() override {
+        CdInsert::SetUp();
+        source_open = true;
+        source_waiting = 0;
+        CDReadAhead = 4;
+        CdReadAheadSource = HeldSource;
+        CdReadAheadStart();
+        WriteDisc("Game.iso", "SEGA MEGA DRIVE ", "GAME", 0x7A);
+        CdOpenIsoFile(Path("Game.iso").c_str());
+    }
+    void TearDown() override {
+        source_open = true;
+        CdReadAheadShutdown();
+        CdReadAheadSource = nullptr;
+        CdInsert::TearDown();
+    }
+    static void ExpectEmptyCache() {
+        for (int i = 0; i < CdCacheSlots; i++) EXPECT_EQ(CdReadAheadCache.tags[i].load(), -1) << "slot " << i;
+    }
+};
+
+TEST_F(CdInsertBesideTheWorker, TheOldDiscsSectorsLeaveTheCache) {
+    CdReadAheadRequest(150);
+    CdReadAheadWaitIdle();
+    ASSERT_EQ(CdReadAheadCache.tags[0].load(), 150);
+    CdInsertDisc();
+    ExpectEmptyCache();
+}
+
+TEST_F(CdInsertBesideTheWorker, TheInsertionWaitsForTheRunInHand) {
+    source_open = false;
+    CdReadAheadRequest(150);
+    while (source_waiting.load() == 0) std::this_thread::yield();
+    std::atomic<bool> returned{false}, busyAtReturn{false};
+    std::thread insertion([&] {
+        CdInsertDisc();
+        busyAtReturn = CdReadAheadControl.busy.load() != 0;
+        returned = true;
+    });
+    // An insertion that does not wait is back at once; one that waits is let go below.
+    for (int i = 0; i < 100000 && !returned.load(); i++) std::this_thread::yield();
+    source_open = true;
+    insertion.join();
+    EXPECT_FALSE(busyAtReturn.load()) << "the insertion ended while a run was still reading";
+    CdReadAheadWaitIdle();
+    ExpectEmptyCache();  // the run's sectors, read for the old disc, are gone too
+    ASSERT_NE(CdCurrentToc, nullptr);
 }
 
 // A disc in a real drive, here the fake one: through the control calls and through ASPI.
