@@ -46,6 +46,10 @@ TEST_F(CheatSearch, ValueKeepsTheReadingEachByteFirstMatched) {
     ram[0x10] = 8;  // one less is not this byte's reading
     CheatSearchValueRound("9");
     EXPECT_EQ(Report(), "Possible codes found: 2 FF0020:0009 FF0030:0010");
+    // A byte first read as one less leaves once it shows the value itself.
+    ram[0x20] = 9;
+    CheatSearchValueRound("9");
+    EXPECT_EQ(Report(), "Possible codes found: 1 FF0030:0010");
     // Zero never matches "one less".
     ASSERT_TRUE(CheatSearchStart());
     ram.assign(ram.size(), 0xFF);

@@ -229,6 +229,28 @@ TEST(CheatSms, RomCodesCompareAndRestoreFromTheVisibleBank) {
     SysMachine = MachineNone;
 }
 
+TEST(CheatSms, SwitchingOffRestoresOnlyWhatACodePatched) {
+    // A ROM code whose compare byte did not match changed nothing: switched off it leaves
+    // the byte alone (cartridge RAM in the 0x8000 page keeps the game's value).
+    std::vector<u8> image(0x10000, 0), cart(0x10000);
+    for (size_t i = 0; i < cart.size(); i++) cart[i] = (u8)(i >> 14);
+    CheatSms = {image.data(), cart.data(), (u32)cart.size(), PageBank};
+    gBanks[0] = 0, gBanks[1] = 1, gBanks[2] = 2;
+    SysMachine = MachineMasterSystem;
+    CheatInit();
+    CheatRecord* code = CheatAdd("028123:05", "");
+    ASSERT_TRUE(code);
+    code->enabled = 1;
+    image[0x8123] = 0x33;
+    CheatApplyRom();
+    ASSERT_EQ(image[0x8123], 0x33);
+    CheatRemoveRom();
+    EXPECT_EQ(image[0x8123], 0x33);
+    CheatClear();
+    CheatSms = {};
+    SysMachine = MachineNone;
+}
+
 // Code files: read with the game, written in the decoded form through a replaced file.
 struct CheatPatFile : CheatMd {
     std::string folder, path;

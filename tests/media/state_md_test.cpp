@@ -21,6 +21,7 @@
 #include "shell/core_services.h"
 #include "md/vdp/vdp.h"
 #include "media/state.h"
+#include "mars/mars.h"
 #include "media/state_md_internal.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
@@ -218,6 +219,51 @@ TEST_F(MdState, LoadKeysEveryChannelOff) {
         }
     EXPECT_EQ(Ym2612State.regsPart1[0xA0], 0x44);  // the frequencies came back
     EXPECT_EQ(Ym2612State.channels[0].fnum & 0xFF, 0x44);
+}
+
+TEST_F(MdState, LoadedFrequenciesTakeTheirOwnHighBytes) {
+    // Each frequency is replayed high byte first: its low byte then takes the block and the
+    // top bits from the file, not from what the chip had latched before the load.
+    Scribble(3);
+    struct Case {
+        u8 part, high, low, highValue, lowValue;
+        u32 channel, extra;  // extra: a channel-3 special frequency (0-2), or 3 for none
+        u16 fnum;
+        u8 block;
+    } const cases[] = {
+        {0, 0xA4, 0xA0, 0x2A, 0x44, 0, 3, 0x244, 5},
+        {1, 0xA6, 0xA2, 0x1B, 0x99, 5, 3, 0x399, 3},
+        {0, 0xAD, 0xA9, 0x0E, 0x21, 2, 1, 0x621, 1},
+    };
+    for (const Case& c : cases) {
+        (c.part ? Ym2612State.regsPart2 : Ym2612State.regsPart1)[c.high] = c.highValue;
+        (c.part ? Ym2612State.regsPart2 : Ym2612State.regsPart1)[c.low] = c.lowValue;
+    }
+    Bytes file = SaveToBytes();
+    for (const Case& c : cases) StateYm2612Write(c.part, c.high, 0x3F);  // latched before the load
+    ASSERT_EQ(LoadBytes(file), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "register " << std::hex << (int)c.low);
+        const Ym2612Channel& ch = Ym2612State.channels[c.channel];
+        EXPECT_EQ(c.extra < 3 ? ch.extraFnum[c.extra] : ch.fnum, c.fnum);
+        EXPECT_EQ(c.extra < 3 ? ch.extraBlock[c.extra] : ch.block, c.block);
+    }
+}
+
+TEST_F(MdState, CramWordsAreStoredLowByteFirst) {
+    VdpWritePort(4, 0xC002);  // CRAM write at entry 1
+    VdpWritePort(4, 0x0000);
+    VdpWritePort(0, 0x0ABC);
+    Bytes file = SaveToBytes();
+    EXPECT_EQ(file[0x112 + 2], 0xBC);
+    EXPECT_EQ(file[0x112 + 3], 0x0A);
+    VdpWritePort(4, 0xC002);
+    VdpWritePort(4, 0x0000);
+    VdpWritePort(0, 0x0000);
+    ASSERT_EQ(LoadBytes(file), 1);
+    VdpWritePort(4, 0x0002);  // CRAM read at entry 1
+    VdpWritePort(4, 0x0020);
+    EXPECT_EQ(VdpReadPort(0) & 0x0EEE, 0x0ABC & 0x0EEE);
 }
 
 // Older files as other writers leave them: no fields of this program in the zero area.
@@ -641,6 +687,29 @@ TEST_F(MdState, SvpBlockFollowsTheBasePart) {
     SvpPresence = 0;
     EXPECT_EQ(LoadBytes(plain), 1);
     EXPECT_EQ(SvpPresence, 0);
+}
+
+TEST_F(MdState, ThirtyTwoXHBlankEnableComesBackFromTheSlaveWhenItTakesH) {
+    // HEN (bit 7 of the shared mask byte) is rebuilt from the slave's mask when that mask
+    // takes H interrupts (bit 2), else from the master's.
+    Scribble(4);
+    ASSERT_EQ(MarsStart(), 1);
+    MarsState = MarsStateRunning;
+    struct Case {
+        u8 master, slave, hen;
+    } const cases[] = {{0x84, 0x04, 0x04}, {0x04, 0x84, 0x84}, {0x84, 0x00, 0x84}, {0x04, 0x80, 0x04}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "masks " << std::hex << (int)c.master << " " << (int)c.slave);
+        MarsRegs.intMask[0] = c.master;
+        MarsRegs.intMask[1] = c.slave;
+        MarsRegs.hen = (u8)~c.hen;
+        Bytes file = SaveToBytes();
+        ASSERT_EQ(file[0x52] & 2, 2);
+        ASSERT_EQ(LoadBytes(file), 1);
+        EXPECT_EQ(MarsRegs.hen, c.hen);
+    }
+    MarsFreeBuffers();
+    MarsState = MarsStateOff;
 }
 
 TEST(StateSlotNames, EveryMachine) {

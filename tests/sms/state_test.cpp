@@ -102,6 +102,22 @@ TEST_F(SmsState_, LayoutBatteryAndRoundTrip) {
     EXPECT_EQ(Load(file), 1);
 }
 
+TEST_F(SmsState_, LoadedMapperRebuildsThePages) {
+    // Saved with pages 6 and 5 in slots 1 and 2, loaded over pages 3 and 4: the game reads
+    // the saved pages again.
+    SmsZ80WriteByte(0xFFFE, 6);
+    SmsZ80WriteByte(0xFFFF, 5);
+    Bytes file = Save();
+    SmsZ80WriteByte(0xFFFE, 3);
+    SmsZ80WriteByte(0xFFFF, 4);
+    ASSERT_EQ(Page(0x4000), 3);
+    ASSERT_EQ(Load(file), 1);
+    EXPECT_EQ(Page(0x4000), 6);
+    EXPECT_EQ(Page(0x7FFF), 6);
+    EXPECT_EQ(Page(0x8000), 5);
+    EXPECT_EQ(Page(0x0400), 0);
+}
+
 TEST_F(SmsState_, UnusedBatteryAndFlatMapRecords) {
     Scribble(2);
     SramUsedStart = SramUsedEnd = 5;
