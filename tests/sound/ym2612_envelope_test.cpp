@@ -59,6 +59,29 @@ TEST(Ym2612Envelope, DecayStepsByRate) {
     }
 }
 
+TEST(Ym2612Envelope, DecayAndReleaseRatesScaleWithTheKeyCode) {
+    // Key code kc (block x 4 with this F-number) adds kc >> (3 - KS) to the effective rate:
+    // D1R 23 gives 46 + ks, RR 11 gives 46 + ks too. Rates 48, 52, 56 take 1, 2, 4 units a
+    // clock, so the 32 units to SL 1 and 32 more of release take 32, 16 or 8 steps.
+    struct Case {
+        u8 ks, block;
+        u32 steps;
+    } const cases[] = {{2, 1, 32}, {2, 3, 16}, {2, 5, 8}, {1, 2, 32}, {1, 6, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "KS " << (int)c.ks << ", block " << (int)c.block);
+        SoundTestSetupMd(44100, 60, true);
+        patch(0x1F, 23, 0, 1, 11);
+        SoundTestYm(0, 0x5C, (u8)(c.ks << 6 | 0x1F));
+        SoundTestYm(0, 0xA4, (u8)(c.block << 3));
+        SoundTestYm(0, 0xA0, 0x80);
+        SoundTestYm(0, 0x28, 0x80);
+        steps_until([] { return s4().egPhase == Ym2612EgDecay; });
+        EXPECT_EQ(steps_until([] { return s4().egPhase == Ym2612EgSustain; }), c.steps);
+        SoundTestYm(0, 0x28, 0x00);
+        EXPECT_EQ(steps_until([] { return s4().envLevel >= 64; }), c.steps);
+    }
+}
+
 TEST(Ym2612Envelope, SlowRatesFollowTheCounterShift) {
     // Rate 40: shift 1, row 0 (0,1,0,1,...): one unit per four envelope clocks.
     SoundTestSetupMd(44100, 60, true);

@@ -22,6 +22,7 @@ TEST(M68kOwnRules, DecimalOverflowSignAndDigitsAboveNine) {
         {"abcd 45+45 clears N", 0xC101, 0x45, 0x45, N | V, 0x90, 0},
         {"abcd 0F+0F", 0xC101, 0x0F, 0x0F, 0, 0x24, 0},
         {"abcd F0+F0 carries X alone", 0xC101, 0xF0, 0xF0, C, 0x40, X},
+        {"abcd F9+01: the high step wraps at 256", 0xC101, 0xF9, 0x01, Z | N | C, 0x00, Z},
         {"sbcd 00-01", 0x8101, 0x01, 0x00, V, 0x99, X | C | N},
         {"sbcd 45-23", 0x8101, 0x23, 0x45, Z | N | V, 0x22, 0},
         {"sbcd 0A-00", 0x8101, 0x00, 0x0A, 0, 0x94, X | C | N},

@@ -241,6 +241,33 @@ TEST_F(VdpDmaTest, Fill) {
     }
 }
 
+TEST_F(VdpDmaTest, FillOfLengthZeroIs65536Words) {
+    // Length 0 counts 65,536: with increment 2 every odd byte of VRAM takes the high byte,
+    // with increment 1 every byte does (the first low byte too, written over at the end).
+    struct Case {
+        u8 increment;
+        u8 even;  // what the even bytes other than 0x1000 hold after the fill
+        u8 at1000;
+    } const cases[] = {{2, 0x77, 0x12}, {1, 0xAB, 0xAB}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "increment " << (int)c.increment);
+        SetUp();
+        memset(vram, 0x77, 0x10000);
+        Reg(15, c.increment);
+        Reg(19, 0);
+        Reg(20, 0);
+        Reg(23, 0x80);
+        Command(0x5000, 0x0080);
+        Data(0xAB12);
+        for (u32 a = 0; a < 0x10000; a += 2) {
+            ASSERT_EQ(vram[a + 1], 0xAB) << std::hex << a + 1;
+            if (a != 0x1000) ASSERT_EQ(vram[a], c.even) << std::hex << a;
+        }
+        EXPECT_EQ(vram[0x1000], c.at1000);
+        EXPECT_EQ(VdpState.dmaBusy, 0x10001);
+    }
+}
+
 TEST_F(VdpDmaTest, CopyOfLengthZeroCopiesAllOfVram) {
     for (u32 i = 0; i < 0x10000; ++i) vram[i] = (u8)(i * 7 + 3);
     Reg(15, 1);

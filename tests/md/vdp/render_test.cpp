@@ -239,6 +239,42 @@ TEST_F(VdpRenderTest, SpriteLimits) {
     EXPECT_FALSE(VdpStatus & VdpStatusOverflow);
 }
 
+TEST_F(VdpRenderTest, NarrowLineSpriteLimits) {
+    // H32: 16 sprites, 32 cells and 64 list entries a line.
+    Reg(12, 0x00);
+    for (u32 i = 0; i < 17; ++i) Sprite(i, 128, 0, i + 1 < 17 ? i + 1 : 0, 7, 128 + 10 * i);
+    const u8* row = Render(0);
+    EXPECT_EQ(row[150], 7);  // the 16th
+    EXPECT_EQ(row[160], 0);  // the 17th
+    EXPECT_TRUE(VdpStatus & VdpStatusOverflow);
+
+    // Seven 4-cell sprites and a 2-cell one (30 cells), then a 4-cell one with 2 left.
+    SetUp();
+    Reg(12, 0x00);
+    for (u32 i = 0; i < 7; ++i) Sprite(i, 128, 0x0C, i + 1, 7, 128);
+    Sprite(7, 128, 0x04, 8, 7, 128);
+    Sprite(8, 128, 0x0C, 0, 8, 128 + 100);
+    row = Render(0);
+    EXPECT_EQ(row[108], 9);
+    EXPECT_EQ(row[115], 9);
+    EXPECT_EQ(row[116], 0);
+    EXPECT_FALSE(VdpStatus & VdpStatusOverflow);
+
+    // A chain of entries off the line, then one on it: drawn as the 64th entry visited,
+    // not as the 65th.
+    struct Case {
+        u32 onLine;
+        u8 seen;
+    } const cases[] = {{63, 7}, {64, 0}};
+    for (const Case& c : cases) {
+        SetUp();
+        Reg(12, 0x00);
+        for (u32 i = 0; i < c.onLine; ++i) Sprite(i, 0, 0, i + 1, 5, 200);
+        Sprite(c.onLine, 128, 0, 0, 7, 128);
+        EXPECT_EQ(Render(0)[0], c.seen) << "entry " << c.onLine;
+    }
+}
+
 TEST_F(VdpRenderTest, SpritePositionsComeFromTheFrameStartTable) {
     // Y, size and link as the table stood at the frame start; pattern and X
     // from the table the register names now.
