@@ -17,12 +17,12 @@ printf 'ForceCompatibleGFX=1\r\nCurrentRenderMode=1\r\nFullScreen=0\r\nAlternate
 (cd "$dir/prog" && exec timeout 300 wine ./Dravik.exe mdgame.md) >"$dir/wine.log" 2>&1 &
 wine_pid=$!
 step=start
-for _ in $(seq 240); do
-  xdo search --onlyvisible --name '^Dravik 1\.00 .*' >/dev/null 2>&1 && break
+# The title names the machine once the game runs.
+started() {
   kill -0 "$wine_pid" 2>/dev/null || fail "the program ended at start"
-  sleep 0.5
-done
-sleep 2
+  xdo search --onlyvisible --name '^Dravik 1\.00 - ' >/dev/null 2>&1
+}
+wait_for 120 "the game did not start" started
 step=dialogs
 (cd "$dir" && timeout 120 wine ./probe.exe run) > "$dir/probe.txt" 2>"$dir/probe.log"
 result=$?

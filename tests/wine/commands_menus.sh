@@ -38,6 +38,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL [commands_menus]: $*" >&2; exit 1; }
+source "$here/wait_for.sh"
 
 : > "$dir/display"
 Xvfb -displayfd 3 -screen 0 "1024x768x16" -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
@@ -100,19 +101,25 @@ probe 120 endsession || fail "the session-end message was not answered"
 tr -d '\r' < "$dir/prog/Dravik.ini" | grep -q '^FileHistory0=' || fail "the session end did not save the settings"
 
 # Scanlines (40012) dim every other line of the noise; double size (40011) none.
+# Conditions for wait_for on a new shot of the middle.
+half_dimmed() {
+  shot scanlines
+  read -r dim rows <<<"$(dim_rows scanlines)"
+  why="$dim of $rows lines dimmed"
+  [ $((dim * 10)) -ge $((rows * 4)) ] && [ $((dim * 10)) -le $((rows * 6)) ]
+}
+undimmed() {
+  shot double
+  read -r dim rows <<<"$(dim_rows double)"
+  why="$dim of $rows lines dimmed"
+  [ "$dim" -le 2 ]
+}
 probe 120 send 40012 || fail "the scanlines command was not answered"
-sleep 2
-shot scanlines
-read -r dim rows <<<"$(dim_rows scanlines)"
-echo "scanlines: $dim of $rows lines dimmed"
-[ $((dim * 10)) -ge $((rows * 4)) ] && [ $((dim * 10)) -le $((rows * 6)) ] ||
-  fail "the scanlines command did not dim every other line ($dim of $rows)"
+wait_for 60 "the scanlines command did not dim every other line" half_dimmed
+echo "scanlines: $why"
 probe 120 send 40011 || fail "the double-size command was not answered"
-sleep 2
-shot double
-read -r dim rows <<<"$(dim_rows double)"
-echo "double size: $dim of $rows lines dimmed"
-[ "$dim" -le 2 ] || fail "the double-size command left dimmed lines ($dim of $rows)"
+wait_for 60 "the double-size command left dimmed lines" undimmed
+echo "double size: $why"
 
 probe 900 post 40001 40382 > "$dir/post.txt" 2>>"$dir/probe.log"
 result=$?
@@ -141,15 +148,18 @@ for _ in $(seq 240); do
   kill -0 "$wine_pid" 2>/dev/null || fail "the program ended at start (Direct3D)"
   sleep 0.5
 done
-sleep 2
+titled() {
+  why=$(xdotool getwindowname "$(xdotool search --onlyvisible --name '^Dravik' | head -1)")
+  [ "$why" = "Dravik 1.00 Rus" ]
+}
+wait_for 120 "no full title (Direct3D)" titled
 # The window sizes of a 1024 x 768 desktop: 320 x 240 (40110) and 640 x 480 (40111).
 for size in "40110 320 240" "40111 640 480" "40110 320 240"; do
   read -r id w h <<<"$size"
   probe 120 send "$id" || fail "the size command $id was not answered"
-  sleep 0.5
-  got=$(probe 120 client | tr -d '\r')
-  echo "size command $id: client $got"
-  [ "$got" = "$w $h" ] || fail "the size command $id gave a client of $got, not $w $h"
+  sized() { why=$(probe 120 client | tr -d '\r'); [ "$why" = "$w $h" ]; }
+  wait_for 60 "the size command $id gave no client of $w $h" sized
+  echo "size command $id: client $why"
 done
 probe 900 post 40001 40382 > "$dir/post3.txt" 2>>"$dir/probe.log" || fail "Direct3D commands: $(tail -1 "$dir/post3.txt")"
 kill -0 "$wine_pid" 2>/dev/null || fail "the program ended during the Direct3D commands"
@@ -208,11 +218,10 @@ if [ -n "$cart" ] && [ -f "$cart" ]; then
   # screenshot folder (the program's by default) under the game's name.
   probe 120 post 40238 40238 >/dev/null 2>>"$dir/probe.log" || fail "the screenshot command was not answered"
   shot="$dir/prog2/mdgame000.bmp"
-  for _ in $(seq 40); do [ -s "$shot" ] && break; sleep 0.25; done
-  [ -s "$shot" ] || fail "no screenshot written"
-  sleep 0.5
-  info=$(identify -format '%m %wx%h' "$shot" 2>/dev/null)
-  [ "$info" = "BMP3 640x480" ] || fail "the screenshot reads as \"$info\""
+  # Written once it reads whole.
+  bmp_written() { why=$(identify -format '%m %wx%h' "$shot" 2>/dev/null); [ "$why" = "BMP3 640x480" ]; }
+  wait_for 60 "no whole screenshot written" bmp_written
+  info=$why
   [ "$(convert "$shot" -format '%[fx:mean>0.02?1:0]' info: 2>/dev/null)" = 1 ] || fail "the screenshot is black"
   echo "screenshot: $info"
   # The sound recorders through their save dialogs: a WAV of the output and a VGM log of
@@ -222,7 +231,10 @@ if [ -n "$cart" ] && [ -f "$cart" ]; then
     # A bare name: the dialog starts in the folder of the remembered path, the program's.
     probe 120 record "$id" "$file" > "$dir/record.txt" 2>>"$dir/probe.log" ||
       fail "recording $id: $(tr -d '\r' < "$dir/record.txt" | tail -1)"
+    # Recorded for a while: the WAV grows by every frame, past one second of sound.
     sleep 3
+    grown() { why="$(stat -c %s "$dir/prog2/$file" 2>/dev/null || echo 0) bytes"; [ "${why% *}" -ge $((44 + 4 * 44100)) ]; }
+    [ "$file" = sound.wav ] && wait_for 120 "the WAV holds less than a second" grown
     probe 120 post "$id" "$id" >/dev/null 2>>"$dir/probe.log" || fail "stopping $id was not answered"
     [ -s "$dir/prog2/$file" ] || fail "no $file written"
   done

@@ -35,12 +35,18 @@ run_and_shoot() { # name settings [cartridge]
     sleep 0.5
   done
   [ -n "$main" ] || fail "no main window"
-  sleep 6  # longer than the first picture takes under load
-  check_no_surprise
   eval "$(xdotool getwindowgeometry --shell "$main")"
   region="$X $((Y + HEIGHT - 480)) 640 480"
   client_height=$HEIGHT
-  shot "$name"
+  # Every run shows noise or the game: the first picture comes late under load.
+  pictured() {
+    shot "$name"
+    read -r _ colours _ <<<"$(stats "$name")"
+    why="$colours colours"
+    [ "$colours" -gt 8 ]
+  }
+  wait_for 120 "no picture" pictured
+  check_no_surprise
   xdotool key --window "$main" alt+F4 2>/dev/null
   for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
   kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end when its window closed"

@@ -24,15 +24,15 @@ probe() { # step args...
   check_no_surprise
 }
 magic() { # file bytes
-  for _ in $(seq 20); do [ -s "$out/$1" ] && break; sleep 0.5; done
-  [ -s "$out/$1" ] || fail "no $1"
+  written() { [ -s "$out/$1" ]; }
+  wait_for 60 "no $1" written "$1"
   [ "$(head -c ${#2} "$out/$1")" = "$2" ] || fail "$1 does not start with $2"
   echo "$1: $(stat -c %s "$out/$1") bytes"
 }
 
 step=start
 start_program "$prog" mdtest.md
-sleep 3
+wait_game
 check_no_surprise
 step=wav
 probe wav-start dialog wav "$(winpath sound)"

@@ -13,12 +13,12 @@ cp "$cart" "$prog/boot.32x"
 
 step=start
 start_program "$prog" boot.32x
-sleep 5
-check_no_surprise
-shot picture
 step=picture
 read -r px py <<<"$picture"
-python3 - "$dir/shots/picture.rgb" "$px" "$py" <<'PY' || fail "the 32X picture is not on the screen"
+# The 32X picture is on the screen (a condition for wait_for: it comes late under load).
+composited() {
+  shot picture
+  why=$(python3 - "$dir/shots/picture.rgb" "$px" "$py" 2>&1 <<'PY'
 import sys
 data = open(sys.argv[1], "rb").read()
 x0, y0 = int(sys.argv[2]), int(sys.argv[3])
@@ -37,6 +37,11 @@ for x, y, want in checks:
     if got != want:
         sys.exit("pixel %d,%d is %s, not %s" % (x, y, got, want))
 PY
+  )
+}
+wait_for 120 "the 32X picture is not on the screen" composited
+echo "$why"
+check_no_surprise
 step=close
 close_program
 echo "PASS [$case_name]"

@@ -15,10 +15,8 @@ printf 'SEGADISCSYSTEM  ' > "$prog/disc.iso"
 
 step=start
 start_program "$prog" disc.iso
-sleep 5
+await picture g
 check_no_surprise
-shot picture
-expect picture g
 step=title
 title=$(xdo getwindowname "$main")
 echo "title: $title"

@@ -37,27 +37,26 @@ expect_no_match() { # shot [script]
   match "$@"
   [ "$rows" -lt 230 ] || fail "shot $1 still matches the runner${2:+ with Start pressed}"
 }
-press() { # key
-  xdo windowfocus "$main" 2>/dev/null
-  sleep 0.3
-  xdo keydown "$1"; sleep 0.3; xdo keyup "$1"
-  sleep 0.5
+# A new shot is a picture of the runner (a condition for wait_for).
+matches() { # shot [script]
+  shot "$1"
+  match "$@"
+  why="best $rows lines"
+  [ "$rows" -ge 236 ] && [ "$pixels" -ge 995 ]
+}
+differs() { # shot [script]
+  shot "$1"
+  match "$@"
+  why="best $rows lines"
+  [ "$rows" -lt 230 ]
 }
 
 step=start
 start_program "$prog" mdtest.md
-# Past the start message, which covers the bottom lines for a while (longer under load):
-# shots are taken until one is a picture of the runner, for at most about 30 s.
-sleep 5
-check_no_surprise
+# Past the start message, which covers the bottom lines for a while (longer under load).
 step=picture
-for try in 1 2 3 4 5 6; do
-  shot plain1
-  match plain1
-  [ "$rows" -ge 236 ] && [ "$pixels" -ge 995 ] && break
-  sleep 4
-done
-expect_match plain1
+wait_for 180 "shot plain1 is no picture of the runner" matches plain1
+check_no_surprise
 first=$frame
 sleep 1
 shot plain2
@@ -71,17 +70,14 @@ echo "frames between the shots: $moved (modulo 256)"
 step=start_key
 check_no_surprise
 press Return
-shot toggled
-expect_match toggled "$dir/start.txt"
+wait_for 120 "shot toggled is no picture of the runner with Start pressed" matches toggled "$dir/start.txt"
 expect_no_match toggled
 press Return
-shot back
-expect_match back
+wait_for 120 "shot back is no picture of the runner" matches back
 
 step=right_key
 press Right
-shot faster
-expect_no_match faster
+wait_for 120 "shot faster still matches the runner" differs faster
 check_no_surprise
 
 step=close

@@ -14,16 +14,17 @@ cp "$cart" "$prog/latch.bin"
 
 step=start
 start_program "$prog" latch.bin
-sleep 4
+await still1 r
 check_no_surprise
 step=still
-for i in 1 2 3; do shot "still$i"; expect "still$i" r; sleep 0.5; done
+for i in 2 3; do sleep 0.5; expect "still$i" r; done
 step=press
 press Return
-for i in 1 2; do shot "pressed$i"; expect "pressed$i" g; sleep 0.5; done
+await pressed1 g
+sleep 0.5
+expect pressed2 g
 press Return
-shot again
-expect again r
+await again r
 check_no_surprise
 step=close
 close_program

@@ -27,12 +27,21 @@ start_program() { # folder args...
   picture="$X $((Y + HEIGHT - 240))"
 }
 
+# Waits until the title names a machine: the game from the command line is running.
+wait_game() {
+  titled() {
+    why="title \"$(xdo getwindowname "$main" 2>/dev/null)\""
+    [[ "$why" == 'title "Dravik 1.00 - '* ]]
+  }
+  wait_for 120 "no game started" titled
+}
+
 # Closes the main window and waits for the program to end.
 close_program() {
   kill -0 "$wine_pid" 2>/dev/null || fail "the program ended before its window was closed"
   xdo key --window "$main" alt+F4 2>/dev/null
-  for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
-  kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end when its window closed"
+  ended() { ! kill -0 "$wine_pid" 2>/dev/null; }
+  wait_for 120 "the program did not end when its window closed" ended
   wine_pid=""
   timeout 60 wineserver -w >/dev/null 2>&1
 }
@@ -46,26 +55,37 @@ make_program_folder() { # folder settings
     "$2" > "$1/Dravik.ini"
 }
 
-# The latch cartridge's cases (play_key, play_state): its backdrop and the keys that change it.
-# The backdrop's strongest channel (r or g), away from the messages at the bottom.
+# The one-colour cartridges' cases (play_key, play_state, play_sram, play_addons, mcd_mars):
+# the backdrop's strongest channel (r, g or b) when one colour fills most of the picture,
+# else "-COLOUR/SHARE".
 backdrop() { # shot
   local colour share r g b
   read -r colour share <<<"$(python3 "$here/play_compare.py" colour "$dir/shots/$1.rgb" $picture)"
-  [ "$share" -ge 700 ] || fail "the picture of $1 is not one backdrop colour ($colour, $share/1000)"
   r=$((16#${colour:0:2})) g=$((16#${colour:2:2})) b=$((16#${colour:4:2}))
-  if [ $r -gt 128 ] && [ $g -lt 64 ] && [ $b -lt 64 ]; then echo r
+  if [ "$share" -lt 700 ]; then echo "-$colour/$share"
+  elif [ $r -gt 128 ] && [ $g -lt 64 ] && [ $b -lt 64 ]; then echo r
   elif [ $g -gt 128 ] && [ $r -lt 64 ] && [ $b -lt 64 ]; then echo g
-  else echo "-$colour"; fi
+  elif [ $b -gt 128 ] && [ $r -lt 64 ] && [ $g -lt 64 ]; then echo b
+  else echo "-$colour/$share"; fi
 }
+# A new shot's backdrop is the channel (a condition for wait_for).
+shows() { # shot channel
+  shot "$1"
+  why="$1: backdrop $(backdrop "$1")"
+  [ "$why" = "$1: backdrop $2" ]
+}
+# The backdrop is the channel now, or once it has changed to it.
 expect() { # shot channel
-  local got
-  got=$(backdrop "$1")
-  echo "$1: backdrop $got"
-  [ "$got" = "$2" ] || fail "$1: backdrop $got, want $2"
+  shows "$1" "$2" || fail "$why, want $2"
+  echo "$why"
 }
-press() { # key
-  xdo windowfocus "$main" 2>/dev/null
-  sleep 0.3
-  xdo keydown "$1"; sleep 0.3; xdo keyup "$1"
-  sleep 0.7
+await() { # shot channel
+  wait_for 120 "no backdrop $2" shows "$1" "$2"
+  echo "$why"
+}
+# Gives the main window the keyboard, then holds the key down for a while (0.3 s unless
+# given). Whatever the key does is awaited by the caller.
+press() { # key [seconds]
+  xdo windowfocus --sync "$main" 2>/dev/null
+  xdo keydown "$1"; sleep "${2:-0.3}"; xdo keyup "$1"
 }

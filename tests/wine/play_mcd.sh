@@ -15,18 +15,6 @@ source "$(dirname "$0")/play_lib.sh"
 [ -f "$disc_bios" ] || fail "no disc BIOS at $disc_bios"
 i686-w64-mingw32-g++ -O2 -static -o "$dir/probe.exe" "$here/commands_probe.cpp" || fail "probe not built"
 
-# The picture's commonest colour, which must be the whole backdrop.
-backdrop() { # shot want
-  read -r colour share <<<"$(python3 "$here/play_compare.py" colour "$dir/shots/$1.rgb" $picture)"
-  echo "$1: backdrop $colour over $share/1000 of the picture"
-  [ "$share" -ge 700 ] || fail "the picture of $1 is not one backdrop colour"
-  local r=$((16#${colour:0:2})) g=$((16#${colour:2:2})) b=$((16#${colour:4:2})) got=-
-  if [ $r -gt 128 ] && [ $g -lt 64 ] && [ $b -lt 64 ]; then got=r
-  elif [ $g -gt 128 ] && [ $r -lt 64 ] && [ $b -lt 64 ]; then got=g
-  elif [ $b -gt 128 ] && [ $r -lt 64 ] && [ $g -lt 64 ]; then got=b; fi
-  [ "$got" = "$2" ] || fail "backdrop $colour of $1, not the expected $2"
-}
-
 # The two LED lamps of the Normal layout (10 x 5 at 4, 226 of the picture): "g r", each
 # lit (1) or dim (0) by its channel's level.
 leds() { # shot
@@ -59,10 +47,8 @@ printf 'SEGADISCSYSTEM  ' > "$prog/disc.iso"
 
 step=bios
 start_program "$prog" disc.iso
-sleep 5
+await bios g
 check_no_surprise
-shot bios
-backdrop bios g
 expect_leds bios "0 1"
 tray_shown bios && fail "bios: a tray picture with the tray closed"
 close_program
@@ -92,10 +78,8 @@ open(sys.argv[2], "wb").write(out)
 PY
 printf 'FILE "C:\\elsewhere\\Test Disc.bin" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n' >"$prog/game.cue"
 start_program "$prog" game.cue
-sleep 5
+await disc g
 check_no_surprise
-shot disc
-backdrop disc g
 expect_leds disc "1 0"
 # The open tray blinks about twice a second: over two seconds some shots show it, some not.
 shown=0 hidden=0
@@ -113,18 +97,14 @@ step=cart_on_md
 make_program_folder "$prog" 'SCDUSABIOS=stub_bios.bin\r\nCurrentCountry=0\r\nCountryAutoDetect=0\r\nCartBootEnabled=1\r\n'
 cp "$cart" "$prog/stub_cart.bin"
 start_program "$prog" stub_cart.bin
-sleep 4
+await cart_on_md r
 check_no_surprise
-shot cart_on_md
-backdrop cart_on_md r
 
 step=cart_mode
 # The CD-drive command powers the Mega-CD on; the prepared cartridge stays in its slot.
 (cd "$dir" && timeout 60 wine ./probe.exe post 40009 40009) >"$dir/probe.log" 2>&1 || fail "the command was not posted"
-sleep 4
+await cart_mode b
 check_no_surprise
-shot cart_mode
-backdrop cart_mode b
 close_program
 echo "PASS [$case_name]"
 exit 0

@@ -26,45 +26,44 @@ match() {
   read -r _ frame _ rows _ pixels _ next <<<"$out"
   echo "$1: best frame $frame, $rows lines equal, $pixels/1000 pixels, next best $next/1000"
 }
-expect_match() { # shot cart area lines
-  match "$1" "$2" "$3"
-  [ "$rows" -ge "$4" ] && [ "$pixels" -ge 995 ] || fail "shot $1 is no picture of the runner (best $rows lines)"
-}
 # colour SHOT AREA: the commonest colour of the area and its share.
 colour() {
   PICTURE_AREA="$2" python3 "$here/play_compare.py" colour "$dir/shots/$1.rgb" $picture
 }
-press() { # key
-  xdo windowfocus "$main" 2>/dev/null
-  sleep 0.3
-  xdo keydown "$1"; sleep 1.5; xdo keyup "$1"
-  sleep 0.5
+# A new shot of the area is a picture of the runner with at least LINES equal lines.
+matches() { # shot cart area lines
+  shot "$1"
+  match "$1" "$2" "$3"
+  why="best $rows lines, $pixels/1000 pixels"
+  [ "$rows" -ge "$4" ] && [ "$pixels" -ge 995 ]
 }
 
 step=sms
 start_program "$prog" smstest.sms
-sleep 5
+# Past the start message over the bottom lines, which stays longer under load.
+wait_for 180 "shot sms is no picture of the runner" matches sms "$sms" "32 0 256 240" 236
 check_no_surprise
-shot sms
-expect_match sms "$sms" "32 0 256 240" 236
 read -r c share <<<"$(colour sms '0 0 32 240')"
 [ "$c" = 000000 ] && [ "$share" -ge 999 ] || fail "the Master System's left side is $c ($share/1000)"
 read -r c share <<<"$(colour sms '288 0 32 240')"
 [ "$c" = 000000 ] && [ "$share" -ge 999 ] || fail "the Master System's right side is $c ($share/1000)"
 step=sms_pad
-press Right
-shot faster
-match faster "$sms" "32 0 256 240"
-[ "$rows" -lt 200 ] || fail "Right did not reach the game"
+press Right 1.5
+# Out of step for good: no frame of the plain run shows the picture any more.
+differs() {
+  shot faster
+  match faster "$sms" "32 0 256 240"
+  why="best $rows lines"
+  [ "$rows" -lt 200 ]
+}
+wait_for 120 "Right did not reach the game" differs
 step=sms_close
 close_program
 
 step=gg
 start_program "$prog" ggtest.gg
-sleep 5
+wait_for 180 "shot gg is no picture of the runner" matches gg "$gg" "80 48 160 144" 142
 check_no_surprise
-shot gg
-expect_match gg "$gg" "80 48 160 144" 142
 # The case picture around the window is no single colour.
 read -r c share <<<"$(colour gg '0 0 80 240')"
 [ "$share" -lt 900 ] || fail "no Game Gear case beside the window ($c, $share/1000)"

@@ -15,19 +15,7 @@ cp "$cart" "$prog/counter.bin"
 srm="$prog/counter.srm"
 
 # The picture's commonest colour, away from the messages at the bottom.
-backdrop() { # shot
-  read -r colour share <<<"$(python3 "$here/play_compare.py" colour "$dir/shots/$1.rgb" $picture)"
-  echo "$1: backdrop $colour over $share/1000 of the picture"
-  [ "$share" -ge 700 ] || fail "the picture of $1 is not one backdrop colour"
-}
 # The colour's strongest channel: r, g or b.
-channel() {
-  local r=$((16#${1:0:2})) g=$((16#${1:2:2})) b=$((16#${1:4:2}))
-  if [ $r -gt 128 ] && [ $g -lt 64 ] && [ $b -lt 64 ]; then echo r
-  elif [ $g -gt 128 ] && [ $r -lt 64 ] && [ $b -lt 64 ]; then echo g
-  elif [ $b -gt 128 ] && [ $r -lt 64 ] && [ $g -lt 64 ]; then echo b
-  else echo -; fi
-}
 saved_count() { od -An -tu1 -j1 -N1 "$srm" | tr -d ' '; }
 
 runs=("1 r 0" "2 g 1" "3 b 2")
@@ -35,12 +23,9 @@ for run in "${runs[@]}"; do
   read -r n want count <<<"$run"
   step=run$n
   start_program "$prog" counter.bin
-  sleep 4
+  # A backdrop of another count never turns into the one wanted.
+  await "start$n" "$want"
   check_no_surprise
-  shot "start$n"
-  backdrop "start$n"
-  [ "$(channel "$colour")" = "$want" ] ||
-    fail "backdrop $colour: the game did not get the count of the previous start"
   if [ "$n" = 1 ]; then
     [ -e "$srm" ] && fail "counter.srm was written before the program ended"
   fi
@@ -64,7 +49,7 @@ for n in $(seq 99); do blockers+=("$prog/counter.srm.$n.tmp"); done
 mkdir "${blockers[@]}"
 before=$(od -An -tx1 "$srm")
 start_program "$prog" counter.bin
-sleep 4
+await blocked b
 check_no_surprise
 xdo key --window "$main" alt+F4 2>/dev/null
 box=""

@@ -13,25 +13,24 @@ cp "$cart" "$prog/latch.bin"
 
 step=start
 start_program "$prog" latch.bin
-sleep 4
+await start r
 check_no_surprise
-shot start
-expect start r
 step=save
 press F5
-for _ in $(seq 20); do [ -s "$prog/latch.gs0" ] && break; sleep 0.5; done
-[ -s "$prog/latch.gs0" ] || fail "F5 wrote no latch.gs0"
+saved() {
+  local size
+  size=$(stat -c %s "$prog/latch.gs0" 2>/dev/null) || { why="no file"; return 1; }
+  why="$size bytes"
+  [ "$size" -ge 140408 ]
+}
+wait_for 60 "F5 wrote no whole latch.gs0" saved
 [ "$(head -c 3 "$prog/latch.gs0")" = GST ] || fail "latch.gs0 is no state file"
-[ "$(stat -c %s "$prog/latch.gs0")" -ge 140408 ] || fail "latch.gs0 is cut short"
 step=press
 press Return
-shot pressed
-expect pressed g
+await pressed g
 step=load
 press F8
-sleep 1
-shot loaded
-expect loaded r
+await loaded r
 check_no_surprise
 step=close
 close_program

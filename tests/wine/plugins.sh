@@ -24,30 +24,36 @@ i686-w64-mingw32-g++ -O2 -static -o "$dir/probe.exe" "$here/plugins_probe.cpp" |
 colour() { python3 "$here/screen_image.py" pixel "$dir/shots/$shot.rgb" $((px + $1)) $((py + $2)); }
 is_red() { [[ $1 =~ ^([fe][0-9a-f])([0-3][0-9a-f])([0-3][0-9a-f])$ ]]; }
 is_blue() { [[ $1 =~ ^([0-3][0-9a-f])([0-3][0-9a-f])([fe][0-9a-f])$ ]]; }
-expect_mark() {
+# A new shot shows the mark with the game beside it (a condition for wait_for: the window
+# takes the plug-in's size and the start message goes away in their own time).
+mark_shown() {
   eval "$(xdo getwindowgeometry --shell "$main")"
   px=$X py=$((Y + HEIGHT - 480))
-  [ "$WIDTH" -ge 640 ] || fail "the window is $WIDTH wide, not the plug-in's 640"
+  [ "$WIDTH" -ge 640 ] || { why="the window is $WIDTH wide, not the plug-in's 640"; return 1; }
   check_no_surprise
   shot $shot
-  local cell cx cy want c n
+  local cell cx cy want c
   for cell in "4 4 red" "12 4 blue" "4 12 blue" "12 12 red" "60 60 red" "52 60 blue"; do
     read -r cx cy want <<<"$cell"
     c=$(colour "$cx" "$cy")
-    if [ "$want" = red ]; then is_red "$c"; else is_blue "$c"; fi || fail "picture $cx,$cy is $c, not the mark's $want"
+    if [ "$want" = red ]; then is_red "$c"; else is_blue "$c"; fi ||
+      { why="picture $cx,$cy is $c, not the mark's $want"; return 1; }
   done
   read -r _ n _ _ _ _ <<<"$(python3 "$here/screen_image.py" stats "$dir/shots/$shot.rgb" $((px + 64)) $((py + 64)) 576 416)"
-  [ "$n" -gt 1 ] || fail "no game picture beside the mark ($n colours)"
+  why="no game picture beside the mark ($n colours)"
+  [ "$n" -gt 1 ]
+}
+expect_mark() {
+  wait_for 120 "no plug-in mark" mark_shown
   echo "$shot: mark at the picture's top left, $n colours beside it"
 }
 
 step=choose
 start_program "$prog" game.md
-sleep 2
+wait_game
 (cd "$dir" && timeout 60 wine ./probe.exe) > "$dir/probe.txt" 2>"$dir/probe.log" ||
   fail "$(tr -d '\r' < "$dir/probe.txt" | tail -1)"
 tr -d '\r' < "$dir/probe.txt"
-sleep 2
 shot=menu
 expect_mark
 close_program
@@ -55,7 +61,6 @@ tr -d '\r' < "$prog/Dravik.ini" | grep -qx 'CurrentRenderPlugin=1' || fail "the 
 
 step=restart
 start_program "$prog" game.md
-sleep 3
 shot=restart
 expect_mark
 
@@ -73,7 +78,6 @@ i686-w64-mingw32-g++ -O2 -shared -static -DSCALE3 -o "$prog/mark3.rpi" "$here/pl
   fail "scale 3 plug-in not built"
 cp "$cart" "$prog/game.md"
 start_program "$prog" game.md
-sleep 3
 shot=direct3d
 expect_mark
 close_program

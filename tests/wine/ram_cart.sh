@@ -29,7 +29,7 @@ probe() { # step args...
 
 step=start
 start_program "$prog" disc.iso
-sleep 3
+await start g  # the stub BIOS's sub CPU reports back
 check_no_surprise
 probe create create "$(winepath -w "$prog/new.crm")"
 sleep 1

@@ -17,7 +17,7 @@ winpath="Z:$(printf '%s' "$avi" | tr / '\\')"
 
 step=start
 start_program "$prog" mdtest.md
-sleep 3
+wait_game
 check_no_surprise
 step=record
 timeout 120 wine "$dir/probe.exe" dialog avi "$winpath" >"$dir/probe-start.log" 2>&1 ||
@@ -25,7 +25,6 @@ timeout 120 wine "$dir/probe.exe" dialog avi "$winpath" >"$dir/probe-start.log" 
 sleep 4
 check_no_surprise
 timeout 60 wine "$dir/probe.exe" post avi >"$dir/probe-stop.log" 2>&1 || fail "the stop command was not posted"
-sleep 2
 step=close
 close_program
 

@@ -38,14 +38,15 @@ close_program() {
   wine_pid=""
   timeout 60 wineserver -w >/dev/null 2>&1
 }
-# Takes shot NAME-a and, half a second later, NAME-b of a run.
-run_and_shoot() { # name args...
-  start_program "$@"
-  sleep 6  # longer than the first picture takes under load
+# Shot NAME-a and, half a second later, NAME-b show moving noise in a rectangle of the
+# size wanted (a condition for wait_for: the first picture comes late under load).
+noise_seen() { # name
   shot "$1-a"
   sleep 0.5
   shot "$1-b"
-  close_program
+  read -r x y w h even odd <<<"$(python3 "$here/render_modes.py" noise "$dir/shots/$1-a.rgb" "$dir/shots/$1-b.rgb")"
+  why="picture ${w}x${h}, wanted ${want/ /x}"
+  [ "$w $h" = "$want" ]
 }
 
 for mode in 0 1 2 3; do
@@ -55,11 +56,11 @@ for mode in 0 1 2 3; do
   cp "$exe" "$prog/Dravik.exe"
   printf 'ForceCompatibleGFX=1\r\nCurrentRenderMode=%d\r\nFPSEnabled=0\r\nAlternateTiming=1\r\nDWindowXPos=40,0,0,0\r\nDWindowYPos=40,0,0,0\r\n' \
     "$mode" > "$prog/Dravik.ini"
-  run_and_shoot noise$mode
-  read -r x y w h even odd <<<"$(python3 "$here/render_modes.py" noise "$dir/shots/noise$mode-a.rgb" "$dir/shots/noise$mode-b.rgb")"
-  echo "mode $mode: picture ${w}x${h} at $x,$y, even lines $even, odd lines $odd"
   if [ "$mode" = 0 ]; then want="320 240"; else want="640 480"; fi
-  [ "$w $h" = "$want" ] || fail "picture ${w}x${h}, wanted ${want/ /x}"
+  start_program noise$mode
+  wait_for 120 "no noise picture" noise_seen noise$mode
+  close_program
+  echo "mode $mode: picture ${w}x${h} at $x,$y, even lines $even, odd lines $odd"
   # The noise is dimmed on the odd lines of Scanlines and TV, and only there.
   dark=$(python3 -c "print(int($odd < 0.75 * $even))")
   if [ "$mode" -ge 2 ]; then
@@ -74,18 +75,15 @@ for mode in 0 1 2 3; do
   cp "$cart" "$prog/game.bin"
   start_program still$mode game.bin
   # A message of the start (e.g. about the checksum) covers the picture for up to 120
-  # frames, so shots are taken until one matches, at most 20 of them a second apart.
-  result=""
-  for try in $(seq 20); do
-    sleep 1
+  # frames, so shots are taken until one matches.
+  still_seen() {
     shot still$mode
-    result=$(python3 "$here/render_modes.py" compare "$dir/shots/still$mode.rgb" $x $y $w $h "$dir/shots/still$mode.raw")
-    [ "${result%% *}" = 0 ] && break
-  done
-  read -r differing worst fx fy <<<"$result"
-  echo "mode $mode: still picture against mdrun's: $differing pixels differ (shot $try)"
-  [ "$differing" = 0 ] ||
-    fail "$differing pixels differ from mdrun's frame, by up to $worst levels, the first at $fx,$fy"
+    read -r differing worst fx fy <<<"$(python3 "$here/render_modes.py" compare "$dir/shots/still$mode.rgb" $x $y $w $h "$dir/shots/still$mode.raw")"
+    why="$differing pixels differ from mdrun's frame, by up to $worst levels, the first at $fx,$fy"
+    [ "$differing" = 0 ]
+  }
+  wait_for 120 "no picture of mdrun's frame" still_seen
+  echo "mode $mode: the still picture is mdrun's"
   close_program
   read -r coloured oddblack pairs columns <<<"$(python3 "$here/render_modes.py" frame "$dir/shots/still$mode.rgb" $x $y $w $h)"
   echo "mode $mode: game picture coloured $coloured, odd lines black $oddblack, line pairs equal $pairs, column pairs equal $columns"

@@ -40,6 +40,7 @@ cleanup() {
   rm -rf "$WINEPREFIX"  # several hundred megabytes, made afresh by every run
 }
 trap cleanup EXIT
+source "$here/wait_for.sh"
 
 shot() { # name: the whole screen as raw RGB
   timeout 30 import -window root -depth 8 "rgb:$dir/shots/$1.rgb" 2>/dev/null
@@ -133,17 +134,21 @@ if [ "$case_name" = first_run ]; then
 fi
 
 main=$(wait_window '^Dravik( 1\.00 .*)?$' 120) || fail "no main window"
-sleep 3
-check_no_surprise
 region=$(client_region "$main")
-# Under load the first picture can come later than usual: wait for one, for at most 30 s
-# (a picture that never comes still fails below). The black picture has nothing to wait for.
-for _ in $(seq 30); do
+# Under load the first picture comes later than usual: wait for the one of the case (the
+# checks below say more about one that never comes).
+pictured() {
   shot a
   read -r _ colours _ grey _ black <<<"$(python3 "$here/screen_image.py" stats "$dir/shots/a.rgb" $region)"
-  [ "$case_name" = static_disabled ] || [ "$colours" -gt 1 ] && break
-  sleep 1
-done
+  why="$colours colours, grey $grey, black $black"
+  case $case_name in
+    static_disabled) [ "$black" = 1 ] ;;
+    game) [ "$colours" -gt 8 ] && [ "$grey" = 0 ] ;;
+    *) [ "$colours" -gt 8 ] && [ "$grey" = 1 ] ;;
+  esac
+}
+wait_for 120 "no picture" pictured
+check_no_surprise
 sleep 1
 shot b
 changed=$(python3 "$here/screen_image.py" differ "$dir/shots/a.rgb" "$dir/shots/b.rgb" $region)
@@ -156,14 +161,16 @@ if [ "$case_name" = static_disabled ]; then
   bottom="$X $((Y + HEIGHT - 150)) $WIDTH 140"
   read -r _ _ _ _ _ black <<<"$(python3 "$here/screen_image.py" stats "$dir/shots/b.rgb" $bottom)"
   [ "$black" = 1 ] || fail "the bottom of the picture is not black before the message"
-  xdotool windowfocus "$main" 2>/dev/null
-  sleep 0.3
+  timeout 20 xdotool windowfocus --sync "$main" 2>/dev/null
   xdotool key F3 2>/dev/null
-  sleep 1
-  shot mark
-  read -r _ colours _ _ _ black <<<"$(python3 "$here/screen_image.py" stats "$dir/shots/mark.rgb" $bottom)"
-  echo "after F3: $colours colours at the bottom"
-  [ "$black" = 0 ] || fail "no message drawn on the black picture: the window does not present"
+  marked() {
+    shot mark
+    read -r _ colours _ _ _ black <<<"$(python3 "$here/screen_image.py" stats "$dir/shots/mark.rgb" $bottom)"
+    why="$colours colours at the bottom"
+    [ "$black" = 0 ]
+  }
+  wait_for 60 "no message drawn on the black picture: the window does not present" marked
+  echo "after F3: $why"
 elif [ "$case_name" = game ]; then
   [ "$colours" -gt 8 ] || fail "the game's picture is one colour"
   [ "$grey" = 0 ] || fail "the game's picture is grey: no game runs"

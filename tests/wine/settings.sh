@@ -13,7 +13,6 @@ make_program_folder "$prog" 'StateFiles=C:\\keep\r\nGenBorderDisable=0\r\nMultiT
 i686-w64-mingw32-g++ -O2 -static -o "$dir/probe.exe" "$here/settings_probe.cpp" -lcomctl32 || fail "probe not built"
 step=run
 start_program "$prog"
-sleep 2
 (cd "$dir" && timeout 120 wine ./probe.exe run) > "$dir/probe.txt" 2>"$dir/probe.log"
 result=$?
 tr -d '\r' < "$dir/probe.txt"

@@ -2,9 +2,10 @@
 # their own, so that a case runs beside the others. The caller sets case_name, exe and work,
 # and may set wine_overrides (DLL overrides) and wine_russian=1 (code page 1251) first.
 # Gives: dir, here, DISPLAY, wine_pid (killed at exit), step (named in failures), fail, shot,
-# xdo and check_no_surprise.
+# wait_for, xdo and check_no_surprise.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/wait_for.sh"
 dir="$work/$case_name"
 rm -rf "$dir"
 mkdir -p "$dir/home" "$dir/shots" "$dir/run"
