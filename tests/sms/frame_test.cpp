@@ -170,24 +170,23 @@ TEST_F(FrameTest, SkippedFramesRunTheSameWithoutDrawing) {
 TEST_F(FrameTest, BorderLines) {
     struct Case {
         u8 region;
-        u8 r0, r1;
+        u8 r1;  // R0 stays 0x06 (M2, M4): M1 gives 224 lines, M3 240 at 50 Hz
         u8 borderOff;
         u32 top;
         u8 code;
     };
     const Case cases[] = {
-        {0, 0x06, 0xC0, 0, 24, 0x20},
-        {0, 0x06, 0xD0, 0, 8, 0x20},
-        {2, 0x06, 0xC8, 0, 0, 0x20},
-        {0, 0x06, 0xC0, 1, 24, 0x00},
+        {0, 0xC0, 0, 24, 0x20},
+        {0, 0xD0, 0, 8, 0x20},
+        {2, 0xC8, 0, 0, 0x20},
+        {0, 0xC0, 1, 24, 0x00},
     };
     for (const Case& c : cases) {
         Start(0, c.region);
         SMSBorderDisable = c.borderOff;
-        VdpRegs[0] = c.r0;
         VdpRegs[1] = c.r1;
         VdpRegs[7] = 0x05;
-        SmsRunFrame();  // the first line after the display came on is backdrop; the next frame
+        SmsRunFrame();  // its first active line is backdrop: the display has just come on
         SmsRunFrame();
         for (u32 line = 0; line < 240; line++) {
             const u8* record = VdpLineBuffer + line * VdpLineSlotBytes;

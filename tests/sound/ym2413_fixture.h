@@ -14,7 +14,7 @@ namespace ym2413_test {
 
 // The native chip rate of a 3,579,545 Hz clock at 60 frames: 60 x round(49,715 / 60).
 constexpr double chip_rate = 49740.0;
-// Full-scale operator output (level 0) and the melody mix's factor of two.
+// Full-scale operator output: the level at attenuation 0.
 constexpr double full_scale = 2042.0;
 
 inline void setup(u32 rate = 44100, bool hq = true) {

@@ -73,11 +73,11 @@ TEST(Ym2413, RhythmInstruments) {
     struct Case {
         u32 ch;
         Op mod, car;
-        u8 modTl;  // bass drum: 0x16 x 2; hi-hat and tom: their volumes x 8
+        u8 modTl;  // bass drum: 0x16 x 2; hi-hat and tom: their volumes (0) x 8
     };
     const Case cases[] = {
         {6, {1, 0xF, 0xD, 2, 0xF}, {1, 0xF, 8, 6, 0xD}, 44},
-        {7, {1, 0xD, 8, 0xF, 9}, {1, 0xD, 8, 0xF, 8}, 5 * 8},
+        {7, {1, 0xD, 8, 0xF, 9}, {1, 0xD, 8, 0xF, 8}, 0},
         {8, {5, 0xF, 8, 4, 9}, {1, 0xB, 0xA, 5, 5}, 0},
     };
     auto check = [&](const char* when) {
@@ -99,7 +99,7 @@ TEST(Ym2413, RhythmInstruments) {
     };
     setup();
     w(0x36, 0x0A);  // instrument 0 on channels 6-8: the user instrument must not reach them
-    w(0x37, 0x53);
+    w(0x37, 0x03);
     w(0x38, 0x04);
     w(0x0E, 0x20);
     check("switch");

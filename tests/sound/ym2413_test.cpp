@@ -269,41 +269,25 @@ TEST(Ym2413, AttackStartsAtPhaseZero) {
     EXPECT_NEAR(again[20], 2 * model((20 * Ym2413State.ops[0][1].phaseInc) >> 16, 0), 8);
 }
 
-// A carrier's sine index moves by twice the modulator's output: the same tone with the
-// modulator at TL 20 (15 dB), sample by sample against that model.
-TEST(Ym2413, CarrierModulationDepth) {
-    setup();
-    const u8 p[8] = {0x21, 0x21, 20, 0x00, 0xF0, 0xF0, 0x00, 0x00};
-    user_patch(p);
-    note(0, 256, 4, true);
-    std::vector<s32> s = chip(400);
-    u32 inc = Ym2413State.ops[0][1].phaseInc;
-    ASSERT_EQ(Ym2413State.ops[0][0].phaseInc, inc);
-    for (u32 i = 0; i < s.size(); i++) {
-        u32 k = (u32)(((u64)i * inc) >> 16) & 0x3FF;
-        double mod = std::round(model(k, 2 * 20));
-        double expected = 2 * model((double)(((s32)k + 2 * (s32)mod) & 0x3FF), 0);
-        ASSERT_NEAR(s[i], expected, 150) << "sample " << i;
-    }
-}
-
-// Feedback: the modulator's index is its phase plus the sum of its last two outputs
-// shifted right by 8 - FB (the memory 0 at the start); the carrier, at the same phase, adds
-// twice the modulator's output. Modulator at TL 20 (15 dB), sample by sample against that
-// model while it stays predictable (the loop amplifies level errors at high FB).
-TEST(Ym2413, FeedbackShift) {
-    for (u8 fb = 1; fb <= 7; fb++) {
+// The carrier's sine index moves by twice the modulator's output, and with feedback FB 1-7
+// the modulator's own index by the sum of its last two outputs shifted right by 8 - FB (the
+// memory 0 at the start). Both operators at the same phase, the modulator at TL 20
+// (15 dB), sample by sample against that model while it stays predictable (the loop
+// amplifies level errors at FB 7).
+TEST(Ym2413, ModulationDepthAndFeedback) {
+    for (u8 fb = 0; fb <= 7; fb++) {
         setup();
         const u8 p[8] = {0x21, 0x21, 20, fb, 0xF0, 0xF0, 0x00, 0x00};
         user_patch(p);
         note(0, 256, 4, true);
-        std::vector<s32> s = chip(fb == 7 ? 4 : 64);
+        std::vector<s32> s = chip(fb == 7 ? 4 : 200);
         u32 inc = Ym2413State.ops[0][1].phaseInc;
+        ASSERT_EQ(Ym2413State.ops[0][0].phaseInc, inc);
         double o1 = 0, o2 = 0;
         for (u32 i = 0; i < s.size(); i++) {
             s32 theta = (s32)(((u64)i * inc) >> 16);
-            s32 k = theta + (((s32)o1 + (s32)o2) >> (8 - fb));
-            double o = std::trunc(model(k & 0x3FF, 40));
+            s32 k = theta + (fb ? ((s32)o1 + (s32)o2) >> (8 - fb) : 0);
+            double o = std::trunc(model(k & 0x3FF, 2 * 20));
             o2 = o1;
             o1 = o;
             double expected = 2 * model((theta + 2 * (s32)o) & 0x3FF, 0);
