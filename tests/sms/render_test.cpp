@@ -45,6 +45,19 @@ struct RenderTest : SmsMachine {
         VdpVram[0x3F81 + 2 * i] = pattern;
     }
     static void SpritesEnd(u32 i) { VdpVram[0x3F00 + i] = 0xD0; }
+    // The first of a line's pixels holding a value (-1 for none) and how many hold it.
+    struct Found {
+        s32 first, count;
+    };
+    static Found Find(const u8* p, u8 value) {
+        Found f{-1, 0};
+        for (s32 x = 0; x < 256; x++)
+            if (p[x] == value) {
+                if (f.first < 0) f.first = x;
+                f.count++;
+            }
+        return f;
+    }
     static u8* Draw(u32 line) {
         VdpLine = line;
         VdpLinePtr = VdpLineBuffer;
@@ -222,12 +235,7 @@ TEST_F(RenderTest, SpriteGeometry) {
         Sprite(0, c.y, c.x, 0);
         SpritesEnd(1);
         const u8* p = Draw(c.line);
-        s32 found = -1, count = 0;
-        for (s32 x = 0; x < 256; x++)
-            if (p[x] == 0xD1) {
-                if (found < 0) found = x;
-                count++;
-            }
+        const auto [found, count] = Find(p, 0xD1);
         if (c.pixel < 0)
             EXPECT_EQ(found, -1) << c.what;
         else
@@ -267,12 +275,7 @@ TEST_F(RenderTest, ZoomedSpritesDoubleTheirRows) {
         Sprite(0, 9, 40, 0);
         SpritesEnd(1);
         const u8* p = Draw(10 + c.offset);
-        s32 found = -1, count = 0;
-        for (s32 x = 0; x < 256; x++)
-            if (p[x] == 0xD1) {
-                if (found < 0) found = x;
-                count++;
-            }
+        const auto [found, count] = Find(p, 0xD1);
         EXPECT_EQ(found, c.column < 0 ? -1 : 40 + c.column) << (int)c.r1 << " line +" << c.offset;
         if (c.column >= 0) EXPECT_EQ(count, 2) << (int)c.r1 << " line +" << c.offset;
     }
@@ -491,12 +494,7 @@ TEST_F(TmsTest, MagnifiedSpritesDoubleTheirRows) {
         TmsSprite(0, 9, 40, 0, 9);
         VdpVram[0x3F04] = 0xD0;
         const u8* p = Draw(10 + c.offset);
-        s32 found = -1, count = 0;
-        for (s32 x = 0; x < 256; x++)
-            if (p[x] == 0xC9) {
-                if (found < 0) found = x;
-                count++;
-            }
+        const auto [found, count] = Find(p, 0xC9);
         EXPECT_EQ(found, c.column < 0 ? -1 : 40 + c.column) << (int)c.r1 << " line +" << c.offset;
         if (c.column >= 0) EXPECT_EQ(count, 2) << (int)c.r1 << " line +" << c.offset;
     }
