@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Records what every shared cartridge and test program puts out, so that a change meant to
 # keep behaviour (a refactor, a speed-up) can be compared byte for byte before and after:
-# frame hashes, the last picture, the sound, the memories and the state after a run.
+# frame hashes, the last picture, the sound, the memories and the state after a run, and
+# that state loaded and saved again with its older versions and hostile variants
+# (state_variants.py: one line each in NAME.variants).
 # Usage: tools/outputs/record.sh BUILD_DIR OUT_DIR [FRAMES]   (BUILD_DIR: a native tree)
 #        then: diff -r OLD_OUT NEW_OUT
 set -u
@@ -41,6 +43,8 @@ for r in "${runs[@]}"; do
   # the speed line differs from run to run
   sed -i -E '/^mdrun: [0-9]+ frames in /d' "$out/$name.err"
   [ -s "$out/$name.hashes" ] || { echo "$name: no frame hashes"; status=1; }
+  python3 "$top/tools/outputs/state_variants.py" "$mdrun" "$out/$name.state" "$out/$name.variants" -- "$@" ||
+    { echo "$name: no state variants"; status=1; }
 done
 # Every test program's build output that the runs above did not cover stays as it was too.
 for f in "$build"/tests/*/roms/*.bin "$build"/tests/mars/programs/*.bin "$build"/tests/wine/*.bin; do
