@@ -1,11 +1,12 @@
 // Save states: the Mega Drive family file (".gs0"-".gs9", ".gsx") with its add-on blocks,
-// and the slot names of every machine. Every field goes through StateWrite / StateRead,
-// field by field in the file's layout, little-endian unless the layout says otherwise.
+// the Master System family file, and the slot names of every machine. Every block is one
+// walk of a StateCursor over its fields in the file's layout, little-endian unless the
+// layout says otherwise.
 #pragma once
 #include <cstddef>
-#include <cstdio>
 
 #include "common/types.h"
+#include "media/state_cursor.h"
 
 enum : u8 { StateSlotDialog = 255 };
 enum : u32 {
@@ -22,36 +23,30 @@ enum : u8 { StateExtContext = 0x80, StateExtMachine = 0x40 };
 
 extern u8 StateSlot;  // 0 to 9
 
-// Writing goes to a file; reading comes from the whole file in memory, checked against its
-// length before the machine is touched.
-struct StateFile {
-    FILE* out;
-    const u8* in;
-    size_t size, at;
-    u8 extension;  // reading: the file carries this program's own fields (zero areas)
-};
-bool StateWrite(const void* data, size_t count, StateFile* file);
-bool StateRead(void* data, size_t count, StateFile* file);
-
-// The whole Mega Drive family state to or from a stream (no names, no messages).
-bool StateWriteGenesis(StateFile* file);
+// The whole Mega Drive family state to or from a cursor (no names, no messages): saving goes
+// to a file, loading comes from the whole file in memory, checked before the machine is
+// touched.
+bool StateWriteGenesis(StateCursor* file);
 // Checks what can be checked without touching the machine (magic, version byte, length of
 // the base part and the blocks its flags name, the machine the blocks need).
 bool StateCheckGenesis(const u8* data, size_t size);
-bool StateReadGenesis(StateFile* file);
+bool StateReadGenesis(StateCursor* file);
 
 // The add-on blocks after the base part.
-bool StateSaveMcd(StateFile* file);
-bool StateLoadMcd(StateFile* file);
-bool StateSave32x(StateFile* file);
-bool StateLoad32x(StateFile* file);
-bool StateSaveSvp(StateFile* file);
-bool StateLoadSvp(StateFile* file);
+bool StateSaveMcd(StateCursor* file);
+bool StateLoadMcd(StateCursor* file);
+bool StateSave32x(StateCursor* file);
+bool StateLoad32x(StateCursor* file);
+bool StateSaveSvp(StateCursor* file);
+bool StateLoadSvp(StateCursor* file);
+
+// The PSG's eight register words, as both families' files hold them.
+void StateWalkPsg(StateCursor* file);
 
 // The Master System family file, the same way.
-bool StateWriteSms(StateFile* file);
+bool StateWriteSms(StateCursor* file);
 bool StateCheckSms(const u8* data, size_t size);
-bool StateReadSms(StateFile* file);
+bool StateReadSms(StateCursor* file);
 
 int StateSaveGenesis(u8 slot);
 int StateLoadGenesis(u8 slot);

@@ -92,14 +92,14 @@ bool StateSlotUsed(u8 slot) {
 
 namespace {
 
-typedef bool (*StateStep)(StateFile*);
+typedef bool (*StateStep)(StateCursor*);
 typedef bool (*StateChecker)(const u8*, size_t);
 
 bool SaveFile(const char* path, StateStep write) {
     SafeWriteFile rf;
     if (!FileReplaceBegin(&rf, path)) return false;
-    StateFile f = {rf.file, nullptr, 0, 0, 0};
-    if (!write(&f)) {
+    StateCursor k = StateCursor::ToFile(rf.file);
+    if (!write(&k)) {
         FileReplaceAbort(&rf);
         return false;
     }
@@ -113,15 +113,15 @@ bool LoadFile(const char* path, StateChecker check, StateStep read) {
     if (!data) return false;
     bool ok = check(data, size);
     if (ok) {
-        StateFile f = {nullptr, data, size, 0, 0};
-        ok = read(&f);
+        StateCursor k = StateCursor::FromBuffer(data, size);
+        ok = read(&k);
     }
     free(data);
     return ok;
 }
 
-bool ReadGenesis(StateFile* f) {
-    bool ok = StateReadGenesis(f);
+bool ReadGenesis(StateCursor* k) {
+    bool ok = StateReadGenesis(k);
     M68kMainUnpackSr();
     return ok;
 }

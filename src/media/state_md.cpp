@@ -19,91 +19,8 @@
 
 namespace {
 
-// The base part's offsets.
-enum : u32 {
-    OffMagic = 0x00,
-    OffVdpCommand = 0x40,
-    OffVersion = 0x50,
-    OffPsg = 0x60,
-    OffM68k = 0x80,
-    OffVdpRegs = 0xFA,
-    OffZ80 = 0x404,
-    OffZ80Ram = 0x474,
-    OffWorkRam = 0x2478,
-    OffVram = 0x12478,
-};
+enum : u32 { OffVersion = 0x50 };  // the version, 1, the add-on flags, this program's extensions
 enum : u8 { FlagMcd = 1, Flag32x = 2, FlagSvp = 4 };
-
-bool Zero(size_t n, StateFile* f) {
-    static const u8 zeros[64] = {};
-    while (n) {
-        size_t k = n < sizeof zeros ? n : sizeof zeros;
-        if (!StateWrite(zeros, k, f)) return false;
-        n -= k;
-    }
-    return true;
-}
-bool Skip(size_t n, StateFile* f) {
-    if (f->at > f->size || f->size - f->at < n) return false;
-    f->at += n;
-    return true;
-}
-bool Put8(u8 v, StateFile* f) { return StateWrite(&v, 1, f); }
-bool Put16(u16 v, StateFile* f) {
-    u8 b[2];
-    WriteLe16(b, v);
-    return StateWrite(b, 2, f);
-}
-bool Put32(u32 v, StateFile* f) {
-    u8 b[4];
-    WriteLe32(b, v);
-    return StateWrite(b, 4, f);
-}
-bool Get8(u8* v, StateFile* f) { return StateRead(v, 1, f); }
-bool Get16(u16* v, StateFile* f) {
-    u8 b[2];
-    if (!StateRead(b, 2, f)) return false;
-    *v = ReadLe16(b);
-    return true;
-}
-bool Get32(u32* v, StateFile* f) {
-    u8 b[4];
-    if (!StateRead(b, 4, f)) return false;
-    *v = ReadLe32(b);
-    return true;
-}
-
-// Words stored in the other byte order than the machine keeps them (CRAM, VRAM).
-bool PutSwapped(const u8* p, size_t bytes, StateFile* f) {
-    u8 chunk[256];
-    for (size_t at = 0; at < bytes; at += sizeof chunk) {
-        size_t n = bytes - at < sizeof chunk ? bytes - at : sizeof chunk;
-        for (size_t i = 0; i + 1 < n; i += 2) chunk[i] = p[at + i + 1], chunk[i + 1] = p[at + i];
-        if (!StateWrite(chunk, n, f)) return false;
-    }
-    return true;
-}
-bool GetSwapped(u8* p, size_t bytes, StateFile* f) {
-    if (!StateRead(p, bytes, f)) return false;
-    for (size_t i = 0; i + 1 < bytes; i += 2) {
-        u8 t = p[i];
-        p[i] = p[i + 1];
-        p[i + 1] = t;
-    }
-    return true;
-}
-
-u16 PsgWord(int n) {
-    // Tone words carry the low four and the high six bits; volume and noise words the nibble.
-    if (n == 0 || n == 2 || n == 4)
-        return (u16)((PsgState.psgRegs[n] & 15) | ((PsgState.psgPeriodHigh[n] & 63) << 8));
-    return (u16)(PsgState.psgRegs[n] & 15);
-}
-
-void SetPsgWord(int n, u16 w) {
-    PsgState.psgRegs[n] = (u8)(w & 15);
-    if (n == 0 || n == 2 || n == 4) PsgState.psgPeriodHigh[n] = (u8)((w >> 8) & 63);
-}
 
 u8 AddOnFlags() {
     u8 flags = 0;
@@ -115,52 +32,156 @@ u8 AddOnFlags() {
     return flags;
 }
 
+// The base part's fields that the file holds in another form than the machine, or that a
+// load takes only for some versions: made before a save, applied after a load.
+struct BaseFields {
+    u8 head[8];
+    u16 command[2];
+    u8 commandPending, fillPending;
+    u32 address;
+    u8 version[4];  // the version, 1, the add-on flags, this program's extensions
+    u32 usp, ssp;
+    u8 context[4];  // map, stopped, pending, accepted level
+    u8 z80[4];      // IFF1 (then older versions' IM and IFF1), the bus request
+    u32 bank;
+    // This program's fields, laid over the zero areas in file order.
+    u8 ext[StateMdExtSize] = {};
+    u32 area = 0, used = 0;
+};
+
+// The next zero area: this program's fields in its place. The walk must reach each area
+// where the table of areas says it lies.
+void Ext(StateCursor* k, BaseFields& b) {
+    constexpr u32 areas = sizeof StateMdExtAreas / sizeof StateMdExtAreas[0];
+    if (b.area >= areas) {
+        k->failed = true;
+        return;
+    }
+    k->At(StateMdExtAreas[b.area].offset);
+    const u32 n = StateMdExtAreas[b.area++].size;
+    k->Bytes(b.ext + b.used, n);
+    b.used += n;
+}
+
+void WalkBase(StateCursor* k, BaseFields& b) {
+    M68kContext& c = M68kMainContext;
+    k->Bytes(b.head, 8);
+    Ext(k, b);
+    k->Le16s(b.command, 2);
+    k->U8(b.commandPending);
+    k->U8(b.fillPending);
+    Ext(k, b);
+    k->Le32(b.address);
+    Ext(k, b);
+    k->At(OffVersion);
+    k->Bytes(b.version, 4);
+    Ext(k, b);
+    // Before version 4 the PSG's words were not kept.
+    if (k->Saving() || b.version[0] >= 4)
+        StateWalkPsg(k);
+    else
+        k->Zero(16);
+    Ext(k, b);
+    k->Le32s(c.r, 16);
+    Ext(k, b);
+    k->Le32(c.pc);
+    Ext(k, b);
+    k->Le16(c.sr);
+    k->Le32(b.usp);
+    k->Le32(b.ssp);
+    k->Bytes(b.context, 4);
+    Ext(k, b);
+    k->Bytes(VdpRegs, 24);
+    k->Swapped(VdpCram, 128);
+    k->Bytes(VdpVsram, 80);
+    Ext(k, b);
+    k->Bytes(Ym2612State.regsPart1, 256);
+    k->Bytes(Ym2612State.regsPart2, 256);
+    Ext(k, b);
+    for (u32* r : {&Z80Cpu.af, &Z80Cpu.bc, &Z80Cpu.de, &Z80Cpu.hl, &Z80Cpu.ix, &Z80Cpu.iy, &Z80Cpu.pc,
+                   &Z80Cpu.sp, &Z80Cpu.af2, &Z80Cpu.bc2, &Z80Cpu.de2, &Z80Cpu.hl2}) {
+        k->Le16(*r);
+        k->Zero(2);
+    }
+    k->U8(Z80Cpu.i);
+    k->Zero(1);
+    k->Bytes(b.z80, 4);
+    Ext(k, b);
+    k->Le32(b.bank);
+    Ext(k, b);
+    k->Bytes(MdZ80Ram, MdZ80RamSize);
+    Ext(k, b);
+    k->Bytes(MdWorkRam, MdWorkRamSize);
+    k->Swapped(VdpVram, 0x10000);
+}
+
+// The base part's fields after a load, in the order the machine needs them.
+void ApplyBase(const BaseFields& b) {
+    M68kContext& c = M68kMainContext;
+    const u8 version = b.version[0], extension = b.version[3];
+    if (version >= 4) {
+        VdpState.commandFirst = b.command[0];
+        VdpState.commandSecond = b.command[1];
+        VdpState.commandPending = b.commandPending & 1;
+        VdpState.fillPending = b.fillPending & 1;
+        VdpState.address = b.address & 0x1FFFF;
+    } else {
+        for (u32 n = 0; n < 8; n++) {
+            PsgState.psgRegs[n] = (n & 1) ? 15 : 0;
+            if (n == 0 || n == 2 || n == 4) PsgState.psgPeriodHigh[n] = 0;
+        }
+    }
+    c.pc &= 0xFFFFFF;
+    const bool super = c.sr & 0x2000;
+    c.a[7] = super ? b.ssp : b.usp;
+    c.otherSp = super ? b.usp : b.ssp;
+    if (extension & StateExtContext) {
+        // Only the Mega Drive map exists for this machine; the levels are 1 to 7.
+        c.map = b.context[0] <= 2 ? b.context[0] : 0;
+        c.stopped = b.context[1] & 1;
+        c.pending = b.context[2];
+        c.acceptedLevel = b.context[3] & 7;
+    }
+    VdpRefreshState();
+    u8 busRequest = b.z80[3];
+    if (version >= 1 && version <= 4) {
+        Z80Cpu.im = b.z80[1] <= 2 ? b.z80[1] : 0;
+        Z80Cpu.iff1 = b.z80[2] & 1;
+        busRequest ^= 1;
+    } else {
+        Z80Cpu.iff1 = b.z80[0] & 1;
+    }
+    MdZ80BusState.busRequest = busRequest;
+    MdZ80BusState.bankBase = b.bank & 0xFF8000;
+}
+
 }  // namespace
 
-bool StateWriteGenesis(StateFile* f) {
+bool StateWriteGenesis(StateCursor* k) {
     // Saving must not change the run: a transfer still running is carried in this
     // program's fields instead of being finished first.
     M68kMainPackSr();
     const M68kContext& c = M68kMainContext;
-    u8 ext[StateMdExtSize];
-    StateMdExtPack(ext);
-    size_t used = 0;
-    // The next n bytes of this program's fields, in place of a zero area of the layout.
-    auto Ext = [&](size_t n) {
-        bool ok = used + n <= sizeof ext && StateWrite(ext + used, n, f);
-        used += n;
-        return ok;
+    const bool super = c.sr & 0x2000;
+    BaseFields b = {
+        .head = {0x47, 0x53, 0x54, 0, 0, 0, 0xE0, 0x40},
+        .command = {VdpState.commandFirst, VdpState.commandSecond},
+        .commandPending = (u8)(VdpState.commandPending & 1),
+        .fillPending = (u8)(VdpState.fillPending & 1),
+        .address = VdpState.address,
+        .version = {StateMdVersion, 1, AddOnFlags(), StateExtContext | StateExtMachine},
+        .usp = super ? c.otherSp : c.a[7],
+        .ssp = super ? c.a[7] : c.otherSp,
+        .context = {c.map, c.stopped, c.pending, c.acceptedLevel},
+        .z80 = {Z80Cpu.iff1, 1, 1, MdZ80BusState.busRequest},
+        .bank = MdZ80BusState.bankBase,
     };
-    static const u8 head[8] = {0x47, 0x53, 0x54, 0, 0, 0, 0xE0, 0x40};
-    bool ok = StateWrite(head, 8, f) && Ext(56);
-    ok = ok && Put16(VdpState.commandFirst, f) && Put16(VdpState.commandSecond, f);
-    ok = ok && Put8(VdpState.commandPending & 1, f) && Put8(VdpState.fillPending & 1, f) && Ext(2);
-    ok = ok && Put32(VdpState.address, f) && Ext(4);
-    ok = ok && Put8(StateMdVersion, f) && Put8(1, f) && Put8(AddOnFlags(), f);
-    ok = ok && Put8(StateExtContext | StateExtMachine, f) && Ext(12);
-    for (int n = 0; n < 8 && ok; n++) ok = Put16(PsgWord(n), f);
-    ok = ok && Ext(16);
-    for (int n = 0; n < 16 && ok; n++) ok = Put32(c.r[n], f);
-    ok = ok && Ext(8) && Put32(c.pc, f) && Ext(4) && Put16(c.sr, f);
-    bool super = c.sr & 0x2000;
-    ok = ok && Put32(super ? c.otherSp : c.a[7], f) && Put32(super ? c.a[7] : c.otherSp, f);
-    const u8 context[4] = {c.map, c.stopped, c.pending, c.acceptedLevel};
-    ok = ok && StateWrite(context, 4, f) && Ext(28);
-    ok = ok && StateWrite(VdpRegs, 24, f) && PutSwapped(VdpCram, 128, f) && StateWrite(VdpVsram, 80, f);
-    ok = ok && Ext(2) && StateWrite(Ym2612State.regsPart1, 256, f) &&
-         StateWrite(Ym2612State.regsPart2, 256, f);
-    ok = ok && Ext(32);
-    const u32 regs[12] = {Z80Cpu.af, Z80Cpu.bc, Z80Cpu.de,  Z80Cpu.hl,  Z80Cpu.ix,  Z80Cpu.iy,
-                          Z80Cpu.pc, Z80Cpu.sp, Z80Cpu.af2, Z80Cpu.bc2, Z80Cpu.de2, Z80Cpu.hl2};
-    for (u32 r : regs)
-        if (ok) ok = Put16((u16)r, f) && Zero(2, f);
-    ok = ok && Put8(Z80Cpu.i, f) && Zero(1, f) && Put8(Z80Cpu.iff1, f) && Put8(1, f) && Put8(1, f);
-    ok = ok && Put8(MdZ80BusState.busRequest, f) && Ext(2) && Put32(MdZ80BusState.bankBase, f) && Ext(52);
-    ok = ok && StateWrite(MdZ80Ram, MdZ80RamSize, f) && Ext(4) && StateWrite(MdWorkRam, MdWorkRamSize, f);
-    ok = ok && used == sizeof ext && PutSwapped(VdpVram, 0x10000, f);
-    if (ok && SysMachine == MachineMegaCd) ok = StateSaveMcd(f);
-    if (ok && MarsState == 3) ok = StateSave32x(f);
-    if (ok && SvpPresence == 3) ok = StateSaveSvp(f);
+    StateMdExtPack(b.ext);
+    WalkBase(k, b);
+    bool ok = k->Ok() && b.used == StateMdExtSize;
+    if (ok && SysMachine == MachineMegaCd) ok = StateSaveMcd(k);
+    if (ok && MarsState == 3) ok = StateSave32x(k);
+    if (ok && SvpPresence == 3) ok = StateSaveSvp(k);
     return ok;
 }
 
@@ -181,118 +202,41 @@ bool StateCheckGenesis(const u8* d, size_t size) {
     return size >= need;
 }
 
-bool StateReadGenesis(StateFile* f) {
-    u8 head[8];
-    if (f->size < StateMdBaseSize || !StateRead(head, 8, f) || memcmp(head, "GST", 3)) return false;
+bool StateReadGenesis(StateCursor* k) {
+    if (k->size < StateMdBaseSize || memcmp(k->in, "GST", 3)) return false;
     VdpFlushDma();
-    const u8* base = f->in;  // the whole file is in memory: fields are taken by offset
-    u8 version = base[OffVersion], extension = base[OffVersion + 3];
-    u8 ext[StateMdExtSize] = {};
-    if (extension & StateExtMachine) StateMdExtGather(base, ext);
-    M68kContext& c = M68kMainContext;
-    f->at = OffVdpCommand;
-    if (version >= 4) {
-        u16 first, second;
-        u8 pending, fill;
-        u32 address;
-        if (!Get16(&first, f) || !Get16(&second, f) || !Get8(&pending, f) || !Get8(&fill, f) || !Skip(2, f) ||
-            !Get32(&address, f))
-            return false;
-        VdpState.commandFirst = first;
-        VdpState.commandSecond = second;
-        VdpState.commandPending = pending & 1;
-        VdpState.fillPending = fill & 1;
-        VdpState.address = address & 0x1FFFF;
-        f->at = OffPsg;
-        for (int n = 0; n < 8; n++) {
-            u16 w;
-            if (!Get16(&w, f)) return false;
-            SetPsgWord(n, w);
-        }
-    } else {
-        for (int n = 0; n < 8; n++) SetPsgWord(n, (n & 1) ? 15 : 0);
-    }
-    f->at = OffM68k;
-    for (int n = 0; n < 16; n++)
-        if (!Get32(&c.r[n], f)) return false;
-    u32 pc, usp, ssp;
-    u16 sr;
-    if (!Skip(8, f) || !Get32(&pc, f) || !Skip(4, f) || !Get16(&sr, f) || !Get32(&usp, f) || !Get32(&ssp, f))
-        return false;
-    c.pc = pc & 0xFFFFFF;
-    c.sr = sr;
-    bool super = sr & 0x2000;
-    c.a[7] = super ? ssp : usp;
-    c.otherSp = super ? usp : ssp;
-    if (extension & StateExtContext) {
-        u8 context[4];
-        if (!StateRead(context, 4, f)) return false;
-        // Only the Mega Drive map exists for this machine; the levels are 1 to 7.
-        c.map = context[0] <= 2 ? context[0] : 0;
-        c.stopped = context[1] & 1;
-        c.pending = context[2];
-        c.acceptedLevel = context[3] & 7;
-    }
-    f->at = OffVdpRegs;
-    if (!StateRead(VdpRegs, 24, f) || !GetSwapped(VdpCram, 128, f)) return false;
-    VdpRefreshState();
-    if (!StateRead(VdpVsram, 80, f) || !Skip(2, f)) return false;
     Ym2612Reset();
-    if (!StateRead(Ym2612State.regsPart1, 256, f) || !StateRead(Ym2612State.regsPart2, 256, f) ||
-        !Skip(32, f))
-        return false;
-    u32* regs[12] = {&Z80Cpu.af, &Z80Cpu.bc, &Z80Cpu.de,  &Z80Cpu.hl,  &Z80Cpu.ix,  &Z80Cpu.iy,
-                     &Z80Cpu.pc, &Z80Cpu.sp, &Z80Cpu.af2, &Z80Cpu.bc2, &Z80Cpu.de2, &Z80Cpu.hl2};
-    for (u32* r : regs) {
-        u16 v;
-        if (!Get16(&v, f) || !Skip(2, f)) return false;
-        *r = v;
-    }
-    u8 i, z436, z437, z438, busRequest;
-    if (!Get8(&i, f) || !Skip(1, f) || !Get8(&z436, f) || !Get8(&z437, f) || !Get8(&z438, f) ||
-        !Get8(&busRequest, f))
-        return false;
-    Z80Cpu.i = i;
-    if (version >= 1 && version <= 4) {
-        Z80Cpu.im = z437 <= 2 ? z437 : 0;
-        Z80Cpu.iff1 = z438 & 1;
-        busRequest ^= 1;
-    } else {
-        Z80Cpu.iff1 = z436 & 1;
-    }
-    MdZ80BusState.busRequest = busRequest;
-    u32 bank;
-    if (!Skip(2, f) || !Get32(&bank, f) || !Skip(52, f)) return false;
-    MdZ80BusState.bankBase = bank & 0xFF8000;
-    if (!StateRead(MdZ80Ram, MdZ80RamSize, f) || !Skip(4, f) || !StateRead(MdWorkRam, MdWorkRamSize, f) ||
-        !GetSwapped(VdpVram, 0x10000, f))
-        return false;
+    BaseFields b = {};
+    WalkBase(k, b);
+    if (!k->Ok()) return false;
+    if (!(b.version[3] & StateExtMachine)) memset(b.ext, 0, sizeof b.ext);
+    ApplyBase(b);
     MdZ80BusState.resetReleased = 1;
-    MdZ80BusState.running = (busRequest & 1) ? 0 : 1;
+    MdZ80BusState.running = (MdZ80BusState.busRequest & 1) ? 0 : 1;
     CartSramControl = 0;
-    StateMdExtApplyCpus(ext, busRequest);
+    StateMdExtApplyCpus(b.ext, MdZ80BusState.busRequest);
     // The decode derives the access code; the address stays as the accesses left it.
     u32 address = VdpState.address;
     VdpDecodeCommand();
     VdpState.address = address;
     Ym2612ReloadTimers();
     StateYm2612Replay();
-    StateMdExtApplyRest(ext);
-    f->at = StateMdBaseSize;
-    f->extension = ext[0] >= 2;
-    if (SysMachine == MachineMegaCd && !StateLoadMcd(f)) return false;
-    if (base[OffVersion + 2] & Flag32x) {
+    StateMdExtApplyRest(b.ext);
+    k->extension = b.ext[0] >= 2;
+    const u8 flags = b.version[2];
+    if (SysMachine == MachineMegaCd && !StateLoadMcd(k)) return false;
+    if (flags & Flag32x) {
         if (MarsState == MarsStateOff && !MarsStart()) return false;
         MarsState = MarsStateRunning;
-        if (!StateLoad32x(f)) return false;
-    } else if (MarsState == MarsStateRunning && !StateLoad32x(f)) {
+        if (!StateLoad32x(k)) return false;
+    } else if (MarsState == MarsStateRunning && !StateLoad32x(k)) {
         return false;
     }
-    if (base[OffVersion + 2] & FlagSvp) {
+    if (flags & FlagSvp) {
         SvpReset();
         SvpPresence = 3;
-        if (!StateLoadSvp(f)) return false;
-    } else if (SvpPresence == 3 && !StateLoadSvp(f)) {
+        if (!StateLoadSvp(k)) return false;
+    } else if (SvpPresence == 3 && !StateLoadSvp(k)) {
         return false;
     }
     return true;

@@ -189,13 +189,6 @@ void StateMdExtPack(u8* s) {
     s[StateMdExtVdpFrame] = (u8)((VdpInterlace & 1) | (VdpState.nextVisibleLines == 240 ? 2 : 0));
 }
 
-void StateMdExtGather(const u8* base, u8* s) {
-    for (const StateMdExtArea& a : StateMdExtAreas) {
-        memcpy(s, base + a.offset, a.size);
-        s += a.size;
-    }
-}
-
 void StateMdExtApplyCpus(const u8* s, u8 busRequest) {
     if (s[0] < 1) return;
     M68kContext& c = M68kMainContext;

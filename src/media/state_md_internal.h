@@ -77,8 +77,6 @@ inline constexpr StateMdExtArea StateMdExtAreas[] = {
 
 // The running machine's fields.
 void StateMdExtPack(u8* stream);
-// The stream out of a whole base part in memory (at least StateMdBaseSize bytes).
-void StateMdExtGather(const u8* base, u8* stream);
 // The CPUs' fields, before the VDP command is decoded. busRequest: the bus-request byte as loaded.
 void StateMdExtApplyCpus(const u8* stream, u8 busRequest);
 // The rest, after the YM2612's registers are replayed (which moves its latches).

@@ -1,6 +1,7 @@
 // The Master System family save-state file ("QSMS"): Z80, VDP, sound chips, mapper and
 // ports, CRAM, VRAM, the work RAM (or the flat map's upper 32 KB) and the battery RAM.
 #include <cstring>
+#include <initializer_list>
 
 #include "common/endian.h"
 #include "cpu/z80/z80.h"
@@ -16,8 +17,6 @@
 namespace {
 
 enum : u32 {
-    OffZ80 = 0x08,
-    OffYm2413Disable = 0x78,
     OffMemoryRecord = 0x40B9,
     OffMemoryData = 0x40BC,
     TrailerVersion = 1,
@@ -28,27 +27,7 @@ const u8 kMagic[8] = {'Q', 'S', 'M', 'S', 1, 0, 0x83, 0x39};
 // reach: what a run depends on beyond it.
 const u8 kTrailerMagic[4] = {'D', 'R', 'V', 'X'};
 
-bool Put16(u16 v, StateFile* f) {
-    u8 b[2];
-    WriteLe16(b, v);
-    return StateWrite(b, 2, f);
-}
-bool Get16(u16* v, StateFile* f) {
-    u8 b[2];
-    if (!StateRead(b, 2, f)) return false;
-    *v = ReadLe16(b);
-    return true;
-}
-
-u16 PsgWord(int n) {
-    if (n == 0 || n == 2 || n == 4)
-        return (u16)((PsgState.psgRegs[n] & 15) | ((PsgState.psgPeriodHigh[n] & 63) << 8));
-    return (u16)(PsgState.psgRegs[n] & 15);
-}
-void SetPsgWord(int n, u16 w) {
-    PsgState.psgRegs[n] = (u8)(w & 15);
-    if (n == 0 || n == 2 || n == 4) PsgState.psgPeriodHigh[n] = (u8)((w >> 8) & 63);
-}
+bool MagicFits(const u8* d) { return !memcmp(d, kMagic, 4) && d[6] == 0x83 && d[7] == 0x39; }
 
 // The battery bytes a save holds: SramUsedEnd - SramUsedStart + 1, none for 0 or 1.
 u32 BatteryCount() {
@@ -58,64 +37,101 @@ u32 BatteryCount() {
     return n > 1 ? n : 0;
 }
 
-// Where the trailer starts in a checked file (0 when it has none).
-size_t TrailerAt(const u8* d, size_t size) {
-    size_t at = OffMemoryData + (size_t)d[OffMemoryRecord] * 1024;
-    if (d[at] == 1) at += ReadLe16(d + at + 1);
-    at += 3;
-    if (size - at >= TrailerSize && !memcmp(d + at, kTrailerMagic, 4) && d[at + 4] >= TrailerVersion)
-        return at;
-    return 0;
+// The fields that the file holds in another form than the machine, or that a load checks
+// before taking: made before a save, applied after a load.
+struct SmsFields {
+    u8 head[8] = {};
+    u8 fmSwitch = 0;
+    u8 memory[3] = {};   // 1 KB units, the Z80 address
+    u8 battery[3] = {};  // 1 when the bytes follow, their count
+};
+
+void WalkSms(StateCursor* k, SmsFields& f) {
+    Z80Context& z = Z80Cpu;
+    k->Bytes(f.head, 8);
+    for (u32* r : {&z.af, &z.bc, &z.de, &z.hl, &z.ix, &z.iy, &z.pc, &z.sp, &z.af2, &z.bc2, &z.de2, &z.hl2})
+        k->Le16(*r);
+    k->U8(z.iff1);
+    k->U8(z.iff2);
+    k->U8(z.im);
+    k->U8(z.i);
+    k->U8(z.r);
+    k->Bytes(VdpRegs, 11);
+    k->Le16(SmsVdp.address);
+    k->U8(SmsVdp.latched);
+    k->U8(SmsVdp.firstByte);
+    k->U8(SmsVdp.code);
+    k->U8(SmsVdp.readBuffer);
+    StateWalkPsg(k);
+    Ym2413Chip& fm = Ym2413State;
+    k->Bytes(fm.userPatch, 8);
+    k->U8(fm.rhythmReg);
+    k->Bytes(fm.fnumRegs, 9);
+    k->Bytes(fm.ctrlRegs, 9);
+    k->Bytes(fm.instVolRegs, 9);
+    SmsStateRecord& s = SmsState;
+    k->U8(s.memoryControl);
+    k->U8(s.mapperControl);
+    k->Bytes(s.slot, 3);
+    k->U8(s.fmDetect);
+    k->U8(s.ioControl);
+    k->Bytes(s.ggPorts, 7);
+    k->U8(f.fmSwitch);
+    k->Bytes(VdpCram, 64);
+    k->Bytes(VdpVram, 0x4000);
+    // The memory the record names (the work RAM, or the flat map's upper 32 KB), then the
+    // battery record and its bytes.
+    k->At(OffMemoryRecord);
+    k->Bytes(f.memory, 3);
+    const u32 units = f.memory[0], at = ReadLe16(f.memory + 1);
+    if (at + units * 1024 > SmsMemoryImageSize) {
+        k->failed = true;
+        return;
+    }
+    k->Bytes(SmsMemoryImage + at, units * 1024);
+    k->Bytes(f.battery, 3);
+    if (f.battery[0] == 1) k->Bytes(SramBuffer, ReadLe16(f.battery + 1));
+}
+
+// What a run depends on beyond the layout.
+void WalkTrailer(StateCursor* k, s32& cycles) {
+    u8 magic[5] = {kTrailerMagic[0], kTrailerMagic[1], kTrailerMagic[2], kTrailerMagic[3], TrailerVersion};
+    k->Bytes(magic, 5);
+    k->U8(Z80Cpu.halted);
+    k->U8(Z80PendingIrq);
+    k->U8(SmsState.pauseLatch);
+    k->Le32(cycles);
+    k->Le16(VdpStatus);
+    k->U8(SmsVdp.ggCramLatch);
+    k->U8(SmsVdp.hLatch);
+    k->U8(SmsVdp.vScrollLatch);
+    k->U8(SmsVdp.displayState);
+    k->U8(Ym2413State.regAddress);
+    k->U8(PsgState.psgLatchedReg);
 }
 
 }  // namespace
 
-bool StateWriteSms(StateFile* f) {
-    const Z80Context& z = Z80Cpu;
-    bool ok = StateWrite(kMagic, 8, f);
-    const u32 regs[12] = {z.af, z.bc, z.de, z.hl, z.ix, z.iy, z.pc, z.sp, z.af2, z.bc2, z.de2, z.hl2};
-    for (u32 r : regs)
-        if (ok) ok = Put16((u16)r, f);
-    const u8 flags[5] = {z.iff1, z.iff2, z.im, z.i, z.r};
-    ok = ok && StateWrite(flags, 5, f) && StateWrite(VdpRegs, 11, f);
-    const u8 port[4] = {SmsVdp.latched, SmsVdp.firstByte, SmsVdp.code, SmsVdp.readBuffer};
-    ok = ok && Put16(SmsVdp.address, f) && StateWrite(port, 4, f);
-    for (int n = 0; n < 8 && ok; n++) ok = Put16(PsgWord(n), f);
-    const Ym2413Chip& fm = Ym2413State;
-    ok = ok && StateWrite(fm.userPatch, 8, f) && StateWrite(&fm.rhythmReg, 1, f) &&
-         StateWrite(fm.fnumRegs, 9, f) && StateWrite(fm.ctrlRegs, 9, f) && StateWrite(fm.instVolRegs, 9, f);
-    const SmsStateRecord& s = SmsState;
-    const u8 mapper[7] = {s.memoryControl, s.mapperControl, s.slot[0],  s.slot[1],
-                          s.slot[2],       s.fmDetect,      s.ioControl};
-    ok = ok && StateWrite(mapper, 7, f) && StateWrite(s.ggPorts, 7, f) && StateWrite(&YM2413Disable, 1, f);
-    ok = ok && StateWrite(VdpCram, 64, f) && StateWrite(VdpVram, 0x4000, f);
-    u32 battery = 0;
+bool StateWriteSms(StateCursor* k) {
+    SmsFields f = {.fmSwitch = YM2413Disable};
+    memcpy(f.head, kMagic, 8);
     if (SmsFlatMap) {
-        const u8 record[3] = {0x20, 0x00, 0x80};
-        const u8 none[3] = {};
-        ok = ok && StateWrite(record, 3, f) && StateWrite(SmsMemoryImage + 0x8000, 0x8000, f) &&
-             StateWrite(none, 3, f);
+        f.memory[0] = 0x20, f.memory[2] = 0x80;
     } else {
-        battery = BatteryCount();
-        const u8 record[3] = {0x08, 0x00, 0xC0};
-        const u8 kind[3] = {(u8)(battery ? 1 : 0), (u8)battery, (u8)(battery >> 8)};
-        ok = ok && StateWrite(record, 3, f) && StateWrite(SmsMemoryImage + 0xC000, 0x2000, f) &&
-             StateWrite(kind, 3, f) && (!battery || StateWrite(SramBuffer, battery, f));
+        const u32 battery = BatteryCount();
+        f.memory[0] = 0x08, f.memory[2] = 0xC0;
+        f.battery[0] = battery ? 1 : 0;
+        f.battery[1] = (u8)battery;
+        f.battery[2] = (u8)(battery >> 8);
     }
-    u8 t[TrailerSize] = {'D', 'R', 'V', 'X', TrailerVersion, z.halted, Z80PendingIrq, SmsState.pauseLatch};
-    WriteLe32(t + 8, (u32)Z80Cycles);
-    WriteLe16(t + 12, VdpStatus);
-    t[14] = SmsVdp.ggCramLatch;
-    t[15] = SmsVdp.hLatch;
-    t[16] = SmsVdp.vScrollLatch;
-    t[17] = SmsVdp.displayState;
-    t[18] = Ym2413State.regAddress;
-    t[19] = PsgState.psgLatchedReg;
-    return ok && StateWrite(t, TrailerSize, f);
+    WalkSms(k, f);
+    s32 cycles = Z80Cycles;
+    WalkTrailer(k, cycles);
+    return k->Ok();
 }
 
 bool StateCheckSms(const u8* d, size_t size) {
-    if (size < OffMemoryData || memcmp(d, kMagic, 4) || d[6] != 0x83 || d[7] != 0x39) return false;
+    if (size < OffMemoryData || !MagicFits(d)) return false;
     // The memory record must stay inside the 64 KB image and the file must hold its data
     // and the battery record that follows.
     u32 units = d[OffMemoryRecord], address = ReadLe16(d + OffMemoryRecord + 1);
@@ -126,78 +142,37 @@ bool StateCheckSms(const u8* d, size_t size) {
     return true;
 }
 
-bool StateReadSms(StateFile* f) {
-    u8 head[8];
-    if (!StateRead(head, 8, f) || memcmp(head, kMagic, 4) || head[6] != 0x83 || head[7] != 0x39) return false;
-    Z80Context& z = Z80Cpu;
-    u32* regs[12] = {&z.af, &z.bc, &z.de, &z.hl, &z.ix, &z.iy, &z.pc, &z.sp, &z.af2, &z.bc2, &z.de2, &z.hl2};
-    for (u32* r : regs) {
-        u16 v;
-        if (!Get16(&v, f)) return false;
-        *r = v;
-    }
-    u8 flags[5];
-    if (!StateRead(flags, 5, f)) return false;
-    z.iff1 = flags[0] & 1;
-    z.iff2 = flags[1] & 1;
-    z.im = flags[2] <= 2 ? flags[2] : 0;
-    z.i = flags[3];
-    z.r = flags[4];
-    u16 address;
-    u8 port[4];
-    if (!StateRead(VdpRegs, 11, f) || !Get16(&address, f) || !StateRead(port, 4, f)) return false;
-    SmsVdp.address = (u16)(address & 0x3FFF);
-    SmsVdp.latched = port[0] & 1;
-    SmsVdp.firstByte = port[1];
-    SmsVdp.code = port[2] & 3;
-    SmsVdp.readBuffer = port[3];
-    for (int n = 0; n < 8; n++) {
-        u16 w;
-        if (!Get16(&w, f)) return false;
-        SetPsgWord(n, w);
-    }
+bool StateReadSms(StateCursor* k) {
+    if (k->size < 8 || !MagicFits(k->in)) return false;
     Ym2413Reset();
-    Ym2413Chip& fm = Ym2413State;
-    if (!StateRead(fm.userPatch, 8, f) || !StateRead(&fm.rhythmReg, 1, f) || !StateRead(fm.fnumRegs, 9, f) ||
-        !StateRead(fm.ctrlRegs, 9, f) || !StateRead(fm.instVolRegs, 9, f))
-        return false;
-    u8 mapper[7];
-    if (!StateRead(mapper, 7, f) || !StateRead(SmsState.ggPorts, 7, f)) return false;
-    SmsState.memoryControl = mapper[0];
-    SmsState.mapperControl = mapper[1];
-    memcpy(SmsState.slot, mapper + 2, 3);
-    SmsState.fmDetect = mapper[5];
-    SmsState.ioControl = mapper[6];
-    u8 fmSwitch;
-    if (!StateRead(&fmSwitch, 1, f)) return false;
-    YM2413Disable = (u8)((YM2413Disable & 1) | (fmSwitch & 0xFE));  // the user's switch stays
-    if (!StateRead(VdpCram, 64, f) || !StateRead(VdpVram, 0x4000, f)) return false;
-    u8 record[3], battery[3];
-    if (!StateRead(record, 3, f)) return false;
-    u32 units = record[0], at = ReadLe16(record + 1);
-    if (at + units * 1024 > SmsMemoryImageSize) return false;
-    if (!StateRead(SmsMemoryImage + at, units * 1024, f) || !StateRead(battery, 3, f)) return false;
-    if (battery[0] == 1 && !StateRead(SramBuffer, ReadLe16(battery + 1), f)) return false;
+    SmsFields f = {};
+    WalkSms(k, f);
+    if (!k->Ok()) return false;
+    Z80Context& z = Z80Cpu;
+    z.iff1 &= 1;
+    z.iff2 &= 1;
+    if (z.im > 2) z.im = 0;
+    SmsVdp.address &= 0x3FFF;
+    SmsVdp.latched &= 1;
+    SmsVdp.code &= 3;
+    YM2413Disable = (u8)((YM2413Disable & 1) | (f.fmSwitch & 0xFE));  // the user's switch stays
     const bool previousMode4 = SmsVdp.mode == SmsVdpMode4;
     SmsVdp.mode = SmsVdpMode4;
     if (!previousMode4) SmsBuildTables();  // the legacy modes leave their own tables behind
     SmsVdpRefresh();
-    if (units == 8) SmsRebuildMemoryImage();
+    if (f.memory[0] == 8) SmsRebuildMemoryImage();
     Ym2413ReloadPatches();
-    if (size_t t = TrailerAt(f->in, f->size)) {
-        const u8* x = f->in + t;
-        z.halted = x[5] & 1;
-        Z80PendingIrq = x[6] & (Z80IrqInt | Z80IrqNmi | Z80IrqIntAutoClear | Z80IrqNmiAutoClear);
-        SmsState.pauseLatch = x[7] & 1;
-        s32 cycles = (s32)ReadLe32(x + 8);
+    // This program's fields follow when the file was written by it.
+    if (k->Left() >= TrailerSize && !memcmp(k->in + k->at, kTrailerMagic, 4) &&
+        k->in[k->at + 4] >= TrailerVersion) {
+        s32 cycles = 0;
+        WalkTrailer(k, cycles);
+        z.halted &= 1;
+        Z80PendingIrq &= Z80IrqInt | Z80IrqNmi | Z80IrqIntAutoClear | Z80IrqNmiAutoClear;
+        SmsState.pauseLatch &= 1;
         if (cycles > -1000 && cycles < 1000) Z80Cycles = cycles;
-        VdpStatus = ReadLe16(x + 12);
-        SmsVdp.ggCramLatch = x[14];
-        SmsVdp.hLatch = x[15];
-        SmsVdp.vScrollLatch = x[16];
-        SmsVdp.displayState = x[17] & 7;
-        Ym2413State.regAddress = x[18];
-        PsgState.psgLatchedReg = x[19] & 7;
+        SmsVdp.displayState &= 7;
+        PsgState.psgLatchedReg &= 7;
     }
     return true;
 }

@@ -98,7 +98,7 @@ const std::vector<u8>& Template(u8 kind) {
     MarsState = (kind & 8) ? 3 : 0;
     FILE* out = tmpfile();
     if (!out) abort();
-    StateFile f = {out, nullptr, 0, 0, 0};
+    StateCursor f = StateCursor::ToFile(out);
     SmsFlatMap = 0;
     SramUsedStart = 0;
     SramUsedEnd = 128;
@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     }
     MarsState = (setup & 8) ? 3 : 0;
     PicoPresence = (setup & 0x10) ? 3 : 0;
-    StateFile f = {nullptr, file, n, 0, 0};
+    StateCursor f = StateCursor::FromBuffer(file, n);
     if (setup & 1) {
         const u8 before = VdpRegs[0] ^ VdpVram[0x1234];
         if (!StateCheckSms(file, n)) {

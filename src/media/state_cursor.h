@@ -1,0 +1,66 @@
+// The one cursor every block of every state file is walked with, saving or loading: a
+// block's layout is one walk over its fields, so the two directions cannot drift apart.
+// Saving goes to a file or a buffer, loading comes from the whole file in memory. A step
+// that cannot finish (a full disk, the end of the input) stops the walk: every later step
+// does nothing, a load leaves the field it would have filled alone, and Ok() stays false.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+
+#include "common/endian.h"
+#include "common/types.h"
+
+struct StateCursor {
+    FILE* file = nullptr;    // saving to a file
+    u8* out = nullptr;       // saving into a buffer of `size` bytes
+    const u8* in = nullptr;  // loading from `size` bytes
+    size_t size = 0, at = 0;
+    bool failed = false;
+    u8 extension = 0;  // loading: the file carries this program's own fields
+
+    static StateCursor ToFile(FILE* f);
+    static StateCursor ToBuffer(u8* buffer, size_t size);
+    static StateCursor FromBuffer(const u8* data, size_t size);
+
+    bool Saving() const { return !in; }
+    bool Loading() const { return in != nullptr; }
+    bool Ok() const { return !failed; }
+    size_t Left() const { return at <= size ? size - at : 0; }  // loading: the bytes after the cursor
+
+    void Bytes(void* p, size_t n);  // as they lie in memory
+    void Swapped(u8* p, size_t n);  // 16-bit words with their two bytes the other way round
+    void Zero(size_t n);            // written as zeros, skipped when loading
+    // The walk must stand at this offset, where a check that reads the file without walking
+    // it looks for the field that follows.
+    void At(size_t offset) { failed |= at != offset; }
+
+    // Little-endian numbers of the file's width in fields of any integer type.
+    template <class T>
+    void U8(T& v) {
+        u8 b = (u8)v;
+        Bytes(&b, 1);
+        if (Loading() && !failed) v = (T)b;
+    }
+    template <class T>
+    void Le16(T& v) {
+        u8 b[2];
+        WriteLe16(b, (u16)v);
+        Bytes(b, 2);
+        if (Loading() && !failed) v = (T)ReadLe16(b);
+    }
+    template <class T>
+    void Le32(T& v) {
+        u8 b[4];
+        WriteLe32(b, (u32)v);
+        Bytes(b, 4);
+        if (Loading() && !failed) v = (T)ReadLe32(b);
+    }
+    template <class T>
+    void Le16s(T* v, size_t n) {
+        for (size_t i = 0; i < n; i++) Le16(v[i]);
+    }
+    template <class T>
+    void Le32s(T* v, size_t n) {
+        for (size_t i = 0; i < n; i++) Le32(v[i]);
+    }
+};
