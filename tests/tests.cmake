@@ -73,7 +73,7 @@ if(NOT DRAVIK_WINDOWS)
   add_executable(test_cd_tsan tests/mcd/disc/cache_worker_test.cpp tests/mcd/tsan/stand_ins.cpp
                  tests/mcd/tsan/worker_message_test.cpp
                  src/mcd/disc/cd_cache.cpp src/mcd/disc/cd_worker_posix.cpp src/mcd/disc/cd_messages.cpp
-                 src/mcd/disc/cd_track_list.cpp src/mcd/disc/cd_toc.cpp src/mcd/disc/cd_folder_posix.cpp
+                 src/mcd/disc/cd_track_list.cpp src/mcd/disc/cd_cue_sheet.cpp src/mcd/disc/cd_bare_image.cpp src/mcd/disc/cd_toc.cpp src/mcd/disc/cd_folder_posix.cpp
                  src/mcd/disc/mp3_info.cpp src/mcd/disc/mp3_sector.cpp src/mcd/disc/mp3_acm_posix.cpp
                  src/common/strfmt.cpp)
   target_include_directories(test_cd_tsan PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)

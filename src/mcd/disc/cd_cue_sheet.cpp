@@ -1,0 +1,239 @@
+// Disc images from a CUE sheet: one function per keyword (FILE, TRACK, INDEX, PREGAP) over
+// one parser record. Everything that comes from the sheet is bounded: a line that does not
+// parse, a path that does not fit or a track file that does not open gives no disc and a
+// message naming the line.
+#include <cstdio>
+#include <cstring>
+
+#include "common/strfmt.h"
+#include "mcd/disc/cd_disc.h"
+#include "mcd/disc/cd_track_list_internal.h"
+
+namespace {
+
+enum { CueLineSize = 520 };  // 519 characters per read
+
+// mm:ss:ff from fixed positions, any separator; false when a digit is missing.
+bool ParseTime(const char* s, u64* sectors) {
+    static const u8 digits[] = {0, 1, 3, 4, 6, 7};
+    for (u8 d : digits)
+        if (s[d] < '0' || s[d] > '9' || (d > 0 && !s[d - 1])) return false;
+    u32 mm = (u32)(s[0] - '0') * 10 + (u32)(s[1] - '0');
+    u32 ss = (u32)(s[3] - '0') * 10 + (u32)(s[4] - '0');
+    u32 ff = (u32)(s[6] - '0') * 10 + (u32)(s[7] - '0');
+    *sectors = ((u64)mm * 60 + ss) * 75 + ff;
+    return true;
+}
+
+const char* SkipBlanks(const char* p) {
+    while (*p == ' ' || *p == '\t') p++;
+    return p;
+}
+
+bool EndOfWord(char c) { return c == 0 || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The next word, upper-cased into out (cut at size - 1); returns where it ended.
+const char* ReadWord(const char* p, char* out, size_t size) {
+    p = SkipBlanks(p);
+    size_t n = 0;
+    for (; !EndOfWord(*p); p++)
+        if (n + 1 < size) out[n++] = CdUpper(*p);
+    out[n] = 0;
+    return p;
+}
+
+struct CueParser {
+    const char* sheet;
+    size_t folderLen;
+    s32 track = -1;
+    u64 runningLba = 0;
+    u64 fileLength = 0, dataOffset = 0;
+    u32 mp3 = 0;
+    bool data = false;
+    bool haveFile = false;
+    u32 tracksInFile = 0;
+    u32 prevSectorSize = 0;
+    u64 lastIndex = 0;
+    char path[CdTrackPathSize] = {};
+    unsigned line = 0;
+};
+
+u64 RestOfFile(const CueParser& p) {
+    u32 size = CdTrackList.tracks[p.track].sectorSize;
+    return p.fileLength > p.dataOffset ? (p.fileLength - p.dataOffset) / size : 0;
+}
+
+bool CueFile(CueParser& p, const char* rest) {
+    if (p.track >= 0) p.runningLba += RestOfFile(p);
+    // The next track starts here, INDEX 01 or not: its start must fit the 24 bits of an LBA.
+    if (p.runningLba > CdMaxLba) {
+        CdSetOpenError("CUE sheet line %u: the track lies beyond the end of a disc", p.line);
+        return false;
+    }
+    rest = SkipBlanks(rest);
+    char name[CueLineSize];
+    size_t n = 0;
+    if (*rest == '"') {
+        for (rest++; *rest && *rest != '"' && *rest != '\r' && *rest != '\n'; rest++) name[n++] = *rest;
+    } else {
+        for (; !EndOfWord(*rest); rest++) name[n++] = *rest;
+    }
+    name[n] = 0;
+    // Only the name and extension count: the track files sit beside the sheet.
+    const char* base = name + CdFolderLength(name);
+    if (!*base) {
+        CdSetOpenError("CUE sheet line %u: FILE without a file name", p.line);
+        return false;
+    }
+    if (!CdJoinFolder(p.path, sizeof p.path, p.sheet, p.folderLen, base)) {
+        CdSetOpenError("CUE sheet line %u: the path of %.64s is too long", p.line, base);
+        return false;
+    }
+    p.dataOffset = 0;
+    p.mp3 = 0;
+    p.lastIndex = 0;
+    p.haveFile = true;
+    p.tracksInFile = 0;
+    CdAudioFile info;
+    if (CdHasExtension(base, ".wav")) {
+        info = CdWavInfo(p.path);
+    } else if (CdHasExtension(base, ".mp3")) {
+        info = CdMp3Info(p.path);
+        p.mp3 = CdTrackMp3;
+    } else {
+        info = CdPlainInfo(p.path);
+    }
+    if (!info.opened) {
+        CdCannotOpenTrack(p.path);
+        return false;
+    }
+    p.fileLength = info.length;
+    p.dataOffset = info.dataOffset;
+    return true;
+}
+
+bool CueTrack(CueParser& p, const char* rest) {
+    if (!p.haveFile) {
+        CdSetOpenError("CUE sheet line %u: TRACK before any FILE", p.line);
+        return false;
+    }
+    p.data = false;
+    p.track += 1;
+    CdTrack& t = CdTrackList.tracks[p.track];
+    // Before INDEX 01 the sectors of one file belong to the track before; in a file of its
+    // own they are the track's own, of its own size.
+    bool sameFile = p.tracksInFile++ > 0;
+    StrCopy(t.path, sizeof t.path, p.path);
+    t.flags = p.mp3;
+    char word[32];
+    rest = ReadWord(rest, word, sizeof word);  // the track number is not used
+    ReadWord(rest, word, sizeof word);
+    u32 size = 2352;
+    if (!strcmp(word, "MODE1/2048")) {
+        size = 2048;
+        p.data = true;
+    } else if (!strcmp(word, "MODE1/2352")) {
+        p.data = true;
+    } else if (!strcmp(word, "CDG")) {
+        size = 2448;
+    }
+    t.sectorSize = size;
+    p.prevSectorSize = sameFile ? CdTrackList.tracks[p.track - 1].sectorSize : size;
+    // Until its INDEX 01 a track starts where the running position is.
+    t.fileOffset = (u32)p.dataOffset;
+    t.startLba = (u32)p.runningLba | (p.data ? CdTocDataTrack : 0);
+    return true;
+}
+
+bool CueIndex(CueParser& p, const char* rest) {
+    char word[8];
+    rest = ReadWord(rest, word, sizeof word);
+    if (strcmp(word, "01") || p.track < 0) return true;
+    u64 t;
+    if (!ParseTime(SkipBlanks(rest), &t)) {
+        CdSetOpenError("CUE sheet line %u: bad INDEX time", p.line);
+        return false;
+    }
+    if (t < p.lastIndex) {
+        CdSetOpenError("CUE sheet line %u: INDEX 01 goes back in its file", p.line);
+        return false;
+    }
+    p.dataOffset += (t - p.lastIndex) * p.prevSectorSize;
+    p.runningLba += t - p.lastIndex;
+    p.lastIndex = t;
+    if (p.dataOffset > 0xFFFFFFFFull || p.runningLba > CdMaxLba) {
+        CdSetOpenError("CUE sheet line %u: the track lies beyond the end of a disc", p.line);
+        return false;
+    }
+    CdTrack& tr = CdTrackList.tracks[p.track];
+    tr.fileOffset = (u32)p.dataOffset;
+    tr.startLba = (u32)p.runningLba | (p.data ? CdTocDataTrack : 0);
+    return true;
+}
+
+bool CueLine(CueParser& p, const char* line) {
+    char keyword[16];
+    const char* rest = ReadWord(line, keyword, sizeof keyword);
+    if (!strcmp(keyword, "FILE")) return CueFile(p, rest);
+    if (!strcmp(keyword, "TRACK")) return CueTrack(p, rest);
+    if (!strcmp(keyword, "INDEX")) return CueIndex(p, rest);
+    if (!strcmp(keyword, "PREGAP")) {
+        u64 t;
+        if (!ParseTime(SkipBlanks(rest), &t)) {
+            CdSetOpenError("CUE sheet line %u: bad PREGAP time", p.line);
+            return false;
+        }
+        p.runningLba += t;
+        if (p.runningLba > CdMaxLba) {
+            CdSetOpenError("CUE sheet line %u: the track lies beyond the end of a disc", p.line);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void CdParseCueFile(const char* sheet) {
+    CdOpenBegin();
+    FILE* f = fopen(sheet, "r");
+    if (!f) {
+        CdSetOpenError("Cannot open the CUE sheet %.200s", sheet);
+        CdOpenRefused();
+        return;
+    }
+    CdOpenRecordPath(sheet);
+    CueParser p;
+    p.sheet = sheet;
+    p.folderLen = CdFolderLength(sheet);
+    char line[CueLineSize];
+    bool ok = true;
+    while (ok && fgets(line, sizeof line, f)) {
+        p.line++;
+        char keyword[8];
+        ReadWord(line, keyword, sizeof keyword);
+        // The table holds 99 tracks; a longer sheet keeps its first 99.
+        if (!strcmp(keyword, "TRACK") && p.track + 1 >= CdMaxTracks) break;
+        ok = CueLine(p, line);
+    }
+    fclose(f);
+    if (!ok || p.track < 0) {
+        if (ok) CdSetOpenError("The CUE sheet %.200s holds no track", sheet);
+        CdOpenRefused();
+        return;
+    }
+    u64 leadOut = p.runningLba + RestOfFile(p);
+    if (leadOut > CdMaxLba) leadOut = CdMaxLba;
+    // With the lead-out at 0 there is no sector to read, not even a last one.
+    if (leadOut == 0) {
+        CdSetOpenError("The CUE sheet %.200s holds no whole sector", sheet);
+        CdOpenRefused();
+        return;
+    }
+    CdTrackList.trackCount = (u32)p.track + 1;
+    CdTrack& end = CdTrackList.tracks[p.track + 1];
+    end.fileOffset = p.fileLength > 0xFFFFFFFFull ? 0xFFFFFFFFu : (u32)p.fileLength;
+    end.startLba = (u32)leadOut;
+    CdTrackList.totalSectors = (u32)leadOut;
+    CdTrackList.lastLba = -1;
+}
