@@ -1,5 +1,5 @@
 // What the machine calls of its disc side (drive, data controller, PCM chip, backup RAM and
-// RAM cartridge, disc insertion). The drive and the data controller do nothing yet.
+// RAM cartridge, disc insertion).
 #pragma once
 #include "common/types.h"
 #include "md/md.h"

@@ -1,3 +1,5 @@
+// The backup RAM's blank format at every size, and the RAM cartridge's files: plain and
+// combined images converted, the size buttons, and the create and load commands.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,3 +1,5 @@
+// The CD data controller: the transfer trigger, the line's transfer to each destination, the
+// host port's words, sectors into its buffer and the stepping register address.
 #include <cstring>
 #include <vector>
 

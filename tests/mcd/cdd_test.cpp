@@ -1,3 +1,5 @@
+// The CD drive model: each command's report, the time conversions, play delays and head
+// moves, an empty tray, CD audio through the fader, and a CD+G track's sub-channel.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

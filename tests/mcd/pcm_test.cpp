@@ -1,3 +1,5 @@
+// The PCM chip: a channel's start, loop and marker, restarts, sound off, the mix's clamp,
+// the frame's sample counts and the wave window's bank.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The Mega-CD's start-up: the clock tables, the region's rate and version, the missing and
+// short BIOS files, an init without reset, the lamps and the reset's held sub CPU.
 #include <cstdio>
 #include <vector>
 

@@ -1,3 +1,5 @@
+// Disc insertion: the table of contents, the game's name and backup RAM file, a region
+// switch and a pending load, beside the read-ahead worker, and from a (fake) real drive.
 #include <atomic>
 #include <string>
 #include <thread>

@@ -1,3 +1,6 @@
+// The image track list: CUE sheets and bare images with their companions into track tables,
+// hostile sheets and images refused with a message, sectors from their track files, and
+// M:S:F times as LBAs.
 #include <algorithm>
 #include <string>
 #include <vector>

@@ -1,4 +1,6 @@
-// The disc-side flags the machine shares.
+// The shell's side of the Mega-CD: the tray and disc flags, the cartridge shown to it in
+// cartridge mode, the choice of the drive layer and the RAM cartridge's write switch, which
+// the shell sets and the machine reads.
 #include "mcd/mcd.h"
 #include "mcd/mcd_disc.h"
 #include "mcd/disc/cd_disc.h"
