@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/endian.h"
+#include "common/file_replace.h"
 #include "common/strfmt.h"
 #include "shell/cart_load.h"
 #include "shell/commands.h"
@@ -198,11 +199,14 @@ bool ShotFileName(char* path, size_t size, const char* folder, const char* game,
 bool ShotWriteFile(const char* path, u8 type, const ShotPicture& picture, const char** message) {
     const s32 w = picture.width, h = picture.height;
     const size_t raw = (size_t)w * (size_t)h * 3;
-    FILE* f = fopen(path, "wb");
-    if (!f) {
+    // Through a temporary file: a failed write leaves no cut picture, and the last number
+    // (overwritten when all are taken) keeps its old one.
+    SafeWriteFile rf;
+    if (!FileReplaceBegin(&rf, path)) {
         *message = ShotTextBadFolder;
         return false;
     }
+    FILE* f = rf.file;
     bool ok = true;
     if (type >= 2) {
         // Rows are padded to 4 bytes, as the format wants for every width.
@@ -241,7 +245,10 @@ bool ShotWriteFile(const char* path, u8 type, const ShotPicture& picture, const 
         ok = ok && write_all(f, footer, sizeof footer);
         *message = type == 0 ? ShotTextTgaDone : ShotTextRawTgaDone;
     }
-    if (fclose(f) != 0) ok = false;
+    if (ok)
+        ok = FileReplaceCommit(&rf);
+    else
+        FileReplaceAbort(&rf);
     if (!ok) *message = ShotTextDiskFull;
     return ok;
 }

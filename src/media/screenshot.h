@@ -47,7 +47,8 @@ void ShotGameName(char* name, size_t size);
 bool ShotFileName(char* path, size_t size, const char* folder, const char* game, const char* ext,
                   bool (*exists)(const char* path));
 // Writes the picture as type 0 (run-length TGA), 1 (uncompressed TGA) or any other (BMP);
-// message receives the text to show. True when the whole file was written.
+// message receives the text to show. True when the whole file was written; otherwise the
+// path is left as it was (no cut file).
 bool ShotWriteFile(const char* path, u8 type, const ShotPicture& picture, const char** message);
 
 extern const char ShotTextBadFolder[];

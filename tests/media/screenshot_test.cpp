@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/endian.h"
+#include "common/full_disk.h"
 #include "media/screenshot.h"
 #include "shell/cart_load.h"
 #include "shell/commands.h"
@@ -284,6 +285,44 @@ TEST(ShotFiles, AFolderThatCannotTakeTheFile) {
     const char* message = nullptr;
     EXPECT_FALSE(ShotWriteFile("/nonexistent-folder/x.tga", 0, p, &message));
     EXPECT_EQ(message, ShotTextBadFolder);
+    free(p.pixels);
+}
+
+// A full disk leaves no cut picture behind: a new name gets no file, and the last number,
+// overwritten when every other is taken, keeps its old picture.
+TEST(ShotFiles, AFullDiskLeavesNoCutFile) {
+    const std::string path = std::string(DRAVIK_BINARY_DIR) + "/media_shot_full_test";
+    ShotPicture p = picture_of(320, 240);
+    struct Case {
+        u8 type;
+        const char* ext;
+        bool oldFile;
+    };
+    const Case cases[] = {{0, ".tga", false}, {1, ".tga", false}, {2, ".bmp", false}, {2, ".bmp", true}};
+    for (const Case& c : cases) {
+        const std::string file = path + c.ext;
+        SCOPED_TRACE(std::to_string(c.type) + (c.oldFile ? " over an old file" : ""));
+        remove(file.c_str());
+        const std::vector<u8> old(100, 0x5A);
+        if (c.oldFile) {
+            FILE* f = fopen(file.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(fwrite(old.data(), 1, old.size(), f), old.size());
+            fclose(f);
+        }
+        const char* message = nullptr;
+        {
+            FullDisk full(50000);
+            ASSERT_TRUE(full.active);
+            EXPECT_FALSE(ShotWriteFile(file.c_str(), c.type, p, &message));
+        }
+        EXPECT_EQ(message, ShotTextDiskFull);
+        FILE* f = fopen(file.c_str(), "rb");
+        EXPECT_EQ(f != nullptr, c.oldFile);
+        if (f) fclose(f);
+        if (c.oldFile) EXPECT_EQ(read_file(file), old);
+        remove(file.c_str());
+    }
     free(p.pixels);
 }
 
