@@ -117,9 +117,11 @@ bool AviOpen();
 void AviAddAudio(const void* samples, u32 bytes);
 u16* AviGetFrameBuffer();
 void AviWriteFrame(u32 width, u32 height);
-// Writes the frames still being encoded, then completes and closes the current part;
-// nothing without a codec object.
-void AviClose();
+// Writes the frames still being encoded, then completes and closes the current part
+// (nothing without a codec object). False when the recording lost bytes: a write failed now
+// or while it ran (a full disk ends a recording by itself, with the write-error message, as
+// does a next part that cannot be created).
+bool AviClose();
 // The main loop's step for a drawn frame: render it for the recorder, derive the
 // predictors, write the held audio and the video chunk.
 void AviRecordFrame();

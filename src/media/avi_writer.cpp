@@ -23,6 +23,8 @@ AviCodec* AviRecorder = nullptr;
 FILE* AviFile = nullptr;
 u32 AviPartLimit = AviPartLimitDefault;
 
+// A write of the running (or the last) recording failed; AviClose reports it itself.
+static bool AviWriteFailed = false, AviClosing = false;
 static u8 AviPartCounter = 0;
 static u8 AviSplitFlag = 0;  // 1 while AVIFilesPath ends in a part's two digits and ".avi"
 // Every audio chunk of a part has this size, fixed when the part opens, so the index
@@ -276,7 +278,8 @@ static void WriteHeader() {
     fwrite(header, 1, sizeof header, AviFile);
 }
 
-bool AviOpen() {
+// Opens AVIFilesPath as the next part (the first one too).
+static bool OpenPart() {
     if (AviRecorder) {
         AviCodecFree(AviRecorder);
         AviRecorder = nullptr;
@@ -302,6 +305,11 @@ bool AviOpen() {
         StartPipeline();
     }
     return true;
+}
+
+bool AviOpen() {
+    AviWriteFailed = false;
+    return OpenPart();
 }
 
 void AviAddAudio(const void* samples, u32 bytes) {
@@ -346,36 +354,42 @@ static void WriteIndex(const AviCodec* c) {
     if (used) fwrite(entries, 1, used, AviFile);
 }
 
-static void Patch(FILE* f, u32 offset, u32 value) {
+static bool Patch(FILE* f, u32 offset, u32 value) {
     u8 b[4];
     WriteLe32(b, value);
-    if (fseek(f, (long)offset, SEEK_SET) == 0) fwrite(b, 1, 4, f);
+    return fseek(f, (long)offset, SEEK_SET) == 0 && fwrite(b, 1, 4, f) == 4;
 }
 
-// Completes the current part: index, then the sizes in the header.
-static void ClosePart() {
+// Completes the current part: index, then the sizes in the header. False when a byte of the
+// part did not reach its file.
+static bool ClosePart() {
     AviCodec* c = AviRecorder;
-    if (!c) return;
+    if (!c) return true;
+    bool ok = true;
     if (AviFile) {
         const u32 n = c->indexCount;
         const u32 indexStart = c->moviPosition;
         WriteIndex(c);
         const u32 end = indexStart + 8 + 32 * n;
-        fclose(AviFile);
+        ok = !ferror(AviFile);
+        ok = fclose(AviFile) == 0 && ok;
         // Without the reopen the header keeps its sizes unwritten.
-        if (FILE* f = fopen(AVIFilesPath, "r+b")) {
-            Patch(f, OffsetRiffSize, end - 8);
-            Patch(f, OffsetTotalFrames, n);
+        FILE* f = fopen(AVIFilesPath, "r+b");
+        ok = f && ok;
+        if (f) {
+            ok = Patch(f, OffsetRiffSize, end - 8) && ok;
+            ok = Patch(f, OffsetTotalFrames, n) && ok;
             // In the stream's own unit: one 4-byte sample (its scale, rate and sample size).
-            Patch(f, OffsetAudioLength, AviAudioChunkBytes / 4 * n);
-            Patch(f, OffsetVideoLength, n);
-            Patch(f, OffsetMoviSize, indexStart - MoviListStart);
-            fclose(f);
+            ok = Patch(f, OffsetAudioLength, AviAudioChunkBytes / 4 * n) && ok;
+            ok = Patch(f, OffsetVideoLength, n) && ok;
+            ok = Patch(f, OffsetMoviSize, indexStart - MoviListStart) && ok;
+            ok = fclose(f) == 0 && ok;
         }
     }
     AviFile = nullptr;
     AviCodecFree(c);
     AviRecorder = nullptr;
+    return ok;
 }
 
 // A recording that ends by itself no longer needs every frame drawn.
@@ -384,10 +398,20 @@ static void EndRecording() {
     WinNoFrameSkip &= (u8)~2;
 }
 
+// A write that failed (a full disk) ends the recording where the player sees it.
+static void FailRecording() {
+    AviWriteFailed = true;
+    EndRecording();
+    if (!AviClosing) CmdMessage(CmdTextAviWriteError);
+}
+
 // Closes the full part and opens the next one: Game.avi goes on in Game00.avi, Game01.avi
 // ... Game99.avi.
 static void Split() {
-    ClosePart();
+    if (!ClosePart()) {
+        FailRecording();
+        return;
+    }
     const size_t n = strlen(AVIFilesPath);
     if (n < 4) {
         EndRecording();
@@ -417,8 +441,8 @@ static void Split() {
     }
     AviPartCounter = counter;
     memcpy(AVIFilesPath, next, sizeof next);
-    if (!AviOpen()) {
-        EndRecording();
+    if (!OpenPart()) {
+        FailRecording();
         return;
     }
     AviSplitFlag = 1;
@@ -440,6 +464,10 @@ static void WriteChunks(AviCodec* c, const u8* audio, u32 audioBytes, const u8* 
     WriteLe32(head + 4, length);
     fwrite(head, 1, 8, AviFile);
     fwrite(video, 1, length, AviFile);
+    if (ferror(AviFile)) {
+        FailRecording();
+        return;
+    }
     c->moviPosition += AviAudioChunkBytes + length + 16;
     if ((s64)c->moviPosition >= ((s64)AviPartLimit - c->indexCount) * 32) Split();
 }
@@ -493,12 +521,15 @@ void AviWriteFrame(u32 width, u32 height) {
     WriteChunks(c, c->audio, c->audioBytes, c->output, length);
 }
 
-void AviClose() {
+bool AviClose() {
+    AviClosing = true;
     if (Pipe) {
         while (Pipe->written < Pipe->submitted) WriteOldest();
         StopPipeline();
     }
-    ClosePart();
+    if (!ClosePart()) AviWriteFailed = true;
+    AviClosing = false;
+    return !AviWriteFailed;
 }
 
 // Copies a picture into memory that the workers read next, past this core's caches: the

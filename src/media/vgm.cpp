@@ -36,11 +36,28 @@ bool ym2413_used = false;
 // dump, its waits and the write) and the tag still fit.
 constexpr u64 file_limit = 0xFFFFFFFFull - 0x1000;
 
+// A write of the running (or the last) log failed.
+bool write_failed = false;
+bool stopping = false;  // VgmStop reports a failure itself
+
+// A full disk stops the log where the player sees it. The commands still being logged for
+// the write at hand go nowhere (flush drops them).
+void fail() {
+    fclose(VgmFile);
+    VgmFile = nullptr;
+    SndLog = {};
+    write_failed = true;
+    if (!stopping) CmdMessage(CmdTextVgmWriteError);
+}
+
 void flush() {
     if (!VgmBufferCount) return;
-    // A full disk gives a short log, as a full disk gives a short WAV.
-    VgmFileBytes += fwrite(VgmBuffer, 1, VgmBufferCount, VgmFile);
+    const u32 n = VgmBufferCount;
     VgmBufferCount = 0;
+    if (!VgmFile) return;
+    const size_t written = fwrite(VgmBuffer, 1, n, VgmFile);
+    VgmFileBytes += written;
+    if (written != n) fail();
 }
 
 void command(u8 a) {
@@ -76,10 +93,7 @@ void follow_frame_rate() {
     if ((SysFrameRate ? SysFrameRate : 60) != timing_rate) set_timing();
 }
 
-void stop_at_limit() {
-    VgmStop();
-    CmdMessage(CmdTextVgmStopped);
-}
+void stop_at_limit() { CmdMessage(VgmStop() ? CmdTextVgmStopped : CmdTextVgmWriteError); }
 
 // The wait up to the write about to be logged; false when the log had to stop first.
 bool wait_for_write(bool dac) {
@@ -205,6 +219,7 @@ bool VgmStartFile(const char* path) {
         return false;
     }
     VgmFile = f;
+    write_failed = false;
     VgmFileBytes = sizeof header;
     VgmFramePos = 0;
     VgmTotalSamples = 0;
@@ -226,11 +241,14 @@ bool VgmStart() {
     return VgmStartFile(path);
 }
 
-void VgmStop() {
-    if (!VgmFile) return;
+bool VgmStop() {
+    if (!VgmFile) return !write_failed;
+    stopping = true;
     flush();
     command(0x66);
     flush();
+    stopping = false;
+    if (!VgmFile) return false;
     const u64 gd3 = VgmFileBytes;
 
     char game[RomPathSize];
@@ -244,7 +262,9 @@ void VgmStop() {
     u32 n = 12;
     for (const char* s : strings) n += put_string(tag + n, s, (u32)strlen(s));
     WriteLe32(tag + 8, n - 12);
-    VgmFileBytes += fwrite(tag, 1, n, VgmFile);
+    const size_t tagWritten = fwrite(tag, 1, n, VgmFile);
+    VgmFileBytes += tagWritten;
+    bool ok = tagWritten == n;
 
     const bool pal = SysFrameRate == 50;
     const u32 psg_clock = pal ? 3546894 : 3579545;
@@ -264,10 +284,13 @@ void VgmStop() {
         h[0x2A] = 0x10;
     }
     if (version == 0x110 && ym2612_used) WriteLe32(h + 0x2C, fm_clock);
-    if (fseek(VgmFile, 0, SEEK_SET) == 0) fwrite(h, 1, sizeof h, VgmFile);
-    fclose(VgmFile);
+    ok = fseek(VgmFile, 0, SEEK_SET) == 0 && fwrite(h, 1, sizeof h, VgmFile) == sizeof h && ok;
+    ok = !ferror(VgmFile) && ok;
+    ok = fclose(VgmFile) == 0 && ok;
     VgmFile = nullptr;
     SndLog = {};
+    if (!ok) write_failed = true;
+    return ok;
 }
 
 void VgmWriteWait() {

@@ -25,8 +25,10 @@ extern u64 VgmFileBytes;  // bytes in the file, the buffer aside
 bool VgmStart();
 // Creates the log at path and writes its header (the version of VGM_Version).
 bool VgmStartFile(const char* path);
-// Completes and closes the log; nothing when none is open.
-void VgmStop();
+// Completes and closes the log (nothing when none is open). False when the log lost bytes:
+// a write failed now or while it ran (a full disk stops the log by itself, with the
+// write-error message).
+bool VgmStop();
 
 void VgmLogPsg();       // PsgWriteLatch
 void VgmLogGgStereo();  // GgStereoWriteLatch (the Game Gear's port 6 write)

@@ -13,6 +13,22 @@
 FILE* WavFile = nullptr;
 u32 WavDataBytes = 0;
 
+// A write of the running (or the last) recording failed.
+static bool writeFailed = false;
+
+// Writes both sizes and closes the file; false when a byte did not reach the file.
+static bool Finish() {
+    u8 size[4];
+    bool ok = !ferror(WavFile);
+    WriteLe32(size, 36 + WavDataBytes);
+    ok = fseek(WavFile, 4, SEEK_SET) == 0 && fwrite(size, 1, 4, WavFile) == 4 && ok;
+    WriteLe32(size, WavDataBytes);
+    ok = fseek(WavFile, 40, SEEK_SET) == 0 && fwrite(size, 1, 4, WavFile) == 4 && ok;
+    ok = fclose(WavFile) == 0 && ok;
+    WavFile = nullptr;
+    return ok;
+}
+
 bool WavStartFile(const char* path) {
     if (WavFile) WavStop();
     FILE* f = fopen(path, "wb");
@@ -27,6 +43,7 @@ bool WavStartFile(const char* path) {
     }
     WavFile = f;
     WavDataBytes = 0;
+    writeFailed = false;
     return true;
 }
 
@@ -44,27 +61,22 @@ void WavWriteFrame() {
     const u32 n = SndSamplesPerFrame <= 2112 ? SndSamplesPerFrame : 2112;
     // The RIFF size (file length - 8) is the first to run out.
     if ((u64)WavDataBytes + 4 * n + 36 > 0xFFFFFFFFull) {
-        WavStop();
-        CmdMessage(CmdTextWavStopped);
+        CmdMessage(WavStop() ? CmdTextWavStopped : CmdTextWavWriteError);
         return;
     }
     u8 block[2112 * 4];
     for (u32 i = 0; i < n; i++) WriteLe32(block + 4 * i, SndFrameSamples[i]);
-    // Write errors are not reported: a full disk gives a short file, whose sizes say so.
-    WavDataBytes += 4 * (u32)fwrite(block, 4, n, WavFile);
+    const size_t written = fwrite(block, 4, n, WavFile);
+    WavDataBytes += 4 * (u32)written;
+    // A full disk stops the recording where the player sees it.
+    if (written != n || ferror(WavFile)) {
+        Finish();
+        writeFailed = true;
+        CmdMessage(CmdTextWavWriteError);
+    }
 }
 
-void WavStop() {
-    if (!WavFile) return;
-    u8 size[4];
-    if (fseek(WavFile, 4, SEEK_SET) == 0) {
-        WriteLe32(size, 36 + WavDataBytes);
-        fwrite(size, 1, 4, WavFile);
-    }
-    if (fseek(WavFile, 40, SEEK_SET) == 0) {
-        WriteLe32(size, WavDataBytes);
-        fwrite(size, 1, 4, WavFile);
-    }
-    fclose(WavFile);
-    WavFile = nullptr;
+bool WavStop() {
+    if (WavFile && !Finish()) writeFailed = true;
+    return !writeFailed;
 }

@@ -13,7 +13,9 @@ bool WavStart();
 // Creates the file with the header of the output format (CurrentWaveFormat) and zero sizes.
 bool WavStartFile(const char* path);
 // Appends the frame's SndSamplesPerFrame pairs of SndFrameSamples. A recording that would
-// pass the format's 32-bit sizes is stopped instead, with the stop message.
+// pass the format's 32-bit sizes is stopped instead, with the stop message; one whose write
+// fails (a full disk) is stopped with the write-error message.
 void WavWriteFrame();
-// Writes both sizes and closes the file; nothing when none is open.
-void WavStop();
+// Writes both sizes and closes the file (nothing when none is open). False when the
+// recording lost bytes: a write failed now or while it ran (it then stopped by itself).
+bool WavStop();

@@ -171,9 +171,7 @@ static void ToggleBoost() {
 
 static void WavCommand() {
     if (WavFile) {
-        WavStop();
-        WavFile = nullptr;
-        CmdMessage(CmdTextWavStopped);
+        CmdMessage(WavStop() ? CmdTextWavStopped : CmdTextWavWriteError);
         return;
     }
     if (!WinBeginModal()) return;
@@ -184,8 +182,7 @@ static void WavCommand() {
 
 static void VgmCommand() {
     if (VgmFile) {
-        VgmStop();
-        CmdMessage(CmdTextVgmStopped);
+        CmdMessage(VgmStop() ? CmdTextVgmStopped : CmdTextVgmWriteError);
         return;
     }
     if (!WinBeginModal()) return;
@@ -196,9 +193,7 @@ static void VgmCommand() {
 
 static void AviCommand() {
     if (AviFile) {
-        AviClose();
-        AviFile = nullptr;
-        CmdMessage(CmdTextAviStopped);
+        CmdMessage(AviClose() ? CmdTextAviStopped : CmdTextAviWriteError);
         WinNoFrameSkip &= (u8)~2;
         return;
     }

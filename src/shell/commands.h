@@ -208,3 +208,6 @@ extern const char CmdTextVgmStopped[];
 extern const char CmdTextVgmStarted[];
 extern const char CmdTextAviStopped[];
 extern const char CmdTextAviStarted[];
+extern const char CmdTextWavWriteError[];
+extern const char CmdTextVgmWriteError[];
+extern const char CmdTextAviWriteError[];

@@ -134,5 +134,10 @@ const char CmdTextVgmStopped[] = "\xC7\xE0\xEF\xE8\xF1\xFC VGM \xCE\xEA\xEE\xED\
 const char CmdTextVgmStarted[] = "\xC7\xE0\xEF\xE8\xF1\xFC VGM \xCD\xE0\xF7\xE0\xF2\xE0";
 // "AVI Logging Stopped"
 const char CmdTextAviStopped[] = "AVI Logging Stopped";
+// "ОШИБКА Записи WAV!", "ОШИБКА Записи VGM!", "ОШИБКА Записи AVI!": a recording that could not
+// write its file (a full disk) has stopped.
+const char CmdTextWavWriteError[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xEF\xE8\xF1\xE8 WAV!";
+const char CmdTextVgmWriteError[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xEF\xE8\xF1\xE8 VGM!";
+const char CmdTextAviWriteError[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xEF\xE8\xF1\xE8 AVI!";
 // "Запись AVI Начата"
 const char CmdTextAviStarted[] = "\xC7\xE0\xEF\xE8\xF1\xFC AVI \xCD\xE0\xF7\xE0\xF2\xE0";

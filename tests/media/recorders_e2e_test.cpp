@@ -186,6 +186,33 @@ TEST_F(Recorders, WavIsReadBySoxAndFfprobe) {
         "codec_name=pcm_s16le\nsample_rate=44100\nchannels=2\nduration_ts=" + std::to_string(frames * 735));
 }
 
+// A recording that cannot be written whole (a full disk: the file size limit, or the disk
+// that is always full) fails the run with a message naming it, rather than ending as if
+// it had been recorded.
+TEST_F(Recorders, AFullDiskFailsTheRunAndSaysWhichFile) {
+    struct Case {
+        const char* option;
+        bool devFull;  // else the process may write 8 KB per file
+    };
+    const Case cases[] = {{"--wav", false}, {"--vgm", false}, {"--avi", false},
+                          {"--wav", true},  {"--vgm", true},  {"--avi", true}};
+    for (const Case& c : cases) {
+        const std::string path =
+            c.devFull ? std::string("/dev/full") : tmp(std::string("full") + (c.option + 1));
+        SCOPED_TRACE(std::string(c.option) + " " + path);
+        if (!c.devFull) std::remove(path.c_str());  // never the device itself
+        const std::string command = std::string("\"") + DRAVIK_MDRUN + "\" \"" + kSoundRom +
+                                    "\" --frames 200 " + c.option + " \"" + path + "\"";
+        const std::string limited = c.devFull ? command : "(trap '' XFSZ; ulimit -f 8; " + command + ")";
+        const std::string said = output_of("{ " + limited + "; echo status $?; }", true);
+        EXPECT_NE(said.find("mdrun: cannot write " + path + "\n"), std::string::npos) << said;
+        EXPECT_NE(said.find("\nstatus 1"), std::string::npos) << said;
+    }
+    // Room enough: the same runs succeed.
+    EXPECT_TRUE(run(std::string("\"") + DRAVIK_MDRUN + "\" \"" + kSoundRom + "\" --frames 200 --wav \"" +
+                    tmp("full.wav") + "\""));
+}
+
 TEST_F(Recorders, EveryScreenshotKindIsThePngFrame) {
     const std::string png = tmp("frame.png");
     struct Kind {

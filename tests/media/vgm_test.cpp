@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/endian.h"
+#include "common/full_disk.h"
 #include "md/md.h"
 #include "media/vgm.h"
 #include "shell/cart_load.h"
@@ -426,6 +427,37 @@ TEST_F(VgmLog, LongSilenceIsWrittenAsTheNextWriteWouldWriteIt) {
     want.insert(want.end(), {0x50, 0x91});
     EXPECT_EQ(cmds, want);
     EXPECT_EQ(ReadLe32(&f[0x18]), total);
+}
+
+// A full disk stops the log where the player sees it, whether a write fails while it runs or
+// its last bytes fail at the stop command; the next log starts clean.
+TEST_F(VgmLog, AFullDiskStopsTheLogAndSaysSo) {
+    struct Case {
+        const char* what;
+        rlim_t room;
+        int writes;  // logged before the stop command, unless the log stops first
+        bool stopsItself;
+    };
+    const Case cases[] = {{"while logging", 1024, 20000, true}, {"at the stop", 16, 10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        {
+            FullDisk full(c.room);
+            ASSERT_TRUE(full.active);
+            CmdLastMessage = nullptr;
+            for (int i = 0; i < c.writes && VgmFile; i++) psg((u8)(0x80 | (i & 15)));
+            EXPECT_EQ(VgmFile == nullptr, c.stopsItself);
+            if (VgmFile) ASSERT_TRUE(CmdRun(CmdVgmRecord));  // the stop command
+            EXPECT_EQ(VgmFile, nullptr);
+            EXPECT_EQ(CmdLastMessage, CmdTextVgmWriteError);
+        }
+        EXPECT_FALSE(VgmStop());
+        start();
+        psg(0x9F);
+        EXPECT_TRUE(VgmStop());
+        EXPECT_EQ(commands(read_file(path)).size(), 22u + 2);
+    }
 }
 
 TEST_F(VgmLog, StopsCleanlyBeforeItsSizesOverflow) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/endian.h"
+#include "common/full_disk.h"
 #include "media/wav.h"
 #include "shell/commands.h"
 #include "shell/config.h"
@@ -94,6 +95,43 @@ TEST_F(WavRecorder, StopsCleanlyBeforeItsSizesOverflow) {
     EXPECT_NE(WavFile, nullptr);
     EXPECT_EQ(WavDataBytes, 0xFFFFFFFFu - 36);
     WavDataBytes = 0;
+}
+
+// A full disk stops the recording where the player sees it, whether a frame's write fails
+// while it runs or the last bytes fail at the stop command; the next recording starts clean.
+TEST_F(WavRecorder, AFullDiskStopsTheRecordingAndSaysSo) {
+    CurrentWaveFormat = 2;
+    SndSamplesPerFrame = 735;
+    struct Case {
+        const char* what;
+        rlim_t room;
+        int frames;  // written before the stop command, unless the recording stops first
+        bool stopsItself;
+    };
+    const Case cases[] = {{"while recording", 64 * 1024, 600, true}, {"at the stop", 16, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WavStartFile(path.c_str()));
+        {
+            FullDisk full(c.room);
+            ASSERT_TRUE(full.active);
+            CmdLastMessage = nullptr;
+            int f = 0;
+            while (f < c.frames && WavFile) {
+                WavWriteFrame();
+                f++;
+            }
+            EXPECT_EQ(WavFile == nullptr, c.stopsItself);
+            if (WavFile) ASSERT_TRUE(CmdRun(CmdWavRecord));  // the stop command
+            EXPECT_EQ(WavFile, nullptr);
+            EXPECT_EQ(CmdLastMessage, CmdTextWavWriteError);
+        }
+        EXPECT_FALSE(WavStop());  // and said again to whoever asks after it stopped
+        ASSERT_TRUE(WavStartFile(path.c_str()));
+        WavWriteFrame();
+        EXPECT_TRUE(WavStop());
+        EXPECT_EQ(read_file(path).size(), 44u + 735 * 4);
+    }
 }
 
 }  // namespace

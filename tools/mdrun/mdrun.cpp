@@ -405,11 +405,18 @@ int main(int argc, char** argv) {
     auto start = std::chrono::steady_clock::now();
     const long converted = run_frames(o, events);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    WavStop();
-    VgmStop();
-    AviClose();
-
-    const int status = write_outputs(o);
+    // A recording whose writes failed (a full disk) has stopped by itself or fails now.
+    int status = 0;
+    const struct {
+        const char* path;
+        bool ok;
+    } recordings[] = {{o.wav, WavStop()}, {o.vgm, VgmStop()}, {o.avi, AviClose()}};
+    for (const auto& r : recordings) {
+        if (!r.path || r.ok) continue;
+        fprintf(stderr, "mdrun: cannot write %s\n", r.path);
+        status = 1;
+    }
+    status |= write_outputs(o);
     fprintf(stderr, "mdrun: %ld frames in %.3f s: %.0f fps (%ld converted for presenting)\n", o.frames,
             seconds, seconds > 0 ? o.frames / seconds : 0.0, converted);
     if (o.bios) MdRunStopMegaCd();

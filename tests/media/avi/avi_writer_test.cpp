@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "avi_test_util.h"
 #include "common/endian.h"
+#include "common/full_disk.h"
 #include "mdtest_frames.h"
 #include "media/avi.h"
 #include "shell/commands.h"
@@ -314,6 +316,66 @@ TEST_F(Recorder, ANameThatCannotTakeAPartNumberEndsTheRecording) {
         EXPECT_EQ(ReadLe32(d.data() + 48), 1u);
         remove(k.path.c_str());
     }
+}
+
+// A full disk ends the recording where the player sees it, whether a frame's write fails
+// while it runs, the last bytes fail at the stop command, or the next part cannot be made;
+// with the encoder workers as without them. The next recording starts clean.
+TEST_F(Recorder, AFullDiskEndsTheRecordingAndSaysSo) {
+    struct Case {
+        const char* what;
+        u32 workers;
+        rlim_t room;
+        int frames;  // recorded before the stop command, unless the recording ends first
+        bool nextPartBlocked;
+    };
+    const Case cases[] = {
+        {"while recording", 0, 512 * 1024, 400, false},
+        {"while recording, workers", 2, 512 * 1024, 400, false},
+        {"at the stop", 0, 64, 1, false},
+        {"at the stop, workers", 2, 64, 1, false},
+        {"next part", 0, 1 << 30, 3, true},
+    };
+    const std::string base = AviTestPath("full");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AviEncodeWorkers = c.workers;
+        remove(PartName(base, 0).c_str());
+        if (c.nextPartBlocked) ASSERT_EQ(mkdir(PartName(base, 0).c_str(), 0700), 0);
+        ASSERT_TRUE(Open(base + ".avi"));
+        AviPartLimit = c.nextPartBlocked ? 1 : AviPartLimitDefault;
+        WinNoFrameSkip = 2;
+        {
+            FullDisk full(c.room);
+            ASSERT_TRUE(full.active);
+            CmdLastMessage = nullptr;
+            // Frames of changing noise: little for the codec to pack.
+            u32 seed = 1;
+            for (int f = 0; f < c.frames && AviFile; f++) {
+                AviAddAudio(std::vector<u8>(2940, (u8)f).data(), 2940);
+                u16* px = AviGetFrameBuffer();
+                if (!px) break;
+                for (u32 i = 0; i < 320 * 240; i++) px[i] = (u16)((seed = seed * 1103515245u + 12345u) >> 17);
+                AviSetMotionPredictors(320, 240);
+                AviWriteFrame(320, 240);
+            }
+            if (AviFile) ASSERT_TRUE(CmdRun(CmdAviRecord));  // the stop command
+            EXPECT_EQ(AviFile, nullptr);
+            EXPECT_EQ(CmdLastMessage, CmdTextAviWriteError);
+            EXPECT_EQ(WinNoFrameSkip & 2, 0);
+        }
+        EXPECT_FALSE(AviClose());
+        if (c.nextPartBlocked) rmdir(PartName(base, 0).c_str());
+        AviPartLimit = AviPartLimitDefault;
+        ASSERT_TRUE(Open(base + ".avi"));
+        Frame(5, 1, 2940);
+        EXPECT_TRUE(AviClose());
+        const std::vector<u8> d = ReadAll(base + ".avi");
+        ASSERT_GT(d.size(), AviMoviStart);
+        EXPECT_EQ(ReadLe32(d.data() + 48), 1u);
+    }
+    remove((base + ".avi").c_str());
+    remove(PartName(base, 0).c_str());
 }
 
 TEST_F(Recorder, AFileThatCannotBeCreatedStartsNothing) {
