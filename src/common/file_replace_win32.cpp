@@ -17,7 +17,8 @@ FILE* FileCreateNew(const char* path, bool* taken) {
     *taken = false;
     const int fd = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
     if (fd < 0) {
-        *taken = errno == EEXIST;
+        // A folder of that name refuses with EACCES: the name is taken all the same.
+        *taken = errno == EEXIST || GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
         return nullptr;
     }
     FILE* f = _fdopen(fd, "wb");

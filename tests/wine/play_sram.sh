@@ -18,6 +18,8 @@ srm="$prog/counter.srm"
 # The colour's strongest channel: r, g or b.
 saved_count() { od -An -tu1 -j1 -N1 "$srm" | tr -d ' '; }
 
+# A file of the user's named like the save's temporary file is never written nor removed.
+echo mine >"$srm.tmp"
 runs=("1 r 0" "2 g 1" "3 b 2")
 for run in "${runs[@]}"; do
   read -r n want count <<<"$run"
@@ -36,6 +38,7 @@ for run in "${runs[@]}"; do
   [ "$size" = 2 ] || fail "counter.srm holds $size bytes, not 2"
   [ "$(od -An -tu1 -N1 "$srm" | tr -d ' ')" = 255 ] || fail "counter.srm byte 0 changed"
   [ "$(saved_count)" = "$count" ] || fail "counter.srm holds count $(saved_count), not $count"
+  [ "$(cat "$srm.tmp" 2>/dev/null)" = mine ] || fail "the save wrote over or removed counter.srm.tmp"
   echo "run $n: counter.srm holds count $count"
 done
 
@@ -44,6 +47,7 @@ done
 step=blocked
 # Folders in the way of every name the temporary file may take (counter.srm.tmp, then
 # counter.srm.1.tmp to counter.srm.99.tmp): the new file cannot be made.
+rm "$srm.tmp"
 blockers=("$prog/counter.srm.tmp")
 for n in $(seq 99); do blockers+=("$prog/counter.srm.$n.tmp"); done
 mkdir "${blockers[@]}"
