@@ -49,7 +49,7 @@ void bios_box(const Region& region, bool tooShort) {
     if (!McdHost.biosMissing) return;
     char size[32] = "";
     if (tooShort) StrFormat(size, sizeof size, " (%u \xE1\xE0\xE9\xF2)", (unsigned)McdBiosSize);
-    char text[160];
+    static char text[160];  // the box's link may keep the text
     StrFormat(text, sizeof text,
               "\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xE5 BIOS \xE4\xEB\xFF %s%s \xE2 "
               "\xCE\xEF\xF6\xE8\xE8=>\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8=>Sega CD",
@@ -65,10 +65,9 @@ bool allocate(u8*& p, u32 size) {
     return p != nullptr;
 }
 
-// Nothing of an earlier BIOS may survive a missing file. A file shorter than the BIOS (an
-// empty one, a cut download) would start the console on zeros: it counts as missing.
+// A file shorter than the BIOS (an empty one, a cut download) would start the console on
+// zeros: it counts as missing, and nothing of it or of an earlier BIOS stays.
 void load_bios(const Region& region) {
-    memset(MdRomImage, 0, McdBiosSize);
     FILE* f = region.biosPath[0] ? fopen(region.biosPath, "rb") : nullptr;
     const bool opened = f != nullptr;
     size_t got = 0;
