@@ -6,7 +6,6 @@
 //   drives_probe close          closes the running program
 #include <windows.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -23,13 +22,7 @@ alignas(256) u8 CdSectorBuffer[CdSlotBytes];
 u8 CdSectorReady;
 u8 CddReading;
 CddStateRecord CddState;
-void OsdMessage(const char* format, ...) {
-    va_list a;
-    va_start(a, format);
-    vprintf(format, a);
-    va_end(a);
-    printf("\n");
-}
+void CdPostMessage(const char* text) { printf("%s\n", text); }
 
 static int Fail(const char* what) {
     printf("FAIL %s\n", what);
