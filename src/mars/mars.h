@@ -104,8 +104,6 @@ void Sh2OnChipWriteLong(Sh2Context* c, u32 address, u32 value);
 void Sh2DmaChannel0(Sh2Context* c);
 void Sh2DmaChannel1(Sh2Context* c);
 void Sh2DmaToPwm();
-// A channel's transfer has ended: TE, and the DMAC interrupt when its IE bit asks for it.
-void Sh2DmaTransferEnd(Sh2Context* c, u32 channel);
 void Sh2CacheEnable();
 void Sh2CacheDisable();
 void Sh2CachePurge(Sh2Context* c);

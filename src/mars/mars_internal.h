@@ -40,6 +40,8 @@ void MarsM68kVdpWrite(u32 offset, MarsWidth width, u16 value);
 u32 MarsPaletteRead(u32 offset, MarsWidth width);
 void MarsPaletteWrite(u32 offset, MarsWidth width, u32 value);
 
+// A DMA channel's transfer has ended: TE, and the DMAC interrupt when its IE bit asks for it.
+void Sh2DmaTransferEnd(Sh2Context* c, u32 channel);
 // Raises a 32X source on one CPU (0 master, 1 slave).
 void MarsRaiseOn(u32 cpu, u8 source);
 // The budget each CPU's current slice started with (the fill's busy check reads it).
