@@ -39,14 +39,15 @@ close_program() {
   timeout 60 wineserver -w >/dev/null 2>&1
 }
 # Shot NAME-a and, half a second later, NAME-b show moving noise in a rectangle of the
-# size wanted (a condition for wait_for: the first picture comes late under load).
+# size wanted, already in the first shot (a condition for wait_for: the first picture comes
+# late under load).
 noise_seen() { # name
   shot "$1-a"
   sleep 0.5
   shot "$1-b"
   read -r x y w h even odd <<<"$(python3 "$here/render_modes.py" noise "$dir/shots/$1-a.rgb" "$dir/shots/$1-b.rgb")"
-  why="picture ${w}x${h}, wanted ${want/ /x}"
-  [ "$w $h" = "$want" ]
+  why="picture ${w}x${h} with even lines at $even, wanted ${want/ /x} with noise"
+  [ "$w $h" = "$want" ] && [ "${even%.*}" -gt 0 ]
 }
 
 for mode in 0 1 2 3; do
