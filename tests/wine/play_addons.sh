@@ -9,8 +9,6 @@ source "$(dirname "$0")/play_lib.sh"
 [ -f "$svp" ] || fail "no cartridge at $svp"
 [ -f "$pico" ] || fail "no cartridge at $pico"
 
-# The picture's commonest colour, away from the messages at the bottom.
-# The colour's strongest channel: r, g or b.
 
 prog="$dir/prog"
 make_program_folder "$prog" ''

@@ -14,8 +14,6 @@ make_program_folder "$prog" ''
 cp "$cart" "$prog/counter.bin"
 srm="$prog/counter.srm"
 
-# The picture's commonest colour, away from the messages at the bottom.
-# The colour's strongest channel: r, g or b.
 saved_count() { od -An -tu1 -j1 -N1 "$srm" | tr -d ' '; }
 
 # A file of the user's named like the save's temporary file is never written nor removed.
