@@ -8,6 +8,7 @@
 #include "common/crc32.h"
 #include "common/file_replace.h"
 #include "common/strfmt.h"
+#include "common/test_files.h"
 
 TEST(Crc32, StandardCheckValues) {
     struct Case {
@@ -70,19 +71,11 @@ TEST(StrSanitizeFileName, ReplacesForbidden) {
 // The temporary file takes a name that no file has: a file of the user's called like it
 // (or a folder) is neither written, replaced nor removed, whichever way the save ends.
 TEST(FileReplace, TemporaryFileNeverTakesAnExistingName) {
-    const std::string dir = std::string(testing::TempDir()) + "dravik_replace_names";
-    ASSERT_EQ(system(("rm -rf '" + dir + "' && mkdir '" + dir + "'").c_str()), 0);
+    ScratchFolder scratch("replace_names");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string dir = scratch.path;
     const std::string path = dir + "/Game.gs0";
-    auto read = [](const std::string& p) {
-        std::string d;
-        if (FILE* f = fopen(p.c_str(), "rb")) {
-            char b[64];
-            size_t n;
-            while ((n = fread(b, 1, sizeof b, f)) > 0) d.append(b, n);
-            fclose(f);
-        }
-        return d;
-    };
+    auto read = [](const std::string& p) { return ReadWholeFile<std::string>(p); };
     auto put = [](const std::string& p, const char* text) {
         FILE* f = fopen(p.c_str(), "wb");
         ASSERT_NE(f, nullptr);
@@ -119,7 +112,6 @@ TEST(FileReplace, TemporaryFileNeverTakesAnExistingName) {
     SafeWriteFile rf;
     EXPECT_FALSE(FileReplaceBegin(&rf, (dir + "/missing/Game.gs0").c_str()));
     EXPECT_EQ(rf.file, nullptr);
-    ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
 TEST(FileReplace, KeepsOldFileOnAbortAndReplacesOnCommit) {

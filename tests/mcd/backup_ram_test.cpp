@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_files.h"
 #include "mcd/mcd_backup_ram.h"
 #include "mcd/mcd_disc.h"
 #include "md/md.h"
@@ -58,11 +59,10 @@ int Ask() {
 }
 
 struct RamCartFiles : ::testing::Test {
-    std::string dir;
+    ScratchFolder scratch{"crm"};
+    const std::string dir = scratch.path + "/";
     void SetUp() override {
-        char pattern[] = "/tmp/dravik_crm_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = std::string(pattern) + "/";
+        ASSERT_FALSE(scratch.path.empty());
         asked = 0;
         RamCartPath[0] = 0;
         SramKind = SramKindMegaCd;
@@ -72,8 +72,6 @@ struct RamCartFiles : ::testing::Test {
         RamCartPath[0] = 0;
         SramFileName[0] = 0;
         SramKind = SramKindNone;
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
     }
     std::string Write(const std::string& name, size_t size, bool combined = false) {
         std::vector<u8> b(size);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/endian.h"
+#include "common/test_files.h"
 #include "common/types.h"
 
 namespace {
@@ -145,17 +146,6 @@ TEST_F(MachineCartridge, InterleavedImageRunsTheSame) {
 
 namespace {
 
-std::vector<u8> read_file(const std::string& path) {
-    std::vector<u8> data;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return data;
-    u8 buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), f)) > 0) data.insert(data.end(), buf, buf + n);
-    fclose(f);
-    return data;
-}
-
 // Pixel rows of the runner's PNG (8-bit RGB, unfiltered rows in stored deflate
 // blocks); empty when the file is not of that form.
 std::vector<std::vector<u8>> png_rows(const std::vector<u8>& png) {
@@ -190,7 +180,7 @@ std::vector<std::vector<u8>> png_rows(const std::vector<u8>& png) {
 TEST_F(MachineCartridge, RunnerOutputs) {
 #ifdef DRAVIK_MD_TEST_ROMS
     const std::string rom = std::string(DRAVIK_SHARED_DIR) + "/roms/mdtest.md";
-    if (read_file(rom).empty()) GTEST_SKIP() << "no " << rom;
+    if (ReadWholeFile(rom).empty()) GTEST_SKIP() << "no " << rom;
     const std::string base = std::string(DRAVIK_BINARY_DIR) + "/md_e2e_outputs";
     const int frames = 40;
     for (int pass = 0; pass < 2; pass++) {
@@ -199,18 +189,18 @@ TEST_F(MachineCartridge, RunnerOutputs) {
                           base + ".wav\" > \"" + base + std::to_string(pass) + ".txt\" 2>/dev/null";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
-    std::vector<u8> h0 = read_file(base + "0.txt"), h1 = read_file(base + "1.txt");
+    std::vector<u8> h0 = ReadWholeFile(base + "0.txt"), h1 = ReadWholeFile(base + "1.txt");
     EXPECT_EQ(h0, h1);  // the deterministic reset repeats every frame
     EXPECT_EQ(std::count(h0.begin(), h0.end(), '\n'), frames);
 
-    std::vector<u8> wav = read_file(base + ".wav");
+    std::vector<u8> wav = ReadWholeFile(base + ".wav");
     ASSERT_EQ(wav.size(), 44u + frames * 735u * 4u);  // 44,100 Hz at 60 frames per second
     EXPECT_EQ(ReadLe32(&wav[40]), frames * 735u * 4u);
     bool sound = false;
     for (size_t i = 44; i < wav.size(); i++) sound |= wav[i] != 0;
     EXPECT_TRUE(sound);
 
-    std::vector<u8> png = read_file(base + ".png");
+    std::vector<u8> png = ReadWholeFile(base + ".png");
     ASSERT_GT(png.size(), 33u);
     EXPECT_EQ(memcmp(png.data(), "\x89PNG\r\n\x1A\n", 8), 0);
     EXPECT_EQ(ReadBe32(&png[16]), 320u);

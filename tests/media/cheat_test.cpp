@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_files.h"
 #include "md/md.h"
 #include "media/cheat.h"
 #include "shell/cart_load.h"
@@ -253,18 +254,17 @@ TEST(CheatSms, SwitchingOffRestoresOnlyWhatACodePatched) {
 
 // Code files: read with the game, written in the decoded form through a replaced file.
 struct CheatPatFile : CheatMd {
-    std::string folder, path;
+    ScratchFolder scratch{"pat"};
+    const std::string& folder = scratch.path;
+    std::string path;
     void SetUp() override {
         CheatMd::SetUp();
-        char tmpl[] = "/tmp/dravik_pat_XXXXXX";
-        folder = mkdtemp(tmpl);
+        ASSERT_FALSE(folder.empty());
         StrCopyTo(PatchFiles, sizeof PatchFiles, (folder + "/").c_str());
         StrCopyTo(RomFilePath, sizeof RomFilePath, "/games/Some Game.bin");
         path = folder + "/Some Game.pat";
     }
     void TearDown() override {
-        remove(path.c_str());
-        rmdir(folder.c_str());
         PatchFiles[0] = RomFilePath[0] = 0;
         CheatMd::TearDown();
     }

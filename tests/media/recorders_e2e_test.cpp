@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/endian.h"
+#include "common/test_files.h"
 #include "common/types.h"
 
 namespace {
@@ -27,28 +28,15 @@ std::string output_of(const std::string& cmd, bool merge = false) {
     std::string out;
     FILE* p = popen((cmd + (merge ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
     if (!p) return out;
-    char buf[512];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    out = ReadStream<std::string>(p);
     pclose(p);
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) out.pop_back();
     return out;
 }
 
-std::vector<u8> read_file(const std::string& path) {
-    std::vector<u8> d;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return d;
-    u8 buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) d.insert(d.end(), buf, buf + n);
-    fclose(f);
-    return d;
-}
-
 // Samples of a 16-bit stereo WAV whose sizes agree with the file; empty otherwise.
 std::vector<s16> wav_samples(const std::string& path) {
-    std::vector<u8> d = read_file(path);
+    std::vector<u8> d = ReadWholeFile(path);
     std::vector<s16> s;
     if (d.size() < 44 || ReadLe32(&d[40]) != d.size() - 44 || ReadLe32(&d[4]) != d.size() - 8) return s;
     for (size_t i = 44; i + 2 <= d.size(); i += 2) s.push_back((s16)ReadLe16(&d[i]));
@@ -116,7 +104,7 @@ TEST_F(Recorders, LoggedVgmReplaysToTheRunsSamples) {
     const std::vector<s16> a = wav_samples(runWav), b = wav_samples(replayWav);
     ASSERT_EQ(a.size(), frames * 735u * 2);
     ASSERT_FALSE(b.empty());
-    const std::vector<u8> log = read_file(vgm);
+    const std::vector<u8> log = ReadWholeFile(vgm);
     const u32 dac = first_dac_sample(log);
     ASSERT_NE(dac, ~0u);
     // Up to the first DAC write every sample is the run's, FM and PSG alike.
@@ -153,7 +141,7 @@ TEST_F(Recorders, GameGearVgmReplaysToTheRunsSamples) {
     ASSERT_TRUE(run(std::string("\"") + DRAVIK_MDRUN +
                     "\" " DRAVIK_SHARED_DIR "/roms/ggtest.gg --frames 120 --vgm \"" + vgm + "\" --wav \"" +
                     runWav + "\""));
-    const std::vector<u8> log = read_file(vgm);
+    const std::vector<u8> log = ReadWholeFile(vgm);
     size_t at = 0x40;  // the first command after the waits
     while (at < log.size() &&
            (log[at] == 0x61 || log[at] == 0x62 || log[at] == 0x63 || (log[at] & 0xF0) == 0x70))

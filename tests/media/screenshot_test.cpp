@@ -10,6 +10,7 @@
 
 #include "common/endian.h"
 #include "common/full_disk.h"
+#include "common/test_files.h"
 #include "media/screenshot.h"
 #include "shell/cart_load.h"
 #include "shell/commands.h"
@@ -19,17 +20,6 @@
 #include "video/video.h"
 
 namespace {
-
-std::vector<u8> read_file(const std::string& path) {
-    std::vector<u8> d;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return d;
-    u8 buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) d.insert(d.end(), buf, buf + n);
-    fclose(f);
-    return d;
-}
 
 struct Px {
     u8 b, g, r;
@@ -227,7 +217,7 @@ TEST(ShotFiles, BmpRowsArePaddedToFourBytes) {
         const char* message = nullptr;
         ASSERT_TRUE(ShotWriteFile(path.c_str(), 2, p, &message));
         EXPECT_EQ(message, ShotTextBmpDone);
-        std::vector<u8> d = read_file(path);
+        std::vector<u8> d = ReadWholeFile(path);
         ASSERT_EQ(d.size(), 54u + c.stride * c.h);
         EXPECT_EQ(ReadLe32(&d[2]), d.size());
         EXPECT_EQ(ReadLe32(&d[10]), 54u);
@@ -261,7 +251,7 @@ TEST(ShotFiles, TgaKinds) {
         const char* message = nullptr;
         ASSERT_TRUE(ShotWriteFile(path.c_str(), c.type, *c.picture, &message));
         EXPECT_EQ(message, c.message);
-        std::vector<u8> d = read_file(path);
+        std::vector<u8> d = ReadWholeFile(path);
         ASSERT_GE(d.size(), 18u + 26);
         EXPECT_EQ(d[0], 0);
         EXPECT_EQ(d[1], 0);
@@ -320,7 +310,7 @@ TEST(ShotFiles, AFullDiskLeavesNoCutFile) {
         FILE* f = fopen(file.c_str(), "rb");
         EXPECT_EQ(f != nullptr, c.oldFile);
         if (f) fclose(f);
-        if (c.oldFile) EXPECT_EQ(read_file(file), old);
+        if (c.oldFile) EXPECT_EQ(ReadWholeFile(file), old);
         remove(file.c_str());
     }
     free(p.pixels);
@@ -384,7 +374,7 @@ TEST(ShotTake, GamePictureIsRenderedBeforeThePresent) {
         CmdLastMessage = nullptr;
         ShotTake();
         EXPECT_EQ(CmdLastMessage, ShotTextRawTgaDone);
-        std::vector<u8> d = read_file(*c.file);
+        std::vector<u8> d = ReadWholeFile(*c.file);
         ASSERT_EQ(d.size(), 18u + 320 * 240 * 3 + 26);
         EXPECT_EQ(d[2], 2);
         EXPECT_EQ(d[18], c.blue);

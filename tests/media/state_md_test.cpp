@@ -13,6 +13,7 @@
 
 #include "common/endian.h"
 #include "common/full_disk.h"
+#include "common/test_files.h"
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
 #include "md/md.h"
@@ -54,17 +55,6 @@ bool WriteBytes(const std::string& path, const Bytes& b) {
     bool ok = fwrite(b.data(), 1, b.size(), f) == b.size();
     return fclose(f) == 0 && ok;
 }
-Bytes ReadBytes(const std::string& path) {
-    Bytes b;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return b;
-    u8 chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) b.insert(b.end(), chunk, chunk + n);
-    fclose(f);
-    return b;
-}
-
 // What a load must leave alone when it refuses a file.
 struct Snapshot {
     Bytes workRam, z80Ram, vram, cram, regs;
@@ -95,11 +85,10 @@ struct Snapshot {
 };
 
 struct MdState : ::testing::Test {
-    std::string dir;
+    ScratchFolder scratch{"state"};
+    const std::string& dir = scratch.path;
     void SetUp() override {
-        char tmpl[] = "/tmp/dravik_state_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_FALSE(dir.empty());
         MdFreeBuffers();
         MdDeterministicReset = 1;
         MultiTapType = 0;
@@ -123,8 +112,6 @@ struct MdState : ::testing::Test {
     void TearDown() override {
         MdFreeBuffers();
         SysMachine = MachineNone;
-        std::string cmd = "rm -rf '" + dir + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
     }
     std::string Path(const char* name) const { return dir + "/" + name; }
 
@@ -165,7 +152,7 @@ struct MdState : ::testing::Test {
     Bytes SaveToBytes() {
         std::string p = Path("mem.gsx");
         EXPECT_EQ(StateSaveGenesisFile(p.c_str()), 1);
-        return ReadBytes(p);
+        return ReadWholeFile(p);
     }
     int LoadBytes(const Bytes& b) {
         std::string p = Path("crafted.gsx");
@@ -618,7 +605,7 @@ TEST_F(MdState, SlotSaveGoesToTheGamesSlotFileAndReplacesIt) {
     EXPECT_FALSE(StateSlotUsed(7));
     EXPECT_EQ(StateSaveGenesis(7), 1);
     EXPECT_TRUE(StateSlotUsed(7));
-    Bytes first = ReadBytes(Path("Game.gs7"));
+    Bytes first = ReadWholeFile(Path("Game.gs7"));
     EXPECT_EQ(first.size(), (size_t)StateMdBaseSize);
     // A save that cannot write its temporary file whole keeps the old state whole.
     Scribble(6);
@@ -627,9 +614,9 @@ TEST_F(MdState, SlotSaveGoesToTheGamesSlotFileAndReplacesIt) {
         ASSERT_TRUE(full.active);
         EXPECT_EQ(StateSaveGenesis(7), 0);
     }
-    EXPECT_EQ(ReadBytes(Path("Game.gs7")), first);
+    EXPECT_EQ(ReadWholeFile(Path("Game.gs7")), first);
     EXPECT_EQ(StateSaveGenesis(7), 1);
-    EXPECT_NE(ReadBytes(Path("Game.gs7")), first);
+    EXPECT_NE(ReadWholeFile(Path("Game.gs7")), first);
     EXPECT_FALSE(StateSlotUsed(10));
     EXPECT_EQ(StateLoadGenesis(7), 1);
 }

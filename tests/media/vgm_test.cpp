@@ -8,6 +8,7 @@
 
 #include "common/endian.h"
 #include "common/full_disk.h"
+#include "common/test_files.h"
 #include "md/md.h"
 #include "media/vgm.h"
 #include "shell/cart_load.h"
@@ -20,17 +21,6 @@
 namespace {
 
 std::string tmp(const char* name) { return std::string(DRAVIK_BINARY_DIR) + "/media_vgm_" + name; }
-
-std::vector<u8> read_file(const std::string& path) {
-    std::vector<u8> d;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return d;
-    u8 buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) d.insert(d.end(), buf, buf + n);
-    fclose(f);
-    return d;
-}
 
 struct VgmLog : ::testing::Test {
     // One file per test: CTest runs the tests side by side.
@@ -64,7 +54,7 @@ struct VgmLog : ::testing::Test {
     }
     std::vector<u8> stop() {
         VgmStop();
-        return read_file(path);
+        return ReadWholeFile(path);
     }
     static void psg(u8 v) {
         PsgWriteLatch = v;
@@ -456,7 +446,7 @@ TEST_F(VgmLog, AFullDiskStopsTheLogAndSaysSo) {
         start();
         psg(0x9F);
         EXPECT_TRUE(VgmStop());
-        EXPECT_EQ(commands(read_file(path)).size(), 22u + 2);
+        EXPECT_EQ(commands(ReadWholeFile(path)).size(), 22u + 2);
     }
 }
 
@@ -478,7 +468,7 @@ TEST_F(VgmLog, StopsCleanlyBeforeItsSizesOverflow) {
         EXPECT_EQ(VgmFile, nullptr);
         EXPECT_EQ(CmdLastMessage, CmdTextVgmStopped);
         // The write that did not fit is not in the log; what is there is complete.
-        std::vector<u8> f = read_file(path);
+        std::vector<u8> f = ReadWholeFile(path);
         ASSERT_GE(f.size(), 0x40u + 24);
         EXPECT_EQ(f[0x40 + 23], 0x90);
         EXPECT_EQ(f[0x40 + 24], 0x66);

@@ -7,23 +7,13 @@
 
 #include "common/endian.h"
 #include "common/full_disk.h"
+#include "common/test_files.h"
 #include "media/wav.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "sound/mixer.h"
 
 namespace {
-
-std::vector<u8> read_file(const std::string& path) {
-    std::vector<u8> d;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return d;
-    u8 buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) d.insert(d.end(), buf, buf + n);
-    fclose(f);
-    return d;
-}
 
 struct WavRecorder : ::testing::Test {
     // One file per test: CTest runs the tests side by side.
@@ -46,14 +36,14 @@ TEST_F(WavRecorder, SixtyFramesAtEveryRate) {
         ASSERT_TRUE(WavStartFile(path.c_str()));
         // Until the stop the sizes stay 0.
         fflush(WavFile);
-        std::vector<u8> early = read_file(path);
+        std::vector<u8> early = ReadWholeFile(path);
         ASSERT_EQ(early.size(), 44u);
         EXPECT_EQ(ReadLe32(&early[4]), 0u);
         EXPECT_EQ(ReadLe32(&early[40]), 0u);
         for (int f = 0; f < 60; f++) WavWriteFrame();
         WavStop();
         EXPECT_EQ(WavFile, nullptr);
-        std::vector<u8> d = read_file(path);
+        std::vector<u8> d = ReadWholeFile(path);
         const u32 bytes = c.rate / 60 * 60 * 4;  // 176,400 at 44,100 Hz
         ASSERT_EQ(d.size(), 44u + bytes);
         EXPECT_EQ(0, memcmp(&d[0], "RIFF", 4));
@@ -86,7 +76,7 @@ TEST_F(WavRecorder, StopsCleanlyBeforeItsSizesOverflow) {
     WavWriteFrame();
     EXPECT_EQ(WavFile, nullptr);
     EXPECT_EQ(CmdLastMessage, CmdTextWavStopped);
-    std::vector<u8> d = read_file(path);
+    std::vector<u8> d = ReadWholeFile(path);
     EXPECT_EQ(d.size(), 44u + 735 * 4);
     // One frame less fits exactly.
     ASSERT_TRUE(WavStartFile(path.c_str()));
@@ -130,7 +120,7 @@ TEST_F(WavRecorder, AFullDiskStopsTheRecordingAndSaysSo) {
         ASSERT_TRUE(WavStartFile(path.c_str()));
         WavWriteFrame();
         EXPECT_TRUE(WavStop());
-        EXPECT_EQ(read_file(path).size(), 44u + 735 * 4);
+        EXPECT_EQ(ReadWholeFile(path).size(), 44u + 735 * 4);
     }
 }
 

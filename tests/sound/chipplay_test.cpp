@@ -5,6 +5,7 @@
 #include <string>
 #include <sys/wait.h>
 #include "common/endian.h"
+#include "common/test_files.h"
 #include "sound_test_util.h"
 
 namespace {
@@ -61,13 +62,7 @@ int run(const std::string& args) {
 }
 
 bool read_wav(const std::string& path, Wav* w) {
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    std::vector<u8> d;
-    u8 buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) d.insert(d.end(), buf, buf + n);
-    fclose(f);
+    const std::vector<u8> d = ReadWholeFile(path);
     if (d.size() < 44 || memcmp(d.data(), "RIFF", 4) || memcmp(&d[8], "WAVEfmt ", 8)) return false;
     if (ReadLe16(&d[22]) != 2 || ReadLe16(&d[34]) != 16) return false;
     w->rate = ReadLe32(&d[24]);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_files.h"
 #include "shell/config.h"
 #include "shell/sys.h"
 #include "video/video.h"
@@ -487,15 +488,11 @@ TEST(OsdFontData, MatchesItsGenerator) {
     const std::string src = DRAVIK_SOURCE_DIR;
     FILE* p = popen(("python3 '" + src + "/tools/mkfont/mkfont.py' 2>/dev/null").c_str(), "r");
     if (!p) GTEST_SKIP() << "python3 not available";
-    std::string generated;
-    char buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) generated.append(buf, n);
+    const std::string generated = ReadStream<std::string>(p);
     if (pclose(p) != 0 || generated.empty()) GTEST_SKIP() << "python3 not available";
-    FILE* f = fopen((src + "/src/video/osd_font.cpp").c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    std::string committed;
-    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) committed.append(buf, n);
-    fclose(f);
+    bool opened = false;
+    const std::string committed = ReadWholeFile<std::string>(src + "/src/video/osd_font.cpp", &opened);
+    ASSERT_TRUE(opened);
     EXPECT_EQ(generated, committed) << "run tools/mkfont/mkfont.py > src/video/osd_font.cpp";
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/test_files.h"
 #include "common/types.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/mcd.h"
@@ -18,19 +19,16 @@
 inline u32 DiscWord(u32 id, u64 offset) { return id << 24 | (u32)(offset / 4 & 0xFFFFFF); }
 
 struct DiscFolder : ::testing::Test {
-    std::string dir;
+    // With the files the shell names "<folder>\\<name>", which sit beside it here.
+    ScratchFolder scratch{"disc"};
+    const std::string dir = scratch.path + "/";
     void SetUp() override {
-        char pattern[] = "/tmp/dravik_disc_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = std::string(pattern) + "/";
+        ASSERT_FALSE(scratch.path.empty());
         CdFreeToc();
     }
     void TearDown() override {
         CdCloseImage();
         CdFreeToc();
-        // With the files the shell named "<folder>\\<name>", which sit beside it here.
-        std::string cmd = "rm -rf '" + dir.substr(0, dir.size() - 1) + "'*";
-        ASSERT_EQ(system(cmd.c_str()), 0);
     }
     std::string Path(const std::string& name) const { return dir + name; }
     void WriteBytes(const std::string& name, const std::vector<u8>& bytes) const {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/test_files.h"
 #include "mcd/disc/cd_disc.h"
 
 namespace {
@@ -44,9 +45,9 @@ void OsdMessage(const char* format, ...) {
 }
 
 TEST(CdWorkerMessages, ShownByTheMainThread) {
-    char pattern[] = "/tmp/dravik_tsan_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = std::string(pattern) + "/";
+    ScratchFolder scratch("tsan");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string dir = scratch.path + "/";
     std::vector<u8> iso(16 * 2048, 0);
     memcpy(iso.data(), "SEGADISCSYSTEM  ", 16);
     WriteFile(dir + "Game.iso", iso);
@@ -82,5 +83,4 @@ TEST(CdWorkerMessages, ShownByTheMainThread) {
     EXPECT_STREQ(shown[0].text, "main");
     EXPECT_STREQ(shown[1].text, "Unknown ID3 Tag");
     for (int i = 0; i < shownCount; i++) EXPECT_EQ(shown[i].by, std::this_thread::get_id()) << i;
-    ASSERT_EQ(system(("rm -rf '" + std::string(pattern) + "'").c_str()), 0);
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/test_files.h"
 #include "md/addon_cart.h"
 
 namespace {
@@ -23,15 +24,6 @@ class PicoCartridge : public ::testing::Test {
             fclose(f);
         }
         return path;
-    }
-    static std::vector<u8> ReadFile(const std::string& path) {
-        std::vector<u8> data;
-        FILE* f = fopen(path.c_str(), "rb");
-        if (!f) return data;
-        int c;
-        while ((c = fgetc(f)) != EOF) data.push_back((u8)c);
-        fclose(f);
-        return data;
     }
 };
 
@@ -58,7 +50,7 @@ TEST_F(PicoCartridge, PenPageButtonsAndVoice) {
     EXPECT_EQ(r.w(0x20), 262);  // the whole voice went into the FIFO
 
     // The voice in the frames it played, silence once it ended.
-    std::vector<u8> w = ReadFile(wav);
+    std::vector<u8> w = ReadWholeFile(wav);
     ASSERT_EQ(w.size(), 44u + 30u * 735u * 4u);
     auto loud = [&](u32 frame) {
         for (u32 i = 0; i < 735 * 4; i++)
@@ -77,7 +69,7 @@ TEST_F(PicoCartridge, PictureShowsThePenTileOverTheVoiceAndPageColour) {
                                "--frames " + std::to_string(frames) + " --convert-mode 0 --raw \"" + raw +
                                    "\" --input \"" + Script(name, script) + "\"",
                                &r);
-        std::vector<u8> bytes = ok ? ReadFile(raw) : std::vector<u8>();
+        std::vector<u8> bytes = ok ? ReadWholeFile(raw) : std::vector<u8>();
         return bytes;
     };
     std::vector<u8> a = frame("pico_pic_a", 16, "0 pen:200,120 page:3\n");

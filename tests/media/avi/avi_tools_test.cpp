@@ -12,6 +12,7 @@
 
 #include "avi_test_util.h"
 #include "common/endian.h"
+#include "common/test_files.h"
 #include "mdtest_frames.h"
 #include "media/avi.h"
 #include "sound/mixer.h"
@@ -19,17 +20,6 @@
 namespace {
 
 std::string Tool(const char* name) { return std::string(DRAVIK_BINARY_DIR) + "/tools/" + name + "/" + name; }
-
-std::vector<u8> ReadAll(const std::string& path) {
-    std::vector<u8> d;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return d;
-    u8 buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) d.insert(d.end(), buf, buf + n);
-    fclose(f);
-    return d;
-}
 
 // Runs a command; its standard output, and its exit status in *status.
 std::string Shell(const std::string& cmd, int* status) {
@@ -39,9 +29,7 @@ std::string Shell(const std::string& cmd, int* status) {
         *status = -1;
         return out;
     }
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    out = ReadStream<std::string>(p);
     const int rc = pclose(p);
     *status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     return out;
@@ -50,7 +38,7 @@ std::string Shell(const std::string& cmd, int* status) {
 // An 8-bit RGB PNG as RGB555 pixels; empty when it cannot be read.
 std::vector<u16> ReadPng(const std::string& path, u32* width, u32* height) {
     std::vector<u16> pixels;
-    const std::vector<u8> d = ReadAll(path);
+    const std::vector<u8> d = ReadWholeFile(path);
     if (d.size() < 8 + 25) return pixels;
     std::vector<u8> z;
     for (size_t pos = 8; pos + 12 <= d.size();) {
@@ -125,7 +113,7 @@ const Recording& Recorded() {
     }
     AviClose();
     r.parts.push_back(r.base + ".avi");
-    for (int p = 0; p < 10 && !ReadAll(PartName(r.base, p)).empty(); p++)
+    for (int p = 0; p < 10 && !ReadWholeFile(PartName(r.base, p)).empty(); p++)
         r.parts.push_back(PartName(r.base, p));
     AviPartLimit = AviPartLimitDefault;
     MdFreeBuffers();
@@ -154,7 +142,7 @@ TEST(AviFiles, EveryFrameDecodesAsRecordedAcrossParts) {
     // Each part opens with a key frame; within a part the frames copy from the previous one.
     u32 motion = 0;
     for (const std::string& part : r.parts) {
-        const std::vector<u8> d = ReadAll(part);
+        const std::vector<u8> d = ReadWholeFile(part);
         ASSERT_GT(d.size(), 330u);
         const u32 index = ReadLe32(&d[318]) + 322, n = ReadLe32(&d[48]);
         ASSERT_LE(index + 8 + 32 * n, d.size());
@@ -171,7 +159,7 @@ TEST(AviFiles, FfprobeListsTheStreamsPacketsAndIndex) {
     Shell("ffprobe -version", &status);
     ASSERT_EQ(status, 0) << "ffprobe is missing (scripts/setup.sh installs ffmpeg)";
     const std::string& part = r.parts[1];
-    const std::vector<u8> d = ReadAll(part);
+    const std::vector<u8> d = ReadWholeFile(part);
     ASSERT_GT(d.size(), 330u);
     const u32 n = ReadLe32(&d[48]);
     const std::string streams = Shell(
@@ -222,7 +210,7 @@ TEST(AviFiles, TheAudioStreamCopiedOutIsTheRecordedSound) {
         int status = 0;
         Shell("ffmpeg -v error -y -i '" + part + "' -map 0:a -c copy -f s16le '" + raw + "'", &status);
         ASSERT_EQ(status, 0);
-        const std::vector<u8> one = ReadAll(raw);
+        const std::vector<u8> one = ReadWholeFile(raw);
         EXPECT_FALSE(one.empty());
         got.insert(got.end(), one.begin(), one.end());
         remove(raw.c_str());
@@ -242,9 +230,9 @@ TEST(AviFiles, MdrunRecordsEveryFrameOfItsRun) {
     ASSERT_EQ(status, 0);
     EXPECT_EQ(Shell(Tool("qgv1-decode") + " '" + avi + "' '" + out + "'", &status), "90 frames\n");
     EXPECT_EQ(status, 0);
-    const std::vector<u8> last = ReadAll(out + "/000090.png");
+    const std::vector<u8> last = ReadWholeFile(out + "/000090.png");
     EXPECT_FALSE(last.empty());
-    EXPECT_TRUE(last == ReadAll(png));
+    EXPECT_TRUE(last == ReadWholeFile(png));
     // A recording takes every frame's picture.
     Shell(
         Tool("mdrun") + " " DRAVIK_SHARED_DIR "/roms/mdtest.md --skip-render --avi '" + avi + "' 2>/dev/null",
@@ -256,7 +244,7 @@ TEST(AviFiles, MdrunRecordsEveryFrameOfItsRun) {
 // to the end of the file.
 TEST(AviFiles, TheDecoderReadsAnUnfinishedPart) {
     const Recording& r = Recorded();
-    std::vector<u8> d = ReadAll(r.parts[0]);
+    std::vector<u8> d = ReadWholeFile(r.parts[0]);
     ASSERT_GT(d.size(), 330u);
     const u32 index = ReadLe32(&d[318]) + 322, frames = ReadLe32(&d[48]);
     ASSERT_LT(index, d.size());
@@ -276,7 +264,7 @@ TEST(AviFiles, TheDecoderReadsAnUnfinishedPart) {
 
 TEST(AviFiles, TheDecoderRefusesDamagedFiles) {
     const Recording& r = Recorded();
-    const std::vector<u8> good = ReadAll(r.parts[0]);
+    const std::vector<u8> good = ReadWholeFile(r.parts[0]);
     ASSERT_GT(good.size(), 2000u);
     const u32 firstVideo = AviMoviStart + 8 + ReadLe32(&good[AviMoviStart + 4]);
     struct Case {

@@ -10,6 +10,7 @@
 #include "avi_test_util.h"
 #include "common/endian.h"
 #include "common/full_disk.h"
+#include "common/test_files.h"
 #include "mdtest_frames.h"
 #include "media/avi.h"
 #include "shell/commands.h"
@@ -18,17 +19,6 @@
 #include "sound/mixer.h"
 
 namespace {
-
-std::vector<u8> ReadAll(const std::string& path) {
-    std::vector<u8> d;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return d;
-    u8 buf[65536];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) d.insert(d.end(), buf, buf + n);
-    fclose(f);
-    return d;
-}
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
@@ -92,7 +82,7 @@ TEST_F(Recorder, PartLayoutHeaderAndIndex) {
         AviClose();
         EXPECT_EQ(AviFile, nullptr);
         EXPECT_EQ(AviRecorder, nullptr);
-        const std::vector<u8> d = ReadAll(path);
+        const std::vector<u8> d = ReadWholeFile(path);
         ASSERT_GT(d.size(), AviMoviStart);
         const u8* p = d.data();
         EXPECT_EQ(memcmp(p, "RIFF", 4), 0);
@@ -149,7 +139,7 @@ TEST_F(Recorder, AFrameWithoutItsSoundIsCompletedWithSilence) {
     ASSERT_TRUE(Open(path));
     Frame(1, 9, 100);
     AviClose();
-    const std::vector<u8> d = ReadAll(path);
+    const std::vector<u8> d = ReadWholeFile(path);
     ASSERT_GT(d.size(), AviMoviStart + 8 + 2940);
     EXPECT_EQ(ReadLe32(d.data() + AviMoviStart + 4), 2940u);
     EXPECT_EQ(d[AviMoviStart + 8 + 99], 9);
@@ -178,7 +168,7 @@ TEST_F(Recorder, AFullPartContinuesInNumberedParts) {
     const u32 frames[] = {3, 3, 2};
     for (int k = 0; k < 3; k++) {
         SCOPED_TRACE(names[k]);
-        const std::vector<u8> d = ReadAll(names[k]);
+        const std::vector<u8> d = ReadWholeFile(names[k]);
         ASSERT_GT(d.size(), AviMoviStart);
         EXPECT_EQ(ReadLe32(d.data() + 48), frames[k]);
         EXPECT_EQ(memcmp(d.data() + AviMoviStart, "00wb", 4), 0);
@@ -199,7 +189,7 @@ struct PartView {
 
 void ExpectPart(const std::string& path, const PartView& want) {
     SCOPED_TRACE(path);
-    const std::vector<u8> d = ReadAll(path);
+    const std::vector<u8> d = ReadWholeFile(path);
     ASSERT_GT(d.size(), AviMoviStart + 8);
     const u8* p = d.data();
     EXPECT_EQ(ReadLe32(p + 4), d.size() - 8);
@@ -268,7 +258,7 @@ TEST_F(Recorder, AFullFrameIndexEndsThePartCleanly) {
     ASSERT_NE(AviFile, nullptr);
     EXPECT_EQ(AviRecorder->indexCount, 1u);
     AviClose();
-    const std::vector<u8> first = ReadAll(base + ".avi"), next = ReadAll(PartName(base, 0));
+    const std::vector<u8> first = ReadWholeFile(base + ".avi"), next = ReadWholeFile(PartName(base, 0));
     ASSERT_GT(first.size(), AviMoviStart);
     ASSERT_GT(next.size(), AviMoviStart);
     EXPECT_EQ(ReadLe32(first.data() + 48), 1u);
@@ -311,7 +301,7 @@ TEST_F(Recorder, ANameThatCannotTakeAPartNumberEndsTheRecording) {
         EXPECT_EQ(AviFile, nullptr);
         EXPECT_EQ(std::string(AVIFilesPath), k.path);
         EXPECT_EQ(WinNoFrameSkip & 2, 0);
-        const std::vector<u8> d = ReadAll(k.path);
+        const std::vector<u8> d = ReadWholeFile(k.path);
         ASSERT_GT(d.size(), AviMoviStart);
         EXPECT_EQ(ReadLe32(d.data() + 48), 1u);
         remove(k.path.c_str());
@@ -370,7 +360,7 @@ TEST_F(Recorder, AFullDiskEndsTheRecordingAndSaysSo) {
         ASSERT_TRUE(Open(base + ".avi"));
         Frame(5, 1, 2940);
         EXPECT_TRUE(AviClose());
-        const std::vector<u8> d = ReadAll(base + ".avi");
+        const std::vector<u8> d = ReadWholeFile(base + ".avi");
         ASSERT_GT(d.size(), AviMoviStart);
         EXPECT_EQ(ReadLe32(d.data() + 48), 1u);
     }
@@ -434,9 +424,9 @@ TEST(AviWorkers, WriteTheSameFilesAsTheMainThreadAlone) {
         AviClose();
         AviPartLimit = AviPartLimitDefault;
         AviEncodeWorkers = AviEncodeWorkersDefault;
-        files[run].push_back(ReadAll(first));
+        files[run].push_back(ReadWholeFile(first));
         for (int p = 0; p < 10 && Exists(PartName(base, p)); p++)
-            files[run].push_back(ReadAll(PartName(base, p)));
+            files[run].push_back(ReadWholeFile(PartName(base, p)));
         MdFreeBuffers();
     }
     ASSERT_GE(files[0].size(), 3u);
@@ -474,9 +464,9 @@ TEST(AviWorkers, FollowARegionSwitchAsTheMainThreadAlone) {
         }
         AviClose();
         AviEncodeWorkers = AviEncodeWorkersDefault;
-        files[run].push_back(ReadAll(first));
+        files[run].push_back(ReadWholeFile(first));
         for (int p = 0; p < 3 && Exists(PartName(base, p)); p++)
-            files[run].push_back(ReadAll(PartName(base, p)));
+            files[run].push_back(ReadWholeFile(PartName(base, p)));
         remove(first.c_str());
         for (int p = 0; p < 3; p++) remove(PartName(base, p).c_str());
         MdFreeBuffers();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/crc32.h"
+#include "common/test_files.h"
 #include "md/md.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
@@ -20,18 +21,6 @@
 
 typedef std::vector<u8> RomBytes;
 
-inline std::string MakeTempFolder() {
-    char pattern[] = "/tmp/dravik_play_XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    return dir ? std::string(dir) : std::string();
-}
-
-inline void RemoveFolder(const std::string& dir) {
-    if (dir.empty()) return;
-    std::string cmd = "rm -rf '" + dir + "'";
-    if (system(cmd.c_str()) != 0) fprintf(stderr, "could not remove %s\n", dir.c_str());
-}
-
 inline bool WriteFileBytes(const std::string& path, const RomBytes& bytes) {
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) return false;
@@ -39,15 +28,12 @@ inline bool WriteFileBytes(const std::string& path, const RomBytes& bytes) {
     return fclose(f) == 0 && ok;
 }
 
+// False when the file cannot be opened (and then *out is left alone).
 inline bool ReadFileBytes(const std::string& path, RomBytes* out) {
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    out->clear();
-    u8 buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out->insert(out->end(), buf, buf + n);
-    fclose(f);
-    return true;
+    bool opened = false;
+    RomBytes bytes = ReadWholeFile(path, &opened);
+    if (opened) *out = bytes;
+    return opened;
 }
 
 inline bool FileExists(const std::string& path) {
@@ -142,7 +128,8 @@ inline std::vector<u8> ShownAlone(const char* text) {
 }
 
 struct CartFixture : ::testing::Test {
-    std::string dir;
+    ScratchFolder scratch{"play"};
+    const std::string& dir = scratch.path;
     void SetUp() override {
         SndFakeAvailable = true;
         CfgSetDefaults();
@@ -150,7 +137,6 @@ struct CartFixture : ::testing::Test {
         CurrentWaveFormat = 1;
         CurrentCountry = 0;
         CountryAutoDetect = 0;
-        dir = MakeTempFolder();
         ASSERT_FALSE(dir.empty());
         std::string folder = dir + "/";
         snprintf(SRMFiles, sizeof SRMFiles, "%s", folder.c_str());
@@ -165,7 +151,6 @@ struct CartFixture : ::testing::Test {
         RamCartPath[0] = 0;
         SndRelease();
         SndFakeAvailable = false;
-        RemoveFolder(dir);
     }
     std::string Path(const char* name) const { return dir + "/" + name; }
     // Writes the bytes as a file and makes it the file to load.

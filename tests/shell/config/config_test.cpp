@@ -7,20 +7,10 @@
 
 #include "common/endian.h"
 #include "common/full_disk.h"
+#include "common/test_files.h"
 #include "shell/config.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path) {
-    std::string s;
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) return s;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    fclose(f);
-    return s;
-}
 
 void WriteFile(const std::string& path, const std::string& text) {
     FILE* f = fopen(path.c_str(), "wb");
@@ -58,15 +48,16 @@ TEST_F(Config, DefaultsMatchGoldenFile) {
     CfgSetDefaults();
     ASSERT_TRUE(CfgSetProgramFolder(folder.c_str()));
     ASSERT_TRUE(CfgSave());
-    std::string written = ReadFile(ini);
-    std::string golden = ReadFile(std::string(DRAVIK_SOURCE_DIR) + "/tests/shell/config/defaults.ini");
+    std::string written = ReadWholeFile<std::string>(ini);
+    std::string golden =
+        ReadWholeFile<std::string>(std::string(DRAVIK_SOURCE_DIR) + "/tests/shell/config/defaults.ini");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(written, golden);
 }
 
 TEST_F(Config, WrittenFileHoldsEveryRowInOrder) {
     ASSERT_TRUE(CfgSave());
-    std::string text = ReadFile(ini);
+    std::string text = ReadWholeFile<std::string>(ini);
     // Every line ends in CR LF; no lone line feeds.
     for (size_t i = 0; i < text.size(); i++)
         if (text[i] == '\n') ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "at " << i;
@@ -181,7 +172,7 @@ TEST_F(Config, SaveKeepsRunTimeBitsOutOfTheFile) {
     ASSERT_TRUE(CfgSave());
     EXPECT_EQ(YM2413Disable, 0x0F);  // restored after the save
     EXPECT_EQ(PerfectSync, 1);       // stays reduced
-    std::string text = ReadFile(ini);
+    std::string text = ReadWholeFile<std::string>(ini);
     EXPECT_NE(text.find("\r\nYM2413Disable=1\r\n"), std::string::npos);
 }
 
@@ -326,7 +317,7 @@ TEST_F(Config, FailedSaveKeepsOldFile) {
     ASSERT_TRUE(CfgSetProgramFolder((folder + "/missing").c_str()));
     EXPECT_FALSE(CfgSave());
     ASSERT_TRUE(CfgSetProgramFolder(folder.c_str()));
-    EXPECT_EQ(ReadFile(ini), "AutoChecksums=1\r\n");
+    EXPECT_EQ(ReadWholeFile<std::string>(ini), "AutoChecksums=1\r\n");
 
     // The same folder, where the old file could be written over but the replacement cannot
     // be written whole (a full disk): the save fails and the old bytes stay.
@@ -335,9 +326,9 @@ TEST_F(Config, FailedSaveKeepsOldFile) {
         ASSERT_TRUE(full.active);
         EXPECT_FALSE(CfgSave());
     }
-    EXPECT_EQ(ReadFile(ini), "AutoChecksums=1\r\n");
+    EXPECT_EQ(ReadWholeFile<std::string>(ini), "AutoChecksums=1\r\n");
     EXPECT_TRUE(CfgSave());  // and a later save succeeds
-    EXPECT_NE(ReadFile(ini), "AutoChecksums=1\r\n");
+    EXPECT_NE(ReadWholeFile<std::string>(ini), "AutoChecksums=1\r\n");
 }
 
 TEST_F(Config, ProgramFolderFromExecutablePath) {

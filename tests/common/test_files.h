@@ -1,0 +1,48 @@
+// Files for the tests: what a file or a pipe holds, and a scratch folder that lives as long
+// as the test (or fixture) that made it.
+#pragma once
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "common/types.h"
+
+// Everything left in an open stream (a file or a pipe), as bytes or as text.
+template <class Bytes = std::vector<u8>>
+Bytes ReadStream(FILE* f) {
+    Bytes data;
+    char chunk[65536];
+    for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;) data.insert(data.end(), chunk, chunk + n);
+    return data;
+}
+
+// The whole file; empty when it cannot be opened, and then *opened is false.
+template <class Bytes = std::vector<u8>>
+Bytes ReadWholeFile(const std::string& path, bool* opened = nullptr) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (opened) *opened = f != nullptr;
+    if (!f) return Bytes();
+    Bytes data = ReadStream<Bytes>(f);
+    fclose(f);
+    return data;
+}
+
+// A fresh folder "/tmp/dravik_<what>_XXXXXX" (CTest runs tests side by side), removed with
+// everything in it when the object goes, and with the files a Windows-style name
+// ("<folder>\name") put beside it.
+struct ScratchFolder {
+    explicit ScratchFolder(const char* what) {
+        std::string pattern = std::string("/tmp/dravik_") + what + "_XXXXXX";
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~ScratchFolder() {
+        if (path.empty()) return;
+        const std::string command = "rm -rf '" + path + "'*";
+        if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", path.c_str());
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::string path;  // without a closing separator; empty when no folder could be made
+};
