@@ -13,12 +13,12 @@
 
 u8 CdDiscStatus;
 u8 CDGMode;
-char DefaultDrive[48];
+decltype(DefaultDrive) DefaultDrive;
 u8 CddReading;
 CddStateRecord CddState;
-char RomFilePath[RomPathSize];
-char RomLoadedPath[RomPathSize];
-alignas(256) u8 CdSectorBuffer[CdSlotBytes];
+decltype(RomFilePath) RomFilePath;
+decltype(RomLoadedPath) RomLoadedPath;
+alignas(256) decltype(CdSectorBuffer) CdSectorBuffer;
 u8 CdSectorReady;
 std::atomic<u8> CdSubcodePresent{0};
 

@@ -27,6 +27,7 @@
 #include "shell/rom_names.h"
 #include "shell/sram_files.h"
 #include "shell/sys.h"
+#include "sms/sms.h"
 
 namespace {
 
@@ -67,9 +68,9 @@ void RemoveFolder() {
 
 // ---- Cheat codes
 
-std::vector<u8> rom(0x400000);
+std::vector<u8> rom(MdRomImageSize);
 std::vector<u8> workRam(MdWorkRamSize);
-std::vector<u8> smsImage(0x10000);
+std::vector<u8> smsImage(SmsMemoryImageSize);
 std::vector<u8> smsCart(0x20000);
 
 u8 SmsPage(u8 page) { return (u8)(page * 3); }

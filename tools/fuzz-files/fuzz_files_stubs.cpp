@@ -1,6 +1,8 @@
-// The machine state the file readers reach, as plain variables of the machines' sizes, and
-// the screen messages, the title and the machine switch of a cartridge load as nothing.
+// The machine state the file readers reach, as plain variables of the machines' sizes (an
+// array takes its type from its header), and the screen messages, the title and the machine
+// switch of a cartridge load as nothing.
 #include "common/types.h"
+#include "mcd/disc/cd_disc.h"
 #include "md/md.h"
 #include "shell/cart_load.h"
 
@@ -13,7 +15,7 @@ s32 RomGunOffsetX, RomGunOffsetY;
 u8* McdCartRom;
 u32 McdCartRomSize;
 u8 McdCartMode;
-u8 SramBuffer[SramBufferSize];
+decltype(SramBuffer) SramBuffer;
 u8 SramKind;
 u32 SramUsedStart, SramUsedEnd;
 u8 CartSramMapping;
@@ -29,7 +31,7 @@ void SysPowerOff() {}
 void WinRebuildHistoryMenu() {}
 void SysHardReset() {}
 u8 CdSource, CdDiscStatus;
-char CdOpenError[320];
+decltype(CdOpenError) CdOpenError;
 void CdCloseImage() {}
 void CdParseCue() {}
 void CdOpenIso() {}

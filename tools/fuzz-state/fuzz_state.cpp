@@ -27,7 +27,7 @@ namespace {
 struct Buffers {
     std::vector<u8> rom, work, z80, vram, prg, word1, word2, wave, frame, sdram;
     Buffers()
-        : rom(0x400000),
+        : rom(MdRomImageSize),
           work(MdWorkRamSize),
           z80(SmsMemoryImageSize),
           vram(0x10000),

@@ -1,5 +1,6 @@
 // The machine state the loaders read into, as plain buffers of the machines' sizes (so the
-// address sanitizer sees any write past them), and the rebuild steps they call, as no-ops.
+// address sanitizer sees any write past them; an array takes its type from its header), and
+// the rebuild steps they call, as no-ops.
 #include <cstring>
 
 #include "cpu/m68k/m68k.h"
@@ -32,23 +33,23 @@ u8* MdWorkRam;
 u8* MdZ80Ram;
 u8 CartSramControl;
 u8 MdHintCounter;
-u8 MdIoRegs[32];
-u8 MdIoSixButtonPhase[5];
-s32 MdIoLineStamps[5];
-MdIoTapRecord MdIoTapState[2];
-MdIoMouseRecord MdIoMouseState[2];
-u8 MdIoMenacerPhase[2];
+decltype(MdIoRegs) MdIoRegs;
+decltype(MdIoSixButtonPhase) MdIoSixButtonPhase;
+decltype(MdIoLineStamps) MdIoLineStamps;
+decltype(MdIoTapState) MdIoTapState;
+decltype(MdIoMouseState) MdIoMouseState;
+decltype(MdIoMenacerPhase) MdIoMenacerPhase;
 u8 MdIoGunKind;
 u8 MdIoJCartSelect;
 PicoAdpcmRecord PicoAdpcm;
 u8 PicoPage, PicoPenMode, PicoPenDelay, PicoLastPad;
-u8 PicoSignature[4];
-u8 SramBuffer[SramBufferSize];
+decltype(PicoSignature) PicoSignature;
+decltype(SramBuffer) SramBuffer;
 u32 SramUsedStart, SramUsedEnd;
 u8* VdpVram;
-u8 VdpCram[256];
-u8 VdpVsram[128];
-u8 VdpRegs[32];
+decltype(VdpCram) VdpCram;
+decltype(VdpVsram) VdpVsram;
+decltype(VdpRegs) VdpRegs;
 u16 VdpStatus;
 u8 VdpHvLatched, VdpHvLatchV, VdpHvLatchH;
 u8 VdpInterlace;
@@ -64,27 +65,27 @@ SmsVdpRecord SmsVdp;
 u8 SmsFlatMap;
 
 M68kContext M68kSubContext;
-u8 McdGateArray[2 * McdGateArraySide];
+decltype(McdGateArray) McdGateArray;
 u8* McdPrgRam;
 u8* McdWordRam1M;
 u8* McdWordRam2M;
 u8* PcmWaveRam;
-u8 McdSubcodeRing[128];
+decltype(McdSubcodeRing) McdSubcodeRing;
 u8 McdSubcodeIndex;
 u8 CdDiscStatus;
 CddStateRecord CddState;
 u8 CddReading;
-u8 CdAudioRing[CdAudioRingBytes];
+decltype(CdAudioRing) CdAudioRing;
 u32 CdAudioFill, CdAudioReadPos;
 u8 CdAudioState;
-u8 McdSubcodeWindow[384];
+decltype(McdSubcodeWindow) McdSubcodeWindow;
 CdcStateRecord CdcState;
-u8 CdcBuffer[CdcBufferBytes];
+decltype(CdcBuffer) CdcBuffer;
 PcmStateRecord PcmState;
 CdTrackListRecord CdTrackList;
 u32* CdCurrentToc;
 CdReadAheadCacheRecord CdReadAheadCache;
-u8 CdSectorBuffer[CdSlotBytes];
+decltype(CdSectorBuffer) CdSectorBuffer;
 u8 CdSectorReady;
 u8 CdUseIoctl;
 McdHostLinks McdHost;
@@ -116,9 +117,9 @@ Sh2Context Sh2Master;
 Sh2Context Sh2Slave;
 MarsRegsRecord MarsRegs;
 PwmStateRecord PwmState;
-u16 MarsPalette[256];
-u32 MarsPaletteHost[256];
-u16 MarsColourTable[65536];
+decltype(MarsPalette) MarsPalette;
+decltype(MarsPaletteHost) MarsPaletteHost;
+decltype(MarsColourTable) MarsColourTable;
 u8* MarsFrameBuffer;
 u8* MarsSdram;
 u32 Sh2GetSr(const Sh2Context* c) { return c->sr; }

@@ -11,8 +11,8 @@ u8 CDReadAhead = 4;
 u8 CDGMode = 0;
 u8 CdDiscStatus = 0;
 u8 CddReading = 0;
-char RomFilePath[RomPathSize];
-char RomLoadedPath[RomPathSize];
+decltype(RomFilePath) RomFilePath;
+decltype(RomLoadedPath) RomLoadedPath;
 int CdIoctlReadSector(s32, u8* dst) {
     memset(dst, 0, 2352);
     return 0;
