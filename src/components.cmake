@@ -31,6 +31,6 @@ dravik_component(mcd     PATTERNS mcd/*.cpp mcd/disc/*.cpp DEPS common sys confi
 if(DRAVIK_WINDOWS)
   target_link_libraries(dravik_mcd PUBLIC msacm32)
 endif()
-dravik_component(shell   PATTERNS shell/machine*.cpp shell/main_loop*.cpp shell/pacing*.cpp shell/sound_ring*.cpp shell/startup*.cpp shell/cart_load*.cpp shell/rom_names*.cpp shell/sram_files*.cpp shell/open_file*.cpp shell/file_dialog*.cpp shell/cmdline*.cpp
+dravik_component(shell   PATTERNS shell/machine*.cpp shell/main_loop*.cpp shell/pacing*.cpp shell/sound_ring*.cpp shell/startup*.cpp shell/cart_load*.cpp shell/sram_files*.cpp shell/open_file*.cpp shell/file_dialog*.cpp shell/cmdline*.cpp
   shell/commands*.cpp shell/menu_checks*.cpp shell/window_geometry*.cpp shell/history*.cpp shell/title*.cpp
   shell/modal*.cpp shell/settings*.cpp DEPS common sys config zip input video md mcd sound net sms media)

@@ -2,7 +2,7 @@
 // buffer window, the cartridge through the adapter's windows and the palette.
 #include "mars/mars_internal.h"
 #include "md/md.h"
-#include "shell/config.h"
+#include "shell/core_services.h"
 
 namespace {
 

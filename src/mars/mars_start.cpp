@@ -9,8 +9,7 @@
 #include "cpu/m68k/m68k.h"
 #include "mars/mars_internal.h"
 #include "md/md.h"
-#include "shell/config.h"
-#include "video/video.h"
+#include "shell/core_services.h"
 
 #include "mars/mars_boot_code.inc"
 

@@ -7,7 +7,7 @@
 #include "mcd/mcd_backup_ram.h"
 #include "mcd/mcd_disc.h"
 #include "shell/sram_files.h"
-#include "video/video.h"
+#include "shell/core_services.h"
 
 void McdFormatBackupRam(u8 which) {
     u8* area;

@@ -8,7 +8,6 @@
 #include "mcd/mcd.h"
 #include "mcd/mcd_cdc.h"
 #include "mcd/mcd_disc.h"
-#include "shell/config.h"
 #include "shell/core_services.h"
 #include "sound/mixer.h"
 

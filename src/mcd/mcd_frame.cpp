@@ -11,8 +11,7 @@
 #include "md/vdp/vdp.h"
 #include "mars/mars.h"
 #include "mcd/mcd_pcm.h"
-#include "shell/config.h"
-#include "shell/sys.h"
+#include "shell/core_services.h"
 #include "sound/sound.h"
 
 namespace {

@@ -12,11 +12,8 @@
 #include "mcd/mcd_internal.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
-#include "shell/config.h"
-#include "shell/sound_ring.h"
-#include "shell/sys.h"
+#include "shell/core_services.h"
 #include "sound/sound.h"
-#include "video/present.h"
 #include "video/video.h"
 
 u8* McdPrgRam;

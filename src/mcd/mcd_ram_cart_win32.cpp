@@ -4,10 +4,8 @@
 
 #include "mcd/mcd_backup_ram.h"
 #include "shell/config.h"
-#include "shell/file_dialog.h"
+#include "shell/core_services.h"
 #include "shell/resources/resource_ids.h"
-#include "shell/sys.h"
-#include "shell/winmain.h"
 
 INT_PTR CALLBACK RamCartConvertDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK RamCartSizeDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -1,8 +1,7 @@
 // The save dialog that starts an AVI recording.
 #include "common/strfmt.h"
 #include "media/avi.h"
-#include "shell/config.h"
-#include "shell/file_dialog.h"
+#include "shell/core_services.h"
 
 bool AviStart() {
     char folder[sizeof AVIFilesPath];

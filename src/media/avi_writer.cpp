@@ -14,9 +14,7 @@
 #include "media/avi.h"
 #include "media/avi_threads.h"
 #include "shell/commands.h"
-#include "shell/config.h"
-#include "shell/sound_ring.h"
-#include "shell/sys.h"
+#include "shell/core_services.h"
 #include "video/video.h"
 
 AviCodec* AviRecorder = nullptr;

@@ -7,12 +7,10 @@
 #include <cstring>
 
 #include "common/file_replace.h"
+#include "common/rom_names.h"
 #include "common/strfmt.h"
 #include "md/md.h"
-#include "shell/cart_load.h"
-#include "shell/config.h"
-#include "shell/sys.h"
-#include "video/video.h"
+#include "shell/core_services.h"
 
 CheatRecord* CheatList;
 u8 CheatListReady;

@@ -3,9 +3,8 @@
 #include <windows.h>
 
 #include "media/cheat.h"
-#include "shell/sys.h"
+#include "shell/core_services.h"
 #include "shell/title.h"
-#include "shell/winmain.h"
 
 INT_PTR CALLBACK CheatDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK CheatSearchStartDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);

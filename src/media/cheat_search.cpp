@@ -8,7 +8,7 @@
 #include "common/strfmt.h"
 #include "md/md.h"
 #include "media/cheat.h"
-#include "shell/sys.h"
+#include "shell/core_services.h"
 
 u8 CheatSearchState;
 u8* CheatSearchBuffer;

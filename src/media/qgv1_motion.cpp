@@ -2,7 +2,7 @@
 // frame, as pixel offsets into that frame.
 #include "md/vdp/vdp.h"
 #include "media/avi.h"
-#include "shell/sys.h"
+#include "shell/core_services.h"
 
 u32 AviPrevScroll[4][2][2];
 

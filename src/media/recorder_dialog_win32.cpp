@@ -2,8 +2,7 @@
 #include <windows.h>
 
 #include "media/recorder_dialog.h"
-#include "shell/file_dialog.h"
-#include "shell/sound_ring.h"
+#include "shell/core_services.h"
 
 bool RecorderSaveDialog(const RecorderDialog& dialog, const char* remembered, char* path, size_t size) {
     if (!size) return false;

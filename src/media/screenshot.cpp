@@ -7,12 +7,9 @@
 
 #include "common/endian.h"
 #include "common/file_replace.h"
+#include "common/rom_names.h"
 #include "common/strfmt.h"
-#include "shell/cart_load.h"
-#include "shell/commands.h"
-#include "shell/config.h"
-#include "shell/sound_ring.h"
-#include "shell/sys.h"
+#include "shell/core_services.h"
 #include "video/video.h"
 
 bool (*ShotCaptureDisplay)(ShotPicture* picture) = nullptr;

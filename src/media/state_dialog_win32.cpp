@@ -3,9 +3,8 @@
 
 #include "common/strfmt.h"
 #include "media/state.h"
-#include "shell/config.h"
 #include "shell/core_services.h"
-#include "shell/file_dialog.h"
+#include "shell/core_services.h"
 
 bool StateChooseFile(bool save, char* path, size_t size) {
     char name[260] = {};

@@ -9,11 +9,8 @@
 #include "common/strfmt.h"
 #include "cpu/m68k/m68k.h"
 #include "media/state.h"
-#include "shell/cart_load.h"
-#include "shell/config.h"
-#include "shell/rom_names.h"
-#include "shell/sys.h"
-#include "video/video.h"
+#include "shell/core_services.h"
+#include "common/rom_names.h"
 
 u8 StateSlot;
 

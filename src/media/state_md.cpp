@@ -13,7 +13,6 @@
 #include "media/state.h"
 #include "media/state_md_internal.h"
 #include "shell/core_services.h"
-#include "shell/sys.h"
 #include "sound/psg.h"
 #include "sound/ym2612.h"
 

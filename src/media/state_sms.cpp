@@ -8,7 +8,6 @@
 #include "md/md.h"
 #include "md/vdp/vdp.h"
 #include "media/state.h"
-#include "shell/config.h"
 #include "shell/core_services.h"
 #include "sms/sms.h"
 #include "sound/psg.h"

@@ -4,14 +4,13 @@
 #include <cstring>
 
 #include "common/endian.h"
+#include "common/rom_names.h"
 #include "common/strfmt.h"
 #include "md/md.h"
 #include "media/recorder_dialog.h"
-#include "shell/cart_load.h"
+#include "shell/core_services.h"
 #include "shell/commands.h"
-#include "shell/config.h"
 #include "sms/sms.h"
-#include "shell/sys.h"
 #include "sound/sound.h"
 
 FILE* VgmFile = nullptr;

@@ -6,8 +6,7 @@
 #include "common/wav_header.h"
 #include "media/recorder_dialog.h"
 #include "shell/commands.h"
-#include "shell/config.h"
-#include "shell/sound_ring.h"
+#include "shell/core_services.h"
 #include "sound/mixer.h"
 
 FILE* WavFile = nullptr;

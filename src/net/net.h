@@ -3,7 +3,7 @@
 #pragma once
 #include "common/types.h"
 #include "net/net_socket.h"
-#include "shell/sys.h"  // NetActive, NetIsServer, NetIsClient, NetGameRunning
+#include "shell/core_services.h"
 
 enum { NetPort = 5394, NetMaxPlayers = 8, NetRingFrames = 128, NetNameSize = 16, NetNameChars = 12 };
 enum { NetDatagramSize = 256, NetChatSize = 48, NetChatMaxChars = 47, NetStallLimit = 480 };
@@ -32,6 +32,11 @@ enum : u16 { NetWordMask = 0x3FFF, NetWordPresent = 0x4000, NetWordPending = 0x8
 
 // The server's port: NetPort, except in the loopback tool, which runs beside other tests.
 extern u16 NetServerPort;
+// Session flags (the session code sets them; the loop and the resets read them). NetActive,
+// which the machines read too: core_services.h.
+extern u8 NetIsServer;
+extern u8 NetIsClient;
+extern u8 NetGameRunning;
 extern u8 NetStartConfirmed;
 extern char NetPlayerNames[NetMaxPlayers][NetNameSize];
 extern u16 NetPings[NetMaxPlayers];

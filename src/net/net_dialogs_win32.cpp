@@ -8,9 +8,7 @@
 
 #include "common/strfmt.h"
 #include "net/net.h"
-#include "shell/config.h"
 #include "shell/core_services.h"
-#include "shell/winmain.h"
 
 INT_PTR CALLBACK NetJoinDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK NetCreateDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);

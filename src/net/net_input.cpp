@@ -5,9 +5,7 @@
 
 #include "common/endian.h"
 #include "net/net.h"
-#include "shell/config.h"
 #include "shell/core_services.h"
-#include "shell/input.h"
 #include "video/video.h"
 
 u16 NetInputRing[NetRingFrames][NetMaxPlayers];

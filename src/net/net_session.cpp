@@ -6,11 +6,13 @@
 #include "common/strfmt.h"
 #include "md/md.h"
 #include "net/net.h"
-#include "shell/config.h"
 #include "shell/core_services.h"
 #include "shell/machine.h"
 #include "video/video.h"
 
+u8 NetIsServer = 0;
+u8 NetIsClient = 0;
+u8 NetGameRunning = 0;
 u16 NetServerPort = NetPort;
 u8 NetStartConfirmed;
 char NetPlayerNames[NetMaxPlayers][NetNameSize];

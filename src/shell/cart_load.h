@@ -11,17 +11,14 @@
 //   the region menu (WinCheckRegionMenu) and loads the game's cheat codes.
 //
 // What the bytes say (header, regions, checksum, image formats) is md/cart/cart_header.h;
-// the file names are rom_names.h. This file opens the files and calls them.
+// the file names are common/rom_names.h. This file opens the files and calls them.
 #pragma once
 #include "common/types.h"
+#include "shell/core_services.h"
 #include "md/cart/cart_header.h"
-#include "shell/rom_names.h"
+#include "common/rom_names.h"
 
-enum { RomPathSize = 260, RomGameNameSize = 48 };
-
-extern char RomFilePath[RomPathSize];      // the file to load; dialogs edit it in place
-extern char RomLoadedPath[RomPathSize];    // the running game's file, once a loader opened it
-extern char RomGameName[RomGameNameSize];  // space-padded, 0x20..0x7F, no terminator
+// RomFilePath, RomLoadedPath and RomGameName (the running game's names): core_services.h.
 // RomSize, RomCrc32, RomFullImage and the light-gun offsets are the machine's (md/md.h).
 
 // Why the last load failed (RomLoadError), for the box and the tests.

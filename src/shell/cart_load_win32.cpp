@@ -2,7 +2,7 @@
 #include "common/strfmt.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
-#include "shell/file_dialog.h"
+#include "shell/core_services.h"
 #include "shell/sound_ring.h"
 
 // The system's dialog over RomFilePath itself, starting in the remembered path's folder.

@@ -4,6 +4,7 @@
 // file-dialog and box commands itself and hands every other identifier to CmdRun.
 #pragma once
 #include "common/types.h"
+#include "shell/core_services.h"
 
 enum CmdId : u16 {
     CmdRate22050 = 40001,
@@ -107,8 +108,7 @@ int CmdRangeIndex(u32 id, u32 first, u32 count);
 bool CmdRun(u32 id);
 // The last on-screen message a command showed (Windows-1251), or null.
 extern const char* CmdLastMessage;
-// Shows an on-screen message and remembers it in CmdLastMessage.
-void CmdMessage(const char* text);
+// CmdMessage (an on-screen message remembered in CmdLastMessage): core_services.h.
 
 // Steps shared with the window procedure.
 // Saves and clears the running cartridge game's cheat codes (Mega Drive or Master System family).

@@ -2,7 +2,7 @@
 // subsystem, plus the table that describes them, the defaults, the reader and the writer.
 #pragma once
 #include "common/types.h"
-#include "shell/core_services.h"  // the settings the machines and chips read
+#include "shell/core_services.h"  // the settings the layers below the shell read
 
 // One row of the key table. A section title has type CfgTypeSection and no variable.
 // Types: 1..192 that many u8 values, 193..256 (type - 192) u16 values, above 256 a
@@ -13,12 +13,11 @@ struct CfgKeyEntry {
     u32 type;
 };
 enum : u32 { CfgTypeSection = 0xFFFFFFFFu, CfgTypeU16Base = 192, CfgTypeStringBase = 256 };
-enum { CfgKeyRowCount = 170, CfgPathSize = 260 };
+enum { CfgKeyRowCount = 170 };
 
 extern const CfgKeyEntry CfgKeyTable[CfgKeyRowCount];
 
-// The program folder without trailing separator, and the configuration file in it.
-extern char SysProgramFolder[CfgPathSize];
+// The configuration file in the program folder (SysProgramFolder: core_services.h).
 extern char CfgFilePath[CfgPathSize];
 
 // Sets SysProgramFolder from the executable's full path (its folder, without the last
@@ -50,104 +49,30 @@ extern const char CfgFirstRunText[];
 // that makes the cartridge save-RAM handlers ignore save RAM (CartSramDisabled).
 extern u32 DlgSettingsStartPage;
 
-// ---- Graphics compatibility
-extern u8 ForceCompatibleGFX;
-extern u8 CompatibleGFXOpt;
-extern u8 EnhancedGFXOpt;
-extern u8 ForceFullScreen32;
-extern u8 VistaAeroIgnore;
-extern u8 VistaNoWndVSync;
-extern u8 DebugFlags[4];
+// The settings the layers below the shell read (the machines' and chips', the recorders',
+// the display's and netplay's) are declared in core_services.h; these are the shell's own.
 // ---- Sound compatibility
 extern u8 ForceSWBuffer;
 // ---- SG-1000 / SC-3000 / Master System / Game Gear
 extern char LastSMSROM[260];
 extern char LastGGROM[260];
-extern char SMSUSABIOS[260];
-extern char SMSJAPBIOS[260];
-extern char SMSEURBIOS[260];
-extern char GGBIOS[260];
 extern char SxMFiles[260];
-extern char SMSStateFiles[260];
-extern char SMSPatchFiles[260];
-extern char GGPatchFiles[260];
-extern u8 SMSSpriteLimitDisable;
-extern u8 YM2413Disable;
-extern u8 SMSBIOSDisable;
-extern u8 SMSBorderDisable;
-extern u8 GameGearZoom;
 // ---- Mega Drive / Genesis
 extern char LastGenesisROM[260];
 extern char SRMFiles[260];
-extern char StateFiles[260];
-extern char PatchFiles[260];
 extern u8 AutoChecksums;
-// GenBorderDisable: core_services.h
 // ---- Mega-CD / Sega CD
 extern char LastSegaCDImage[260];
-extern char SCDUSABIOS[260];
-extern char SCDJAPBIOS[260];
-extern char SCDEURBIOS[260];
-extern char SCDStateFiles[260];
-extern char DefaultDrive[48];
-extern u8 CDReadAhead;
-extern u8 CDGMode;  // key "CD+GMode"
 extern u8 ForceASPI;
 extern char BRMFiles[260];
-extern u8 BRMPerGame;
-extern u8 LEDEnabled;
-extern u8 PerfectSync;
-// ---- 32X (keys "32XM68KBIOS", "32XMSH2BIOS", "32XSSH2BIOS")
-extern char Mars32XM68KBIOS[260];
-extern char Mars32XMSH2BIOS[260];
-extern char Mars32XSSH2BIOS[260];
-extern u8 Disable32X;
-extern u8 Fast32XTiming;
-// ---- Expert options
-extern u16 RefreshRate60Hz;
-extern u16 RefreshRate50Hz;
-extern u8 UseExpertModes;
-extern u8 UseAutoSwitching;
-extern u8 MinSwitchDelay;
-// display width, display height, refresh 60 Hz, refresh 50 Hz, picture width, picture height
-extern u16 Mode256x240[6];
-extern u16 Mode256x480[6];
-extern u16 Mode320x240[6];
-extern u16 Mode320x480[6];
 // ---- File history, newest first (keys FileHistory0 .. FileHistoryF)
 extern char FileHistory[16][260];
 extern u8 ShortenHistoryNames;
-// ---- Netplay
-extern char NetplayName[12];
-extern char NetplayServer[260];
-extern u8 NetplayPlayers;
-extern u8 NetplayLatency;
-extern u8 NetplayBandwidth;
 // ---- General
-extern char WAVFilesPath[260];
-extern char VGMFilesPath[260];
-extern char AVIFilesPath[260];
-extern char ScreenshotPath[260];
-extern u8 ScreenshotType;
-extern u8 ScreenshotMode;
-// CurrentCountry, CurrentWaveFormat, SoundOverdrive, SoundSuperHQ, SoundFilter: core_services.h
-extern u8 CountryAutoDetect;
 extern u8 CountryOrder;
 extern u8 SoundDisabled;
-extern u8 CurrentRenderMode;  // 0 Normal, 1 Double, 2 Scanlines, 3 TV, 4 plug-in
-extern u8 FullScreen;
 extern u8 DWindowXPos[4];  // signed 32-bit, least significant byte first; -1: system places
 extern u8 DWindowYPos[4];
-extern u8 DWindowSize[4];  // u16 height, u16 width, least significant byte first
-extern u8 DResolution[4];  // same form
-extern u8 DRenderMode;
-extern u8 DFixedAspect;
-extern u8 DFixedZoom;
-extern u8 DFiltered;
-extern u8 DNTSCAspect;
-extern u8 DNearestMultiple;
-extern u8 DScanlines;
-extern u8 VSyncEnabled;
 // Keyboard keys per Mega Drive pad slot: Up, Down, Left, Right, A, B, C, Start, X, Y, Z, Mode, 4 spare
 extern u8 Player1Keys[16];
 extern u8 Player1bKeys[16];
@@ -166,7 +91,6 @@ extern u8 Player2Buttons[16];
 extern u8 Player2bButtons[16];
 extern u8 Player2cButtons[16];
 extern u8 Player2dButtons[16];
-// Joystick1Type .. Joystick2dType (the device per slot): core_services.h
 // 0 keyboard, 1 mouse, n >= 2 joystick n - 2
 extern u8 Joystick1Using;
 extern u8 Joystick1bUsing;
@@ -181,20 +105,10 @@ extern u8 Player1MSKeys[8];
 extern u8 Player2MSKeys[8];
 extern u8 Player1MSButtons[8];
 extern u8 Player2MSButtons[8];
-extern u8 Joystick1MSType;  // 0 none, 1 pad, 2 paddle, 3 Light Phaser
-extern u8 Joystick2MSType;
 extern u8 Joystick1MSUsing;
 extern u8 Joystick2MSUsing;
-// MultiTapType, InvertMouse: core_services.h
-extern u8 LightgunCursor;
-extern u8 FPSEnabled;
-extern u8 CurrentRenderPlugin;
-extern u8 AllowSleeping;
 extern u8 AlternateTiming;
 extern u8 DisableShortcuts;
 extern u8 ThreadPriority;
-extern u8 StaticDisabled;
-extern u8 Brighten;
 extern u8 CartBootEnabled;
-extern u8 VGM_Version[2];  // 0x110 or 0x101, least significant byte first
 extern u8 MSNStatusEnabled;

@@ -3,7 +3,7 @@
 
 #include <commdlg.h>
 
-#include "shell/file_dialog.h"
+#include "shell/core_services.h"
 #include "shell/sys.h"
 
 namespace {

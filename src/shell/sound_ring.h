@@ -2,7 +2,7 @@
 // play position is the clock of sound pacing.
 #pragma once
 #include "common/types.h"
-#include "shell/core_services.h"  // SndOutputRate, SndInit, SndRelease
+#include "shell/core_services.h"  // SndOutputRate, SndInit, SndRelease, SndSilence
 
 constexpr u32 SndRingSegments = 8;
 
@@ -10,8 +10,6 @@ extern u8 SndWriteSegment;  // the segment the next frame goes to (the caller st
 extern u8 SndPlaySegment;   // the segment that held the play position when last read
 extern u32 SndSilenced;     // 1 from creation or silence until the main loop restarts the ring
 
-// Stops the ring and fills it with silence (before menus, dialogs, moves, display switches).
-void SndSilence();
 // Starts the ring from segment 0 and resets both segment numbers.
 void SndRestart();
 // Recovers buffers lost to another application and plays again.

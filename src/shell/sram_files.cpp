@@ -9,7 +9,7 @@
 #include "common/strfmt.h"
 #include "md/md.h"
 #include "shell/config.h"
-#include "shell/rom_names.h"
+#include "common/rom_names.h"
 #include "shell/sys.h"
 #include "video/video.h"
 

@@ -21,6 +21,3 @@ u8 WinCmdLineFullScreen = 0;
 u8 WinStartFullScreen = 0;
 
 u32 NetActive = 0;
-u8 NetIsServer = 0;
-u8 NetIsClient = 0;
-u8 NetGameRunning = 0;

@@ -3,8 +3,9 @@
 // headers can carry them.
 #pragma once
 #include "common/types.h"
+#include "shell/core_services.h"
 
-extern void* WinInstance;
+// WinInstance: core_services.h
 extern void* WinMenu;          // main menu (resource 101)
 extern void* WinPopupMenu;     // context menu in full screen
 extern void* WinAccelMain;     // 110 (DirectDraw) or 111 (Direct3D)

@@ -7,14 +7,11 @@
 #include "cpu/z80/z80.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
-#include "shell/config.h"
-#include "shell/input.h"
+#include "shell/core_services.h"
 #include "shell/machine.h"
-#include "shell/sys.h"
 #include "sms/sms.h"
 #include "sms/sms_internal.h"
 #include "sound/sound.h"
-#include "video/present.h"
 
 namespace {
 

@@ -3,11 +3,10 @@
 #include <cstring>
 
 #include "md/vdp/vdp.h"
-#include "shell/sys.h"
+#include "shell/core_services.h"
 #include "shell/zip.h"
 #include "sms/sms.h"
 #include "sms/sms_internal.h"
-#include "video/present.h"
 
 u8* SmsGgArtBuffer;
 

@@ -2,10 +2,8 @@
 // with the pad, paddle and Light Phaser, the I/O control with its Japanese inversion,
 // the FM unit with its detection latch, and the Game Gear's own registers.
 #include "md/vdp/vdp.h"
-#include "shell/config.h"
-#include "shell/input.h"
+#include "shell/core_services.h"
 #include "shell/pad_map.h"
-#include "shell/sys.h"
 #include "sms/sms.h"
 #include "sound/sound.h"
 

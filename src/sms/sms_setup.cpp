@@ -8,14 +8,11 @@
 #include "cpu/z80/z80.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
-#include "shell/config.h"
-#include "shell/sound_ring.h"
-#include "shell/sys.h"
+#include "shell/core_services.h"
 #include "media/cheat.h"
 #include "sms/sms.h"
 #include "sms/sms_internal.h"
 #include "sound/sound.h"
-#include "video/present.h"
 
 SmsStateRecord SmsState;
 u8 SmsNameTableMask;

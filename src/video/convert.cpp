@@ -2,7 +2,7 @@
 // clear-on-change, bounded target writes) and the Normal, Double and Scanlines layouts.
 #include <cstring>
 
-#include "shell/config.h"
+#include "shell/core_services.h"
 #include "video/convert_internal.h"
 
 typedef u32 __attribute__((may_alias)) VidWord;

@@ -4,7 +4,7 @@
 
 #include "common/endian.h"
 #include "mars/mars.h"
-#include "shell/config.h"
+#include "shell/core_services.h"
 #include "video/convert_internal.h"
 
 u16 Vid32xMdLine[320];

@@ -1,7 +1,7 @@
 // The normal-size RGB555 render of the current frame for the AVI recorder and screenshots.
 #include <cstring>
 
-#include "shell/config.h"
+#include "shell/core_services.h"
 #include "video/convert_internal.h"
 
 // The frame's colour state, put back after the render so the present of the same

@@ -6,10 +6,8 @@
 
 #include "mcd/mcd.h"
 #include "md/vdp/vdp.h"
-#include "shell/config.h"
-#include "shell/input.h"
+#include "shell/core_services.h"
 #include "shell/input_devices.h"
-#include "shell/sys.h"
 #include "video/video.h"
 
 D3dQuad D3dOsdQuads[D3dMaxOsdQuads];

@@ -9,8 +9,7 @@
 
 #include "md/vdp/vdp.h"
 #include "shell/commands.h"
-#include "shell/config.h"
-#include "shell/sys.h"
+#include "shell/core_services.h"
 #include "shell/winmain.h"
 #include "video/d3d.h"
 #include "video/display.h"

@@ -5,8 +5,7 @@
 #include <cstdio>
 
 #include "media/screenshot.h"
-#include "shell/config.h"
-#include "shell/sys.h"
+#include "shell/core_services.h"
 #include "shell/winmain.h"
 #include "video/d3d.h"
 #include "video/display.h"

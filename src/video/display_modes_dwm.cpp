@@ -2,8 +2,7 @@
 // is presented smoothly; a refused call is tried again on the next pass.
 #include "video/d3d.h"
 
-#include "shell/config.h"
-#include "shell/sys.h"
+#include "shell/core_services.h"
 
 VidDwmHooks VidDwmApi = {nullptr, nullptr, nullptr, nullptr};
 bool VidDwmLoaded = false;

@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "md/vdp/vdp.h"
-#include "shell/config.h"
+#include "shell/core_services.h"
 
 VidExpertState VidExpert = {};
 VidExpertHooks VidExpertModeHooks = {nullptr, nullptr, nullptr};

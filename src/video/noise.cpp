@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "md/vdp/vdp.h"
-#include "shell/config.h"
+#include "shell/core_services.h"
 #include "video/video.h"
 
 u8* VidNoiseData = nullptr;

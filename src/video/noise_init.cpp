@@ -1,8 +1,6 @@
 // The no-machine state's initialisation (kept apart from the drawing, which needs nothing
 // of the shell).
-#include "shell/config.h"
-#include "shell/sound_ring.h"
-#include "shell/sys.h"
+#include "shell/core_services.h"
 #include "shell/zip.h"
 #include "video/noise.h"
 #include "video/present.h"

@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "common/strfmt.h"
-#include "shell/config.h"
-#include "shell/sys.h"
+#include "shell/core_services.h"
 #include "video/osd_internal.h"
 
 u8 OsdMessageBitmap[OsdMessageRows][OsdMessageWidth];

@@ -2,7 +2,7 @@
 // DirectDraw target, and the copies into the Direct3D icon texture.
 #include <cstring>
 
-#include "shell/config.h"
+#include "shell/core_services.h"
 #include "video/osd_internal.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "md/vdp/vdp.h"
-#include "shell/config.h"
+#include "shell/core_services.h"
 #include "video/d3d.h"
 #include "video/video.h"
 

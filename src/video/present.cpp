@@ -1,6 +1,6 @@
 #include "video/present.h"
 
-#include "shell/sys.h"
+#include "shell/core_services.h"
 
 u8 VidPixelFormat = VidPixelFormatRgb565;
 u8 VidSurfaceFormat = VidPixelFormatRgb565;

@@ -2,21 +2,15 @@
 // code of the machines meet, and the per-frame presentation.
 #pragma once
 #include "common/types.h"
-
-enum VidPixelFormatValue : u8 {
-    VidPixelFormatRgb565 = 0,
-    VidPixelFormatRgb555 = 1,
-    VidPixelFormatRgb32 = 2,
-    VidPixelFormatUnsupported = 0xFF,
-};
+#include "shell/core_services.h"  // VidPixelFormat, D3dActive
 
 struct VidRect {
     s32 left, top, right, bottom;
 };
 
-extern u8 VidPixelFormat;      // the 16-bit layout every colour converter produces
+// VidPixelFormat (the 16-bit layout every colour converter produces) and D3dActive:
+// core_services.h, for the machines read them too.
 extern u8 VidSurfaceFormat;    // the display target's format (textures may be ARGB1555: 2)
-extern u8 D3dActive;           // 1 while the Direct3D display presents
 extern u8 D3dPluginFrame;      // 1 when the current Direct3D frame went through a render plug-in
 extern u8 VidDisplayReady;     // 1 while a display is up; display commands are ignored otherwise
 extern u8 VidRepaintPresent;   // set around a repaint's present: full screen then does not flip

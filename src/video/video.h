@@ -74,7 +74,6 @@ enum {
     OsdStatusRows = 9,
     OsdFpsWidth = 40,
     OsdFpsRows = 9,
-    OsdMaxChars = 64,
     OsdTrayWidth = 96,
     OsdTrayHeight = 35,
     OsdCursorSize = 16,
@@ -111,8 +110,7 @@ extern u32 NetChatOpen;
 // Screenshot countdown of the screenshot code; texts are left out of the picture while set.
 extern u8 ShotRequest;
 
-// printf-style; cut to 64 characters. Callable any time on the main thread, also with no display.
-void OsdMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// OsdMessage, the messages of every layer: core_services.h.
 void OsdStatus(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // rate in 1/320 frames per second. Formats OsdFpsText ("%3d.%d", at most 999.0); under
 // DirectDraw also renders it into OsdFpsBitmap (the Direct3D scene reads OsdFpsText).

@@ -24,7 +24,7 @@
 #include "shell/config.h"
 #include "shell/history.h"
 #include "shell/open_file.h"
-#include "shell/rom_names.h"
+#include "common/rom_names.h"
 #include "shell/sram_files.h"
 #include "shell/sys.h"
 #include "sms/sms.h"

@@ -8,7 +8,7 @@
 #include "mcd/mcd.h"
 #include "md/md.h"
 #include "shell/cart_load.h"
-#include "shell/rom_names.h"
+#include "common/rom_names.h"
 #include "shell/config.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"

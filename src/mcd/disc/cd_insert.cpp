@@ -13,10 +13,9 @@
 #include "md/md.h"
 #include "shell/cart_load.h"
 #include "shell/commands.h"
-#include "shell/config.h"
+#include "shell/core_services.h"
 #include "shell/machine.h"
 #include "shell/sram_files.h"
-#include "shell/sys.h"
 
 static const char UnknownName[] = "Dravik_Unknown";
 

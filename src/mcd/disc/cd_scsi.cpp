@@ -7,7 +7,7 @@
 #include "mcd/disc/cd_ioctl.h"
 #include "mcd/mcd_cdd.h"
 #include "mcd/mcd_disc.h"
-#include "shell/config.h"
+#include "shell/core_services.h"
 
 char CdDriveList[CdDriveListMax][CdDriveNameSize] = {"X:X:X None"};
 u8 CdDriveCount = 1;

@@ -10,7 +10,7 @@
 #include "mcd/disc/cd_track_list_internal.h"
 #include "mcd/mcd.h"
 #include "mcd/mcd_disc.h"
-#include "shell/cart_load.h"
+#include "shell/core_services.h"
 
 u8 CdSource = CdSourceDrive;
 CdTrackListRecord CdTrackList = {0, -1, 0, 1, -1, {}};

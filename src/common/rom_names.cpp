@@ -1,5 +1,5 @@
 // Names of the game files.
-#include "shell/rom_names.h"
+#include "common/rom_names.h"
 
 #include <cstring>
 
