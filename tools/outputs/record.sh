@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Records what every shared cartridge and test program puts out, so that a change meant to
+# Records what every shared cartridge and test program (and small discs made here) puts out,
+# so that a change meant to
 # keep behaviour (a refactor, a speed-up) can be compared byte for byte before and after:
 # frame hashes, the last picture, the sound, the memories and the state after a run, and
 # that state loaded and saved again with its older versions and hostile variants
@@ -13,6 +14,10 @@ shared=${DRAVIK_SHARED_DIR:-$top/../shared}
 mdrun=$build/tools/mdrun/mdrun
 [ -x "$mdrun" ] || { echo "no mdrun in $build"; exit 1; }
 mkdir -p "$out"
+# Discs for the Mega-CD's runs, made afresh each time (make_discs.py).
+discs=$(mktemp -d)
+trap 'rm -rf "$discs"' EXIT
+python3 "$top/tools/outputs/make_discs.py" "$discs" || { echo "cannot make the discs"; exit 1; }
 # name, then mdrun's arguments before the options
 runs=(
   "mdtest|$shared/roms/mdtest.md"
@@ -28,6 +33,9 @@ runs=(
   "mcd_stub|--bios $build/tests/mcd/roms/stub_bios.bin"
   "mcd_mars|--bios $build/tests/mcd/roms/stub_mars_bios.bin"
   "mcd_cart|--bios $build/tests/mcd/roms/stub_bios.bin $build/tests/mcd/roms/stub_cart.bin --mcd-cart"
+  "mcd_iso|--bios $build/tests/mcd/roms/stub_disc_bios.bin $discs/Game.iso"
+  "mcd_bin|--bios $build/tests/mcd/roms/stub_disc_bios.bin $discs/Game.bin"
+  "mcd_cue|--bios $build/tests/mcd/roms/stub_disc_bios.bin $discs/game.cue"
 )
 status=0
 for r in "${runs[@]}"; do
@@ -40,11 +48,16 @@ for r in "${runs[@]}"; do
   "$mdrun" "$@" --frames "$frames" --frame-hashes --png "$out/$name.png" --wav "$out/$name.wav" \
     --dump-ram "$out/$name.ram" --save-state "$out/$name.state" >"$out/$name.hashes" 2>"$out/$name.err"
   echo $? >"$out/$name.exit"
-  # the speed line differs from run to run
-  sed -i -E '/^mdrun: [0-9]+ frames in /d' "$out/$name.err"
+  # the speed line differs from run to run, the discs' folder too
+  sed -i -E -e '/^mdrun: [0-9]+ frames in /d' -e "s|$discs|DISCS|g" "$out/$name.err"
   [ -s "$out/$name.hashes" ] || { echo "$name: no frame hashes"; status=1; }
-  python3 "$top/tools/outputs/state_variants.py" "$mdrun" "$out/$name.state" "$out/$name.variants" -- "$@" ||
+  # With a disc in the drive a hostile state can leave it reading, and what it reads then
+  # depends on the read-ahead worker's timing: those runs load their state as saved only.
+  plain=()
+  case $name in mcd_iso | mcd_bin | mcd_cue) plain=(--plain) ;; esac
+  python3 "$top/tools/outputs/state_variants.py" "${plain[@]}" "$mdrun" "$out/$name.state" "$out/$name.variants" -- "$@" ||
     { echo "$name: no state variants"; status=1; }
+  sed -i "s|$discs|DISCS|g" "$out/$name.variants"
 done
 # Every test program's build output that the runs above did not cover stays as it was too.
 for f in "$build"/tests/*/roms/*.bin "$build"/tests/mars/programs/*.bin "$build"/tests/wine/*.bin; do

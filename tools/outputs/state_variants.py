@@ -4,7 +4,8 @@ the state files shows as a changed line: the state as saved, older versions of i
 add-on blocks cut short or old-style, every record's fields filled with one value, and
 random byte patches. Each is resumed for 0 and 20 frames; a line holds the exit status, the
 message and checksums of the state saved, the memories and the frame hashes.
-Usage: state_variants.py MDRUN STATE OUT_FILE -- MDRUN_ARGS...   (called by record.sh)"""
+With --plain only the state as saved is loaded again.
+Usage: state_variants.py [--plain] MDRUN STATE OUT_FILE -- MDRUN_ARGS...   (called by record.sh)"""
 import os
 import random
 import subprocess
@@ -76,9 +77,13 @@ def crc(path):
 
 
 def main():
-    if len(sys.argv) < 5 or sys.argv[4] != '--':
+    argv = sys.argv[1:]
+    plain = argv[:1] == ['--plain']
+    if plain:
+        argv = argv[1:]
+    if len(argv) < 4 or argv[3] != '--':
         sys.exit(__doc__)
-    mdrun, state, out, args = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[5:]
+    mdrun, state, out, args = argv[0], argv[1], argv[2], argv[4:]
     with open(state, 'rb') as f:
         data = f.read()
     if len(data) < 1000 or data[:3] not in (b'GST', b'QSM'):
@@ -86,7 +91,8 @@ def main():
     lines = []
     with tempfile.TemporaryDirectory() as tmp:
         src, dst, ram = (os.path.join(tmp, n) for n in ('in', 'out', 'ram'))
-        for name, d in variants(data, os.path.basename(state)).items():
+        chosen = {'same': data} if plain else variants(data, os.path.basename(state))
+        for name, d in chosen.items():
             with open(src, 'wb') as f:
                 f.write(d)
             for frames in (0, 20):
