@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "common/endian.h"
 #include "common/types.h"
 
 struct StateCursor {
@@ -37,23 +36,15 @@ struct StateCursor {
     // Little-endian numbers of the file's width in fields of any integer type.
     template <class T>
     void U8(T& v) {
-        u8 b = (u8)v;
-        Bytes(&b, 1);
-        if (Loading() && !failed) v = (T)b;
+        Number(v, 1);
     }
     template <class T>
     void Le16(T& v) {
-        u8 b[2];
-        WriteLe16(b, (u16)v);
-        Bytes(b, 2);
-        if (Loading() && !failed) v = (T)ReadLe16(b);
+        Number(v, 2);
     }
     template <class T>
     void Le32(T& v) {
-        u8 b[4];
-        WriteLe32(b, (u32)v);
-        Bytes(b, 4);
-        if (Loading() && !failed) v = (T)ReadLe32(b);
+        Number(v, 4);
     }
     template <class T>
     void Le16s(T* v, size_t n) {
@@ -62,5 +53,17 @@ struct StateCursor {
     template <class T>
     void Le32s(T* v, size_t n) {
         for (size_t i = 0; i < n; i++) Le32(v[i]);
+    }
+
+  private:
+    template <class T>
+    void Number(T& v, u32 bytes) {
+        u8 b[4];
+        for (u32 i = 0; i < bytes; i++) b[i] = (u8)((u32)v >> (8 * i));
+        Bytes(b, bytes);
+        if (Saving() || failed) return;
+        u32 read = 0;
+        for (u32 i = 0; i < bytes; i++) read |= (u32)b[i] << (8 * i);
+        v = (T)read;
     }
 };
