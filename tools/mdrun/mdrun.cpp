@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
 #include "common/crc32.h"
@@ -76,10 +75,8 @@ static bool load_cartridge(const char* rom) {
         fprintf(stderr, "mdrun: path too long: %s\n", rom);
         return false;
     }
-    const char* tmp = getenv("TMPDIR");
     char folder[CfgPathSize];
-    if (!StrFormat(folder, sizeof folder, "%s/mdrun-XXXXXX", tmp && *tmp ? tmp : "/tmp") ||
-        !mkdtemp(folder)) {
+    if (!MdRunMakeTempFolder(folder, sizeof folder)) {
         fprintf(stderr, "mdrun: cannot make a battery-RAM folder\n");
         return false;
     }
@@ -87,7 +84,7 @@ static bool load_cartridge(const char* rom) {
     StrCopy(SxMFiles, sizeof SxMFiles, folder);
     int ok = sms ? RomLoadSms() : RomLoadGenesis();
     SramFileName[0] = 0;
-    rmdir(folder);
+    MdRunRemoveFolder(folder);
     if (!ok) fprintf(stderr, "mdrun: %s %s\n", rom, load_error_text(RomLoadError));
     return ok != 0;
 }

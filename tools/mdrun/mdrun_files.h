@@ -24,3 +24,8 @@ bool MdRunLoadScript(const char* path, std::vector<MdRunPadEvent>* events, char*
 
 // RGB888 rows, stored-deflate PNG.
 bool MdRunWritePng(const char* path, const u8* rgb, u32 width, u32 height);
+
+// A new empty folder for one run's battery RAM (the system's temporary folder), and its
+// removal; mdrun_posix.cpp and mdrun_win32.cpp.
+bool MdRunMakeTempFolder(char* folder, size_t size);
+void MdRunRemoveFolder(const char* folder);
