@@ -1,6 +1,9 @@
 // Frame conversion: the dispatcher, the rules all layouts share (change records, the
 // clear-on-change, bounded target writes) and the Normal, Double and Scanlines layouts.
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "shell/core_services.h"
 #include "video/convert_internal.h"
@@ -74,9 +77,29 @@ void VidApplyLineColors() {
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a colour is the low half of its table entry");
 
 // Each table entry holds its colour twice: its first half is read straight as the pixel.
+// Eight pixels go out in one 16-byte store, their colours inserted from the table by two
+// independent chains of four (n is a multiple of 8).
 static inline void VidWriteColours(u16* dst, const u8* p, const u32* t, u32 n) {
+#if defined(__SSE2__)
+    auto c = [t](u32 index) { return *reinterpret_cast<const VidHalf*>(t + index); };
+    for (u32 x = 0; x < n; x += 8) {
+        u32 i, j;
+        memcpy(&i, p + x, 4);
+        memcpy(&j, p + x + 4, 4);
+        __m128i a = _mm_cvtsi32_si128(c(i & 0xFF));
+        __m128i b = _mm_cvtsi32_si128(c(j & 0xFF));
+        a = _mm_insert_epi16(a, c((i >> 8) & 0xFF), 1);
+        b = _mm_insert_epi16(b, c((j >> 8) & 0xFF), 1);
+        a = _mm_insert_epi16(a, c((i >> 16) & 0xFF), 2);
+        b = _mm_insert_epi16(b, c((j >> 16) & 0xFF), 2);
+        a = _mm_insert_epi16(a, c(i >> 24), 3);
+        b = _mm_insert_epi16(b, c(j >> 24), 3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi64(a, b));
+    }
+#else
 #pragma GCC unroll 8
     for (u32 x = 0; x < n; x++) dst[x] = *reinterpret_cast<const VidHalf*>(t + p[x]);
+#endif
 }
 
 void VidWriteNormalLine(u16* dst, const u8* record) {
