@@ -122,6 +122,13 @@ vint:
 	bra.s	4f
 3:	tst.b	RES+0x1A
 	beq.s	4f
+	.ifdef	BUSY
+	| The benchmark's build: the voice starts again as soon as it has ended.
+	move.l	#voice,RES+0x40
+	move.w	#0x4000,SPEECH
+	sf	RES+0x1A
+	bra.s	4f
+	.endif
 	tst.b	RES+0x1B
 	bne.s	4f
 	move.b	%d2,RES+0x17
