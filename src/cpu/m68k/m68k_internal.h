@@ -25,6 +25,10 @@ M68kStep M68kExceptionTrapv(M68kContext* c, const u8* pc);
 M68kStep M68kExceptionZeroDivide(M68kContext* c, const u8* pc);
 
 bool M68kTestCondition(const M68kContext* c, u32 cond);
+// A taken branch at `branch` (host PC of its opcode) back to `target`, costing `cost`: when
+// it closes a wait loop on quiet memory, charges the further passes the budget has room
+// for (m68k_wait_loop.cpp).
+void M68kSkipWaitLoop(M68kContext* c, const u8* target, const u8* branch, u32 cost);
 u32 M68kIndexEa(M68kContext* c, u32 base);
 
 // Table-builder hooks of each instruction family file.

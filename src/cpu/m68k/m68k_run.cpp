@@ -56,6 +56,7 @@ void M68kMapChanged(u8 map) {
 void M68kInstallMap(u8 map, const M68kBus* bus) {
     if (map >= M68kMapCount) return;
     M68kMaps[map] = bus ? *bus : kNoneBus;
+    M68kSetQuietRange(map, 1, 0);
     selectedMap = 0xFF;
     M68kMapChanged(map);
 }

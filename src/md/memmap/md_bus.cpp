@@ -453,4 +453,7 @@ u32 MdBusHostToPc(const u8* pointer) { return (u32)(uintptr_t)pointer + pc_diffe
 void MdInstallBusMap() {
     M68kBus bus = {MdBusReadByte, MdBusReadWord, MdBusWriteByte, MdBusWriteWord, MdBusPcToHost};
     M68kInstallMap(M68kMapMegaDrive, &bus);
+    // Work RAM: only the 68000 writes it during its slices; the Z80, the other writer
+    // (through its window), runs between them.
+    M68kSetQuietRange(M68kMapMegaDrive, 0xE00000, 0xFFFFFF);
 }

@@ -1,0 +1,112 @@
+// Wait loops: a program that waits for its interrupt handler reads a flag in RAM and
+// branches back to the read until the handler has changed it. During a run nothing but
+// the running processor changes the map's quiet memory (the other processors, the DMA
+// and the interrupts act between runs), so once such a loop has gone round with no
+// request pending, every further pass repeats the last exactly: the passes the budget
+// leaves room for are charged at once, and the last ones run as they would.
+#include "cpu/m68k/m68k_internal.h"
+
+using namespace m68k;
+
+namespace {
+
+struct QuietRange {
+    u32 first, last;  // 24-bit addresses; empty while first > last
+};
+QuietRange quiet[M68kMapCount] = {{1, 0}, {1, 0}, {1, 0}, {1, 0}};
+
+// The last branch found not to close a wait loop of a form below: most short backward
+// branches close counting loops, which are looked at once.
+const u8* lastRejected;
+
+// The operand address of a test instruction at `op`, whose extension words for the
+// operand start at `ext`; false for a mode that is no plain memory read (registers,
+// immediates, the stepping modes, the PC-relative ones).
+bool OperandAddress(const M68kContext* c, u32 op, const u8* ext, u32* address) {
+    const u32 reg = op & 7;
+    switch (ModeOf(op & 0x3F)) {
+        case kInd: *address = c->a[reg]; return true;
+        case kDisp: *address = c->a[reg] + (u32)(s32)(s16)Fetch16(ext); return true;
+        case kIndex: *address = IndexEa(c, c->a[reg], ext); return true;
+        case kAbsW: *address = (u32)(s32)(s16)Fetch16(ext); return true;
+        case kAbsL: *address = Fetch32(ext); return true;
+        default: return false;
+    }
+}
+
+// The operand size and where its extension words start, for an instruction that only
+// reads its operand and sets the flags (TST, CMPI, BTST, CMP and CMPA); 0 for any other.
+u32 TestForm(u32 op, const u8* pc, const u8** ext) {
+    const u32 size = (op >> 6) & 3;
+    *ext = pc;
+    if ((op & 0xFF00) == 0x4A00 && size != 3) return 1u << size;  // TST
+    if ((op & 0xFF00) == 0x0C00 && size != 3) {                   // CMPI
+        *ext = pc + (size == 2 ? 4 : 2);
+        return 1u << size;
+    }
+    if ((op & 0xFFC0) == 0x0800) {  // BTST #n
+        *ext = pc + 2;
+        return 1;
+    }
+    if ((op & 0xF1C0) == 0x0100 && (op & 0x38) != 0x08) return 1;  // BTST Dn (not MOVEP)
+    if ((op & 0xF000) == 0xB000) {
+        const u32 mode = (op >> 6) & 7;
+        if (mode < 3) return 1u << mode;  // CMP
+        if (mode == 3 || mode == 7) return mode == 3 ? 2 : 4;  // CMPA
+    }
+    return 0;
+}
+
+const QuietRange& QuietOf(const M68kContext* c) { return quiet[c->map < M68kMapCount ? c->map : 0]; }
+
+bool Quiet(const M68kContext* c, u32 address, u32 size) {
+    const QuietRange& q = QuietOf(c);
+    const u32 first = address & 0xFFFFFF, last = (address + size - 1) & 0xFFFFFF;
+    return q.first <= first && first <= last && last <= q.last;
+}
+
+}  // namespace
+
+void M68kSetQuietRange(u8 map, u32 first, u32 last) {
+    if (map < M68kMapCount) quiet[map] = {first & 0xFFFFFF, last & 0xFFFFFF};
+    lastRejected = nullptr;
+}
+
+void M68kSkipWaitLoop(M68kContext* c, const u8* target, const u8* branch, u32 cost) {
+    // A map without quiet memory may be run in lock step, where the budget is not charged
+    // inside instructions: no loop is skipped there, not even a branch to itself.
+    const QuietRange& q = QuietOf(c);
+    if (q.first > q.last || target == lastRejected || c->pending || target < M68kHost.start) return;
+    const u32 cond = (u32)branch[0] & 15;
+    u32 period = cost;
+    const u8 flags = c->ccr;
+    if (target != branch) {
+        // The test before the branch: its operand must be quiet memory and its result
+        // must take the branch again.
+        const u8* pc = target;
+        const u32 op = Fetch16(pc);
+        const u8* ext;
+        const u32 size = TestForm(op, pc, &ext);
+        u32 address;
+        if (!size || !OperandAddress(c, op, ext, &address)) {
+            lastRejected = target;
+            return;
+        }
+        if (!Quiet(c, address, size)) return;
+        const M68kStep s = M68kOpcodeTable[op](c, op, pc);
+        if (s.pc != branch || !M68kTestCondition(c, cond)) {
+            c->ccr = flags;
+            if (s.pc != branch) lastRejected = target;
+            return;
+        }
+        period += s.cost;
+    }
+    // The budget once this branch is charged, and the whole passes it leaves room for.
+    // Without one the test has not run yet: its flags are not there before it.
+    const s32 left = c->cycles - (s32)cost;
+    if (left < (s32)period) {
+        c->ccr = flags;
+        return;
+    }
+    c->cycles -= left / (s32)period * (s32)period;
+}

@@ -1,0 +1,108 @@
+// Wait loops on quiet memory skipped ahead: every slice ends exactly where stepping each
+// pass ends it, and the skipping run reads the flags far less often.
+#include <cstdio>
+#include <vector>
+
+#include "common/crc32.h"
+#include "cpu/m68k/m68k_fixture.h"
+#include "flat_maps/m68k_test_map.h"
+
+namespace {
+
+bool LoadProgram(const char* name, u32 at) {
+    char path[512];
+    snprintf(path, sizeof path, "%s/generated/m68k/%s.bin", DRAVIK_BINARY_DIR, name);
+    FILE* f = fopen(path, "rb");
+    if (!f) return false;
+    size_t n = fread(M68kTestRam + at, 1, 0x1000, f);
+    fclose(f);
+    return n > 0;
+}
+
+struct SliceEnd {
+    u32 r[16], pc;
+    u16 sr;
+    u8 ccr, pending, acceptedLevel;
+    s32 cycles;
+    u32 ram;  // CRC of the program's memory
+    bool operator==(const SliceEnd&) const = default;
+};
+
+// Reads of the flags the loops test (FLAG and the word after it, LOUD).
+u32 reads;
+M68kBus flat;
+void Count(u32 a) {
+    a &= 0xFFFFFF;
+    reads += (a >= 0x2000 && a < 0x2004) || (a >= 0x3000 && a < 0x3002);
+}
+u8 CountedReadByte(u32 a) {
+    Count(a);
+    return flat.readByte(a);
+}
+u16 CountedReadWord(u32 a) {
+    Count(a);
+    return flat.readWord(a);
+}
+
+// A level-6 request held back by the attention callback for a number of cycles, as the
+// VDP delays its interrupts: the processor runs with the request pending meanwhile.
+s32 delayLeft;
+void DelayedLevel6(M68kContext* c, s32 cost) {
+    delayLeft -= cost;
+    if (delayLeft <= 0) c->pending = (u8)((c->pending | 0x40) & ~M68kPendingAttention);
+}
+
+// The program under a level-6 interrupt every third slice, raised at the slice's start or
+// some cycles into it, slices of lengths that move the slice ends through every phase of
+// the loops.
+std::vector<SliceEnd> RunProgram(bool quiet, u32* readCount) {
+    M68kMachine m;
+    if (!LoadProgram("wait_loops", M68kMachine::kCode)) return {};
+    flat = M68kMaps[M68kMapTest];
+    M68kBus counted = flat;
+    counted.readByte = CountedReadByte;
+    counted.readWord = CountedReadWord;
+    M68kInstallMap(M68kMapTest, &counted);
+    if (quiet) M68kSetQuietRange(M68kMapTest, 0x2000, 0x2FFF);
+    reads = 0;
+    std::vector<SliceEnd> ends;
+    u32 seed = 1;
+    m.c.attention = DelayedLevel6;
+    for (int slice = 0; slice < 1000; slice++) {
+        seed = seed * 1103515245u + 12345u;
+        const u32 length = 20 + (seed >> 16) % 380;
+        if (slice % 6 == 0) m.c.pending |= 0x40;
+        if (slice % 6 == 3) {
+            delayLeft = (s32)(length / 2);
+            m.c.pending |= M68kPendingAttention;
+        }
+        m.Run((s32)length);
+        SliceEnd e;
+        memcpy(e.r, m.c.r, sizeof e.r);
+        e.pc = m.c.pc;
+        e.sr = m.c.sr;
+        e.ccr = m.c.ccr;
+        e.pending = m.c.pending;
+        e.acceptedLevel = m.c.acceptedLevel;
+        e.cycles = m.c.cycles;
+        e.ram = Crc32(M68kTestRam, 0x8000);
+        ends.push_back(e);
+    }
+    *readCount = reads;
+    M68kInstallMap(M68kMapTest, &flat);
+    return ends;
+}
+
+}  // namespace
+
+TEST(M68kWaitLoop, SkippedPassesEndEverySliceAsSteppedOnes) {
+    u32 steppedReads = 0, skippedReads = 0;
+    const std::vector<SliceEnd> stepped = RunProgram(false, &steppedReads);
+    if (stepped.empty()) GTEST_SKIP() << "m68k cross assembler not installed";
+    const std::vector<SliceEnd> skipped = RunProgram(true, &skippedReads);
+    ASSERT_EQ(stepped.size(), skipped.size());
+    for (size_t i = 0; i < stepped.size(); i++) ASSERT_TRUE(stepped[i] == skipped[i]) << "slice " << i;
+    // Every loop form was passed, twelve times over.
+    EXPECT_EQ(M68kTestRam[0x2015], 12);
+    EXPECT_LT(skippedReads * 3, steppedReads * 2) << skippedReads << " reads against " << steppedReads;
+}
