@@ -1,15 +1,11 @@
 // Frame conversion: the dispatcher, the rules all layouts share (change records, the
 // clear-on-change, bounded target writes) and the Normal, Double and Scanlines layouts.
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "shell/core_services.h"
 #include "video/convert_internal.h"
 
 typedef u32 __attribute__((may_alias)) VidWord;
-typedef u16 __attribute__((may_alias)) VidHalf;
 
 u16 VidScratchLine[640];
 // Lines that do not fit the target are built here and clipped on the copy.
@@ -53,12 +49,12 @@ void VidFrameStart(const VidTargetView& t, u8 clearCode, s32 clearLines) {
     if ((VidClearCount & 3) == 0) VidClearMode = clearCode;
 }
 
-void VidApplyLineColors() {
+bool VidApplyLineColors() {
     u32* r = VdpLineColorPtr;
     // A pointer already past the last record has nothing more to give.
-    if (r < VdpLineColors[0] || r >= VdpLineColors[0] + VdpLineColorRecords * VdpLineColorWords) return;
+    if (r < VdpLineColors[0] || r >= VdpLineColors[0] + VdpLineColorRecords * VdpLineColorWords) return false;
     VdpLineColorPtr = r + VdpLineColorWords;
-    if (!(r[0] & 0x03000000)) return;
+    if (!(r[0] & 0x03000000)) return false;
     u32* normal = VdpColorTables[0];
     u32* sh = VdpColorTables[1];
     const u32 highlight = VidPixelFormat == VidPixelFormatRgb565 ? 0x84108410u : 0x42104210u;
@@ -72,34 +68,7 @@ void VidApplyLineColors() {
         sh[i] = d >> 1;
         sh[192 + i] = (d >> 1) + highlight;
     }
-}
-
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a colour is the low half of its table entry");
-
-// Each table entry holds its colour twice: its first half is read straight as the pixel.
-// Eight pixels go out in one 16-byte store, their colours inserted from the table by two
-// independent chains of four (n is a multiple of 8).
-static inline void VidWriteColours(u16* dst, const u8* p, const u32* t, u32 n) {
-#if defined(__SSE2__)
-    auto c = [t](u32 index) { return *reinterpret_cast<const VidHalf*>(t + index); };
-    for (u32 x = 0; x < n; x += 8) {
-        u32 i, j;
-        memcpy(&i, p + x, 4);
-        memcpy(&j, p + x + 4, 4);
-        __m128i a = _mm_cvtsi32_si128(c(i & 0xFF));
-        __m128i b = _mm_cvtsi32_si128(c(j & 0xFF));
-        a = _mm_insert_epi16(a, c((i >> 8) & 0xFF), 1);
-        b = _mm_insert_epi16(b, c((j >> 8) & 0xFF), 1);
-        a = _mm_insert_epi16(a, c((i >> 16) & 0xFF), 2);
-        b = _mm_insert_epi16(b, c((j >> 16) & 0xFF), 2);
-        a = _mm_insert_epi16(a, c(i >> 24), 3);
-        b = _mm_insert_epi16(b, c(j >> 24), 3);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), _mm_unpacklo_epi64(a, b));
-    }
-#else
-#pragma GCC unroll 8
-    for (u32 x = 0; x < n; x++) dst[x] = *reinterpret_cast<const VidHalf*>(t + p[x]);
-#endif
+    return true;
 }
 
 void VidWriteNormalLine(u16* dst, const u8* record) {
@@ -150,11 +119,16 @@ void VidRenderNormal() {
     VidTargetView t = VidOpenTarget(320, 240);
     VidFrameStart(t, 0, 240);
     VidSourceRect = (VdpFrameWidth == 0x20 && D3dActive) ? VidRect{32, 0, 288, 240} : VidRect{0, 0, 320, 240};
+    bool fixed = VidFixedFrameStart();
     for (s32 y = 0; y < 240; y++) {
-        VidApplyLineColors();
+        if (VidApplyLineColors() && fixed) fixed = VidFixedColoursHold();
         u16* d = VidLineBuffer(t, y);
         if (!d) continue;
-        VidWriteNormalLine(d, VidLineRecord(static_cast<u32>(y)));
+        const u8* record = VidLineRecord(static_cast<u32>(y));
+        if (fixed)
+            VidWriteFixedLine(d, record, static_cast<u32>(y));
+        else
+            VidWriteNormalLine(d, record);
         VidCommitLine(t, y, d);
     }
 }

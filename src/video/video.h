@@ -58,8 +58,9 @@ void VidRenderScanlinesInterlace();
 void VidRenderTv();
 void VidRenderTvInterlace();
 
-// Applies the colour changes recorded for the line at VdpLineColorPtr and steps the pointer.
-void VidApplyLineColors();
+// Applies the colour changes recorded for the line at VdpLineColorPtr and steps the pointer;
+// true when the record held changes.
+bool VidApplyLineColors();
 
 // Renders the current frame at normal size in RGB555 into dst (at least 640 x 480 bytes):
 // a 256-pixel frame packed at 512 bytes a row, a 320-pixel frame at 640. Leaves the colour
