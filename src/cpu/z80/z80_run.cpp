@@ -34,6 +34,24 @@ static inline bool SameHost(const u8* p, const u8* q, u32 delta) {
     return (uintptr_t)q == (uintptr_t)p + delta;
 }
 
+// The block window of `size` bytes at lo, whose first byte is at plo: its length when the
+// bus gives it as one stretch (checked at its first, middle and last address), running 3
+// bytes on into the next block when the image continues there; 0 when it does not.
+static u32 Z80BlockLength(u32 lo, u32 size, u8* plo) {
+    if (!SameHost(plo, Z80ActiveBus.pcToHost((u16)lo), 0)) return 0;
+    if (!SameHost(plo, Z80ActiveBus.pcToHost((u16)(lo + size - 1)), size - 1)) return 0;
+    if (!SameHost(plo, Z80ActiveBus.pcToHost((u16)(lo + size / 2)), size / 2)) return 0;
+    // So that instructions that straddle the block edge still read in place.
+    u32 next = lo + size;
+    if (next + 2 <= 0xFFFF && SameHost(plo, Z80ActiveBus.pcToHost((u16)next), size) &&
+        SameHost(plo, Z80ActiveBus.pcToHost((u16)(next + 2)), size + 2))
+        return size + 3;
+    return size;
+}
+
+// The block size of the current window (0 for the copied bytes of buf).
+static u32 z80WinSize;
+
 // Sets the window around address; p is the bus's position for it. Returns the offset.
 static u32 Z80FetchSetup(u32 address, u8* p) {
     // Largest aligned block first: a whole flat image, a 16 KB page, the Mega Drive's 8 KB.
@@ -42,20 +60,12 @@ static u32 Z80FetchSetup(u32 address, u8* p) {
         u32 lo = address & ~(size - 1);
         u32 off = address - lo;
         u8* plo = (u8*)((uintptr_t)p - off);
-        if (!SameHost(plo, Z80ActiveBus.pcToHost((u16)lo), 0)) continue;
-        if (!SameHost(plo, Z80ActiveBus.pcToHost((u16)(lo + size - 1)), size - 1)) continue;
-        if (!SameHost(plo, Z80ActiveBus.pcToHost((u16)(lo + size / 2)), size / 2)) continue;
-        u32 len = size;
-        // Let the window run 3 bytes into the next block when the image continues there,
-        // so instructions that straddle the block edge still read in place.
-        u32 next = lo + size;
-        if (next + 2 <= 0xFFFF && SameHost(plo, Z80ActiveBus.pcToHost((u16)next), size) &&
-            SameHost(plo, Z80ActiveBus.pcToHost((u16)(next + 2)), size + 2))
-            len += 3;
+        u32 len = Z80BlockLength(lo, size, plo);
         if (off + 4 <= len) {
             z80Win.base = plo;
             z80Win.addr = lo;
             z80Win.span = len - 4;
+            z80WinSize = size;
             return off;
         }
     }
@@ -63,12 +73,25 @@ static u32 Z80FetchSetup(u32 address, u8* p) {
     z80Win.base = z80Win.buf;
     z80Win.addr = address;
     z80Win.span = 0;
+    z80WinSize = 0;
     return 0;
 }
 
 static u32 Z80FetchTo(u32 address) {
     address &= 0xFFFF;
     return Z80FetchSetup(address, Z80ActiveBus.pcToHost((u16)address));
+}
+
+// A slice mostly starts in the window the last one left: when the bus still gives its block
+// as it did (the checks of the set-up, for that block only), the window is kept.
+static u32 Z80FetchResume(u32 address) {
+    address &= 0xFFFF;
+    u8* p = Z80ActiveBus.pcToHost((u16)address);
+    const u32 off = address - z80Win.addr;
+    if (z80WinSize && off <= z80Win.span && SameHost(z80Win.base, p, off) &&
+        Z80BlockLength(z80Win.addr, z80WinSize, z80Win.base) == z80Win.span + 4)
+        return off;
+    return Z80FetchSetup(address, p);
 }
 
 void Z80Reset() {
@@ -215,7 +238,7 @@ void Z80Run() {
     u32 rc = Z80Cpu.r >> 1;  // R6-R0 count up in the low 7 bits
     u8* fb;
     u32 fspan;
-    u32 fo = Z80FetchTo(Z80Cpu.pc);
+    u32 fo = Z80FetchResume(Z80Cpu.pc);
     RELOAD();
     s32 c = 0;
     u32 op;

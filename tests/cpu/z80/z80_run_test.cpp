@@ -316,3 +316,47 @@ TEST(Z80Refresh, LdRAThenNopThenLdAR) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two images behind one bus; the machine switches stretches of the space between slices.
+u8 images[2][0x10000];
+u8 imageOf[0x10000 / 0x1000];  // image of each 4 KB stretch
+u8* TwoImagesToHost(u16 a) { return images[imageOf[a >> 12]] + a; }
+
+}  // namespace
+
+TEST(Z80Window, NextSliceFetchesWhatTheBusGivesNow) {
+    struct Case {
+        const char* what;
+        u32 first, end;  // the stretch switched to the second image between the slices
+        u32 expectA;
+    };
+    // The window takes a block as one stretch when the bus gives its first, middle and last
+    // address so; a switch has to show at one of them.
+    const Case cases[] = {
+        {"nothing switched", 0, 0, 1},
+        {"the whole space switched", 0x0000, 0x10000, 2},
+        {"the space from 0x2000 switched, reached by running on", 0x2000, 0x10000, 2},
+        {"the 8 KB the slice ran in switched", 0x0000, 0x2000, 1},
+    };
+    for (const Case& c : cases) {
+        Z80TestSetUp();
+        memset(images, 0, sizeof images);  // NOPs
+        // LD A,n at 0x2000 in each image: 1 in the first, 2 in the second.
+        for (u8 k = 0; k < 2; k++) {
+            images[k][0x2000] = 0x3E;
+            images[k][0x2001] = (u8)(k + 1);
+        }
+        memset(imageOf, 0, sizeof imageOf);
+        Z80ActiveBus.pcToHost = TwoImagesToHost;
+        Z80Cpu.pc = 0x1FFC;
+        Z80Cycles = 0;
+        Z80Run();  // one NOP
+        for (u32 a = c.first; a < c.end; a += 0x1000) imageOf[a >> 12] = 1;
+        Z80Cycles = 3 * 4 + 3;  // three NOPs, then LD A,n
+        Z80Run();
+        EXPECT_EQ(Z80Cpu.pc, 0x2002u) << c.what;
+        EXPECT_EQ(Z80A(), c.expectA) << c.what;
+    }
+}
