@@ -4,7 +4,7 @@ dravik_component(common  PATTERNS common/*.cpp)
 # Machine selector and session state: read by every machine, the video output and the sound.
 dravik_component(sys     PATTERNS shell/sys*.cpp DEPS common)
 dravik_component(config  PATTERNS shell/config*.cpp DEPS common)
-dravik_component(zip     PATTERNS shell/zip*.cpp shell/inflate*.cpp shell/builtin*.cpp DEPS common)
+dravik_component(zip     PATTERNS common/zip/*.cpp DEPS common)
 dravik_component(input   PATTERNS shell/input*.cpp shell/pad_map*.cpp DEPS common sys config)
 dravik_component(m68k    PATTERNS cpu/m68k/*.cpp DEPS common)
 dravik_component(z80     PATTERNS cpu/z80/*.cpp DEPS common)

@@ -1,7 +1,7 @@
 # Native test programs: name, the folders of tests/ they gather, the components they link.
 dravik_test(common DIRS common DEPS common)
 dravik_test(config DIRS shell/config DEPS config common)
-dravik_test(zip    DIRS shell/zip DEPS zip common)
+dravik_test(zip    DIRS common/zip DEPS zip common)
 dravik_test(m68k   DIRS cpu/m68k DEPS m68k flat_maps common)
 dravik_test(z80    DIRS cpu/z80 DEPS z80 flat_maps common)
 dravik_test(m68k_lockstep DIRS cpu/m68k_lockstep DEPS m68k_lockstep m68k flat_maps common)

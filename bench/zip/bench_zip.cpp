@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdio>
 
-#include "shell/zip.h"
-#include "shell/zip_internal.h"
-#include "shell/zip/zip_fixture.h"
+#include "common/zip/zip.h"
+#include "common/zip/zip_internal.h"
+#include "common/zip/zip_fixture.h"
 
 static Bytes CartridgeLike(size_t n) {
     // Code-like data: short repeats mixed with noise, as cartridge images compress.

@@ -12,7 +12,7 @@
 #include "shell/config.h"
 #include "shell/machine.h"
 #include "shell/sram_files.h"
-#include "shell/zip.h"
+#include "common/zip/zip.h"
 #include "sms/sms.h"
 #include "video/video.h"
 

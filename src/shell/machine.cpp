@@ -13,7 +13,7 @@
 #include "shell/config.h"
 #include "shell/sound_ring.h"
 #include "shell/sram_files.h"
-#include "shell/zip.h"
+#include "common/zip/zip.h"
 #include "sms/sms.h"
 #include "sound/mixer.h"
 #include "video/noise.h"

@@ -12,7 +12,7 @@
 #include "shell/cart_load.h"
 #include "shell/config.h"
 #include "shell/machine.h"
-#include "shell/zip.h"
+#include "common/zip/zip.h"
 #include "video/video.h"
 
 static const char LoadErrorText[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE8!";

@@ -4,7 +4,7 @@
 
 #include "md/vdp/vdp.h"
 #include "shell/core_services.h"
-#include "shell/zip.h"
+#include "common/zip/zip.h"
 #include "sms/sms.h"
 #include "sms/sms_internal.h"
 

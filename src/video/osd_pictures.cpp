@@ -1,5 +1,5 @@
 // The tray and cursor pictures from the archive built into the program.
-#include "shell/zip.h"
+#include "common/zip/zip.h"
 #include "video/osd_internal.h"
 
 u8* OsdTrayPicture = nullptr;

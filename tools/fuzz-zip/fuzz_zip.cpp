@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/zip.h"
-#include "shell/zip_internal.h"
+#include "common/zip/zip.h"
+#include "common/zip/zip_internal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     if (size < 1 || size > (1u << 20)) return 0;

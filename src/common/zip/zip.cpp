@@ -7,8 +7,8 @@
 #include "common/crc32.h"
 #include "common/endian.h"
 #include "common/strfmt.h"
-#include "shell/zip.h"
-#include "shell/zip_internal.h"
+#include "common/zip/zip.h"
+#include "common/zip/zip_internal.h"
 
 namespace {
 

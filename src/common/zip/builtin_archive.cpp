@@ -1,5 +1,5 @@
 // The archive built into the program, generated at build time by tools/mkarchive.
-#include "shell/zip.h"
+#include "common/zip/zip.h"
 
 alignas(4) const u8 ZipBuiltinArchive[] = {
 #include "builtin_archive.inc"

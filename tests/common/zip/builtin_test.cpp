@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/zip.h"
+#include "common/zip/zip.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/zip.h"
-#include "shell/zip_internal.h"
+#include "common/zip/zip.h"
+#include "common/zip/zip_internal.h"
 
 static FILE* zipFile;
 static u64 zipFileSize;

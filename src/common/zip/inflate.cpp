@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "common/crc32.h"
-#include "shell/zip_internal.h"
+#include "common/zip/zip_internal.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/zip_internal.h"
+#include "common/zip/zip_internal.h"
 #include "zip_fixture.h"
 
 namespace {
