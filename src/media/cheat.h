@@ -3,6 +3,7 @@
 // frame (RAM codes), and kept per game in a ".pat" text file.
 #pragma once
 #include "common/types.h"
+#include "sms/sms.h"  // CheatSms
 
 struct CheatRecord {
     s32 address;    // MD: 68000 address; SMS: Z80 address, compare byte in bits 16-23; -1 ends the list
@@ -21,14 +22,8 @@ extern CheatRecord* CheatRamCursor;
 extern s32 CheatDecodedAddress;
 extern u16 CheatDecodedValue;
 
-// What the codes see of the Master System family; its machine installs it.
-struct CheatSmsView {
-    u8* memoryImage;  // the 64 KB the Z80 sees
-    const u8* cart;   // the cartridge image
-    u32 cartSize;
-    u8 (*pageBank)(u8 page);  // the 16 KB bank the slot register of page 0..2 selects
-};
-extern CheatSmsView CheatSms;
+// What the codes see of the Master System family, CheatSms: sms/sms.h (its machine hands it
+// over).
 
 void CheatInit();
 // 0 valid, 1 empty or not a code, 2 bad hexadecimal character.

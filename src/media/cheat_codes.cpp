@@ -11,6 +11,7 @@
 #include "common/strfmt.h"
 #include "md/md.h"
 #include "shell/core_services.h"
+#include "sms/sms.h"
 
 CheatRecord* CheatList;
 u8 CheatListReady;
@@ -18,7 +19,6 @@ u8 CheatRomApplied;
 CheatRecord* CheatRamCursor;
 s32 CheatDecodedAddress;
 u16 CheatDecodedValue;
-CheatSmsView CheatSms;
 
 namespace {
 
@@ -109,6 +109,7 @@ u8 SmsCartByte(u16 address) {
 }  // namespace
 
 void CheatInit() {
+    SmsRomPagedHook = CheatApplySmsRom;
     if (!CheatList) CheatList = (CheatRecord*)calloc(CheatMaxCodes + 1, sizeof(CheatRecord));
     CheatListReady = CheatList != nullptr;
     if (CheatListReady) MarkEnd(CheatList);

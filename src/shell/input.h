@@ -40,6 +40,8 @@ extern u8 InpPadState[InpSlotCount][2];
 extern s32 InpPointerX;
 extern s32 InpPointerY;
 extern u8 InpPointerButton;  // 1 while the pen (mouse button 0) is pressed
+// Paddle positions 0..255 of the Master System ports, kept between polls.
+extern u8 InpSmsPaddle[2];
 
 // All buttons released in every slot, pointer at rest.
 void InpResetState();

@@ -84,6 +84,7 @@ static int RunInit(u8 machine, u8 country, u8 wave, int force) {
 int SysSelectMachine(u8 machine, u8 country, u8 wave, int force) {
     MarsInstallMdLinks();
     MarsStartedHook = WinUpdateTitle;
+    SmsModeChangedHook = WinUpdateTitle;
     if (machine > MachineMasterSystem) return 0;
     if (machine != SysMachine) {
         SysPowerOff();

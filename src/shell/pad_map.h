@@ -4,13 +4,13 @@
 // (input_devices.h) and before netplay replaces remote players' slots.
 #pragma once
 #include "common/types.h"
+#include "shell/input.h"  // InpSmsPaddle
 
 // Rebuilds InpPadState from nothing (active low) and moves the pointer.
 void InpMapPads();
 // The Master System family's part (called by InpMapPads while that machine runs).
 void InpMapSmsPads();
-// Paddle positions 0..255 of the Master System ports, kept between calls.
-extern u8 InpSmsPaddle[2];
+// InpSmsPaddle, the paddles the Master System ports read: input.h.
 // Whether slot s (0..7 in the order 1, 2, 1b, 1c, 1d, 2b, 2c, 2d) is read with this
 // MultiTapType.
 bool InpSlotActive(int slot, u8 multiTap);

@@ -91,7 +91,17 @@ void SmsWriteMemoryControl(u8 value);
 void SmsRebuildMemoryImage();
 // The cartridge page a slot (0-2) shows; the cheat codes restore their bytes from it.
 u8 SmsSlotPage(u8 slot);
-
+// What the cheat codes (media/cheat.h) see of the machine: its memories, handed over at every
+// hard reset and taken back at the release, and the hook they link (CheatInit) to patch ROM
+// just copied into the memory image, which then carries no patch.
+struct CheatSmsView {
+    u8* memoryImage;  // the 64 KB the Z80 sees
+    const u8* cart;   // the cartridge image
+    u32 cartSize;
+    u8 (*pageBank)(u8 page);  // the 16 KB bank the slot register of page 0..2 selects
+};
+extern CheatSmsView CheatSms;
+extern void (*SmsRomPagedHook)();
 // ---- Ports and controllers
 u8 SmsZ80PortIn(u16 port);
 void SmsZ80PortOut(u16 port, u8 value);
@@ -120,6 +130,7 @@ void SmsLoadGgArt();
 void SmsFreeBuffers();
 // The VDP's mode for the title: 4 in Mode 4, else a TMS9918 mode.
 u8 SmsVdpMode();
+extern void (*SmsModeChangedHook)();  // the VDP left or entered Mode 4: the shell refreshes its title
 
 enum : u32 {
     SmsGameFlagRegion = 0x003,

@@ -8,10 +8,11 @@
 #include "md/md.h"
 #include "md/vdp/vdp.h"
 #include "shell/core_services.h"
-#include "shell/machine.h"
 #include "sms/sms.h"
 #include "sms/sms_internal.h"
 #include "sound/sound.h"
+
+void (*SmsModeChangedHook)() = nullptr;
 
 namespace {
 
@@ -34,7 +35,7 @@ void decide_mode() {
     if (SmsForceMode4 == 1 || SmsModel != 0 || (r0 & 4)) {
         if (SmsVdp.mode != SmsVdpMode4) {
             SmsVdp.mode = SmsVdpMode4;
-            WinUpdateTitle();
+            if (SmsModeChangedHook) SmsModeChangedHook();
             SmsBuildTables();
             SmsVdpRefresh();
         }
@@ -49,7 +50,7 @@ void decide_mode() {
     } else {
         if (SmsVdp.mode == SmsVdpMode4) {
             SmsVdp.mode = SmsVdpModeText;
-            WinUpdateTitle();
+            if (SmsModeChangedHook) SmsModeChangedHook();
             TmsBuildTables();
             TmsReapplyRegisters();
         }

@@ -5,12 +5,17 @@
 
 #include "cpu/z80/z80.h"
 #include "md/md.h"
-#include "media/cheat.h"
 #include "sms/sms.h"
 
 u8 SmsFlatMap;
+CheatSmsView CheatSms;
+void (*SmsRomPagedHook)() = nullptr;
 
 namespace {
+
+inline void rom_paged() {
+    if (SmsRomPagedHook) SmsRomPagedHook();
+}
 
 inline u8* image() { return SmsMemoryImage; }
 
@@ -29,7 +34,7 @@ inline const u8* slot_source(u32 p) { return SmsState.memoryControl & 0x40 ? bio
 void copy_slot(u32 n, const u8* page) {
     const u32 from = n == 0 ? 0x400 : 0;
     memcpy(image() + n * SmsPageSize + from, page + from, SmsPageSize - from);
-    CheatApplySmsRom();  // the page just copied in carries no patch yet
+    rom_paged();  // the page just copied in carries no patch yet
 }
 
 inline u8* cart_ram_bank() { return SmsCartRam + (SmsState.mapperControl & 4 ? SmsPageSize : 0); }
@@ -50,7 +55,7 @@ void write_mapper_control(u8 v) {
     } else if (changed & 8) {
         memcpy(image() + 0x8000, cart_page(SmsState.slot[2]), SmsPageSize);
     }
-    CheatApplySmsRom();
+    rom_paged();
 }
 
 void select_slot(u32 n, u8 page, bool wholeSlot0) {
@@ -58,7 +63,7 @@ void select_slot(u32 n, u8 page, bool wholeSlot0) {
     SmsState.slot[n] = page;
     if (wholeSlot0) {
         memcpy(image() + n * SmsPageSize, cart_page(page), SmsPageSize);
-        CheatApplySmsRom();  // the page just copied in carries no patch yet
+        rom_paged();  // the page just copied in carries no patch yet
     } else {
         copy_slot(n, slot_source(page));
     }
@@ -171,7 +176,7 @@ void SmsWriteMemoryControl(u8 v) {
         }
     }
     SmsState.memoryControl = v;
-    CheatApplySmsRom();
+    rom_paged();
 }
 
 void SmsRebuildMemoryImage() {
@@ -180,7 +185,7 @@ void SmsRebuildMemoryImage() {
     const bool bios = SmsState.memoryControl & 0x40;
     memcpy(image(), bios ? MdRomImage + SmsBiosArea : MdRomImage, 0x400);
     if (!bios && (SmsState.mapperControl & 8)) memcpy(image() + 0x8000, cart_ram_bank(), SmsPageSize);
-    CheatApplySmsRom();  // after the first 1 KB and the RAM bank went back too
+    rom_paged();  // after the first 1 KB and the RAM bank went back too
 }
 
 u8 SmsSlotPage(u8 slot) { return SmsState.slot[slot < 3 ? slot : 0]; }

@@ -3,7 +3,6 @@
 // the FM unit with its detection latch, and the Game Gear's own registers.
 #include "md/vdp/vdp.h"
 #include "shell/core_services.h"
-#include "shell/pad_map.h"
 #include "sms/sms.h"
 #include "sound/sound.h"
 

@@ -9,7 +9,6 @@
 #include "md/md.h"
 #include "md/vdp/vdp.h"
 #include "shell/core_services.h"
-#include "media/cheat.h"
 #include "sms/sms.h"
 #include "sms/sms_internal.h"
 #include "sound/sound.h"

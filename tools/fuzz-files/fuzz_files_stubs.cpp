@@ -5,9 +5,11 @@
 #include "mcd/disc/cd_disc.h"
 #include "md/md.h"
 #include "shell/cart_load.h"
+#include "sms/sms.h"
 
 u8* MdRomImage;
 u8* MdWorkRam;
+u8* MdZ80Ram;
 u8* RomFullImage;
 u32 RomSize;
 u32 RomCrc32;
@@ -27,6 +29,9 @@ void WinUpdateTitle() {}
 void WinSendMessengerStatus(int) {}
 int SysSelectMachine(u8, u8, u8, int) { return 1; }
 void SmsApplyGameFlags(u8&) {}
+CheatSmsView CheatSms;
+void (*SmsRomPagedHook)();
+u8 SmsSlotPage(u8) { return 0; }
 void SysPowerOff() {}
 void WinRebuildHistoryMenu() {}
 void SysHardReset() {}
