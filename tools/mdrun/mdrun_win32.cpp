@@ -7,8 +7,7 @@
 
 #include "common/strfmt.h"
 #include "mdrun_files.h"
-#include "shell/file_dialog.h"
-#include "shell/winmain.h"
+#include "shell/core_services.h"
 
 void* WinInstance = nullptr;
 
