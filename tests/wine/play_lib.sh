@@ -18,7 +18,10 @@ start_program() { # folder args...
   while [ $SECONDS -lt $end ]; do
     main=$(xdo search --onlyvisible --name "$main_name" 2>/dev/null | head -1)
     [ -n "$main" ] && break
-    kill -0 "$wine_pid" 2>/dev/null || fail "the program ended at start"
+    if ! kill -0 "$wine_pid" 2>/dev/null; then
+      wait "$wine_pid"
+      fail "the program ended at start (exit status $?)"
+    fi
     check_no_surprise
     sleep 0.5
   done
