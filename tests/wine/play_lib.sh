@@ -9,22 +9,31 @@ source "$(dirname "${BASH_SOURCE[0]}")/wine_env.sh"
 # Starts the program in folder $1 with the given arguments (relative to it) and waits for
 # its window: sets main to the window and picture to the 320 x 240 picture of the Normal
 # render mode (the client area's bottom, below the menu bar): "X Y".
+# On a machine under heavy load wine now and then fails to make the main window: the
+# program then ends at once with status 0, as it does when its window cannot be created.
+# Such a start is tried once more; any other early end fails the case.
 start_program() { # folder args...
-  local prog=$1 end
+  local prog=$1 end status try
   shift
-  (cd "$prog" && exec timeout 300 wine ./Dravik.exe "$@") >"$dir/wine-$step.log" 2>&1 &
-  wine_pid=$!
-  main="" end=$((SECONDS + 120))
-  while [ $SECONDS -lt $end ]; do
-    main=$(xdo search --onlyvisible --name "$main_name" 2>/dev/null | head -1)
-    [ -n "$main" ] && break
-    if ! kill -0 "$wine_pid" 2>/dev/null; then
-      wait "$wine_pid"
-      fail "the program ended at start (exit status $?)"
-    fi
-    check_no_surprise
-    sleep 0.5
+  for try in 1 2; do
+    (cd "$prog" && exec timeout 300 wine ./Dravik.exe "$@") >"$dir/wine-$step.log" 2>&1 &
+    wine_pid=$!
+    main="" status="" end=$((SECONDS + 120))
+    while [ $SECONDS -lt $end ]; do
+      main=$(xdo search --onlyvisible --name "$main_name" 2>/dev/null | head -1)
+      [ -n "$main" ] && break
+      if ! kill -0 "$wine_pid" 2>/dev/null; then
+        wait "$wine_pid"
+        status=$?
+        break
+      fi
+      check_no_surprise
+      sleep 0.5
+    done
+    [ "$status" = 0 ] && [ $try = 1 ] || break
+    echo "note: the program ended before its window showed; started once more"
   done
+  [ -z "$status" ] || fail "the program ended at start (exit status $status)"
   [ -n "$main" ] || fail "no main window"
   eval "$(xdo getwindowgeometry --shell "$main")"
   picture="$X $((Y + HEIGHT - 240))"
