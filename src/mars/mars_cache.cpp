@@ -53,6 +53,7 @@ u8* read_line(Sh2Context* c, u32 a, u32 size) {
         for (u32 i = 0; i < 16; i++) line[i] = MarsSdram[(base + i) & kMarsSdramMask];
         c->cacheTag[way][set] = tag_of(a);
         c->cycles -= 4;
+        Sh2ReadHoldsWhile(c, INT32_MAX);  // a line filled: the next pass reads otherwise
     }
     touch(c, set, (u32)way);
     return line_of(c, (u32)way, set) + (a & 15);

@@ -245,7 +245,10 @@ u32 MarsSh2RegRead(Sh2Context* c, u32 offset, MarsWidth w) {
     if (o >= 0x20 && o < 0x30) {
         u32 v = comm_read(o, w);
         // A CPU polling for this word gives up the rest of its slice.
-        if (w == MarsLong && v == 0xBEEFFACE) c->cycles = 0;
+        if (w == MarsLong && v == 0xBEEFFACE) {
+            c->cycles = 0;
+            Sh2ReadHoldsWhile(c, INT32_MAX);
+        }
         return v;
     }
     if (w == MarsLong) {

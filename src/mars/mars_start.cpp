@@ -146,6 +146,9 @@ int MarsStart() {
     MarsState = MarsStateStarted;
     MarsBuildColourTable();
     Sh2InstallIdleLoops();
+    // The SH-2s, the 68000 and the DMA take turns, and the fill's busy flag tells when it
+    // clears: a wait loop's passes within a turn repeat exactly.
+    Sh2SkipWaitLoops = true;
     Sh2MarsMemory = {MarsBootArea + MarsBootMasterOffset, MarsBootArea + MarsBootSlaveOffset, MdRomImage,
                      MarsSdram};
     Sh2FetchChanged();

@@ -88,7 +88,10 @@ void write_word(u32 o, u16 v) {
 }
 
 u8 sh2_fen(Sh2Context* c) {
-    s32 left = MarsRegs.fillBusy - MarsSliceStartBudget[MarsCpuIndex(c)] + c->cycles;
+    // The fill runs while the budget is at least `clear`.
+    const s32 clear = MarsSliceStartBudget[MarsCpuIndex(c)] - MarsRegs.fillBusy;
+    const s32 left = c->cycles - clear;
+    if (left >= 0) Sh2ReadHoldsWhile(c, clear);
     MarsRegs.fbControl = (u8)((MarsRegs.fbControl & ~2) | (left < 0 ? 0 : 2));
     return MarsRegs.fbControl;
 }

@@ -42,6 +42,13 @@ struct Sh2Context {
     u32 cacheTag[4][64];
     u8 ccr;
     u8 tdr, rdr;
+    // Host-only, never saved: the wait-loop skip's watch of this run (sh2_wait_loop.cpp).
+    u8 waitRead;           // a read through the data map since a backward branch looked
+    u8 waitT;              // T when the watched branch last passed
+    const u8* waitBranch;  // host PC of that branch; null: none
+    s32 waitBudget;        // the budget then
+    s32 waitFloor;         // the reads since then hold while the budget is at least this
+    u32 waitRegs[16];      // R0-R15 then
 };
 
 extern Sh2Context Sh2Master;
@@ -140,6 +147,22 @@ void Sh2ResetPair();
 // SR as the CPU sees it (T, S, I, Q, M; upper 16 bits 0) and its write (keeps 0x3F3).
 u32 Sh2GetSr(const Sh2Context* context);
 void Sh2SetSr(Sh2Context* context, u32 value);
+
+// ---- wait loops
+// A loop that only reads (memory and registers), tests and branches back, and whose
+// registers come round unchanged, repeats itself exactly until what it reads changes.
+// While a CPU runs, nothing else in the machine runs, so a machine whose other processors,
+// DMA and interrupts act only between runs may let the core charge such a loop's further
+// passes at once, up to the end of the budget (off until a machine turns it on).
+extern bool Sh2SkipWaitLoops;
+// A map routine whose value may change during the run without a write (a busy flag that
+// clears as time passes) tells the skip: the value read holds while the budget is at least
+// `cycles`; INT32_MAX: it may change at the next read, or the read had side effects.
+inline void Sh2ReadHoldsWhile(Sh2Context* context, s32 cycles) {
+    if (cycles > context->waitFloor) context->waitFloor = cycles;
+}
+// Cycles charged at once by the skip since the start (host-only, for tests and benchmarks).
+extern u64 Sh2WaitLoopCyclesSkipped;
 
 // Called at every slice end with the budget the slice started with (the watchdog's tick);
 // null: nothing.

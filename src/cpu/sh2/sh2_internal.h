@@ -48,6 +48,15 @@ extern const u32 Sh2BranchOpCount;
 extern const Sh2OpDef Sh2SystemOps[];
 extern const u32 Sh2SystemOpCount;
 
+// A conditional branch back to `target` (host PCs; the branch's opcode at `branch`, the
+// loop's last opcode, the branch or its slot, ends before `end`) taken after a read
+// through the map, with `budget` cycles left before the branch: the cycles of the further
+// passes of the wait loop it closes that may be charged at once (0: none).
+s32 Sh2WaitLoopSkip(Sh2Context* c, const u8* target, const u8* branch, const u8* end, s32 budget);
+// Sets bit (index & 7) of bits[index >> 3] for the table index of every word of the
+// instructions named (mnemonics as Sh2InstructionName gives them).
+void Sh2MarkWords(const char* const* names, u32 count, u8* bits);
+
 // Idle-loop routines (installed by Sh2InstallIdleLoops).
 SH2_ROUTINE Sh2Step Sh2OpBfDtLoop(Sh2Context* c, u32 op, const u8* pc, s32 budget);
 SH2_ROUTINE Sh2Step Sh2OpBfsDtLoop(Sh2Context* c, u32 op, const u8* pc, s32 budget);
@@ -126,23 +135,28 @@ inline void Wl(Sh2Context* c, u32 a, u32 v) {
 // (which may lower it, or read and set it as the CPU's time) and comes back.
 inline void Lend(Sh2Context* c, s32 budget) { c->cycles = budget + Sh2ChainReserve; }
 inline s32 Reclaim(const Sh2Context* c) { return c->cycles - Sh2ChainReserve; }
+// A read through the map routines: the next backward branch looks for a wait loop.
+inline void LendForRead(Sh2Context* c, s32 budget) {
+    Lend(c, budget);
+    c->waitRead = 1;
+}
 inline u32 Rb(Sh2Context* c, s32& budget, u32 a) {
     SH2_DIRECT(Sh2MemDirect.read, a, 1, off) return d_.base[off];
-    Lend(c, budget);
+    LendForRead(c, budget);
     u32 v = Sh2MemMap.readByte[a >> 24](c, a & 0x0FFFFFFF);
     budget = Reclaim(c);
     return v;
 }
 inline u32 Rw(Sh2Context* c, s32& budget, u32 a) {
     SH2_DIRECT(Sh2MemDirect.read, a, 2, off) return Be16(d_.base + off);
-    Lend(c, budget);
+    LendForRead(c, budget);
     u32 v = Sh2MemMap.readWord[a >> 24](c, a & 0x0FFFFFFF);
     budget = Reclaim(c);
     return v;
 }
 inline u32 Rl(Sh2Context* c, s32& budget, u32 a) {
     SH2_DIRECT(Sh2MemDirect.read, a, 4, off) return Be32(d_.base + off);
-    Lend(c, budget);
+    LendForRead(c, budget);
     u32 v = Sh2MemMap.readLong[a >> 24](c, a & 0x0FFFFFFF);
     budget = Reclaim(c);
     return v;
@@ -200,7 +214,7 @@ inline bool PlainWrite(u32 a, u32 v) {
 }
 template <u32 W>
 inline u32 MapRead(Sh2Context* c, s32& budget, u32 a) {
-    Lend(c, budget);
+    LendForRead(c, budget);
     const u32 top = a >> 24, low = a & 0x0FFFFFFF;
     u32 v = W == 1   ? Sh2MemMap.readByte[top](c, low)
             : W == 2 ? Sh2MemMap.readWord[top](c, low)
@@ -289,6 +303,14 @@ inline bool ChainFits(const u8* pc, s32 budget) {
 #define SH2_NEXT(c, pcExpr, costExpr) \
     return Sh2Step { (pcExpr), (uintptr_t)(costExpr) }
 #define SH2_JUMP(c, pcExpr, costExpr) SH2_NEXT(c, pcExpr, costExpr)
+#endif
+
+// Charges `n` cycles at once from inside a routine, before its tail: the threaded chain
+// keeps the running budget in `budget`, the loop form in the context.
+#if SH2_THREADED
+#define SH2_CHARGE(c, n) (budget -= (s32)(n))
+#else
+#define SH2_CHARGE(c, n) ((c)->cycles = budget -= (s32)(n))
 #endif
 
 // Opcode of the delay slot at host PC `slot` (just past the branch), read before the

@@ -74,30 +74,57 @@ inline const u8* InBlock(u32 target) {
 #define SH2_JUMP_NEAR(c, t, costExpr) SH2_NEXT(c, t, costExpr)
 #endif
 
+// A conditional branch taken after a read through the map may close a wait loop: the
+// passes it skips are charged with the branch. Out of line, so that the branches keep
+// no registers for it.
+[[gnu::noinline]] static OP(TakenAfterRead) {
+    const u8* t = Near(pc, SImm8(op));
+    SH2_CHARGE(c, Sh2WaitLoopSkip(c, t, pc - 2, pc, budget + Sh2ChainReserve));
+    SH2_JUMP_NEAR(c, t, 4);
+}
+// The same for BT/S and BF/S, whose slot is the loop's last opcode.
+[[gnu::noinline]] static OP(DelayedAfterRead) {
+    const u8* t = Near(pc, SImm8(op));
+    SH2_CHARGE(c, Sh2WaitLoopSkip(c, t, pc - 2, pc + 2, budget + Sh2ChainReserve));
+    DELAYED_NEAR(c, t, Guest(pc) + 2 + 2 * SImm8(op));
+}
+
 // Branch's address + 4 is the guest address of pc + 2. One tail for both outcomes: GCC
 // may make a real call of a second. The delayed branches have a second form, Slot, for
 // the slot table: the jump alone.
 static OP(Bt) {
     u32 cost = 1;
-    if (c->t) pc = Near(pc, SImm8(op)), cost = 4;
+    if (c->t) {
+        if (c->waitRead) [[unlikely]]
+            return TakenAfterRead(c, op, pc, budget);
+        pc = Near(pc, SImm8(op)), cost = 4;
+    }
     SH2_JUMP_NEAR(c, pc, cost);
 }
 // Out of line: the idle-loop routines fall back on it with a tail call.
 [[gnu::noinline]] static OP(Bf) {
     u32 cost = 1;
-    if (!c->t) pc = Near(pc, SImm8(op)), cost = 4;
+    if (!c->t) {
+        if (c->waitRead) [[unlikely]]
+            return TakenAfterRead(c, op, pc, budget);
+        pc = Near(pc, SImm8(op)), cost = 4;
+    }
     SH2_JUMP_NEAR(c, pc, cost);
 }
 template <bool Slot>
 static OP(Bts) {
     if (!c->t) SH2_NEXT(c, pc, 1);
     if (Slot) SH2_JUMP(c, Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), 3);
+    if (c->waitRead) [[unlikely]]
+        return DelayedAfterRead(c, op, pc, budget);
     DELAYED_NEAR(c, Near(pc, SImm8(op)), Guest(pc) + 2 + 2 * SImm8(op));
 }
 template <bool Slot>
 [[gnu::noinline]] static OP(Bfs) {
     if (c->t) SH2_NEXT(c, pc, 1);
     if (Slot) SH2_JUMP(c, Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), 3);
+    if (c->waitRead) [[unlikely]]
+        return DelayedAfterRead(c, op, pc, budget);
     DELAYED_NEAR(c, Near(pc, SImm8(op)), Guest(pc) + 2 + 2 * SImm8(op));
 }
 template <bool Slot>

@@ -173,6 +173,9 @@ void Sh2Run(Sh2Context* c) {
     if (c->cycles < 0) return;
     if (!Sh2TableBuilt) Sh2BuildOpcodeTable();
     s32 sliceBudget = c->cycles;
+    // Between runs the rest of the machine may have changed what a wait loop reads.
+    c->waitBranch = nullptr;
+    c->waitRead = 0;
     const u8* pc = Sh2JumpTo(c, c->pc - 4);
     pc = Sh2AcceptInterrupt(c, pc);
     if (c->sleeping & 1) {

@@ -44,6 +44,21 @@ const Sh2OpDef* Find(u16 opcode) {
 
 }  // namespace
 
+// Every word that fits the pattern of `d`, by table index.
+template <typename Fn>
+static void ForEachWord(const Sh2OpDef& d, Fn fn) {
+    u32 mask, value;
+    MaskOf(d.pattern, &mask, &value);
+    // Walk the free bits.
+    const u32 free = ~mask & 0xFFFF;
+    u32 sub = 0;
+    do {
+        const u32 opcode = value | sub;
+        fn((opcode & 0xFF) << 8 | opcode >> 8);
+        sub = (sub - free) & free;
+    } while (sub);
+}
+
 void Sh2BuildOpcodeTable() {
     if (Sh2TableBuilt) return;
     Sh2TableBuilt = true;
@@ -51,24 +66,25 @@ void Sh2BuildOpcodeTable() {
     memset(&stats, 0, sizeof stats);
     for (const Family& f : kFamilies) {
         for (u32 i = 0; i < *f.count; i++) {
-            u32 mask, value;
-            MaskOf(f.ops[i].pattern, &mask, &value);
-            // Every word that fits the pattern: walk the free bits.
-            u32 free = ~mask & 0xFFFF;
-            u32 sub = 0;
-            do {
-                u32 opcode = value | sub;
-                u32 index = (opcode & 0xFF) << 8 | opcode >> 8;
-                Sh2OpcodeTable[index] = f.ops[i].handler;
-                Sh2SlotTable[index] = f.ops[i].slotHandler ? f.ops[i].slotHandler : f.ops[i].handler;
+            const Sh2OpDef& d = f.ops[i];
+            ForEachWord(d, [&d](u32 index) {
+                Sh2OpcodeTable[index] = d.handler;
+                Sh2SlotTable[index] = d.slotHandler ? d.slotHandler : d.handler;
                 stats.definedWords++;
-                sub = (sub - free) & free;
-            } while (sub);
+            });
             stats.distinctRoutines++;
         }
     }
     stats.undefinedWords = 65536 - stats.definedWords;
     stats.distinctRoutines++;  // Sh2OpUndefined
+}
+
+void Sh2MarkWords(const char* const* names, u32 count, u8* bits) {
+    for (const Family& f : kFamilies)
+        for (u32 i = 0; i < *f.count; i++)
+            for (u32 n = 0; n < count; n++)
+                if (!strcmp(f.ops[i].name, names[n]))
+                    ForEachWord(f.ops[i], [bits](u32 index) { bits[index >> 3] |= (u8)(1u << (index & 7)); });
 }
 
 const Sh2TableStats* Sh2GetTableStats() {

@@ -528,7 +528,11 @@ TEST(Sh2Fuzz, RandomCodeStaysInsideItsRegions) {
 // One long slice runs the same instructions as cycle-by-cycle slices of the same total
 // (nothing pending, so slice starts change nothing): a long run goes on through branches,
 // delay slots and region ends on its own, a one-cycle slice stops after every instruction.
+// With the wait-loop skip on, the long run also charges the loops it finds at once (a
+// one-cycle slice never sees a loop go round twice).
 TEST(Sh2Fuzz, LongSlicesMatchOneCycleSlices) {
+    const u64 skippedBefore = Sh2WaitLoopCyclesSkipped;
+    Sh2SkipWaitLoops = true;
     u32 seed = 0x13579BDF;
     auto next = [&seed] {
         seed ^= seed << 13;
@@ -602,6 +606,8 @@ TEST(Sh2Fuzz, LongSlicesMatchOneCycleSlices) {
         ASSERT_EQ(a.cycles, b.cycles);
         ASSERT_TRUE(runs[0].sdram == runs[1].sdram);
     }
+    Sh2SkipWaitLoops = false;
+    EXPECT_GT(Sh2WaitLoopCyclesSkipped, skippedBefore);  // some random loops were waits
 }
 
 }  // namespace

@@ -8,7 +8,9 @@ if(TARGET test_mars AND DRAVIK_M68K_TOOLS AND DRAVIK_SH2_TOOLS)
   # SH-2 code on its own, loaded straight into SDRAM by the tests.
   dravik_sh2_program(SOURCE ${src}/self_modify.s OUTPUT ${out}/self_modify.bin ORIGIN 0x06000000)
   dravik_sh2_program(SOURCE ${src}/dreq_irq.s OUTPUT ${out}/dreq_irq.bin ORIGIN 0x06000000)
-  add_custom_target(mars_test_programs DEPENDS ${out}/boot.32x ${out}/self_modify.bin ${out}/dreq_irq.bin)
+  dravik_sh2_program(SOURCE ${src}/wait_loops.s OUTPUT ${out}/wait_loops.bin ORIGIN 0x06000000)
+  add_custom_target(mars_test_programs DEPENDS ${out}/boot.32x ${out}/self_modify.bin ${out}/dreq_irq.bin
+    ${out}/wait_loops.bin)
   add_dependencies(test_mars mars_test_programs mdrun)
   target_compile_definitions(test_mars PRIVATE DRAVIK_MARS_PROGRAMS="${out}" DRAVIK_MDRUN="$<TARGET_FILE:mdrun>")
 endif()
