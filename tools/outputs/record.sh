@@ -30,6 +30,8 @@ runs=(
   "svp_test|$build/tests/md/roms/svp_test.bin"
   "pico_test|$build/tests/md/roms/pico_test.bin"
   "mars_boot|$build/tests/mars/programs/boot.32x"
+  "mars_busy|$build/bench/mars/busy/busy.32x"
+  "mars_poll|$build/bench/mars/poll/poll.32x"
   "mcd_stub|--bios $build/tests/mcd/roms/stub_bios.bin"
   "mcd_mars|--bios $build/tests/mcd/roms/stub_mars_bios.bin"
   "mcd_cart|--bios $build/tests/mcd/roms/stub_bios.bin $build/tests/mcd/roms/stub_cart.bin --mcd-cart"
