@@ -7,10 +7,6 @@
 
 NetTransport NetSocket = NetPlatformSocket;
 
-bool NetAddrEqual(const NetAddr& a, const NetAddr& b) {
-    return memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
-}
-
 namespace {
 void CopyName(u8* d, const char* name) {
     memset(d, 0, NetNameChars);

@@ -96,19 +96,3 @@ void Pump() {
 
 const NetTransport NetPlatformSocket = {Startup,  Cleanup, Open,    Close, SendTo,
                                         RecvFrom, Wait,    Resolve, Ticks, Pump};
-
-NetAddr NetMakeAddr(u32 ipv4, u16 port) {
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(ipv4);
-    NetAddr r;
-    memcpy(r.bytes, &a, sizeof r.bytes);
-    return r;
-}
-
-u16 NetAddrPort(const NetAddr& a) {
-    sockaddr_in s;
-    memcpy(&s, a.bytes, sizeof s);
-    return ntohs(s.sin_port);
-}
