@@ -61,18 +61,82 @@ extern u8 NetChatTyping;
 extern u32 NetChatBlink;
 extern const u8 NetPortMap[9][NetMaxPlayers];
 
-// ---- Datagrams (net_packets.cpp): builders return the length written.
-int NetBuildPing(u8* d, bool request, u16 ticks);
-int NetBuildJoinRequest(u8* d, u32 crc, const char* name);
-int NetBuildJoinAnswer(u8* d, const u8* request, u8 player, u8 config, const char* code);
-int NetBuildDrop(u8* d);
-int NetBuildPlayerInfo(u8* d, u8 player, const char* name, u16 ping);
-int NetBuildStart(u8* d, u8 latency, u8 bandwidth, u8 region, u8 share);
-int NetBuildChat(u8* d, u8 author, const char* text);
-// The configuration byte of a join answer and back.
+// ---- Datagrams (net_packets.cpp): one record per layout. NetPack writes a record and returns
+// the datagram's length; NetUnpack reads one from a received datagram and fails when the
+// datagram is shorter than its layout or of another type.
+struct NetPing {  // 0x80, either way
+    u8 echo;      // 1 request, 0 answer
+    u16 ticks;    // the requester's tick count
+};
+struct NetJoinRequest {  // 0x81, client to server
+    u8 version;          // 2
+    u8 reserved[2];      // zero; byte 2 comes back in a refusal
+    u8 tag[4];           // "QUOR"
+    u32 crc;             // the client's RomCrc32
+    u8 name[NetNameChars];
+};
+struct NetJoinAnswer {  // 0x81, server to client: the answer and the drop notice
+    u8 player;          // the number given, or the request's version byte when refused
+    u8 config;          // NetConfigByte, or the request's byte 2 when refused
+    u8 code[4];         // "RESP", "POFF", "VERM", "ROMM", "FULL", "DROP"
+    u8 tagLast;         // as in the request
+    u32 crc;
+};
+struct NetPlayerInfo {  // 0x82, server to client
+    u8 player;
+    u8 name[NetNameChars];
+    u16 ping;
+};
+struct NetStart {  // 0x83, server to client
+    u8 latency, bandwidth;
+    u8 region;  // bits 0-3 of byte 3
+    u8 share;   // bits 6-7 of byte 3
+};
+// The two-byte datagrams: the player-info and start acknowledgements, the resend request and
+// the player-left notice.
+struct NetPair {
+    u8 type, value;
+};
+// Input words: without a type byte the frame's samples (client to server: its own word; server
+// to client: every other player's), with NetPacketResend the same words answering a request.
+struct NetWords {
+    bool resend;
+    u8 frame;
+    u8 count;
+    u16 word[NetMaxPlayers];
+};
+struct NetChat {  // 0x87, either way
+    u8 author;
+    u8 text[NetChatSize];  // zero-padded; the receiver ends it at byte 47
+};
+int NetPack(u8* d, const NetPing& p);
+int NetPack(u8* d, const NetJoinRequest& p);
+int NetPack(u8* d, const NetJoinAnswer& p);
+int NetPack(u8* d, const NetPlayerInfo& p);
+int NetPack(u8* d, const NetStart& p);
+int NetPack(u8* d, const NetPair& p);
+int NetPack(u8* d, const NetWords& p);
+int NetPack(u8* d, const NetChat& p);
+bool NetUnpack(const u8* d, int length, NetPing* p);
+bool NetUnpack(const u8* d, int length, NetJoinRequest* p);
+bool NetUnpack(const u8* d, int length, NetJoinAnswer* p);
+bool NetUnpack(const u8* d, int length, NetPlayerInfo* p);
+bool NetUnpack(const u8* d, int length, NetStart* p);
+bool NetUnpack(const u8* d, int length, NetPair* p);
+// p->resend and p->count say which words to read.
+bool NetUnpack(const u8* d, int length, NetWords* p);
+bool NetUnpack(const u8* d, int length, NetChat* p);
+// The records as the session sends them.
+NetJoinRequest NetMakeJoinRequest(u32 crc, const char* name);
+NetJoinAnswer NetMakeJoinAnswer(const NetJoinRequest& request, u8 player, u8 config, const char* code);
+NetJoinAnswer NetMakeDrop();
+NetPlayerInfo NetMakePlayerInfo(u8 player, const char* name, u16 ping);
+NetChat NetMakeChat(u8 author, const char* text);
+// A 12-byte name field from a string (zero-padded) and back into a 16-byte name slot.
+void NetNameToField(u8* field, const char* name);
+void NetNameFromField(char* slot, const u8* field);
+// The configuration byte of a join answer.
 u8 NetConfigByte(u8 players, bool sixButton, u8 multiTap);
-// The shortest datagram of each type as this side receives it (0: ignored type).
-int NetMinLength(u8 type, bool toServer, u8 players);
 
 // ---- Session (net_session.cpp)
 int NetClientOpen();

@@ -3,8 +3,8 @@
 // The chat line rides on the same step.
 #include <cstring>
 
-#include "common/endian.h"
 #include "net/net.h"
+#include "net/net_internal.h"
 #include "shell/core_services.h"
 #include "video/video.h"
 
@@ -28,8 +28,6 @@ namespace {
 
 enum { RingMask = NetRingFrames - 1 };
 
-u8 Players() { return NetplayPlayers >= 1 && NetplayPlayers <= NetMaxPlayers ? NetplayPlayers : 2; }
-u8 LatencyFrames() { return NetplayLatency >= 1 && NetplayLatency <= 16 ? NetplayLatency : 6; }
 u8 Quality() { return NetplayBandwidth <= 2 ? NetplayBandwidth : 0; }
 // Frames one sample stands for: every frame, every second or every fourth.
 u8 Spread() { return (u8)(1u << Quality()); }
@@ -38,45 +36,38 @@ bool Present(u8 f, u8 j) { return NetInputRing[f & RingMask][j] & NetWordPresent
 
 // Player 0 always counts; players that are not joined are skipped.
 bool FrameReadyFor(u8 f, u8 skip) {
-    u8 n = Players();
+    u8 n = NetPlayers();
     for (u8 j = 0; j < n; j++)
         if (j != skip && (j == 0 || NetPlayerJoined[j]) && !Present(f, j)) return false;
     return true;
 }
 
-int WriteWords(u8* d, u8 f, u8 skip) {
-    int k = 0;
-    for (u8 j = 0; j < Players(); j++) {
-        if (j == skip) continue;
-        WriteLe16(d + k, NetInputRing[f & RingMask][j] & NetWordMask);
-        k += 2;
-    }
-    return k;
-}
-
-bool SendToServer(const u8* d, int n) { return NetSocket.sendTo(NetClientSocket, d, n, &NetServerAddr) == n; }
-bool SendToPlayer(u8 player, const u8* d, int n) {
-    return NetSocket.sendTo(NetServerSocket, d, n, &NetPeerAddrs[player]) == n;
+// The words of frame f of every player but `skip`, in player order.
+NetWords WordsOf(u8 f, u8 skip, bool resend) {
+    NetWords w = {resend, (u8)(f & RingMask), 0, {}};
+    u8 n = NetPlayers();
+    for (u8 j = 0; j < n; j++)
+        if (j != skip) w.word[w.count++] = NetInputRing[f & RingMask][j] & NetWordMask;
+    return w;
 }
 
 void SendResendRequests(u8 f, bool server) {
-    u8 d[2] = {NetPacketResendRequest, f};
+    const NetPair request = {NetPacketResendRequest, f};
     if (!server) {
-        SendToServer(d, 2);
+        NetSendToServer(request);
         return;
     }
-    for (u8 i = 1; i < Players(); i++)
-        if (NetPlayerJoined[i] && !Present(f, i)) SendToPlayer(i, d, 2);
+    for (u8 i = 1; i < NetPlayers(); i++)
+        if (NetPlayerJoined[i] && !Present(f, i)) NetSendToPlayer(i, request);
 }
 
 void SendChat(u8 me, bool server) {
-    u8 d[50];
-    NetBuildChat(d, me, NetChatText);
+    const NetChat chat = NetMakeChat(me, NetChatText);
     if (server) {
         for (u8 i = 1; i < NetMaxPlayers; i++)
-            if (NetPlayerJoined[i]) SendToPlayer(i, d, 50);
+            if (NetPlayerJoined[i]) NetSendToPlayer(i, chat);
     } else {
-        SendToServer(d, 50);
+        NetSendToServer(chat);
     }
     NetShowChat(me, NetChatText);
     memset(NetChatText, 0, sizeof NetChatText);
@@ -84,10 +75,10 @@ void SendChat(u8 me, bool server) {
 }
 
 int ExchangeStep(bool server) {
-    u8 me = server ? 0 : NetMyPlayer, n = Players();
+    u8 me = server ? 0 : NetMyPlayer, n = NetPlayers();
     if (me >= NetMaxPlayers) return 0;
     // 1. Sampling, latency frames ahead.
-    u8 F = (u8)((NetFrame + LatencyFrames()) & RingMask);
+    u8 F = (u8)((NetFrame + NetLatencyFrames()) & RingMask);
     u16& own = NetInputRing[F][me];
     if (!(own & (NetWordPresent | NetWordPending))) {
         u16 w = (u16)((InpPadState[0][0] | (InpPadState[0][1] << 8)) & NetWordMask);
@@ -102,9 +93,7 @@ int ExchangeStep(bool server) {
     }
     // 2. A client sends its sample at once.
     if (!server && (own & NetWordPending)) {
-        u8 d[3] = {F};
-        WriteLe16(d + 1, own & NetWordMask);
-        SendToServer(d, 3);
+        NetSendToServer(NetWords{false, F, 1, {(u16)(own & NetWordMask)}});
         own &= (u16)~NetWordPending;
     }
     // 3. What arrived meanwhile.
@@ -131,7 +120,7 @@ int ExchangeStep(bool server) {
             return 0;
         }
         if (NetResendCountdown == 0) {
-            NetResendCountdown = (u8)(LatencyFrames() / 2 + 1);
+            NetResendCountdown = (u8)(NetLatencyFrames() / 2 + 1);
             SendResendRequests(f, server);
         } else {
             NetResendCountdown--;
@@ -163,7 +152,7 @@ int ExchangeStep(bool server) {
 
 void NetPrepareRing() {
     NetChatBlink = 8;  // no chat yet: the pad is sampled from the start
-    u32 warm = LatencyFrames() * 4u;
+    u32 warm = NetLatencyFrames() * 4u;
     for (u32 f = 0; f < NetRingFrames; f++)
         for (u8 j = 0; j < NetMaxPlayers; j++)
             NetInputRing[f][j] = (u16)(f < warm ? NetWordIdle | NetWordPresent : NetWordIdle);
@@ -177,7 +166,7 @@ void NetStoreWord(u8 frame, u8 player, u16 word, bool pending) {
 }
 
 void NetDecodeFrameWords() {
-    u8 n = Players();
+    u8 n = NetPlayers();
     if (NetShareMode == 0) {
         u8 tap = MultiTapType < 9 ? MultiTapType : 0;
         for (u8 j = 0; j < n; j++) {
@@ -212,19 +201,12 @@ int NetClientExchangeInputs() { return ExchangeStep(false); }
 
 int NetServerSendInputs(u8 client, u8 frame) {
     if (client >= NetMaxPlayers || !NetPlayerJoined[client]) return 0;
-    u8 d[2 * NetMaxPlayers];
-    d[0] = frame & RingMask;
-    int n = 1 + WriteWords(d + 1, frame, client);
-    return SendToPlayer(client, d, n) ? 1 : 0;
+    return NetSendToPlayer(client, WordsOf(frame, client, false)) ? 1 : 0;
 }
 
 int NetServerResendInputs(u8 client, u8 frame) {
     if (client >= NetMaxPlayers || !NetPlayerJoined[client]) return 0;
-    u8 d[2 * NetMaxPlayers + 2];
-    d[0] = NetPacketResend;
-    d[1] = frame & RingMask;
-    int n = 2 + WriteWords(d + 2, frame, client);
-    return SendToPlayer(client, d, n) ? 1 : 0;
+    return NetSendToPlayer(client, WordsOf(frame, client, true)) ? 1 : 0;
 }
 
 void NetShowChat(u8 author, const char* text) {

@@ -1,5 +1,6 @@
 // The netplay datagrams, byte by byte. Numbers are little-endian; every datagram fits the
-// 256-byte receive buffer.
+// 256-byte receive buffer. Each layout is one walker that both writes and reads it, so what
+// one side sends and the other takes apart cannot drift apart.
 #include <cstring>
 
 #include "common/endian.h"
@@ -8,84 +9,204 @@
 NetTransport NetSocket = NetPlatformSocket;
 
 namespace {
-void CopyName(u8* d, const char* name) {
-    memset(d, 0, NetNameChars);
-    for (int i = 0; i < NetNameChars && name[i]; i++) d[i] = (u8)name[i];
+
+struct Writer {
+    u8* d;
+    int at = 0;
+    void Type(u8 t) { d[at++] = t; }
+    void U8(u8& v) { d[at++] = v; }
+    void U16(u16& v) {
+        WriteLe16(d + at, v);
+        at += 2;
+    }
+    void U32(u32& v) {
+        WriteLe32(d + at, v);
+        at += 4;
+    }
+    void Bytes(u8* p, int n) {
+        memcpy(d + at, p, (size_t)n);
+        at += n;
+    }
+};
+
+// Reads nothing past the received length: a short datagram only clears ok.
+struct Reader {
+    const u8* d;
+    int length;
+    int at = 0;
+    bool ok = true;
+    bool Take(int n) {
+        ok = ok && at + n <= length;
+        at += n;
+        return ok;
+    }
+    void Type(u8 t) {
+        if (Take(1) && d[at - 1] != t) ok = false;
+    }
+    void U8(u8& v) {
+        if (Take(1)) v = d[at - 1];
+    }
+    void U16(u16& v) {
+        if (Take(2)) v = ReadLe16(d + at - 2);
+    }
+    void U32(u32& v) {
+        if (Take(4)) v = ReadLe32(d + at - 4);
+    }
+    void Bytes(u8* p, int n) {
+        if (Take(n)) memcpy(p, d + at - n, (size_t)n);
+    }
+};
+
+template <typename K>
+void Walk(K& k, NetPing& p) {
+    k.Type(NetPacketPing);
+    k.U8(p.echo);
+    k.U16(p.ticks);
 }
+
+template <typename K>
+void Walk(K& k, NetJoinRequest& p) {
+    k.Type(NetPacketJoin);
+    k.U8(p.version);
+    k.Bytes(p.reserved, 2);
+    k.Bytes(p.tag, 4);
+    k.U32(p.crc);
+    k.Bytes(p.name, NetNameChars);
+}
+
+template <typename K>
+void Walk(K& k, NetJoinAnswer& p) {
+    k.Type(NetPacketJoin);
+    k.U8(p.player);
+    k.U8(p.config);
+    k.Bytes(p.code, 4);
+    k.U8(p.tagLast);
+    k.U32(p.crc);
+}
+
+template <typename K>
+void Walk(K& k, NetPlayerInfo& p) {
+    k.Type(NetPacketPlayerInfo);
+    k.U8(p.player);
+    k.Bytes(p.name, NetNameChars);
+    k.U16(p.ping);
+}
+
+template <typename K>
+void Walk(K& k, NetStart& p) {
+    k.Type(NetPacketStart);
+    k.U8(p.latency);
+    k.U8(p.bandwidth);
+    u8 b = (u8)((p.region & 15) | ((p.share & 3) << 6));
+    k.U8(b);
+    p.region = b & 15;
+    p.share = b >> 6;
+}
+
+template <typename K>
+void Walk(K& k, NetPair& p) {
+    k.U8(p.type);
+    k.U8(p.value);
+}
+
+template <typename K>
+void Walk(K& k, NetWords& p) {
+    if (p.resend) k.Type(NetPacketResend);
+    k.U8(p.frame);
+    for (u8 i = 0; i < p.count && i < NetMaxPlayers; i++) k.U16(p.word[i]);
+}
+
+template <typename K>
+void Walk(K& k, NetChat& p) {
+    k.Type(NetPacketChat);
+    k.U8(p.author);
+    k.Bytes(p.text, NetChatSize);
+}
+
+template <typename P>
+int Pack(u8* d, P p) {
+    Writer w{d};
+    Walk(w, p);
+    return w.at;
+}
+
+template <typename P>
+bool Unpack(const u8* d, int length, P* p) {
+    Reader r{d, length};
+    Walk(r, *p);
+    return r.ok;
+}
+
 }  // namespace
 
-int NetBuildPing(u8* d, bool request, u16 ticks) {
-    d[0] = NetPacketPing;
-    d[1] = request ? 1 : 0;
-    WriteLe16(d + 2, ticks);
-    return 4;
+int NetPack(u8* d, const NetPing& p) { return Pack(d, p); }
+int NetPack(u8* d, const NetJoinRequest& p) { return Pack(d, p); }
+int NetPack(u8* d, const NetJoinAnswer& p) { return Pack(d, p); }
+int NetPack(u8* d, const NetPlayerInfo& p) { return Pack(d, p); }
+int NetPack(u8* d, const NetStart& p) { return Pack(d, p); }
+int NetPack(u8* d, const NetPair& p) { return Pack(d, p); }
+int NetPack(u8* d, const NetWords& p) { return Pack(d, p); }
+int NetPack(u8* d, const NetChat& p) { return Pack(d, p); }
+bool NetUnpack(const u8* d, int length, NetPing* p) { return Unpack(d, length, p); }
+bool NetUnpack(const u8* d, int length, NetJoinRequest* p) { return Unpack(d, length, p); }
+bool NetUnpack(const u8* d, int length, NetJoinAnswer* p) { return Unpack(d, length, p); }
+bool NetUnpack(const u8* d, int length, NetPlayerInfo* p) { return Unpack(d, length, p); }
+bool NetUnpack(const u8* d, int length, NetStart* p) { return Unpack(d, length, p); }
+bool NetUnpack(const u8* d, int length, NetPair* p) { return Unpack(d, length, p); }
+bool NetUnpack(const u8* d, int length, NetWords* p) { return Unpack(d, length, p); }
+bool NetUnpack(const u8* d, int length, NetChat* p) { return Unpack(d, length, p); }
+
+void NetNameToField(u8* field, const char* name) {
+    memset(field, 0, NetNameChars);
+    for (int i = 0; i < NetNameChars && name[i]; i++) field[i] = (u8)name[i];
 }
 
-int NetBuildJoinRequest(u8* d, u32 crc, const char* name) {
-    d[0] = NetPacketJoin;
-    d[1] = 2;
-    d[2] = d[3] = 0;
-    memcpy(d + 4, "QUOR", 4);
-    WriteLe32(d + 8, crc);
-    CopyName(d + 12, name);
-    return 24;
+// The 12-character name fields are not terminated when full.
+void NetNameFromField(char* slot, const u8* field) {
+    memset(slot, 0, NetNameSize);
+    for (int i = 0; i < NetNameChars && field[i]; i++) slot[i] = (char)field[i];
 }
 
-int NetBuildJoinAnswer(u8* d, const u8* request, u8 player, u8 config, const char* code) {
-    d[0] = NetPacketJoin;
-    d[1] = player;
-    d[2] = config;
-    memcpy(d + 3, code, 4);
-    memcpy(d + 7, request + 7, 5);
-    return 12;
+NetJoinRequest NetMakeJoinRequest(u32 crc, const char* name) {
+    NetJoinRequest p = {};
+    p.version = 2;
+    memcpy(p.tag, "QUOR", 4);
+    p.crc = crc;
+    NetNameToField(p.name, name);
+    return p;
 }
 
-int NetBuildDrop(u8* d) {
-    memset(d, 0, 12);
-    d[0] = NetPacketJoin;
-    memcpy(d + 3, "DROP", 4);
-    return 12;
+NetJoinAnswer NetMakeJoinAnswer(const NetJoinRequest& request, u8 player, u8 config, const char* code) {
+    NetJoinAnswer p = {};
+    p.player = player;
+    p.config = config;
+    memcpy(p.code, code, 4);
+    p.tagLast = request.tag[3];
+    p.crc = request.crc;
+    return p;
 }
 
-int NetBuildPlayerInfo(u8* d, u8 player, const char* name, u16 ping) {
-    d[0] = NetPacketPlayerInfo;
-    d[1] = player;
-    CopyName(d + 2, name);
-    WriteLe16(d + 14, ping);
-    return 16;
+NetJoinAnswer NetMakeDrop() {
+    NetJoinAnswer p = {};
+    memcpy(p.code, "DROP", 4);
+    return p;
 }
 
-int NetBuildStart(u8* d, u8 latency, u8 bandwidth, u8 region, u8 share) {
-    d[0] = NetPacketStart;
-    d[1] = latency;
-    d[2] = bandwidth;
-    d[3] = (u8)((region & 15) | ((share & 3) << 6));
-    return 4;
+NetPlayerInfo NetMakePlayerInfo(u8 player, const char* name, u16 ping) {
+    NetPlayerInfo p = {};
+    p.player = player;
+    NetNameToField(p.name, name);
+    p.ping = ping;
+    return p;
 }
 
-int NetBuildChat(u8* d, u8 author, const char* text) {
-    memset(d, 0, 50);
-    d[0] = NetPacketChat;
-    d[1] = author;
-    for (int i = 0; i < NetChatMaxChars && text[i]; i++) d[2 + i] = (u8)text[i];
-    return 50;
+NetChat NetMakeChat(u8 author, const char* text) {
+    NetChat p = {};
+    p.author = author;
+    for (int i = 0; i < NetChatMaxChars && text[i]; i++) p.text[i] = (u8)text[i];
+    return p;
 }
 
 u8 NetConfigByte(u8 players, bool sixButton, u8 multiTap) {
     return (u8)(((players - 1) & 7) | (sixButton ? 8 : 0) | ((multiTap & 15) << 4));
-}
-
-int NetMinLength(u8 type, bool toServer, u8 players) {
-    if (type < 0x80) return toServer ? 3 : 2 * players - 1;
-    switch (type) {
-        case NetPacketPing: return 4;
-        case NetPacketJoin: return toServer ? 24 : 12;
-        case NetPacketPlayerInfo: return toServer ? 2 : 16;
-        case NetPacketStart: return toServer ? 2 : 4;
-        case NetPacketResendRequest: return 2;
-        case NetPacketResend: return toServer ? 4 : 2 * players;
-        case NetPacketPlayerLeft: return 2;
-        case NetPacketChat: return 50;
-    }
-    return 0;
 }

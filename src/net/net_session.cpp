@@ -2,10 +2,10 @@
 // the receive loops with every datagram's handling, and closing.
 #include <cstring>
 
-#include "common/endian.h"
 #include "common/strfmt.h"
 #include "md/md.h"
 #include "net/net.h"
+#include "net/net_internal.h"
 #include "shell/core_services.h"
 #include "shell/machine.h"
 #include "video/video.h"
@@ -41,21 +41,6 @@ u8* const kPadSettings[9] = {&Joystick1Type,  &Joystick2Type,  &Joystick1bType,
                              &Joystick1cType, &Joystick1dType, &Joystick2bType,
                              &Joystick2cType, &Joystick2dType, &MultiTapType};
 
-u8 Players() { return NetplayPlayers >= 1 && NetplayPlayers <= NetMaxPlayers ? NetplayPlayers : 2; }
-u8 LatencyFrames() { return NetplayLatency >= 1 && NetplayLatency <= 16 ? NetplayLatency : 6; }
-
-// The 12-character name settings are not terminated when full.
-void SetName(char* slot, const u8* bytes) {
-    memset(slot, 0, NetNameSize);
-    for (int i = 0; i < NetNameChars && bytes[i]; i++) slot[i] = (char)bytes[i];
-}
-
-bool SendToServer(const u8* d, int n) { return NetSocket.sendTo(NetClientSocket, d, n, &NetServerAddr) == n; }
-bool SendTo(const NetAddr& to, const u8* d, int n) {
-    return NetSocket.sendTo(NetServerSocket, d, n, &to) == n;
-}
-bool SendToPlayer(u8 player, const u8* d, int n) { return SendTo(NetPeerAddrs[player], d, n); }
-
 void ShowLeft(u8 player) {
     if (NetPlayerNames[player][0])
         OsdMessage("%s \xEE\xF2\xF1\xEE\xE5\xE4\xE8\xED\xE8\xEB\xF1\xFF", NetPlayerNames[player]);
@@ -78,28 +63,17 @@ u8 SenderOf(const NetAddr& from) {
 void DropClient(u8 player) {
     NetPlayerJoined[player] = 0;
     ShowLeft(player);
-    u8 d[2] = {NetPacketPlayerLeft, player};
     for (u8 i = 1; i < NetMaxPlayers; i++)
-        if (NetPlayerJoined[i]) SendToPlayer(i, d, 2);
+        if (NetPlayerJoined[i]) NetSendToPlayer(i, NetPair{NetPacketPlayerLeft, player});
 }
 
-void AnswerPing(const u8* d, bool client, const NetAddr& from) {
-    u8 a[4];
-    memcpy(a, d, 4);
-    a[1] = 0;
-    if (client)
-        SendToServer(a, 4);
-    else
-        SendTo(from, a, 4);
-}
-
-u16 RoundTrip(const u8* d) {
-    u16 t = (u16)((NetSocket.ticks() - ReadLe16(d + 2)) & 0xFFFF);
+u16 RoundTrip(u16 ticks) {
+    u16 t = (u16)((NetSocket.ticks() - ticks) & 0xFFFF);
     return t == 0xFFFF ? 0xFFFE : t;  // 0xFFFF means no answer yet
 }
 
-void StartClientGame(const u8* d) {
-    u8 latency = d[1], bandwidth = d[2], region = d[3] & 15, share = d[3] >> 6;
+void StartClientGame(const NetStart& s) {
+    u8 latency = s.latency, bandwidth = s.bandwidth, region = s.region, share = s.share;
     NetplayLatency = latency >= 1 && latency <= 16 ? latency : 6;
     NetplayBandwidth = bandwidth <= 2 ? bandwidth : 0;
     NetGameRunning = 1;
@@ -137,6 +111,9 @@ bool ReceiveLoop(NetSocketHandle s, u32 micros, bool once, bool server, Handle h
 
 }  // namespace
 
+u8 NetPlayers() { return NetplayPlayers >= 1 && NetplayPlayers <= NetMaxPlayers ? NetplayPlayers : 2; }
+u8 NetLatencyFrames() { return NetplayLatency >= 1 && NetplayLatency <= 16 ? NetplayLatency : 6; }
+
 void NetForceSettings() {
     for (int i = 0; i < 9; i++) SavedPads[i] = *kPadSettings[i];
 }
@@ -164,6 +141,31 @@ int NetClientOpen() {
     return 1;
 }
 
+// Sends at once and every `everyMs` until `done` holds. False, with the client closed, when
+// 4 s pass first or a send fails; false when the session ended meanwhile.
+template <typename Done, typename Send>
+static bool RetryUntil(u32 everyMs, Done done, Send send) {
+    u32 t0 = NetSocket.ticks(), next = 0;
+    while (!done()) {
+        u32 elapsed = NetSocket.ticks() - t0;
+        if (elapsed > JoinTimeoutMs) {
+            NetClientClose();
+            return false;
+        }
+        NetSocket.pump();
+        if (elapsed >= next) {
+            if (!send()) {
+                NetClientClose();
+                return false;
+            }
+            next += everyMs;
+        }
+        if (!ReceiveLoop(NetClientSocket, 1000, true, false, NetClientHandle)) NetClientClose();
+        if (!NetActive || !NetIsClient) return false;
+    }
+    return true;
+}
+
 int NetClientConnect() {
     char host[sizeof NetplayServer];
     StrCopy(host, sizeof host, NetplayServer);
@@ -172,48 +174,22 @@ int NetClientConnect() {
         return 0;
     }
     NetServerPing = 0xFFFF;
-    u32 t0 = NetSocket.ticks(), next = 0;
-    while (NetServerPing == 0xFFFF) {
-        u32 elapsed = NetSocket.ticks() - t0;
-        if (elapsed > JoinTimeoutMs) {
-            NetClientClose();
-            return 0;
-        }
-        NetSocket.pump();
-        if (elapsed >= next) {
-            u8 d[4];
-            NetBuildPing(d, true, (u16)NetSocket.ticks());
-            SendToServer(d, 4);
-            next += PingEveryMs;
-        }
-        if (!ReceiveLoop(NetClientSocket, 1000, true, false, NetClientHandle)) NetClientClose();
-        if (!NetActive || !NetIsClient) return 0;
-    }
+    // A lost ping is simply sent again.
+    if (!RetryUntil(
+            PingEveryMs, [] { return NetServerPing != 0xFFFF; },
+            [] {
+                NetSendToServer(NetPing{1, (u16)NetSocket.ticks()});
+                return true;
+            }))
+        return 0;
     NetMyPlayer = 0;
-    t0 = NetSocket.ticks();
-    next = 0;
     char name[NetNameChars + 1] = {};
     memcpy(name, NetplayName, NetNameChars);
-    while (NetMyPlayer == 0) {
-        u32 elapsed = NetSocket.ticks() - t0;
-        if (elapsed > JoinTimeoutMs) {
-            NetClientClose();
-            return 0;
-        }
-        NetSocket.pump();
-        if (elapsed >= next) {
-            u8 d[24];
-            NetBuildJoinRequest(d, RomCrc32, name);
-            if (!SendToServer(d, 24)) {
-                NetClientClose();
-                return 0;
-            }
-            next += JoinEveryMs;
-        }
-        if (!ReceiveLoop(NetClientSocket, 1000, true, false, NetClientHandle)) NetClientClose();
-        if (!NetActive || !NetIsClient) return 0;
-    }
-    return 1;
+    const NetJoinRequest request = NetMakeJoinRequest(RomCrc32, name);
+    return RetryUntil(
+               JoinEveryMs, [] { return NetMyPlayer != 0; }, [&] { return NetSendToServer(request); })
+               ? 1
+               : 0;
 }
 
 void NetClientReceive(bool wait) {
@@ -222,33 +198,40 @@ void NetClientReceive(bool wait) {
 }
 
 void NetClientHandle(const u8* d, int length, const NetAddr& from) {
-    if (!NetAddrEqual(from, NetServerAddr)) return;  // only the server speaks to a client
-    u8 n = Players(), me = NetMyPlayer;
-    int need = NetMinLength(d[0], false, n);
-    if (!need || length < need) return;
+    if (length < 1 || !NetAddrEqual(from, NetServerAddr)) return;  // only the server speaks to a client
+    u8 n = NetPlayers(), me = NetMyPlayer;
     switch (d[0]) {
-        case NetPacketPing:
-            if (d[1] == 1)
-                AnswerPing(d, true, from);
-            else if (d[1] == 0)
-                NetServerPing = RoundTrip(d);
+        case NetPacketPing: {
+            NetPing p;
+            if (!NetUnpack(d, length, &p)) return;
+            if (p.echo == 1) {
+                p.echo = 0;
+                NetSendToServer(p);
+            } else if (p.echo == 0) {
+                NetServerPing = RoundTrip(p.ticks);
+            }
             return;
+        }
         case NetPacketJoin: {
-            if (d[3] == 'R' && !memcmp(d + 4, "ESP", 3)) {
-                u8 players = (u8)((d[2] & 7) + 1), player = d[1];
+            NetJoinAnswer a;
+            if (!NetUnpack(d, length, &a)) return;
+            u8 letter = a.code[0];
+            if (letter == 'R' && !memcmp(a.code + 1, "ESP", 3)) {
+                u8 players = (u8)((a.config & 7) + 1), player = a.player;
                 if (player < 1 || player >= players) return;
                 NetMyPlayer = player;
-                u8 pad = (d[2] & 8) ? PadSixButton : PadThreeButton;
+                u8 pad = (a.config & 8) ? PadSixButton : PadThreeButton;
                 for (int i = 0; i < 8; i++) *kPadSettings[i] = pad;
-                u8 tap = d[2] >> 4;
+                u8 tap = a.config >> 4;
                 MultiTapType = tap < MultiTapKinds ? tap : 0;
                 NetplayPlayers = players;
                 return;
             }
             // Once joined, a refusal answers an older, late request: only the drop notice
             // (any letter but R, P, V and F) ends the session.
-            if (NetMyPlayer && (d[3] == 'R' || d[3] == 'P' || d[3] == 'V' || d[3] == 'F')) return;
-            switch (d[3]) {
+            bool refusal = letter == 'R' || letter == 'P' || letter == 'V' || letter == 'F';
+            if (NetMyPlayer && refusal) return;
+            switch (letter) {
                 case 'R': NetJoinResult = NetJoinOtherRom; break;
                 case 'P': NetJoinResult = NetJoinGameStarted; break;
                 case 'V': NetJoinResult = NetJoinOtherVersion; break;
@@ -259,61 +242,53 @@ void NetClientHandle(const u8* d, int length, const NetAddr& from) {
             return;
         }
         case NetPacketPlayerInfo: {
-            u8 player = d[1];
-            if (player >= NetMaxPlayers) return;
-            SetName(NetPlayerNames[player], d + 2);
-            NetPings[player] = ReadLe16(d + 14);
-            NetPlayerJoined[player] = 1;
-            u8 ack[2] = {NetPacketPlayerInfo, player};
-            if (!SendToServer(ack, 2)) NetClientClose();
+            NetPlayerInfo p;
+            if (!NetUnpack(d, length, &p) || p.player >= NetMaxPlayers) return;
+            NetNameFromField(NetPlayerNames[p.player], p.name);
+            NetPings[p.player] = p.ping;
+            NetPlayerJoined[p.player] = 1;
+            if (!NetSendToServer(NetPair{NetPacketPlayerInfo, p.player})) NetClientClose();
             return;
         }
         case NetPacketStart: {
-            if (!NetGameRunning) StartClientGame(d);
-            u8 ack[2] = {NetPacketStart, (u8)(LatencyFrames() * 4)};
-            SendToServer(ack, 2);
+            NetStart p;
+            if (!NetUnpack(d, length, &p)) return;
+            if (!NetGameRunning) StartClientGame(p);
+            NetSendToServer(NetPair{NetPacketStart, (u8)(NetLatencyFrames() * 4)});
             return;
         }
         case NetPacketResendRequest: {
-            if (!NetGameRunning) return;
-            u8 f = d[1] & (NetRingFrames - 1);
+            NetPair p;
+            if (!NetUnpack(d, length, &p) || !NetGameRunning) return;
+            u8 f = p.value & (NetRingFrames - 1);
             u16 own = NetInputRing[f][me];
             if (!(own & NetWordPresent)) return;
-            u8 a[4] = {NetPacketResend, f};
-            WriteLe16(a + 2, own & NetWordMask);
-            SendToServer(a, 4);
+            NetWords a = {true, f, 1, {(u16)(own & NetWordMask)}};
+            NetSendToServer(a);
             return;
         }
-        case NetPacketResend: {
-            if (!NetGameRunning) return;
-            u8 f = d[1] & (NetRingFrames - 1);
-            int k = 2;
-            for (u8 j = 0; j < n; j++) {
-                if (j == me) continue;
-                NetStoreWord(f, j, ReadLe16(d + k), false);
-                k += 2;
-            }
+        case NetPacketPlayerLeft: {
+            NetPair p;
+            if (NetUnpack(d, length, &p) && p.value < NetMaxPlayers) ShowLeft(p.value);
             return;
         }
-        case NetPacketPlayerLeft:
-            if (d[1] < NetMaxPlayers) ShowLeft(d[1]);
-            return;
         case NetPacketChat: {
-            char text[NetChatSize];
-            memcpy(text, d + 2, NetChatSize);
-            text[NetChatSize - 1] = 0;
-            NetShowChat(d[1] < NetMaxPlayers ? d[1] : 0, text);
+            NetChat c;
+            if (!NetUnpack(d, length, &c)) return;
+            c.text[NetChatSize - 1] = 0;
+            NetShowChat(c.author < NetMaxPlayers ? c.author : 0, (const char*)c.text);
             return;
         }
         default: {
-            if (d[0] >= 0x80 || !NetGameRunning) return;
-            u8 f = d[0] & (NetRingFrames - 1);
-            int k = 1;
-            for (u8 j = 0; j < n; j++) {
-                if (j == me) continue;
-                NetStoreWord(f, j, ReadLe16(d + k), true);
-                k += 2;
-            }
+            // Input words, or their resend: every player's but this client's, in order.
+            bool resend = d[0] == NetPacketResend;
+            if ((d[0] >= 0x80 && !resend) || !NetGameRunning) return;
+            NetWords w = {resend, 0, (u8)(n - 1), {}};
+            if (!NetUnpack(d, length, &w)) return;
+            u8 f = w.frame & (NetRingFrames - 1);
+            int k = 0;
+            for (u8 j = 0; j < n; j++)
+                if (j != me) NetStoreWord(f, j, w.word[k++], !resend);
             return;
         }
     }
@@ -359,26 +334,30 @@ void NetServerReceive(bool wait) {
 }
 
 void NetServerHandle(const u8* d, int length, const NetAddr& from) {
-    u8 n = Players(), p = SenderOf(from);
-    int need = NetMinLength(d[0], true, n);
-    if (!need || length < need) return;
+    if (length < 1) return;
+    u8 n = NetPlayers(), p = SenderOf(from);
     switch (d[0]) {
-        case NetPacketPing:
-            if (d[1] == 1)
-                AnswerPing(d, false, from);
-            else if (d[1] == 0 && p)
-                NetPings[p] = RoundTrip(d);
+        case NetPacketPing: {
+            NetPing g;
+            if (!NetUnpack(d, length, &g)) return;
+            if (g.echo == 1) {
+                g.echo = 0;
+                NetSendTo(from, g);
+            } else if (g.echo == 0 && p) {
+                NetPings[p] = RoundTrip(g.ticks);
+            }
             return;
+        }
         case NetPacketJoin: {
-            if (memcmp(d + 4, "QUOR", 4)) return;
-            u8 a[12];
+            NetJoinRequest r;
+            if (!NetUnpack(d, length, &r) || memcmp(r.tag, "QUOR", 4)) return;
             const char* code = nullptr;
             u8 number = p;
             if (NetGameRunning)
                 code = "POFF";
-            else if (d[1] != 2)
+            else if (r.version != 2)
                 code = "VERM";
-            else if (ReadLe32(d + 8) != RomCrc32)
+            else if (r.crc != RomCrc32)
                 code = "ROMM";
             else if (!number) {
                 for (u8 i = 1; i < n && !number; i++)
@@ -386,57 +365,62 @@ void NetServerHandle(const u8* d, int length, const NetAddr& from) {
                 if (!number) code = "FULL";
             }
             if (code) {
-                NetBuildJoinAnswer(a, d, d[1], d[2], code);
-            } else {
-                SetName(NetPlayerNames[number], d + 12);
-                NetPeerAddrs[number] = from;
-                NetPlayerJoined[number] = 1;
-                NetBuildJoinAnswer(a, d, number,
-                                   NetConfigByte(n, Joystick1Type == PadSixButton, MultiTapType), "RESP");
+                NetSendTo(from, NetMakeJoinAnswer(r, r.version, r.reserved[0], code));
+                return;
             }
-            SendTo(from, a, 12);
+            NetNameFromField(NetPlayerNames[number], r.name);
+            NetPeerAddrs[number] = from;
+            NetPlayerJoined[number] = 1;
+            NetSendTo(from,
+                      NetMakeJoinAnswer(
+                          r, number, NetConfigByte(n, Joystick1Type == PadSixButton, MultiTapType), "RESP"));
             return;
         }
-        case NetPacketStart:
-            if (p && !NetStartConfirmed) NetSendCursor[p] = d[1] & (NetRingFrames - 1);
+        case NetPacketStart: {
+            NetPair a;
+            if (NetUnpack(d, length, &a) && p && !NetStartConfirmed)
+                NetSendCursor[p] = a.value & (NetRingFrames - 1);
             return;
+        }
         case NetPacketResendRequest: {
-            if (!NetGameRunning || !p) return;
-            u8 f = d[1] & (NetRingFrames - 1);
+            NetPair r;
+            if (!NetUnpack(d, length, &r) || !NetGameRunning || !p) return;
+            u8 f = r.value & (NetRingFrames - 1);
             for (u8 j = 0; j < n; j++)
                 if (j != p && (j == 0 || NetPlayerJoined[j]) && !(NetInputRing[f][j] & NetWordPresent))
                     return;
             NetServerResendInputs(p, f);
             return;
         }
-        case NetPacketResend:
-            if (NetGameRunning && p) NetStoreWord(d[1] & (NetRingFrames - 1), p, ReadLe16(d + 2), false);
-            return;
         case NetPacketChat: {
-            if (!p) return;  // only joined players talk, and the server names the author
-            u8 relay[50];
-            memcpy(relay, d, 50);
-            relay[1] = p;
-            relay[49] = 0;
-            NetShowChat(p, (const char*)relay + 2);
+            NetChat c;
+            if (!NetUnpack(d, length, &c) || !p)
+                return;  // only joined players talk, and the server names the author
+            c.author = p;
+            c.text[NetChatSize - 1] = 0;
+            NetShowChat(p, (const char*)c.text);
             for (u8 i = 1; i < NetMaxPlayers; i++)
-                if (NetPlayerJoined[i] && i != p) SendToPlayer(i, relay, 50);
+                if (NetPlayerJoined[i] && i != p) NetSendToPlayer(i, c);
             return;
         }
         case NetPacketPlayerInfo:
         case NetPacketPlayerLeft: return;
-        default:
-            if (d[0] < 0x80 && NetGameRunning && p) NetStoreWord(d[0], p, ReadLe16(d + 1), true);
+        default: {
+            // A client's own word: a sample, or the answer to a resend request.
+            bool resend = d[0] == NetPacketResend;
+            if ((d[0] >= 0x80 && !resend) || !NetGameRunning || !p) return;
+            NetWords w = {resend, 0, 1, {}};
+            if (NetUnpack(d, length, &w)) NetStoreWord(w.frame, p, w.word[0], !resend);
             return;
+        }
     }
 }
 
 void NetServerSendPlayerInfo(u8 player) {
     if (player >= NetMaxPlayers) return;
-    u8 d[16];
-    NetBuildPlayerInfo(d, player, NetPlayerNames[player], NetPings[player]);
+    NetPlayerInfo info = NetMakePlayerInfo(player, NetPlayerNames[player], NetPings[player]);
     for (u8 i = 1; i < NetMaxPlayers; i++)
-        if (NetPlayerJoined[i]) SendToPlayer(i, d, 16);
+        if (NetPlayerJoined[i]) NetSendToPlayer(i, info);
 }
 
 void NetPlayerLine(u8 player, char* dst, size_t size) {
@@ -459,14 +443,10 @@ int NetLobbyReceive() {
 int NetLobbyRun(void* dialog) {
     if (!NetServerOpen()) return 0;
     NetPlayerJoined[0] = 1;
-    for (u8 i = 0;; i = (u8)((i + 1) % Players())) {
+    for (u8 i = 0;; i = (u8)((i + 1) % NetPlayers())) {
         if (NetLobbyLeave && NetLobbyLeave(dialog)) return 1;
         if (!NetActive) return 0;
-        if (i && NetPlayerJoined[i]) {
-            u8 d[4];
-            NetBuildPing(d, true, (u16)NetSocket.ticks());
-            SendToPlayer(i, d, 4);
-        }
+        if (i && NetPlayerJoined[i]) NetSendToPlayer(i, NetPing{1, (u16)NetSocket.ticks()});
         if (!NetLobbyReceive()) return 0;
         char line[40];
         NetPlayerLine(i, line, sizeof line);
@@ -477,7 +457,7 @@ int NetLobbyRun(void* dialog) {
 }
 
 int NetServerStartGame() {
-    u8 n = Players(), ready = (u8)(LatencyFrames() * 4);
+    u8 n = NetPlayers(), ready = (u8)(NetLatencyFrames() * 4);
     NetFrame = 0;
     NetResendCountdown = 0;
     NetPrepareRing();
@@ -495,9 +475,8 @@ int NetServerStartGame() {
                 NetPlayerJoined[i] = 0;  // never acknowledged: the others start without it
                 ShowLeft(i);
             } else if (due) {
-                u8 d[4];
-                NetBuildStart(d, LatencyFrames(), NetplayBandwidth, CurrentCountry, NetShareMode);
-                SendToPlayer(i, d, 4);
+                NetSendToPlayer(i,
+                                NetStart{NetLatencyFrames(), NetplayBandwidth, CurrentCountry, NetShareMode});
             } else {
                 NetServerReceive(false);
                 if (!NetActive) return 0;
@@ -515,10 +494,9 @@ int NetServerStartGame() {
 
 void NetServerClose() {
     if (NetActive && NetIsServer) {
-        u8 d[12];
-        NetBuildDrop(d);
+        const NetJoinAnswer drop = NetMakeDrop();
         for (u8 i = 1; i < NetMaxPlayers; i++)
-            if (NetPlayerJoined[i]) SendToPlayer(i, d, 12);
+            if (NetPlayerJoined[i]) NetSendToPlayer(i, drop);
         NetSocket.close(NetServerSocket);
         NetServerSocket = NetNoSocket;
         NetSocket.cleanup();

@@ -12,38 +12,83 @@
 
 namespace {
 
-std::vector<u8> Built(int (*build)(u8*)) {
+template <typename P>
+std::vector<u8> Packed(const P& p) {
     u8 d[NetDatagramSize];
-    int n = build(d);
+    int n = NetPack(d, p);
     return std::vector<u8>(d, d + n);
 }
 
-TEST(NetDatagrams, BuildersWriteTheWireLayout) {
-    u8 d[NetDatagramSize];
+// Every layout on the wire, byte by byte: peers of this version speak it.
+TEST(NetDatagrams, EveryLayoutOnTheWire) {
+    const NetJoinRequest request = NetMakeJoinRequest(0x11223344, "ABCDEFGHIJKLMN");
+    NetWords server = {false, 30, 3, {0x1000, 0x1001, 0x3FFF}};
+    NetWords resend = server;
+    resend.resend = true;
     struct Case {
         const char* what;
         std::vector<u8> got, want;
     };
-    auto take = [&](int n) { return std::vector<u8>(d, d + n); };
-    std::vector<Case> cases;
-    cases.push_back({"ping", take(NetBuildPing(d, true, 0xBEEF)), Bytes({0x80, 1, 0xEF, 0xBE})});
-    cases.push_back({"join", take(NetBuildJoinRequest(d, 0x11223344, "ABCDEFGHIJKLMN")),
-                     Bytes({0x81, 2,   0,   0,   'Q', 'U', 'O', 'R', 0x44, 0x33, 0x22, 0x11,
-                            'A',  'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I',  'J',  'K',  'L'})});
-    cases.push_back(
-        {"short name", take(NetBuildJoinRequest(d, 0, "Bo")),
-         Bytes({0x81, 2, 0, 0, 'Q', 'U', 'O', 'R', 0, 0, 0, 0, 'B', 'o', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})});
-    cases.push_back({"drop", Built(NetBuildDrop), Bytes({0x81, 0, 0, 'D', 'R', 'O', 'P', 0, 0, 0, 0, 0})});
-    cases.push_back({"info", take(NetBuildPlayerInfo(d, 3, "Zed", 260)),
-                     Bytes({0x82, 3, 'Z', 'e', 'd', 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 1})});
-    cases.push_back({"start", take(NetBuildStart(d, 6, 1, 2, 2)), Bytes({0x83, 6, 1, 0x82})});
+    const Case cases[] = {
+        {"ping", Packed(NetPing{1, 0xBEEF}), Bytes({0x80, 1, 0xEF, 0xBE})},
+        {"join", Packed(request), Bytes({0x81, 2,   0,   0,   'Q', 'U', 'O', 'R', 0x44, 0x33, 0x22, 0x11,
+                                         'A',  'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I',  'J',  'K',  'L'})},
+        {"short name", Packed(NetMakeJoinRequest(0, "Bo")),
+         Bytes({0x81, 2, 0, 0, 'Q', 'U', 'O', 'R', 0, 0, 0, 0, 'B', 'o', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"answer", Packed(NetMakeJoinAnswer(request, 3, 0x3B, "RESP")),
+         Bytes({0x81, 3, 0x3B, 'R', 'E', 'S', 'P', 'R', 0x44, 0x33, 0x22, 0x11})},
+        {"drop", Packed(NetMakeDrop()), Bytes({0x81, 0, 0, 'D', 'R', 'O', 'P', 0, 0, 0, 0, 0})},
+        {"info", Packed(NetMakePlayerInfo(3, "Zed", 260)),
+         Bytes({0x82, 3, 'Z', 'e', 'd', 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 1})},
+        {"info acknowledgement", Packed(NetPair{NetPacketPlayerInfo, 3}), Bytes({0x82, 3})},
+        {"start", Packed(NetStart{6, 1, 2, 2}), Bytes({0x83, 6, 1, 0x82})},
+        {"start, wide fields", Packed(NetStart{6, 1, 0x1F, 7}), Bytes({0x83, 6, 1, 0xCF})},
+        {"start acknowledgement", Packed(NetPair{NetPacketStart, 24}), Bytes({0x83, 24})},
+        {"resend request", Packed(NetPair{NetPacketResendRequest, 72}), Bytes({0x84, 72})},
+        {"player left", Packed(NetPair{NetPacketPlayerLeft, 2}), Bytes({0x86, 2})},
+        {"client's word", Packed(NetWords{false, 24, 1, {0x3FFE}}), Bytes({24, 0xFE, 0x3F})},
+        {"client's resend", Packed(NetWords{true, 24, 1, {0x3FFE}}), Bytes({0x85, 24, 0xFE, 0x3F})},
+        {"server's words", Packed(server), Bytes({30, 0x00, 0x10, 0x01, 0x10, 0xFF, 0x3F})},
+        {"server's resend", Packed(resend), Bytes({0x85, 30, 0x00, 0x10, 0x01, 0x10, 0xFF, 0x3F})},
+    };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
-    NetBuildChat(d, 2, "hello");
-    EXPECT_EQ(d[0], 0x87);
-    EXPECT_EQ(d[1], 2);
-    EXPECT_STREQ((const char*)d + 2, "hello");
-    EXPECT_EQ(d[49], 0);
+    std::vector<u8> chat = Packed(NetMakeChat(2, "hello"));
+    std::vector<u8> want(50, 0);
+    memcpy(want.data(), "\x87\x02hello", 7);
+    EXPECT_EQ(chat, want);
+    EXPECT_EQ(Packed(NetMakeChat(1, std::string(60, 'x').c_str()))[49], 0) << "47 characters at most";
     EXPECT_EQ(NetConfigByte(4, true, 3), 0x3B);
+}
+
+// What a receiver takes from each layout is what the sender packed; one byte short is nothing.
+TEST(NetDatagrams, UnpackReadsWhatPackWroteAndNoMore) {
+    u8 d[NetDatagramSize];
+    NetJoinRequest r = NetMakeJoinRequest(0xCAFEF00D, "Player");
+    int n = NetPack(d, r);
+    NetJoinRequest back = {};
+    ASSERT_TRUE(NetUnpack(d, n, &back));
+    EXPECT_EQ(back.crc, 0xCAFEF00Du);
+    EXPECT_EQ(memcmp(back.name, r.name, NetNameChars), 0);
+    EXPECT_FALSE(NetUnpack(d, n - 1, &back));
+    d[0] = NetPacketPlayerInfo;
+    EXPECT_FALSE(NetUnpack(d, n, &back)) << "another type";
+    NetStart s = {};
+    n = NetPack(d, NetStart{4, 2, 1, 2});
+    ASSERT_TRUE(NetUnpack(d, n, &s));
+    EXPECT_EQ(s.latency, 4);
+    EXPECT_EQ(s.bandwidth, 2);
+    EXPECT_EQ(s.region, 1);
+    EXPECT_EQ(s.share, 2);
+    NetWords w = {false, 0, 3, {}};
+    n = NetPack(d, NetWords{false, 9, 3, {1, 2, 3}});
+    ASSERT_TRUE(NetUnpack(d, n, &w));
+    EXPECT_EQ(w.word[2], 3);
+    EXPECT_FALSE(NetUnpack(d, n - 1, &w));
+    char slot[NetNameSize];
+    memset(slot, 'x', sizeof slot);
+    const u8 full[NetNameChars] = {'T', 'W', 'E', 'L', 'V', 'E', 'L', 'E', 'T', 'T', 'E', 'R'};
+    NetNameFromField(slot, full);
+    EXPECT_STREQ(slot, "TWELVELETTER");
 }
 
 struct NetServer : ::testing::Test {
@@ -69,11 +114,10 @@ struct NetServer : ::testing::Test {
         NetServerHandle(d.data(), (int)d.size(), Peer(peer));
     }
     std::vector<u8> Join(int peer, u8 version = 2, u32 crc = 0x12345678, const char* tag = "QUOR") {
-        u8 d[24];
-        NetBuildJoinRequest(d, crc, "p");
-        d[1] = version;
-        memcpy(d + 4, tag, 4);
-        Receive(peer, std::vector<u8>(d, d + 24));
+        NetJoinRequest r = NetMakeJoinRequest(crc, "p");
+        r.version = version;
+        memcpy(r.tag, tag, 4);
+        Receive(peer, Packed(r));
         return FakeNet::sent.empty() ? std::vector<u8>() : FakeNet::sent.back().bytes;
     }
     static std::string Code(const std::vector<u8>& a) {
@@ -122,11 +166,10 @@ TEST_F(NetServer, ForwardsEveryWordButTheReceiversAndChecksTheSender) {
 
 TEST_F(NetServer, ChatIsRelayedUnderTheSendersOwnNumber) {
     Join(1), Join(2), Join(3);
-    u8 d[50];
-    NetBuildChat(d, 6, "hi");
-    Receive(9, std::vector<u8>(d, d + 50));
+    const std::vector<u8> chat = Packed(NetMakeChat(6, "hi"));
+    Receive(9, chat);
     EXPECT_TRUE(FakeNet::sent.empty()) << "chat from a stranger";
-    Receive(2, std::vector<u8>(d, d + 50));
+    Receive(2, chat);
     ASSERT_EQ(FakeNet::sent.size(), 2u);
     for (const FakeDatagram& g : FakeNet::sent) {
         EXPECT_EQ(g.bytes[1], 2);
