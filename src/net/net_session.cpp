@@ -88,7 +88,9 @@ void StartClientGame(const NetStart& s) {
     OsdMessage(kPlaying);
 }
 
-// One side's receive loop; false when a wait failed (the caller closes).
+// One side's receive loop; false when a wait failed or the client's server is unreachable
+// (the caller closes). A datagram longer than any of ours is dropped unread, whoever sent
+// it, and a failed receive ends a session only for the peer it names.
 template <typename Handle>
 bool ReceiveLoop(NetSocketHandle s, u32 micros, bool once, bool server, Handle handle) {
     static u8 buffer[NetDatagramSize];
@@ -98,13 +100,13 @@ bool ReceiveLoop(NetSocketHandle s, u32 micros, bool once, bool server, Handle h
         if (r == 0) return true;
         NetAddr from;
         int n = NetSocket.recvFrom(s, buffer, sizeof buffer, &from);
-        if (n < 0) {
-            if (!server) return false;
+        if (n == NetRecvError) {
+            if (!server) return !NetAddrEqual(from, NetServerAddr);
             u8 gone = SenderOf(from);
             if (gone) DropClient(gone);
             return true;
         }
-        handle(buffer, n, from);
+        if (n >= 0) handle(buffer, n, from);
         if (once || !NetActive) return true;
     }
 }

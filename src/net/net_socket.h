@@ -13,6 +13,7 @@ struct NetAddr {
 
 using NetSocketHandle = intptr_t;
 enum : NetSocketHandle { NetNoSocket = -1 };
+enum { NetRecvError = -1, NetRecvCut = -2 };
 
 struct NetTransport {
     int (*startup)();  // 1 when the socket library is ready
@@ -20,8 +21,10 @@ struct NetTransport {
     NetSocketHandle (*open)(u16 bindPort);  // bindPort 0: no bind
     void (*close)(NetSocketHandle s);
     int (*sendTo)(NetSocketHandle s, const u8* data, int length, const NetAddr* to);  // bytes, or -1
-    // The datagram's length and sender, or -1; after a failed receive *from names the
-    // unreachable peer of an earlier send when the platform reports one (else all zero).
+    // The datagram's length and sender; NetRecvCut, with its sender, for a datagram longer
+    // than the capacity (the rest is lost); NetRecvError when the receive failed, with *from
+    // naming the unreachable peer of an earlier send when the platform reports one (else
+    // all zero).
     int (*recvFrom)(NetSocketHandle s, u8* data, int capacity, NetAddr* from);
     int (*wait)(NetSocketHandle s, u32 micros);                // 1 readable, 0 nothing, -1 error
     int (*resolve)(const char* host, u16 port, NetAddr* out);  // 1 when found

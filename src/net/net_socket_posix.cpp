@@ -1,5 +1,6 @@
 // BSD sockets for the native build. Port-unreachable reports of earlier sends come from the
-// socket's error queue, so a receive can name the peer that went away, as WinSock does.
+// socket's error queue, so a receive can name the peer that went away, and a datagram longer
+// than the buffer is reported as cut, both as WinSock does.
 #include <arpa/inet.h>
 #include <errno.h>
 #include <linux/errqueue.h>
@@ -72,13 +73,14 @@ int RecvFrom(NetSocketHandle s, u8* data, int capacity, NetAddr* from) {
     sockaddr_in a = {};
     socklen_t n = sizeof a;
     memset(from, 0, sizeof *from);
-    ssize_t got = recvfrom((int)s, data, (size_t)capacity, MSG_DONTWAIT, (sockaddr*)&a, &n);
+    // MSG_TRUNC gives the datagram's whole length, so a cut one is told as WinSock tells it.
+    ssize_t got = recvfrom((int)s, data, (size_t)capacity, MSG_DONTWAIT | MSG_TRUNC, (sockaddr*)&a, &n);
     if (got < 0) {
         ReadErrorPeer((int)s, from);
-        return -1;
+        return NetRecvError;
     }
     *from = FromSockaddr(a);
-    return (int)got;
+    return got > capacity ? NetRecvCut : (int)got;
 }
 
 int Wait(NetSocketHandle s, u32 micros) {

@@ -1,5 +1,6 @@
 // WinSock 2 for the program. A failed receive on a UDP socket reports, with its source
-// address, the peer that an earlier send found unreachable.
+// address, the peer that an earlier send found unreachable, or the sender of a datagram
+// longer than the buffer (WSAEMSGSIZE).
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #include <windows.h>
@@ -51,7 +52,8 @@ int RecvFrom(NetSocketHandle s, u8* data, int capacity, NetAddr* from) {
     int got = recvfrom((SOCKET)s, (char*)data, capacity, 0, (sockaddr*)&a, &n);
     memset(from->bytes, 0, sizeof from->bytes);
     if (n == (int)sizeof a) memcpy(from->bytes, &a, sizeof from->bytes);
-    return got == SOCKET_ERROR ? -1 : got;
+    if (got != SOCKET_ERROR) return got;
+    return WSAGetLastError() == WSAEMSGSIZE ? NetRecvCut : NetRecvError;
 }
 
 int Wait(NetSocketHandle s, u32 micros) {

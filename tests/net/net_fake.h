@@ -9,6 +9,7 @@
 struct FakeDatagram {
     NetAddr peer;
     std::vector<u8> bytes;
+    bool error = false;  // a failed receive naming the peer, as an unreachable one is reported
 };
 
 struct FakeNet {
@@ -32,9 +33,10 @@ struct FakeNet {
                          FakeDatagram g = inbox.front();
                          inbox.pop_front();
                          *from = g.peer;
+                         if (g.error) return (int)NetRecvError;
                          int n = (int)g.bytes.size() < cap ? (int)g.bytes.size() : cap;
                          std::copy(g.bytes.begin(), g.bytes.begin() + n, d);
-                         return n;
+                         return (int)g.bytes.size() > cap ? (int)NetRecvCut : n;
                      },
                      [](NetSocketHandle, u32) { return inbox.empty() ? 0 : 1; },
                      [](const char*, u16 port, NetAddr* out) {

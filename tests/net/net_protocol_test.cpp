@@ -177,6 +177,23 @@ TEST_F(NetServer, ChatIsRelayedUnderTheSendersOwnNumber) {
     }
 }
 
+// A cut datagram from a client's address drops nobody; a failure naming a client drops it,
+// and the others are told.
+TEST_F(NetServer, OnlyAnUnreachableClientIsDropped) {
+    Join(1), Join(2);
+    FakeNet::sent.clear();
+    FakeNet::inbox = {FakeDatagram{Peer(1), std::vector<u8>(400, 3)}};
+    NetServerReceive(false);
+    EXPECT_TRUE(NetPlayerJoined[1]);
+    EXPECT_TRUE(FakeNet::sent.empty());
+    FakeNet::inbox = {FakeDatagram{Peer(1), {}, true}};
+    NetServerReceive(false);
+    EXPECT_FALSE(NetPlayerJoined[1]);
+    ASSERT_EQ(FakeNet::sent.size(), 1u);
+    EXPECT_EQ(FakeNet::sent[0].bytes, Bytes({NetPacketPlayerLeft, 1}));
+    EXPECT_TRUE(NetAddrEqual(FakeNet::sent[0].peer, Peer(2)));
+}
+
 struct NetClient : ::testing::Test {
     void SetUp() override {
         FakeNet::Install();
@@ -239,6 +256,39 @@ TEST_F(NetClient, HearsOnlyItsServerAndBoundsWhatItReads) {
     EXPECT_STREQ(NetPlayerNames[1], "Name");
     EXPECT_EQ(NetPings[1], 16);
     EXPECT_EQ(FakeNet::sent.back().bytes, Bytes({0x82, 1}));
+}
+
+// A client ends only on what its server's address says: a datagram too long for the buffer
+// (WinSock fails such a receive) and failures naming other addresses are dropped.
+TEST_F(NetClient, OnlyItsServerCanEndTheSession) {
+    FakeDatagram oversized = {Peer(0), std::vector<u8>(300, 0x81)};
+    FakeDatagram strangerOversized = {Peer(5), std::vector<u8>(300, 0x81)};
+    FakeDatagram strangerGone = {Peer(5), {}, true};
+    FakeDatagram nobodyGone = {NetAddr{}, {}, true};
+    FakeDatagram serverGone = {Peer(0), {}, true};
+    struct Case {
+        const char* what;
+        FakeDatagram g;
+        bool open;
+    };
+    const Case cases[] = {
+        {"an oversized datagram from the server's address", oversized, true},
+        {"an oversized datagram from a stranger", strangerOversized, true},
+        {"a stranger unreachable", strangerGone, true},
+        {"a failure naming nobody", nobodyGone, true},
+        {"the server unreachable", serverGone, false},
+    };
+    const std::vector<u8> ping = Packed(NetPing{1, 0x1234});
+    for (const Case& c : cases) {
+        if (!NetActive) ASSERT_TRUE(NetClientOpen());
+        FakeNet::sent.clear();
+        FakeNet::inbox = {c.g, FakeDatagram{Peer(0), ping}};
+        NetClientReceive(false);
+        EXPECT_EQ(NetActive != 0, c.open) << c.what;
+        // The server is still heard: its ping is answered.
+        NetClientReceive(false);
+        if (c.open) EXPECT_EQ(FakeNet::sent.size(), 1u) << c.what;
+    }
 }
 
 TEST_F(NetClient, StartsOnceAndAcknowledgesEveryStart) {

@@ -1,7 +1,9 @@
-// libFuzzer target over the netplay receive handlers: the first byte sets up a side (server
-// or client, players, link quality, game running), the rest is a run of datagrams, each
-// behind its length byte, from one of a few senders; a zero length runs one frame step
-// instead. Nothing may crash or touch memory outside its buffers.
+// libFuzzer target over the netplay receive loops and handlers: the first byte sets up a side
+// (server or client, players, link quality, game running), the rest is a run of datagrams,
+// each behind its length byte, from one of a few senders; a zero length runs one frame step
+// instead. A sender byte with bit 7 set makes the datagram 256 bytes longer than given (the
+// socket layer reports it cut), with bit 6 a failed receive naming the sender. Nothing may
+// crash or touch memory outside its buffers.
 #include <cstring>
 
 #include "net/net.h"
@@ -10,9 +12,24 @@
 
 namespace {
 
+// The one datagram waiting at the socket, as the platform layer hands it over.
+struct Pending {
+    bool waiting, failed;
+    NetAddr from;
+    int length;
+    u8 bytes[2 * NetDatagramSize];
+} gPending;
+
 int Sent(NetSocketHandle, const u8*, int n, const NetAddr*) { return n; }
-int Nothing(NetSocketHandle, u8*, int, NetAddr*) { return -1; }
-int Idle(NetSocketHandle, u32) { return 0; }
+int Receive(NetSocketHandle, u8* d, int capacity, NetAddr* from) {
+    if (!gPending.waiting) return NetRecvError;
+    gPending.waiting = false;
+    *from = gPending.from;
+    if (gPending.failed) return NetRecvError;
+    memcpy(d, gPending.bytes, (size_t)(gPending.length < capacity ? gPending.length : capacity));
+    return gPending.length > capacity ? NetRecvCut : gPending.length;
+}
+int Ready(NetSocketHandle, u32) { return gPending.waiting ? 1 : 0; }
 int Found(const char*, u16 port, NetAddr* out) {
     *out = NetMakeAddr(0x7F000001, port);
     return 1;
@@ -23,8 +40,8 @@ const NetTransport kFake = {[] { return 1; },
                             [](u16) -> NetSocketHandle { return 3; },
                             [](NetSocketHandle) {},
                             Sent,
-                            Nothing,
-                            Idle,
+                            Receive,
+                            Ready,
                             Found,
                             [] { return gTicks += 7; },
                             [] {}};
@@ -65,15 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
         if (at + 1 > size) break;
         u8 who = data[at++];
         size_t n = length <= size - at ? length : size - at;
-        // A datagram lands in the side's 256-byte receive buffer.
-        u8 buffer[NetDatagramSize] = {};
-        memcpy(buffer, data + at, n);
+        memset(&gPending, 0, sizeof gPending);
+        memcpy(gPending.bytes, data + at, n);
         at += n;
-        NetAddr from = NetMakeAddr(0x7F000001, (u16)(who & 3 ? 1000 + (who & 3) : NetPort));
+        gPending.waiting = true;
+        gPending.failed = (who & 0x40) != 0;
+        gPending.length = (int)n + ((who & 0x80) ? NetDatagramSize : 0);
+        gPending.from = NetMakeAddr(0x7F000001, (u16)(who & 3 ? 1000 + (who & 3) : NetPort));
         if (server)
-            NetServerHandle(buffer, (int)n, from);
+            NetServerReceive(false);
         else
-            NetClientHandle(buffer, (int)n, from);
+            NetClientReceive(false);
     }
     NetServerClose();
     NetClientClose();
