@@ -55,6 +55,8 @@ extern u8 NetFrame;
 extern u16 NetFrameWords[NetMaxPlayers];
 extern u8 NetResendCountdown;
 extern u32 NetStallFrames;
+// Server: frame steps since each client was last heard; at NetStallLimit it is dropped.
+extern u32 NetSilentFrames[NetMaxPlayers];
 extern char NetChatText[NetChatSize];
 extern u8 NetChatLength;
 extern u8 NetChatTyping;
@@ -150,6 +152,9 @@ void NetServerReceive(bool wait);
 void NetServerSendPlayerInfo(u8 player);
 int NetServerStartGame();
 void NetServerClose();
+// Server, once per frame step of a running game: counts every joined client's silence and
+// drops the ones silent for NetStallLimit steps, telling the others.
+void NetServerDropSilent();
 void NetForceSettings();
 void NetRestoreSettings();
 void NetPoll();

@@ -57,8 +57,13 @@ void SendResendRequests(u8 f, bool server) {
         NetSendToServer(request);
         return;
     }
-    for (u8 i = 1; i < NetPlayers(); i++)
-        if (NetPlayerJoined[i] && !Present(f, i)) NetSendToPlayer(i, request);
+    for (u8 i = 1; i < NetPlayers(); i++) {
+        if (!NetPlayerJoined[i]) continue;
+        if (!Present(f, i))
+            NetSendToPlayer(i, request);
+        else  // it waits for another player: the ping tells it the server is there
+            NetSendToPlayer(i, NetPing{1, (u16)NetSocket.ticks()});
+    }
 }
 
 void SendChat(u8 me, bool server) {
@@ -96,11 +101,13 @@ int ExchangeStep(bool server) {
         NetSendToServer(NetWords{false, F, 1, {(u16)(own & NetWordMask)}});
         own &= (u16)~NetWordPending;
     }
-    // 3. What arrived meanwhile.
-    if (server)
+    // 3. What arrived meanwhile; a client silent too long is gone.
+    if (server) {
         NetServerReceive(false);
-    else
+        NetServerDropSilent();
+    } else {
         NetClientReceive(false);
+    }
     if (!NetActive || !NetGameRunning) return 0;
     // 4. The server forwards every frame a client has all the other words of.
     if (server) {
@@ -133,7 +140,8 @@ int ExchangeStep(bool server) {
     for (u8 j = 0; j < n; j++) {
         NetFrameWords[j] = (u16)(NetInputRing[f][j] | NetWordPresent | NetWordPending);
         if (server) NetInputRing[f][j] &= (u16)~NetWordPending;
-        NetInputRing[(f - 64) & RingMask][j] &= NetWordMask;
+        u16& freed = NetInputRing[(f - 64) & RingMask][j];
+        freed = server && j && !NetPlayerJoined[j] ? (u16)NetWordIdle : (u16)(freed & NetWordMask);
     }
     // 8-9.
     NetDecodeFrameWords();
@@ -156,6 +164,12 @@ void NetPrepareRing() {
     for (u32 f = 0; f < NetRingFrames; f++)
         for (u8 j = 0; j < NetMaxPlayers; j++)
             NetInputRing[f][j] = (u16)(f < warm ? NetWordIdle | NetWordPresent : NetWordIdle);
+}
+
+void NetForgetPlayer(u8 player) {
+    if (player >= NetMaxPlayers) return;
+    for (auto& slots : NetInputRing)
+        if (!(slots[player] & NetWordPresent)) slots[player] = NetWordIdle;
 }
 
 void NetStoreWord(u8 frame, u8 player, u16 word, bool pending) {

@@ -7,6 +7,10 @@
 u8 NetPlayers();
 u8 NetLatencyFrames();
 
+// Server: the frames a dropped player never sent a word for read nothing pressed, and its
+// slots stay so as they come free, so the game goes on without it.
+void NetForgetPlayer(u8 player);
+
 // A record packed and sent: a client to its server, the server to a client's address.
 // False when the send failed.
 template <typename P>

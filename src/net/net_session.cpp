@@ -25,6 +25,7 @@ u16 NetServerPing = 0xFFFF;
 u8 NetJoinResult;
 NetSocketHandle NetClientSocket = NetNoSocket, NetServerSocket = NetNoSocket;
 u8 NetSendCursor[NetMaxPlayers];
+u32 NetSilentFrames[NetMaxPlayers];
 u8 NetShareMode;
 bool (*NetLobbyLeave)(void* dialog);
 void (*NetLobbyShowLine)(void* dialog, u8 player, const char* text);
@@ -62,6 +63,7 @@ u8 SenderOf(const NetAddr& from) {
 
 void DropClient(u8 player) {
     NetPlayerJoined[player] = 0;
+    NetForgetPlayer(player);
     ShowLeft(player);
     for (u8 i = 1; i < NetMaxPlayers; i++)
         if (NetPlayerJoined[i]) NetSendToPlayer(i, NetPair{NetPacketPlayerLeft, player});
@@ -201,6 +203,8 @@ void NetClientReceive(bool wait) {
 
 void NetClientHandle(const u8* d, int length, const NetAddr& from) {
     if (length < 1 || !NetAddrEqual(from, NetServerAddr)) return;  // only the server speaks to a client
+    // The server is there, perhaps waiting for another player: only its silence counts.
+    NetStallFrames = 0;
     u8 n = NetPlayers(), me = NetMyPlayer;
     switch (d[0]) {
         case NetPacketPing: {
@@ -338,6 +342,7 @@ void NetServerReceive(bool wait) {
 void NetServerHandle(const u8* d, int length, const NetAddr& from) {
     if (length < 1) return;
     u8 n = NetPlayers(), p = SenderOf(from);
+    if (p) NetSilentFrames[p] = 0;
     switch (d[0]) {
         case NetPacketPing: {
             NetPing g;
@@ -464,6 +469,7 @@ int NetServerStartGame() {
     NetResendCountdown = 0;
     NetPrepareRing();
     memset(NetSendCursor, 0, sizeof NetSendCursor);
+    memset(NetSilentFrames, 0, sizeof NetSilentFrames);
     for (u16& w : NetFrameWords) w = NetWordIdle;
     NetGameRunning = 1;
     u32 t0 = NetSocket.ticks(), nextSend = 0;
@@ -492,6 +498,13 @@ int NetServerStartGame() {
     SysHardReset();
     OsdMessage(kPlaying);
     return 1;
+}
+
+// A client whose process died says nothing: the server goes on without it after the same
+// silence a client waits for its server.
+void NetServerDropSilent() {
+    for (u8 i = 1; i < NetMaxPlayers; i++)
+        if (NetPlayerJoined[i] && ++NetSilentFrames[i] >= NetStallLimit) DropClient(i);
 }
 
 void NetServerClose() {

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/endian.h"
 #include "md/md.h"
 #include "net/net.h"
 #include "net_fake.h"
@@ -194,6 +195,53 @@ TEST_F(NetServer, OnlyAnUnreachableClientIsDropped) {
     EXPECT_TRUE(NetAddrEqual(FakeNet::sent[0].peer, Peer(2)));
 }
 
+// A client whose process died says nothing. The server drops it after the silence a client
+// waits for its server, tells the others, keeps them listening meanwhile, and the game goes on
+// without the dropped player's old words.
+TEST_F(NetServer, ASilentClientIsDroppedAndTheGameGoesOn) {
+    NetplayPlayers = 3;
+    Join(1), Join(2);
+    FakeNet::inbox = {FakeDatagram{Peer(1), Bytes({0x83, 24})}, FakeDatagram{Peer(2), Bytes({0x83, 24})}};
+    ASSERT_EQ(NetServerStartGame(), 1);
+    auto word = [](int peer, int frame, u16 w) {
+        return FakeDatagram{Peer(peer), Packed(NetWords{false, (u8)(frame & 127), 1, {w}})};
+    };
+    // Player 1 holds Up for more than a ring of frames (24 to 206) and is heard no more;
+    // player 2 goes on.
+    int step = 0, pings = 0, dropStep = -1, ghosts = 0, forwarded = 0;
+    for (; step < 1000; step++) {
+        int sampled = (NetFrame + 6) & 127;
+        if (step >= 18 && step <= 200) FakeNet::inbox.push_back(word(1, sampled, 0x3FFE));
+        FakeNet::inbox.push_back(word(2, sampled, 0x3FFF));
+        InpPadState[0][0] = InpPadState[0][1] = 0xFF;
+        FakeNet::sent.clear();
+        bool joined = NetPlayerJoined[1];
+        int ran = NetExchangeInputs();
+        for (const FakeDatagram& g : FakeNet::sent) {
+            if (NetAddrEqual(g.peer, Peer(2)) && g.bytes[0] == NetPacketPing) pings++;
+            if (NetAddrEqual(g.peer, Peer(2)) && g.bytes[0] == NetPacketResendRequest)
+                ADD_FAILURE() << "a resend request to the client that sent its words";
+            if (dropStep >= 0 && NetAddrEqual(g.peer, Peer(2)) && g.bytes[0] < 0x80) {
+                forwarded++;
+                ghosts += ReadLe16(g.bytes.data() + 3) != 0x3FFF;
+            }
+        }
+        if (joined && !NetPlayerJoined[1]) {
+            dropStep = step;
+            EXPECT_EQ(ran, 1) << "the frame waiting for the dropped player runs";
+            ASSERT_FALSE(FakeNet::sent.empty());
+            EXPECT_EQ(FakeNet::sent[0].bytes, Bytes({NetPacketPlayerLeft, 1}));
+            EXPECT_TRUE(NetAddrEqual(FakeNet::sent[0].peer, Peer(2)));
+        }
+    }
+    // Its last word (frame 206) came in step 200, the first of the 480 steps it may stay silent.
+    EXPECT_EQ(dropStep, 200 + NetStallLimit - 1);
+    EXPECT_GT(pings, 50) << "the waiting client hears the server now and then";
+    EXPECT_TRUE(NetPlayerJoined[2]);
+    EXPECT_GT(forwarded, 200);
+    EXPECT_EQ(ghosts, 0) << "the dropped player's Up, still in the ring, came back";
+}
+
 struct NetClient : ::testing::Test {
     void SetUp() override {
         FakeNet::Install();
@@ -362,6 +410,21 @@ TEST_F(NetExchange, AClientGivesUpAfter480FramesWithoutTheServer) {
     EXPECT_TRUE(NetActive);
     EXPECT_EQ(Step(), 0);
     EXPECT_FALSE(NetActive);
+}
+
+// The limit counts the server's silence: a server that waits for another player and says
+// so now and then is not given up.
+TEST_F(NetExchange, AClientWaitsWhileItsServerSpeaks) {
+    for (int f = 0; f < 24; f++) ASSERT_EQ(Step(), 1);
+    for (int i = 0; i < 479; i++) ASSERT_EQ(Step(), 0);
+    FakeNet::inbox = {FakeDatagram{Peer(0), Packed(NetPing{1, 7})}};
+    ASSERT_EQ(Step(), 0);
+    int more = 0;
+    while (NetActive && more < 1000) {
+        Step();
+        more++;
+    }
+    EXPECT_EQ(more, NetStallLimit - 1);
 }
 
 TEST_F(NetExchange, ChatTypingHoldsThePadIdleUntilEightFramesAfterEnter) {

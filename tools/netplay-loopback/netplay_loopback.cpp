@@ -1,8 +1,9 @@
 // A server and three clients on 127.0.0.1, one process each, every one running the real
 // machine on a cartridge with scripted pads: every side must feed the same words to every
 // frame and end on the same picture. Faults are injected in the socket layer: lost and
-// reordered datagrams (resends), a client that falls silent (the server's stall and the
-// drop) and a server that falls silent (the clients give up).
+// reordered datagrams (resends), a client that goes away (the server's stall and the drop on
+// the unreachable report), a client that hangs with its socket open (the drop after the
+// silence limit, while the others wait) and a server that falls silent (the clients give up).
 //   netplay-loopback CARTRIDGE [--frames N]
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -40,6 +41,7 @@ struct Scenario {
     int silentClient;   // a client that stops at silentFrame and goes away (0: none)
     bool silentServer;  // the server stops sending at silentFrame: the clients give up
     int silentFrame;
+    bool hangs;  // the silent client stays, its socket open, sending nothing
 };
 
 // What a side reports when it ends.
@@ -129,7 +131,10 @@ Report Play(int frames, double seconds) {
             break;
         }
         if (gScenario.silentFrame && r.frames >= gScenario.silentFrame) {
-            if (gPlayer && gPlayer == gScenario.silentClient) _exit(0);  // gone without a word
+            if (gPlayer && gPlayer == gScenario.silentClient) {
+                if (!gScenario.hangs) _exit(0);  // gone without a word
+                gSilent = true;
+            }
             if (!gPlayer && gScenario.silentServer) gSilent = true;
         }
         InpPadState[0][0] = Script(gPlayer, step++);
@@ -311,12 +316,13 @@ int main(int argc, char** argv) {
     fclose(f);
     signal(SIGPIPE, SIG_IGN);
     const Scenario scenarios[] = {
-        {"clean", 0, 0, false, 0, false, 0},
-        {"every second frame", 1, 0, false, 0, false, 0},
-        {"lost and reordered datagrams", 0, 15, true, 0, false, 0},
-        {"every fourth frame, lost datagrams", 2, 10, false, 0, false, 0},
-        {"a client falls silent", 0, 0, false, 3, false, frames / 3},
-        {"the server falls silent", 0, 0, false, 0, true, frames / 3},
+        {"clean", 0, 0, false, 0, false, 0, false},
+        {"every second frame", 1, 0, false, 0, false, 0, false},
+        {"lost and reordered datagrams", 0, 15, true, 0, false, 0, false},
+        {"every fourth frame, lost datagrams", 2, 10, false, 0, false, 0, false},
+        {"a client goes away", 0, 0, false, 3, false, frames / 3, false},
+        {"a client hangs", 0, 0, false, 2, false, frames / 3, true},
+        {"the server falls silent", 0, 0, false, 0, true, frames / 3, false},
     };
     int passed = 0, failed = 0;
     const char* only = getenv("NETPLAY_LOOPBACK_ONLY");
