@@ -46,6 +46,7 @@ extern u8 NetMyPlayer;
 extern NetAddr NetServerAddr;
 extern u16 NetServerPing;
 extern u8 NetJoinResult;
+extern u8 NetServerPortTaken;  // the last NetServerOpen failed: another program holds the port
 extern NetSocketHandle NetClientSocket, NetServerSocket;
 extern u8 NetSendCursor[NetMaxPlayers];
 extern u8 NetShareMode;  // 0 normal, 1 shared port 1, 2 shared all; per session

@@ -228,6 +228,20 @@ INT_PTR CALLBACK NetCreateDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM l
             int result = NetLobbyRun(dialog);
             NetLobbyLeave = nullptr;
             NetLobbyShowLine = nullptr;
+            if (!result && NetServerPortTaken) {
+                // Nothing was opened: the player may free the port and create again, or cancel.
+                char text[64];
+                // "Порт UDP %u занят другой программой."
+                StrFormat(text, sizeof text,
+                          "\xCF\xEE\xF0\xF2 UDP %u \xE7\xE0\xED\xFF\xF2 \xE4\xF0\xF3\xE3\xEE\xE9 "
+                          "\xEF\xF0\xEE\xE3\xF0\xE0\xEC\xEC\xEE\xE9.",
+                          (unsigned)NetServerPort);
+                SetLine(dialog, IdStatus, text);
+                for (int id : {IdCreate, IdUpDown, IdPlayersEdit, IdName})
+                    EnableWindow(GetDlgItem(dialog, id), TRUE);
+                EnableWindow(GetDlgItem(dialog, IdStart), FALSE);
+                return TRUE;
+            }
             if (!result) {
                 NetServerClose();
                 EndDialog(dialog, 1);

@@ -23,6 +23,7 @@ u8 NetMyPlayer;
 NetAddr NetServerAddr;
 u16 NetServerPing = 0xFFFF;
 u8 NetJoinResult;
+u8 NetServerPortTaken;
 NetSocketHandle NetClientSocket = NetNoSocket, NetServerSocket = NetNoSocket;
 u8 NetSendCursor[NetMaxPlayers];
 u32 NetSilentFrames[NetMaxPlayers];
@@ -132,7 +133,8 @@ int NetClientOpen() {
         return 0;
     }
     NetClientSocket = NetSocket.open(0);
-    if (NetClientSocket == NetNoSocket) {
+    if (NetClientSocket < 0) {
+        NetClientSocket = NetNoSocket;
         NetSocket.cleanup();
         NetActive = 0;
         return 0;
@@ -315,13 +317,16 @@ void NetClientClose() {
 }
 
 int NetServerOpen() {
+    NetServerPortTaken = 0;
     if (!NetSocket.startup()) {
         NetActive = 0;
         return 0;
     }
     memset(NetPlayerJoined, 0, sizeof NetPlayerJoined);
     NetServerSocket = NetSocket.open(NetServerPort);
-    if (NetServerSocket == NetNoSocket) {
+    NetServerPortTaken = NetServerSocket == NetSocketPortTaken ? 1 : 0;
+    if (NetServerSocket < 0) {
+        NetServerSocket = NetNoSocket;
         NetSocket.cleanup();
         NetActive = 0;
         return 0;

@@ -12,13 +12,14 @@ struct NetAddr {
 };
 
 using NetSocketHandle = intptr_t;
-enum : NetSocketHandle { NetNoSocket = -1 };
+// What open gives when it has no socket: none at all, or the port is another socket's.
+enum : NetSocketHandle { NetNoSocket = -1, NetSocketPortTaken = -2 };
 enum { NetRecvError = -1, NetRecvCut = -2 };
 
 struct NetTransport {
     int (*startup)();  // 1 when the socket library is ready
     void (*cleanup)();
-    NetSocketHandle (*open)(u16 bindPort);  // bindPort 0: no bind
+    NetSocketHandle (*open)(u16 bindPort);  // bindPort 0: no bind; a negative handle is none
     void (*close)(NetSocketHandle s);
     int (*sendTo)(NetSocketHandle s, const u8* data, int length, const NetAddr* to);  // bytes, or -1
     // The datagram's length and sender; NetRecvCut, with its sender, for a datagram longer

@@ -32,8 +32,9 @@ NetSocketHandle Open(u16 bindPort) {
         a.sin_port = htons(bindPort);
         a.sin_addr.s_addr = htonl(INADDR_ANY);
         if (bind(s, (sockaddr*)&a, sizeof a) < 0) {
+            bool taken = errno == EADDRINUSE;
             ::close(s);
-            return NetNoSocket;
+            return taken ? NetSocketPortTaken : NetNoSocket;
         }
     }
     return s;

@@ -32,8 +32,9 @@ NetSocketHandle Open(u16 bindPort) {
         a.sin_port = htons(bindPort);
         a.sin_addr.s_addr = htonl(INADDR_ANY);
         if (bind(s, (sockaddr*)&a, sizeof a) == SOCKET_ERROR) {
+            int error = WSAGetLastError();
             closesocket(s);
-            return NetNoSocket;
+            return error == WSAEADDRINUSE || error == WSAEACCES ? NetSocketPortTaken : NetNoSocket;
         }
     }
     return (NetSocketHandle)s;

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "net/net_socket.h"
+#include "net/net.h"
 
 namespace {
 
@@ -50,6 +50,28 @@ TEST(NetPlatformSocket, ALongDatagramIsReportedCutWithItsSender) {
     }
     t.close(client);
     t.close(server);
+}
+
+// Hosting on a port another program holds says so; once the port is free the server opens.
+TEST(NetPlatformSocket, HostingOnATakenPortSaysSo) {
+    u16 port = FreePort();
+    int holder = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(bind(holder, (sockaddr*)&a, sizeof a), 0);
+    NetSocket = NetPlatformSocket;
+    u16 saved = NetServerPort;
+    NetServerPort = port;
+    EXPECT_EQ(NetServerOpen(), 0);
+    EXPECT_EQ(NetServerPortTaken, 1);
+    EXPECT_FALSE(NetActive);
+    close(holder);
+    EXPECT_EQ(NetServerOpen(), 1);
+    EXPECT_EQ(NetServerPortTaken, 0);
+    NetServerClose();
+    NetServerPort = saved;
 }
 
 }  // namespace
