@@ -45,13 +45,12 @@ void ClearLines(HWND dialog) {
     for (int i = 0; i < NetMaxPlayers; i++) SetLine(dialog, IdLine0 + i, "");
 }
 
-// NetplayName holds 12 characters without a terminator when full; an empty one takes the
-// logon name.
+// NetplayName holds up to 12 characters; an empty one takes the logon name.
 void ShowName(HWND dialog) {
     if (!NetplayName[0]) {
         char user[64] = {};
         DWORD n = sizeof user;
-        if (GetUserNameA(user, &n)) memcpy(NetplayName, user, strnlen(user, sizeof NetplayName));
+        if (GetUserNameA(user, &n)) memcpy(NetplayName, user, strnlen(user, NetNameChars));
     }
     char name[NetNameChars + 1] = {};
     memcpy(name, NetplayName, NetNameChars);

@@ -28,7 +28,7 @@ u8 UseExpertModes, UseAutoSwitching, MinSwitchDelay;
 u16 Mode256x240[6], Mode256x480[6], Mode320x240[6], Mode320x480[6];
 char FileHistory[16][260];
 u8 ShortenHistoryNames;
-char NetplayName[12];
+char NetplayName[13];
 char NetplayServer[260];
 u8 NetplayPlayers, NetplayLatency, NetplayBandwidth;
 char WAVFilesPath[260], VGMFilesPath[260], AVIFilesPath[260], ScreenshotPath[260];

@@ -111,7 +111,7 @@ extern u16 Mode256x480[6];
 extern u16 Mode320x240[6];
 extern u16 Mode320x480[6];
 // -- Netplay
-extern char NetplayName[12];
+extern char NetplayName[13];  // 12 characters and the terminator
 extern char NetplayServer[260];
 extern u8 NetplayPlayers;
 extern u8 NetplayLatency;

@@ -166,6 +166,19 @@ TEST_F(Config, RoundTripReproducesEveryVariable) {
     }
 }
 
+// A full 12-character player name, as the netplay dialogs store it, is written whole and
+// alone, and read back whole.
+TEST_F(Config, FullPlayerNameSurvivesSaveAndLoad) {
+    memset(NetplayName, 0, sizeof NetplayName);
+    memcpy(NetplayName, "TWELVELETTER", 12);
+    strcpy(NetplayServer, "host");
+    ASSERT_TRUE(CfgSave());
+    EXPECT_NE(ReadWholeFile<std::string>(ini).find("\r\nNetplayName=TWELVELETTER\r\n"), std::string::npos);
+    CfgSetDefaults();
+    ASSERT_EQ(CfgLoad(), 1);
+    EXPECT_STREQ(NetplayName, "TWELVELETTER");
+}
+
 TEST_F(Config, SaveKeepsRunTimeBitsOutOfTheFile) {
     YM2413Disable = 0x0F;
     PerfectSync = 3;
@@ -229,7 +242,7 @@ TEST_F(Config, StringValues) {
     std::string longLine = "NetplayServer=" + std::string(300, 'a') + "\n";
     Load(longLine + "NetplayName=" + std::string(30, 'n') + "\n");
     EXPECT_EQ(strlen(NetplayServer), 259u);
-    EXPECT_STREQ(NetplayName, "nnnnnnnnnnn");
+    EXPECT_STREQ(NetplayName, "nnnnnnnnnnnn");  // the 12 characters a name holds
     // A piece that starts a new "line" can carry a key of its own.
     Load("NetplayServer=" + std::string(291 - 14, 'x') + "AutoChecksums=1\n");
     EXPECT_EQ(AutoChecksums, 1);
