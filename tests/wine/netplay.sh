@@ -1,73 +1,190 @@
 #!/usr/bin/env bash
-# Two programs under wine play one game on 127.0.0.1: the server creates the session from
-# its dialog, the client joins from its own, the start closes both dialogs, and both
-# pictures then move (a netplay frame runs only when both players' inputs arrived). The
-# server's window closing ends the session on the client, which plays on alone.
+# Three programs under wine play one game on 127.0.0.1. With UDP port 5394 held by another
+# program the server's Create says so. Then the server creates the session from its dialog,
+# two clients join from theirs, the start closes every dialog, and the pictures move (a
+# netplay frame runs only when every player's inputs arrived). An oversized datagram to the
+# clients' ports ends no session; a client killed mid-game is dropped after the silence limit
+# and the others play on; the server's window closing ends the session on the client left,
+# which plays on alone.
 # Usage: netplay.sh DRAVIK_EXE WORK_DIR CARTRIDGE
 exe=$1 work=$2 cart=$3 case_name=netplay
 source "$(dirname "$0")/play_lib.sh"
 [ -f "$cart" ] || fail "no cartridge at $cart"
 i686-w64-mingw32-g++ -O2 -static -o "$dir/probe.exe" "$here/netplay_probe.cpp" || fail "probe not built"
-for side in server client; do
-  x=40; [ $side = client ] && x=480
-  make_program_folder "$dir/$side" "DWindowXPos=$x,0,0,0\r\nMSNStatusEnabled=0\r\nNetplayName=$side\r\n"
+sides="server client1 client2"
+# Side by side, the server furthest left (the position is a 32-bit number, byte by byte). A
+# multitap on the server's first port: three players.
+x=10
+for side in $sides; do
+  make_program_folder "$dir/$side" "DWindowXPos=$((x & 255)),$((x >> 8)),0,0\r\nMSNStatusEnabled=0\r\n\
+NetplayName=$side\r\nMultiTapType=1\r\nNetplayPlayers=3\r\n"
   cp "$cart" "$dir/$side/mdgame.md"
+  x=$((x + 340))
 done
 
-start_side() { # side
-  (cd "$dir/$1" && exec timeout 300 wine ./Dravik.exe mdgame.md) >"$dir/wine-$1.log" 2>&1 &
+probe() { # verb...
+  (cd "$dir" && timeout 180 wine ./probe.exe "$@") >"$dir/probe-$1.txt" 2>>"$dir/probe.log"
+  local result=$?
+  tr -d '\r' <"$dir/probe-$1.txt"
+  [ $result = 0 ] || fail "$(tail -1 "$dir/probe-$1.txt" | tr -d '\r')"
 }
-step=start
-start_side server
-server_pid=$!
-start_side client
-client_pid=$!
-wine_pid=$server_pid
-for _ in $(seq 240); do
-  [ "$(xdo search --onlyvisible --name "$main_name" 2>/dev/null | wc -l)" -ge 2 ] && break
-  kill -0 "$server_pid" 2>/dev/null && kill -0 "$client_pid" 2>/dev/null || fail "a program ended at start"
-  sleep 0.5
-done
-sleep 2
 
-step=session
-(cd "$dir" && timeout 120 wine ./probe.exe session) > "$dir/probe.txt" 2>"$dir/probe.log"
-result=$?
-tr -d '\r' < "$dir/probe.txt"
-[ $result = 0 ] || fail "$(tail -1 "$dir/probe.txt" | tr -d '\r')"
+# The Linux process of a side's program: the Dravik.exe whose folder is the side's.
+side_pid() { # side
+  local p
+  for p in $(pgrep -f 'Dravik\.exe' 2>/dev/null); do
+    [ "$(readlink "/proc/$p/cwd" 2>/dev/null)" = "$dir/$1" ] || continue
+    grep -qa 'Dravik\.exe' "/proc/$p/cmdline" 2>/dev/null && ! grep -qa '^timeout' "/proc/$p/cmdline" && echo "$p"
+  done | head -1
+}
 
-# Both pictures move: each frame of either side waited for the other's inputs.
-step=frames
-window_at() { # left|right: the server's window is the one further left
+# The UDP ports a process has open.
+udp_ports() { # pid
+  ss -uanpH 2>/dev/null | grep "pid=$1," | awk '{print $4}' | sed 's/.*://' | sort -u
+}
+
+# A side's window by its order from the left: 0 the server.
+window_of() { # index
   local w
   for w in $(xdo search --onlyvisible --name "$main_name"); do
     eval "$(xdo getwindowgeometry --shell "$w")"
     echo "$X $w"
-  done | sort -n | { [ "$1" = left ] && head -1 || tail -1; } | cut -d' ' -f2
+  done | sort -n | sed -n "$(($1 + 1))p" | cut -d' ' -f2
 }
-for side in server client; do
-  where=left; [ $side = client ] && where=right
-  w=$(window_at $where)
-  [ -n "$w" ] || fail "no $side window"
-  timeout 30 import -window "$w" -depth 8 "rgb:$dir/shots/$side-1.rgb" || fail "no $side screenshot"
-  sleep 1.5
-  timeout 30 import -window "$w" -depth 8 "rgb:$dir/shots/$side-2.rgb" || fail "no $side screenshot"
-  cmp -s "$dir/shots/$side-1.rgb" "$dir/shots/$side-2.rgb" && fail "the $side picture stands still"
+
+# The picture of a window: a shot of its 320 x 240 client area's bottom.
+grab() { # window name
+  timeout 30 import -window "$1" -depth 8 "rgb:$dir/shots/$2.rgb" 2>/dev/null || fail "no screenshot $2"
+}
+
+# Waits until the window's picture changes (a frame ran), or stands still for a second (no
+# frame runs), within the limit.
+wait_moving() { # window what seconds
+  local end=$((SECONDS + $3))
+  grab "$1" "$2-a"
+  while [ $SECONDS -lt $end ]; do
+    sleep 0.5
+    grab "$1" "$2-b"
+    cmp -s "$dir/shots/$2-a.rgb" "$dir/shots/$2-b.rgb" || return 0
+  done
+  fail "the $2 picture stands still"
+}
+wait_still() { # window what seconds
+  local end=$((SECONDS + $3))
+  grab "$1" "$2-a"
+  while [ $SECONDS -lt $end ]; do
+    sleep 1
+    grab "$1" "$2-b"
+    cmp -s "$dir/shots/$2-a.rgb" "$dir/shots/$2-b.rgb" && return 0
+    mv "$dir/shots/$2-b.rgb" "$dir/shots/$2-a.rgb"
+  done
+  fail "the $2 picture never stood still"
+}
+
+# The picture keeps changing for the given time: it never stands still for 3 s (a stalled
+# session stands for the 8 s of the silence limit).
+keeps_moving() { # window what seconds
+  local end=$((SECONDS + $3)) still_since=$SECONDS
+  grab "$1" "$2-a"
+  while [ $SECONDS -lt $end ]; do
+    sleep 0.5
+    grab "$1" "$2-b"
+    if cmp -s "$dir/shots/$2-a.rgb" "$dir/shots/$2-b.rgb"; then
+      [ $((SECONDS - still_since)) -ge 3 ] && fail "the $2 picture stood still for 3 s"
+    else
+      still_since=$SECONDS
+      mv "$dir/shots/$2-b.rgb" "$dir/shots/$2-a.rgb"
+    fi
+  done
+}
+
+ended() { ! kill -0 "$ending" 2>/dev/null; }
+
+step=start
+declare -A pid
+for side in $sides; do
+  (cd "$dir/$side" && exec timeout 300 wine ./Dravik.exe mdgame.md) >"$dir/wine-$side.log" 2>&1 &
+  pid[$side]=$!
 done
+wine_pid=${pid[server]}
+all_shown() {
+  local side
+  for side in $sides; do kill -0 "${pid[$side]}" 2>/dev/null || fail "the $side program ended at start"; done
+  [ "$(xdo search --onlyvisible --name "$main_name" 2>/dev/null | wc -l)" -ge 3 ]
+}
+wait_for 120 "not every main window appeared" all_shown
+
+# Another program on the port: the create dialog names it and stays for another try.
+step=taken
+python3 -c '
+import socket, sys, time
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("0.0.0.0", 5394))
+print("held", flush=True)
+time.sleep(600)' >"$dir/holder.txt" 2>&1 &
+holder=$!
+trap 'kill "$holder" 2>/dev/null; wine_env_cleanup' EXIT
+held() { why=$(cat "$dir/holder.txt"); grep -q held "$dir/holder.txt"; }
+wait_for 30 "port 5394 could not be held" held
+probe taken
+kill "$holder"
+wait "$holder" 2>/dev/null
+
+step=session
+probe session 2
+
+# Every picture moves: each frame of any side waited for the others' inputs.
+step=frames
+names=(server client1 client2)
+for i in 0 1 2; do
+  w=$(window_of $i)
+  [ -n "$w" ] || fail "no ${names[$i]} window"
+  wait_moving "$w" "${names[$i]}" 30
+done
+server_window=$(window_of 0) client1_window=$(window_of 1)
+
+# A datagram longer than the receive buffer at every client's port ends no session: the
+# server, which waits for every client's inputs, keeps moving.
+step=oversized
+ports=""
+for side in client1 client2; do
+  p=$(side_pid $side)
+  [ -n "$p" ] || fail "no process of $side"
+  ports="$ports $(udp_ports "$p")"
+done
+[ -n "${ports// /}" ] || fail "no client port found"
+python3 -c '
+import socket, sys
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+for p in sys.argv[1:]:
+    s.sendto(b"\x81" * 300, ("127.0.0.1", int(p)))' $ports || fail "the datagrams could not be sent"
+echo "300-byte datagrams to ports$ports"
+keeps_moving "$server_window" server-oversized 6
+
+# A client killed mid-game says nothing: the server waits the silence limit, drops it, and
+# the game goes on with the other client.
+step=killed
+victim=$(side_pid client2)
+[ -n "$victim" ] || fail "no process of client2"
+kill -9 "$victim"
+ending=$victim
+wait_for 30 "client2 did not die" ended
+wait_still "$server_window" server-waiting 30
+echo "the server waits for the killed client"
+wait_moving "$server_window" server-after-kill 60
+keeps_moving "$server_window" server-two-players 10
+keeps_moving "$client1_window" client1-two-players 4
 
 # The server leaves: its drop notice ends the client's session at once, and the client plays
 # on by itself (without the notice it would stand still, waiting for the server's inputs).
 step=leave
-client_window=$(window_at right)
-(cd "$dir" && timeout 60 wine ./probe.exe close-server) >>"$dir/probe.txt" 2>>"$dir/probe.log" ||
-  fail "the server's window could not be closed"
-for _ in $(seq 120); do kill -0 "$server_pid" 2>/dev/null || break; sleep 0.5; done
-kill -0 "$server_pid" 2>/dev/null && fail "the server did not end"
-sleep 1
-timeout 30 import -window "$client_window" -depth 8 "rgb:$dir/shots/alone-1.rgb" || fail "no client screenshot"
-sleep 1.5
-timeout 30 import -window "$client_window" -depth 8 "rgb:$dir/shots/alone-2.rgb" || fail "no client screenshot"
-cmp -s "$dir/shots/alone-1.rgb" "$dir/shots/alone-2.rgb" && fail "the client stands still after the server left"
-main=$client_window wine_pid=$client_pid
-close_program
+ending=${pid[server]}
+probe close-left
+wait_for 60 "the server did not end" ended
+keeps_moving "$client1_window" client1-alone 4
+# The client, left alone furthest left, closes through its window too (no key to miss).
+ending=${pid[client1]}
+probe close-left
+wait_for 60 "the client did not end" ended
+wine_pid=""
 echo "wine netplay: 1 passed, 0 failed"

@@ -1,37 +1,45 @@
-// Drives a netplay session between two running programs through the create and join
-// dialogs. The server's window stands left of the client's. Built with the Windows cross
-// compiler by netplay.sh.
-//   netplay_probe session        prints a line per step; exits non-zero at the first failure
-//   netplay_probe close-server   closes the server's window
+// Drives a netplay session between running programs through the create and join dialogs.
+// The server's window stands furthest left, the clients' to its right in their order. Built
+// with the Windows cross compiler by netplay.sh.
+//   netplay_probe taken          the server's Create, with the port held by another program,
+//                                says so and leaves the dialog open; Cancel closes it
+//   netplay_probe session N      the server and N clients join and start; a line per step,
+//                                non-zero at the first failure
+//   netplay_probe close-left     closes the window furthest left: the server's while it runs
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <vector>
 
 namespace {
 
-HWND gServer, gClient;
+std::vector<HWND> gMains;  // left to right: the server first
 
-// The server's window is the one further left.
 BOOL CALLBACK FindMains(HWND w, LPARAM) {
     char cls[64] = {};
     GetClassNameA(w, cls, sizeof cls);
-    if (strcmp(cls, "QuorClass") || !IsWindowVisible(w)) return TRUE;
-    if (!gServer) {
-        gServer = w;
-        return TRUE;
-    }
-    RECT a, b;
-    GetWindowRect(gServer, &a);
-    GetWindowRect(w, &b);
-    if (b.left < a.left) {
-        gClient = gServer;
-        gServer = w;
-    } else {
-        gClient = w;
-    }
+    if (!strcmp(cls, "QuorClass") && IsWindowVisible(w)) gMains.push_back(w);
     return TRUE;
+}
+
+bool FindAll(size_t count) {
+    for (int i = 0; i < 100; i++) {
+        gMains.clear();
+        EnumWindows(FindMains, 0);
+        if (gMains.size() >= count) break;
+        Sleep(100);
+    }
+    std::sort(gMains.begin(), gMains.end(), [](HWND a, HWND b) {
+        RECT ra, rb;
+        GetWindowRect(a, &ra);
+        GetWindowRect(b, &rb);
+        return ra.left < rb.left;
+    });
+    return gMains.size() >= count;
 }
 
 int Fail(const char* what) {
@@ -40,10 +48,28 @@ int Fail(const char* what) {
     return 1;
 }
 
-HWND WaitTop(const wchar_t* caption) {
-    for (int i = 0; i < 200; i++) {
-        HWND w = FindWindowW(nullptr, caption);
-        if (w && IsWindowVisible(w)) return w;
+// The visible dialog with the caption that the main window owns.
+struct Search {
+    HWND owner;
+    const wchar_t* caption;
+    HWND found;
+};
+BOOL CALLBACK FindDialog(HWND w, LPARAM p) {
+    Search* s = (Search*)p;
+    wchar_t text[128] = {};
+    GetWindowTextW(w, text, 128);
+    if (IsWindowVisible(w) && GetWindow(w, GW_OWNER) == s->owner && !wcscmp(text, s->caption)) {
+        s->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WaitDialog(HWND owner, const wchar_t* caption) {
+    for (int i = 0; i < 300; i++) {
+        Search s = {owner, caption, nullptr};
+        EnumWindows(FindDialog, (LPARAM)&s);
+        if (s.found) return s.found;
         Sleep(100);
     }
     return nullptr;
@@ -67,8 +93,9 @@ bool TextStarts(HWND dialog, int id, const wchar_t* start) {
     return wcsncmp(text, start, wcslen(start)) == 0;
 }
 
+// Generous: the machine may be busy.
 bool WaitText(HWND dialog, int id, const wchar_t* start) {
-    for (int i = 0; i < 200; i++) {
+    for (int i = 0; i < 300; i++) {
         if (TextStarts(dialog, id, start)) return true;
         Sleep(100);
     }
@@ -76,56 +103,78 @@ bool WaitText(HWND dialog, int id, const wchar_t* start) {
 }
 
 bool WaitGone(HWND w) {
-    for (int i = 0; i < 200 && IsWindow(w); i++) Sleep(100);
+    for (int i = 0; i < 300 && IsWindow(w); i++) Sleep(100);
     return !IsWindow(w);
 }
 
-int Session() {
-    for (int i = 0; i < 100 && !(gServer && gClient); i++) {
-        gServer = gClient = nullptr;
-        EnumWindows(FindMains, 0);
-        if (!(gServer && gClient)) Sleep(100);
-    }
-    if (!gServer || !gClient) return Fail("two main windows not found");
-    PostMessageW(gServer, WM_COMMAND, 40259, 0);
-    HWND create = WaitTop(L"Создать игру");
+HWND OpenCreate() {
+    PostMessageW(gMains[0], WM_COMMAND, 40259, 0);
+    HWND create = WaitDialog(gMains[0], L"Создать игру");
+    if (create) SetText(create, 1139, "HOST");
+    return create;
+}
+
+int Taken() {
+    if (!FindAll(1)) return Fail("no main window");
+    HWND create = OpenCreate();
     if (!create) return Fail("the create dialog did not open");
-    SetText(create, 1139, "HOST");
+    Click(create, 1146);
+    if (!WaitText(create, 1152, L"Порт UDP 5394 занят")) return Fail("the taken port was not named");
+    if (!IsWindow(create) || !IsWindowEnabled(GetDlgItem(create, 1146)))
+        return Fail("the create dialog cannot create again");
+    puts("the taken port is named");
+    Click(create, 1143);
+    if (!WaitGone(create)) return Fail("Cancel did not close the create dialog");
+    return 0;
+}
+
+int Session(int clients) {
+    static const char* const kNames[] = {"Bob", "Eve", "Ann"};
+    if (clients < 1 || clients > 3) return Fail("1 to 3 clients");
+    if (!FindAll((size_t)clients + 1)) return Fail("the main windows not found");
+    HWND create = OpenCreate();
+    if (!create) return Fail("the create dialog did not open");
     Click(create, 1146);
     if (!WaitText(create, 1152, L"Ожидание игроков...")) return Fail("the lobby did not start");
     puts("lobby open");
 
-    PostMessageW(gClient, WM_COMMAND, 40258, 0);
-    HWND join = WaitTop(L"Присоединиться к сетевой");
-    if (!join) return Fail("the join dialog did not open");
-    SetText(join, 1139, "Bob");
-    SetText(join, 1140, "127.0.0.1");
-    Click(join, 1142);
-    if (!WaitText(join, 1152, L"Соединено. Ждем начала игры.")) return Fail("the client did not join");
-    if (!WaitText(create, 1154, L"2. Bob (")) return Fail("the lobby does not list the client");
-    if (!WaitText(join, 1153, L"1. HOST (")) return Fail("the client does not list the server");
-    puts("joined");
+    std::vector<HWND> joins;
+    for (int c = 1; c <= clients; c++) {
+        PostMessageW(gMains[c], WM_COMMAND, 40258, 0);
+        HWND join = WaitDialog(gMains[c], L"Присоединиться к сетевой");
+        if (!join) return Fail("a join dialog did not open");
+        SetText(join, 1139, kNames[c - 1]);
+        SetText(join, 1140, "127.0.0.1");
+        Click(join, 1142);
+        if (!WaitText(join, 1152, L"Соединено. Ждем начала игры.")) return Fail("a client did not join");
+        wchar_t line[32];
+        swprintf(line, 32, L"%d. %hs (", c + 1, kNames[c - 1]);
+        if (!WaitText(create, 1153 + c, line)) return Fail("the lobby does not list a client");
+        if (!WaitText(join, 1153, L"1. HOST (")) return Fail("a client does not list the server");
+        printf("%s joined\n", kNames[c - 1]);
+        joins.push_back(join);
+    }
 
     Click(create, 1151);
     if (!WaitGone(create)) return Fail("the create dialog did not close at the start");
-    if (!WaitGone(join)) return Fail("the join dialog did not close at the start");
+    for (HWND join : joins)
+        if (!WaitGone(join)) return Fail("a join dialog did not close at the start");
     puts("ok");
     return 0;
 }
 
-// Closes the server's window, as its close box would.
-int CloseServer() {
-    gServer = gClient = nullptr;
-    EnumWindows(FindMains, 0);
-    if (!gServer) return Fail("no server window");
-    PostMessageW(gServer, WM_CLOSE, 0, 0);
+// Closes the window furthest left, as its close box would.
+int CloseLeft() {
+    if (!FindAll(1)) return Fail("no main window");
+    PostMessageW(gMains[0], WM_CLOSE, 0, 0);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && !strcmp(argv[1], "session")) return Session();
-    if (argc > 1 && !strcmp(argv[1], "close-server")) return CloseServer();
-    return Fail("usage: netplay_probe session|close-server");
+    if (argc > 1 && !strcmp(argv[1], "taken")) return Taken();
+    if (argc > 2 && !strcmp(argv[1], "session")) return Session(atoi(argv[2]));
+    if (argc > 1 && !strcmp(argv[1], "close-left")) return CloseLeft();
+    return Fail("usage: netplay_probe taken|session N|close-left");
 }
