@@ -24,6 +24,22 @@ void WinOuterSize(s32 clientWidth, s32 clientHeight, const WinFrameMetrics& metr
     *outerHeight = clientHeight + 2 * metrics.dialogFrameY + metrics.caption + (menu ? metrics.menuBar : 0);
 }
 
+// One axis: the start that puts [start, start + size) inside [low, high) as near as it can.
+static s32 FitAxis(s64 start, s64 size, s64 low, s64 high) {
+    if (start + size > high) start = high - size;
+    if (start < low) start = low;
+    return (s32)start;
+}
+
+void WinFitOnWorkArea(s32* x, s32* y, s32 width, s32 height, const WinRect& work) {
+    // 64 bits: a position from the settings may sit near the end of the 32-bit range.
+    s64 right = (s64)*x + width, bottom = (s64)*y + height;
+    bool onIt = *x < work.right && right > work.left && *y < work.bottom && bottom > work.top;
+    if (onIt) return;
+    *x = FitAxis(*x, width, work.left, work.right);
+    *y = FitAxis(*y, height, work.top, work.bottom);
+}
+
 void WinReadSize(const u8* setting, s32* width, s32* height) {
     *height = setting[0] | (setting[1] << 8);
     *width = setting[2] | (setting[3] << 8);

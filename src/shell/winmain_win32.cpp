@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "mcd/disc/cd_ioctl.h"
@@ -64,6 +65,20 @@ void WinSizeForClient(s32 width, s32 height) {
         SetWindowPos(hwnd, HWND_NOTOPMOST, StartupReadS32(DWindowXPos), StartupReadS32(DWindowYPos),
                      r.right - r.left, r.bottom - r.top, SWP_FRAMECHANGED);
     }
+}
+
+// A saved position off every screen (another monitor set-up, a hand-edited file) comes back
+// onto the work area of the nearest monitor.
+static void KeepOnAScreen(s32* x, s32* y, s32 width, s32 height) {
+    const s64 most = 0x7FFFFFFF;
+    RECT r = {*x, *y, (LONG)std::min<s64>((s64)*x + width, most),
+              (LONG)std::min<s64>((s64)*y + height, most)};
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    HMONITOR monitor = MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST);
+    if (!monitor || !GetMonitorInfoA(monitor, &info)) return;
+    const RECT& w = info.rcWork;
+    WinFitOnWorkArea(x, y, width, height, WinRect{w.left, w.top, w.right, w.bottom});
 }
 
 void WinSetFullscreenWindow(s32 width, s32 height) {
@@ -182,10 +197,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // 7-8. Client size, placement, the window.
     s32 clientW, clientH;
     StartupClientSize(&clientW, &clientH);
-    s32 x = StartupReadS32(DWindowXPos), y = StartupReadS32(DWindowYPos);
-    if (x < 0 || y < 0) x = y = (s32)CW_USEDEFAULT;
     s32 outerW, outerH;
     OuterSize(clientW, clientH, &outerW, &outerH, true);
+    s32 x = StartupReadS32(DWindowXPos), y = StartupReadS32(DWindowYPos);
+    if (x < 0 || y < 0)
+        x = y = (s32)CW_USEDEFAULT;
+    else
+        KeepOnAScreen(&x, &y, outerW, outerH);
     HWND hwnd = CreateWindowExA(WS_EX_ACCEPTFILES, kClassName, kTitle, kWindowStyle, x, y, outerW, outerH,
                                 nullptr, nullptr, instance, nullptr);
     if (!hwnd) return 0;

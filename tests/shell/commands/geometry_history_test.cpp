@@ -57,6 +57,38 @@ TEST(WindowGeometry, OuterSizeAndPackedSettings) {
     EXPECT_FALSE(WinSizeEquals(setting, 960, 1280));
 }
 
+// A saved position with no part on the work area comes back onto it; one partly on it stays.
+TEST(WindowGeometry, APositionOffTheWorkAreaIsMovedOntoIt) {
+    const WinRect work = {0, 0, 1024, 738};  // a taskbar below
+    struct Case {
+        const char* what;
+        s32 x, y, w, h;
+        s32 wantX, wantY;
+    };
+    const Case cases[] = {
+        {"inside", 40, 40, 326, 285, 40, 40},
+        {"partly off to the right", 1000, 40, 326, 285, 1000, 40},
+        {"partly above", 40, -200, 326, 285, 40, -200},
+        {"far right", 5000, 40, 326, 285, 698, 40},
+        {"at the end of the range", 2147483647, 2147483647, 326, 285, 698, 453},
+        {"on the taskbar only", 40, 740, 326, 285, 40, 453},
+        {"just right of it", 1024, 100, 326, 285, 698, 100},
+        {"far left and up", -3000, -3000, 326, 285, 0, 0},
+        {"larger than the work area", 3000, 3000, 1280, 1024, 0, 0},
+    };
+    for (const Case& c : cases) {
+        s32 x = c.x, y = c.y;
+        WinFitOnWorkArea(&x, &y, c.w, c.h, work);
+        EXPECT_EQ(x, c.wantX) << c.what;
+        EXPECT_EQ(y, c.wantY) << c.what;
+    }
+    // A second monitor to the left of the first: its work area has negative coordinates.
+    s32 x = -5000, y = 10;
+    WinFitOnWorkArea(&x, &y, 326, 285, WinRect{-1280, 0, 0, 1024});
+    EXPECT_EQ(x, -1280);
+    EXPECT_EQ(y, 10);
+}
+
 TEST(ModalBracket, RefusesDialogsOnSmallFullScreenModes) {
     struct Case {
         u8 full, d3d;
