@@ -95,10 +95,18 @@ static void AfterDisplaySwitch() {
     WinShowCursorForDisplay();
 }
 
+// A full-screen mode that could not be set leaves no picture and no menu: back to the
+// window, where the player can go on or quit.
+static void WindowIfNoFullScreen(bool up) {
+    if (up && VidDisplayReady) return;
+    WinSwitchDisplay(false);
+    AfterDisplaySwitch();
+}
+
 static void RecreateDdraw() {
     DdrawShutdown();
     if (FullScreen == 1)
-        DdrawInitFullscreen();
+        WindowIfNoFullScreen(DdrawInitFullscreen() != 0);
     else
         DdrawInitWindowed();
 }
@@ -148,13 +156,13 @@ static void ToggleVsync(bool direct3d) {
             s32 w, h;
             ResolutionSize(&w, &h);
             VidDisplayReady = 0;
-            D3dSetFullscreenMode(w, h);
-            D3dCreateTextures();
-            VidDisplayReady = 1;
+            bool up = D3dSetFullscreenMode(w, h) && D3dCreateTextures();
+            VidDisplayReady = up ? 1 : 0;
             VidExpertModeResetDelay();
+            WindowIfNoFullScreen(up);
         } else {
             DdrawShutdown();
-            DdrawInitFullscreen();
+            WindowIfNoFullScreen(DdrawInitFullscreen() != 0);
         }
     }
     RestartClear();
@@ -288,13 +296,13 @@ static void SelectWindowSize(int k) {
     WinCheckDisplayMenu();
 }
 
-static void FullScreenModeFor(s32 w, s32 h) {
-    D3dSetFullscreenMode(w, h);
-    D3dCreateTextures();
+static bool FullScreenModeFor(s32 w, s32 h) {
+    if (!D3dSetFullscreenMode(w, h) || !D3dCreateTextures()) return false;
     D3dDisplayWidth = (u16)w;
     D3dDisplayHeight = (u16)h;
     D3dSetPictureGeometry(w, h);
     WinSetFullscreenWindow(w, h);
+    return true;
 }
 
 static void SelectResolution(int k) {
@@ -304,9 +312,10 @@ static void SelectResolution(int k) {
     if (FullScreen == 1) {
         SndSilence();
         VidDisplayReady = 0;
-        FullScreenModeFor(VidModeList[k].width, VidModeList[k].height);
-        VidDisplayReady = 1;
+        bool up = FullScreenModeFor(VidModeList[k].width, VidModeList[k].height);
+        VidDisplayReady = up ? 1 : 0;
         VidExpertModeResetDelay();
+        WindowIfNoFullScreen(up);
     }
     WinCheckDisplayMenu();
 }
@@ -324,12 +333,10 @@ static void ExpertSwitch() {
     VidDisplayReady = 0;
     VidExpertModeApply();
     ResolutionSize(&w, &h);
-    D3dSetFullscreenMode(w, h);
-    D3dCreateTextures();
-    D3dSetPictureGeometry(w, h);
-    WinSetFullscreenWindow(w, h);
+    bool up = FullScreenModeFor(w, h);
     VidExpertModeRestore();
-    VidDisplayReady = 1;
+    VidDisplayReady = up ? 1 : 0;
+    WindowIfNoFullScreen(up);
     WinCheckDisplayMenu();
 }
 
