@@ -2,6 +2,12 @@
 # Builds Dravik.exe and starts it under wine: ./run.sh [FILE]
 set -e
 top=$(cd "$(dirname "$0")" && pwd)
+# Wine shows the program's window on an X display; without one it could only end at once.
+if [ -z "${DISPLAY:-}" ]; then
+  echo "run.sh: Dravik.exe needs a display, and DISPLAY is not set." >&2
+  echo "  Start it from a desktop session, over ssh -X, or with one of its own: xvfb-run ./run.sh" >&2
+  exit 1
+fi
 source "$top/scripts/setup.sh"
 "$top/scripts/build.sh" win32
 export WINEPREFIX="$top/build/wineprefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
@@ -14,4 +20,12 @@ cp "$top/build/win32/Dravik.exe" "$prog/"
 args=()
 [ $# -gt 0 ] && args+=("$(winepath -w "$(realpath "$1")")")
 cd "$prog"
-exec wine ./Dravik.exe "${args[@]}"
+status=0
+wine ./Dravik.exe "${args[@]}" || status=$?
+# Wine's own messages are silenced above: a start that failed says so here.
+case $status in
+  0) ;;
+  2) echo "run.sh: Dravik.exe could not make its window: can wine open the display $DISPLAY?" >&2 ;;
+  *) echo "run.sh: Dravik.exe ended with status $status" >&2 ;;
+esac
+exit $status

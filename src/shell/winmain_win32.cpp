@@ -46,6 +46,9 @@ static HMENU d3dGraphicsMenu = nullptr;
 static const char kClassName[] = "QuorClass";
 static const char kTitle[] = "Dravik";
 static const DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // 0xCA0000
+// The exit status: 0 after the main loop; a start that ends before it fails, with 2 when no
+// window could be made (no display) and 1 when the display or the input devices could not.
+enum { WinExitNoWindow = 2 };
 
 // ---- Window geometry ----
 
@@ -192,7 +195,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (!wc.hIcon) wc.hIcon = LoadIconA(nullptr, (LPCSTR)IDI_APPLICATION);
     wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
     wc.lpszClassName = kClassName;
-    if (!RegisterClassA(&wc)) return 0;
+    if (!RegisterClassA(&wc)) return WinExitNoWindow;
 
     // 7-8. Client size, placement, the window.
     s32 clientW, clientH;
@@ -206,7 +209,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         KeepOnAScreen(&x, &y, outerW, outerH);
     HWND hwnd = CreateWindowExA(WS_EX_ACCEPTFILES, kClassName, kTitle, kWindowStyle, x, y, outerW, outerH,
                                 nullptr, nullptr, instance, nullptr);
-    if (!hwnd) return 0;
+    if (!hwnd) return WinExitNoWindow;  // no display to show it on
     WinMainWindow = hwnd;
     RECT outer;
     if (GetWindowRect(hwnd, &outer)) WinStoreWindowPosition(outer.left, outer.top);
@@ -330,5 +333,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (D3dActive && Brighten) D3dToggleBrighten();
     WinMainLoop();
     Shutdown();
-    return 1;
+    return 0;
 }

@@ -10,7 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/wine_env.sh"
 # its window: sets main to the window and picture to the 320 x 240 picture of the Normal
 # render mode (the client area's bottom, below the menu bar): "X Y".
 # On a machine under heavy load wine now and then fails to make the main window: the
-# program then ends at once with status 0, as it does when its window cannot be created.
+# program then ends at once with status 2, as it does when its window cannot be created.
 # Such a start is tried once more; any other early end fails the case.
 start_program() { # folder args...
   local prog=$1 end status try
@@ -30,7 +30,7 @@ start_program() { # folder args...
       check_no_surprise
       sleep 0.5
     done
-    [ "$status" = 0 ] && [ $try = 1 ] || break
+    [ "$status" = 2 ] && [ $try = 1 ] || break
     echo "note: the program ended before its window showed; started once more"
   done
   [ -z "$status" ] || fail "the program ended at start (exit status $status)"
