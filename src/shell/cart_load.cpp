@@ -59,6 +59,19 @@ int RomLoadErrorBox(u8 error, int family, const char** text, const char** captio
             *text = "\xDD\xF2\xEE \xED\xE5 \xF4\xE0\xE9\xEB SMS/GG!";
             *caption = notFoundCaption;
             return 1;
+        case RomLoadErrorEmpty:
+            // "Файл пуст: в нём нет игры."
+            *text = "\xD4\xE0\xE9\xEB \xEF\xF3\xF1\xF2: \xE2 \xED\xB8\xEC \xED\xE5\xF2 \xE8\xE3\xF0\xFB.";
+            *caption = notFoundCaption;
+            return 1;
+        case RomLoadErrorZipExtract:
+            // "Файл игры в ZIP-архиве повреждён и не распаковывается."
+            *text =
+                "\xD4\xE0\xE9\xEB \xE8\xE3\xF0\xFB \xE2 ZIP-\xE0\xF0\xF5\xE8\xE2\xE5 "
+                "\xEF\xEE\xE2\xF0\xE5\xE6\xE4\xB8\xED \xE8 \xED\xE5 "
+                "\xF0\xE0\xF1\xEF\xE0\xEA\xEE\xE2\xFB\xE2\xE0\xE5\xF2\xF1\xFF.";
+            *caption = notFoundCaption;
+            return 1;
         default: return 0;
     }
 }

@@ -31,7 +31,8 @@ enum RomLoadErrorCode : u8 {
     RomLoadErrorZipExtract,   // the member could not be extracted
     RomLoadErrorNotSms,       // Master System family file with another extension
     RomLoadErrorNoMemory,
-    RomLoadErrorNoMachine,  // the machine's image was not allocated
+    RomLoadErrorNoMachine,    // the machine's image was not allocated
+    RomLoadErrorUnknownKind,  // no extension or member of a known kind
 };
 extern u8 RomLoadError;
 // The largest files the loaders take: a Mega Drive family file, a Master System family image

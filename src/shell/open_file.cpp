@@ -143,7 +143,7 @@ void OpenRefuseUnknown(const char* path) {
     else if (RomHasExtension(path, ".zip"))
         RomLoadError = RomLoadErrorZipNoMember;
     else
-        RomLoadError = RomLoadErrorEmpty;
+        RomLoadError = RomLoadErrorUnknownKind;
     OsdMessage("%s", LoadErrorText);
 }
 

@@ -42,8 +42,8 @@ bool OpenCheckFile(u8 kind);
 u8 OpenStartGame(u8 kind);
 
 // A file of no known kind (OpenDecideKind gave 0): RomLoadError says why (a ZIP without a
-// cartridge, a damaged ZIP or bytes named .zip: RomLoadErrorZipNoMember) and
-// "ОШИБКА Загрузки!" is shown. The running game is not touched.
+// cartridge, a damaged ZIP or bytes named .zip: RomLoadErrorZipNoMember; another extension:
+// RomLoadErrorUnknownKind) and "ОШИБКА Загрузки!" is shown. The running game is not touched.
 void OpenRefuseUnknown(const char* path);
 
 // The box a refused file of the kind shows (texts in Windows-1251), or 0 for none: the

@@ -28,6 +28,9 @@ enum : u32 {
 struct Found {
     u32 size;
     u32 localOffset;
+    // Whether the member's stated size can come out of what follows its local header: a member
+    // that cannot is found (so its size can be told) but never extracted.
+    bool fits;
     char name[NameKeep + 1];
 };
 
@@ -126,13 +129,9 @@ bool WalkDirectory(const char* archive, Found* out, Test test) {
             u32 nameLen = ReadLe16(h + 28), extraLen = ReadLe16(h + 30), commentLen = ReadLe16(h + 32);
             u32 localOffset = ReadLe32(h + 42);
             bool usable = !(flags & 1) && (method == 0 || method == 8) && size != 0;
-            // The member must be able to fit in what follows its local header.
-            u64 room = localOffset + (u64)LocalHeaderSize <= archiveSize
-                           ? archiveSize - localOffset - LocalHeaderSize
-                           : 0;
             if (localOffset + (u64)LocalHeaderSize > archiveSize) usable = false;
-            if (method == 0 && size > room) usable = false;
-            if (method == 8 && size > room * MaxInflateRatio) usable = false;
+            u64 room = usable ? archiveSize - localOffset - LocalHeaderSize : 0;
+            bool fits = method == 0 ? size <= room : size <= room * MaxInflateRatio;
             if (!usable) {
                 if (!dir.Skip(nameLen + extraLen + commentLen)) break;
                 continue;
@@ -144,6 +143,7 @@ bool WalkDirectory(const char* archive, Found* out, Test test) {
             if (test(NamePart(out->name))) {
                 out->size = size;
                 out->localOffset = localOffset;
+                out->fits = fits;
                 ok = true;
             }
         }
@@ -187,7 +187,7 @@ u32 ExtractMember(u32 centralSize, u8* dest) {
 }
 
 u32 ExtractFound(const Found& f, const char* archive, u8* dest) {
-    if (!ZipFileOpen(archive)) return 0;
+    if (!f.fits || !ZipFileOpen(archive)) return 0;
     u32 n = ZipFileSeek(f.localOffset, ZipSeekSet) ? ExtractMember(f.size, dest) : 0;
     ZipFileClose();
     return n;
@@ -224,7 +224,8 @@ u32 ZipExtractTo(const char* member, const char* archive, void* buffer, u32 buff
 u8* ZipExtractAlloc(const char* member, const char* archive, u32* size) {
     if (size) *size = 0;
     Found f;
-    if (!LocateMember(member, archive, &f)) return nullptr;
+    // Nothing of a size the archive cannot hold is allocated.
+    if (!LocateMember(member, archive, &f) || !f.fits) return nullptr;
     u8* block = (u8*)malloc(f.size);
     if (!block) return nullptr;
     if (ExtractFound(f, archive, block) != f.size) {

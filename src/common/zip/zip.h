@@ -13,6 +13,8 @@ extern const u32 ZipBuiltinArchiveSize;
 // its name without folders into outName. Returns 1, or 0 when no member has it.
 int ZipFindByExtension(const char* extension, const char* archive, char* outName, size_t outSize);
 // The member's uncompressed size, 0 when it is absent (or empty, encrypted, of another method).
+// It is the size the directory states, also when the archive is too short to hold it: such a
+// member never extracts.
 u32 ZipMemberSize(const char* member, const char* archive);
 // Extracts the member into buffer, which holds bufferSize bytes. Returns the bytes
 // extracted, 0 on any failure (also when the member does not fit).

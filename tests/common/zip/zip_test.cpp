@@ -132,6 +132,33 @@ TEST(Zip, LyingHeaders) {
     EXPECT_TRUE(Extract(b.bytes, "s.bin").empty());
 }
 
+// A member whose stated size its archive cannot hold is found, with that size, so that the
+// loader can say what is wrong; it never extracts, and no block of that size is allocated.
+TEST(Zip, AnImpossibleSizeIsToldButNeverExtracted) {
+    struct Case {
+        const char* what;
+        int method;
+        u32 size;
+    };
+    const Case cases[] = {
+        {"stored, longer than the archive", 0, 0x7FFFFFF0},
+        {"deflated, more than its bytes can inflate to", 8, 0x00700000},
+        {"deflated, absurd", 8, 0xFFFFFFF0},
+    };
+    for (const Case& c : cases) {
+        Member m{"m.bin", TextLike(300)};
+        m.method = c.method, m.centralSize = c.size, m.localSize = c.size;
+        Archive a = MakeZip({m});
+        MemoryArchive source(a.bytes);
+        char name[16];
+        EXPECT_EQ(ZipFindByExtension(".bin", nullptr, name, sizeof name), 1) << c.what;
+        EXPECT_EQ(ZipMemberSize("m.bin", nullptr), c.size) << c.what;
+        u8 small[64];
+        EXPECT_EQ(ZipExtractTo("m.bin", nullptr, small, sizeof small), 0u) << c.what;
+        EXPECT_EQ(ZipExtractAlloc("m.bin", nullptr), nullptr) << c.what;
+    }
+}
+
 TEST(Zip, LyingDirectory) {
     Member m{"m.bin", TextLike(5000)};
     Archive good = MakeZip({m, Member{"n.bin", TextLike(300)}});

@@ -48,17 +48,19 @@ TEST_F(CartFixture, PlainAndInterleavedImagesOfEverySize) {
 }
 
 TEST_F(CartFixture, RefusedFilesFailWithNoNameAndNothingLoaded) {
+    const char* const large = "\xC1\xEE\xEB\xFC\xF8\xEE\xE9 \xF4\xE0\xE9\xEB!";  // "Большой файл!"
+    const char* const notFound = "ROM \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED.";       // "ROM не найден."
     struct Case {
         const char* file;
         u32 size;
         u8 error;
-        bool box;
+        const char* caption;  // of the box
     };
     const Case cases[] = {
-        {"huge.bin", 0x600001, RomLoadErrorTooLarge, true},
-        {"empty.bin", 0, RomLoadErrorEmpty, false},
-        {"header.smd", 512, RomLoadErrorEmpty, false},  // a copier header and no blocks
-        {"huge.smd", 0x600000 + 16384 + 512, RomLoadErrorTooLarge, true},
+        {"huge.bin", 0x600001, RomLoadErrorTooLarge, large},
+        {"empty.bin", 0, RomLoadErrorEmpty, notFound},
+        {"header.smd", 512, RomLoadErrorEmpty, notFound},  // a copier header and no blocks
+        {"huge.smd", 0x600000 + 16384 + 512, RomLoadErrorTooLarge, large},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -71,8 +73,8 @@ TEST_F(CartFixture, RefusedFilesFailWithNoNameAndNothingLoaded) {
         EXPECT_EQ(SramKind, 0);
         const char* text = nullptr;
         const char* caption = nullptr;
-        EXPECT_EQ(RomLoadErrorBox(RomLoadError, 0, &text, &caption), c.box ? 1 : 0);
-        if (c.box) EXPECT_STREQ(caption, "\xC1\xEE\xEB\xFC\xF8\xEE\xE9 \xF4\xE0\xE9\xEB!");
+        ASSERT_EQ(RomLoadErrorBox(RomLoadError, 0, &text, &caption), 1);
+        EXPECT_STREQ(caption, c.caption);
     }
     snprintf(RomFilePath, sizeof RomFilePath, "%s", Path("missing.bin").c_str());
     EXPECT_EQ(RomLoadGenesis(), 0);

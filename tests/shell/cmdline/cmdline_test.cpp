@@ -169,38 +169,49 @@ TEST_F(OpenFixture, RefusedFileLeavesTheRunningGame) {
     // A deflated member that claims 7 MB in both of its headers (within what its bytes could
     // inflate to): its size alone refuses it, before a block that large is allocated and
     // the stream inflated.
-    RomBytes claims = MakeStoredZip({{"y.bin", MakeRom(0x2000)}});
-    const size_t central = 30 + 5 + 0x2000;
-    claims[8] = claims[central + 10] = 8;
-    for (size_t at : {size_t{22}, central + 24}) {
-        const u32 told = 0x700000;
-        for (int i = 0; i < 4; i++) claims[at + i] = (u8)(told >> (8 * i));
-    }
+    // A deflated member whose headers both claim `told` bytes.
+    auto claiming = [](u32 data, u32 told) {
+        RomBytes z = MakeStoredZip({{"y.bin", MakeRom(data)}});
+        const size_t central = 30 + 5 + data;
+        z[8] = z[central + 10] = 8;
+        for (size_t at : {size_t{22}, central + 24})
+            for (int i = 0; i < 4; i++) z[at + i] = (u8)(told >> (8 * i));
+        return z;
+    };
+    const char* const large = "\xC1\xEE\xEB\xFC\xF8\xEE\xE9 \xF4\xE0\xE9\xEB!";  // "Большой файл!"
+    const char* const notFound = "ROM \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED.";       // "ROM не найден."
     struct Case {
         const char* name;
         RomBytes bytes;  // empty name: no file at all
         u8 kind;
         u8 error;
-        bool box;
+        const char* caption;  // of the box, none when null
     };
     const Case cases[] = {
-        {"huge.bin", RomBytes(0x700000, 0), OpenKindMegaDrive, RomLoadErrorTooLarge, true},
-        {"empty.md", RomBytes(), OpenKindMegaDrive, RomLoadErrorEmpty, false},
+        {"huge.bin", RomBytes(0x700000, 0), OpenKindMegaDrive, RomLoadErrorTooLarge, large},
+        {"empty.md", RomBytes(), OpenKindMegaDrive, RomLoadErrorEmpty, notFound},
         // A copier's header with no block after it holds no cartridge.
-        {"header.smd", RomBytes(512, 0), OpenKindMegaDrive, RomLoadErrorEmpty, false},
-        {"header.sms", RomBytes(512, 0), OpenKindMasterSystem, RomLoadErrorEmpty, false},
-        {"none.zip", MakeStoredZip({{"y.txt", rom}}), OpenKindMegaDrive, RomLoadErrorZipNoMember, true},
-        {"family.zip", MakeStoredZip({{"y.sms", rom}}), OpenKindMegaDrive, RomLoadErrorZipNoMember, true},
+        {"header.smd", RomBytes(512, 0), OpenKindMegaDrive, RomLoadErrorEmpty, notFound},
+        {"header.sms", RomBytes(512, 0), OpenKindMasterSystem, RomLoadErrorEmpty, notFound},
+        {"none.zip", MakeStoredZip({{"y.txt", rom}}), OpenKindMegaDrive, RomLoadErrorZipNoMember, notFound},
+        {"family.zip", MakeStoredZip({{"y.sms", rom}}), OpenKindMegaDrive, RomLoadErrorZipNoMember, notFound},
         {"cut.zip", RomBytes(zip.begin(), zip.begin() + (long)zip.size() / 2), OpenKindMegaDrive,
-         RomLoadErrorZipNoMember, true},
-        {"noise.zip", noise, OpenKindMegaDrive, RomLoadErrorZipNoMember, true},
-        {"claims.zip", claims, OpenKindMegaDrive, RomLoadErrorTooLarge, true},
-        {"huge.sms", RomBytes(0x400400, 0), OpenKindMasterSystem, RomLoadErrorTooLarge, true},
-        {"wrong.bin", rom, OpenKindMasterSystem, RomLoadErrorNotSms, true},
-        {"md.zip", zip, OpenKindGameGear, RomLoadErrorZipNoMember, true},
+         RomLoadErrorZipNoMember, notFound},
+        {"noise.zip", noise, OpenKindMegaDrive, RomLoadErrorZipNoMember, notFound},
+        // The claim alone refuses it, before a block that large is allocated or inflated,
+        // whether its bytes could inflate to it or not.
+        {"claims.zip", claiming(0x2000, 0x700000), OpenKindMegaDrive, RomLoadErrorTooLarge, large},
+        {"bomb.zip", claiming(0x100, 0x700000), OpenKindMegaDrive, RomLoadErrorTooLarge, large},
+        // A size within the limit that its bytes cannot give: damaged, never allocated.
+        {"short.zip", claiming(0x100, 0x100000), OpenKindMegaDrive, RomLoadErrorZipExtract, notFound},
+        {"crc.zip", MakeStoredZip({{"y.bin", rom, 0x12345678}}), OpenKindMegaDrive, RomLoadErrorZipExtract,
+         notFound},
+        {"huge.sms", RomBytes(0x400400, 0), OpenKindMasterSystem, RomLoadErrorTooLarge, large},
+        {"wrong.bin", rom, OpenKindMasterSystem, RomLoadErrorNotSms, notFound},
+        {"md.zip", zip, OpenKindGameGear, RomLoadErrorZipNoMember, notFound},
         // The Master System loader takes the last member found: here the huge one.
         {"two.zip", MakeStoredZip({{"a.sms", rom}, {"b.gg", RomBytes(0x400400, 0)}}), OpenKindGameGear,
-         RomLoadErrorTooLarge, true},
+         RomLoadErrorTooLarge, large},
     };
     Offer("game.bin", rom);
     ASSERT_EQ(OpenStartGame(OpenKindMegaDrive), OpenKindMegaDrive);
@@ -216,7 +227,8 @@ TEST_F(OpenFixture, RefusedFileLeavesTheRunningGame) {
         EXPECT_EQ(RomLoadError, c.error);
         EXPECT_EQ(Shown(), loadError);
         const char *text = nullptr, *caption = nullptr;
-        EXPECT_EQ(OpenRefusalBox(RomLoadError, c.kind, &text, &caption) == 1, c.box);
+        EXPECT_EQ(OpenRefusalBox(RomLoadError, c.kind, &text, &caption) == 1, c.caption != nullptr);
+        if (c.caption && caption) EXPECT_STREQ(caption, c.caption);
         EXPECT_EQ(SysMachine, MachineMegaDrive);
         EXPECT_EQ(MdRomImage, image);
         EXPECT_EQ(MdRomImage[0x300], 0x5A);
@@ -244,7 +256,7 @@ TEST_F(OpenFixture, UnknownFilesAreRefusedAloud) {
         {"cut.zip", RomBytes(zip.begin(), zip.begin() + (long)zip.size() - 10), RomLoadErrorZipNoMember,
          true},
         {"noise.zip", RomBytes(3000, 0x33), RomLoadErrorZipNoMember, true},
-        {"notes.txt", rom, RomLoadErrorEmpty, false},
+        {"notes.txt", rom, RomLoadErrorUnknownKind, false},
     };
     const std::vector<u8> loadError =
         ShownAlone("\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE8!");
