@@ -33,7 +33,6 @@ INT_PTR CALLBACK WinAboutDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lP
 static void StartChosenCartridge(u8 kind) {
     char path[RomPathSize];
     StrCopy(path, sizeof path, RomFilePath);
-    WinAddHistory(path);
     CmdSaveAndClearCheats();
     u8 opened = OpenStartGame(kind);
     const char* text;
@@ -43,6 +42,7 @@ static void StartChosenCartridge(u8 kind) {
         WinCheckRegionMenu();
         CheatLoadPatFile();
     }
+    if (OpenJoinsHistory(opened)) WinAddHistory(path);
 }
 
 static void OpenCartridge(u8 kind) {
@@ -58,10 +58,10 @@ static void OpenCdImage() {
     if (RomChooseCdImage()) {
         char path[RomPathSize];
         StrCopy(path, sizeof path, RomFilePath);
-        WinAddHistory(path);
         CmdSaveAndClearCheats();
         // With the tray open the new disc is simply in the drive.
         if (!(SysMachine == MachineMegaCd && (CdDiscStatus & 0x40))) CmdPowerCycleMegaCd();
+        if (OpenJoinsHistory(OpenKindDisc)) WinAddHistory(path);
     }
     WinEndModal();
 }

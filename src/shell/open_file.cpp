@@ -147,6 +147,8 @@ void OpenRefuseUnknown(const char* path) {
     OsdMessage("%s", LoadErrorText);
 }
 
+bool OpenJoinsHistory(u8 opened) { return opened && !(opened == OpenKindDisc && CdOpenError[0]); }
+
 int OpenRefusalBox(u8 error, u8 kind, const char** text, const char** caption) {
     return RomLoadErrorBox(error, kind == OpenKindMegaDrive ? 0 : 1, text, caption);
 }

@@ -2,7 +2,7 @@
 // of a ZIP archive or the first bytes of a ".bin", and the machine steps that start it.
 // The Windows WinOpenFile (winmain.h; open_file_win32.cpp) for dropped files, the history
 // and the command line is thin glue over these:
-//   StrCopy(RomFilePath, path); WinAddHistory(path);      -- even a file that fails
+//   StrCopy(RomFilePath, path);
 //   if (!kind) kind = OpenDecideKind(RomFilePath);
 //   none: OpenRefuseUnknown(RomFilePath); the box below for OpenKindMegaDrive; return 0;
 //   kinds 1-3: CheatSavePatFile(); CheatClear();
@@ -10,6 +10,7 @@
 //   failed: if (OpenRefusalBox(RomLoadError, kind, &text, &caption))
 //             the modal box (WinBeginModal/WinEndModal);
 //   kinds 1-3 opened: WinCheckRegionMenu(); CheatLoadPatFile();
+//   if (OpenJoinsHistory(opened)) WinAddHistory(path);     -- only a file that opened
 //   return opened;
 #pragma once
 #include "common/types.h"
@@ -45,6 +46,10 @@ u8 OpenStartGame(u8 kind);
 // cartridge, a damaged ZIP or bytes named .zip: RomLoadErrorZipNoMember; another extension:
 // RomLoadErrorUnknownKind) and "ОШИБКА Загрузки!" is shown. The running game is not touched.
 void OpenRefuseUnknown(const char* path);
+
+// Whether what OpenStartGame gave (or the disc dialog opened) joins the file history: a game
+// that started, a disc image that opened. A refused file does not.
+bool OpenJoinsHistory(u8 opened);
 
 // The box a refused file of the kind shows (texts in Windows-1251), or 0 for none: the
 // loader's boxes.

@@ -18,8 +18,8 @@ int WinOpenFile(const char* path, u8 kind) {
         RomFilePath[0] = 0;
         return 0;
     }
-    // Even a file that cannot be opened enters the history.
-    WinAddHistory(RomFilePath);
+    char opening[RomPathSize];
+    StrCopy(opening, sizeof opening, RomFilePath);
     if (!kind) kind = OpenDecideKind(RomFilePath);
     const char* text;
     const char* caption;
@@ -46,5 +46,6 @@ int WinOpenFile(const char* path, u8 kind) {
         WinCheckRegionMenu();
         CheatLoadPatFile();
     }
+    if (OpenJoinsHistory(opened)) WinAddHistory(opening);
     return opened;
 }
