@@ -1,6 +1,7 @@
 # Set-up shared by the wine cases (sourced): a fresh folder, prefix and 16-bit X server of
 # their own, so that a case runs beside the others. The caller sets case_name, exe and work,
-# and may set wine_overrides (DLL overrides) and wine_russian=1 (code page 1251) first.
+# and may set wine_overrides (DLL overrides), wine_russian=1 (code page 1251) and wine_screen
+# (the X screen, 1024x768x16 unless given) first.
 # Gives: dir, here, DISPLAY, wine_pid (killed at exit), step (named in failures), fail, shot,
 # wait_for, xdo and check_no_surprise.
 set -u
@@ -41,7 +42,7 @@ shot() { timeout 30 import -window root -depth 8 "rgb:$dir/shots/$1.rgb" 2>/dev/
 
 # X server at 16 bits per pixel: the compatible display refuses deeper desktops.
 : > "$dir/display"
-Xvfb -displayfd 3 -screen 0 1024x768x16 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "${wine_screen:-1024x768x16}" -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
 [ -s "$dir/display" ] || { echo "FAIL [$case_name]: Xvfb did not start"; cat "$dir/xvfb.log"; exit 1; }
