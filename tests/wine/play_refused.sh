@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Files refused from the command line say so: a ZIP without a cartridge, a cut ZIP and
-# random bytes named .zip show the loader's box and leave the noise screen.
+# Files refused from the command line say so: a ZIP without a cartridge, a cut ZIP, random
+# bytes named .zip, an empty file, a ZIP member that fails its CRC and members whose stated
+# size their archive cannot hold show a box that says what is wrong and leave the noise
+# screen. None of them joins the file history; a game that starts does.
 # Usage: play_refused.sh DRAVIK_EXE WORK_DIR
 case_name=play_refused exe=$1 work=$2
 source "$(dirname "$0")/play_lib.sh"
@@ -18,6 +20,23 @@ data = open(os.path.join(prog, "whole.zip"), "rb").read()
 open(os.path.join(prog, "cut.zip"), "wb").write(data[:len(data) // 2])
 random.seed(7)
 open(os.path.join(prog, "noise.zip"), "wb").write(bytes(random.randrange(256) for _ in range(4096)))
+open(os.path.join(prog, "empty.bin"), "wb").close()
+# A stored member with one byte changed: its CRC fails.
+crc = bytearray(data)
+crc[30 + len("game.bin") + 100] ^= 0xFF
+open(os.path.join(prog, "crc.zip"), "wb").write(crc)
+# A small deflated member whose headers claim more than its bytes can inflate to.
+def claiming(name, told):
+    path = os.path.join(prog, name)
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("game.bin", bytes(random.randrange(256) for _ in range(300)))
+    b = bytearray(open(path, "rb").read())
+    central = int.from_bytes(b[-6:-2], "little")
+    for at in (22, central + 24):
+        b[at:at + 4] = told.to_bytes(4, "little")
+    open(path, "wb").write(b)
+claiming("short.zip", 0x100000)  # within the size limit: damaged
+claiming("bomb.zip", 0x700000)   # above it: too large
 PY
 
 # Starts the program with the file and waits for a box whose name matches; answers it.
@@ -47,6 +66,14 @@ expect_box() { # file name-pattern
   check_no_surprise
   close_program
 }
-for f in none.zip cut.zip noise.zip; do expect_box "$f" '^ROM не найден\.$'; done
+for f in none.zip cut.zip noise.zip empty.bin crc.zip short.zip; do expect_box "$f" '^ROM не найден\.$'; done
+expect_box bomb.zip '^Большой файл!$'
+history() { grep -a '^FileHistory0=' "$prog/Dravik.ini" | tr -d '\r'; }
+[ "$(history)" = "FileHistory0=" ] || fail "a refused file joined the history: $(history)"
+step=opened
+start_program "$prog" whole.zip
+wait_game
+close_program
+[[ "$(history)" == *'whole.zip' ]] || fail "the game that started is not in the history: $(history)"
 echo "PASS [$case_name]"
 exit 0
