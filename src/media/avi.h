@@ -7,6 +7,12 @@
 
 #include "common/types.h"
 
+// The recorder's own messages (Windows-1251): it stopped at its format's limit (also the stop
+// command's message), or stopped because its file could not be written (a full disk).
+extern const char AviTextStopped[];
+extern const char AviTextWriteError[];
+
+
 // ---- The QGV1 codec
 
 enum : u32 {

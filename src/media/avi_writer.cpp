@@ -13,9 +13,12 @@
 #include "common/strfmt.h"
 #include "media/avi.h"
 #include "media/avi_threads.h"
-#include "shell/commands.h"
 #include "shell/core_services.h"
-#include "video/video.h"
+#include "media/screenshot.h"  // ShotRenderFrame
+
+const char AviTextStopped[] = "AVI Logging Stopped";
+// "ОШИБКА Записи AVI!"
+const char AviTextWriteError[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xEF\xE8\xF1\xE8 AVI!";
 
 AviCodec* AviRecorder = nullptr;
 FILE* AviFile = nullptr;
@@ -400,7 +403,7 @@ static void EndRecording() {
 static void FailRecording() {
     AviWriteFailed = true;
     EndRecording();
-    if (!AviClosing) CmdMessage(CmdTextAviWriteError);
+    if (!AviClosing) CmdMessage(AviTextWriteError);
 }
 
 // Closes the full part and opens the next one: Game.avi goes on in Game00.avi, Game01.avi
@@ -424,7 +427,7 @@ static void Split() {
         next[n >= 6 ? n - 6 : 0] = 0;
         counter = (u8)(AviPartCounter + 1);
         if (counter >= 100) {
-            CmdMessage(CmdTextAviStopped);
+            CmdMessage(AviTextStopped);
             AviSplitFlag = 0;
             EndRecording();
             return;
@@ -555,11 +558,11 @@ void AviRecordFrame() {
         // Rendering into the workers' pictures directly takes twice as long: they are cold
         // in this core's caches. The main thread's own buffer stays warm.
         u16* staging = AviRecorder->frames[0];
-        VidRenderFrameRgb555(staging, &width, &height);
+        ShotRenderFrame(staging, &width, &height);
         const u32 pixels = (u32)width * (u32)height;
         StreamCopy(frame, staging, (pixels < AviFramePixels ? pixels : AviFramePixels) + 1);
     } else {
-        VidRenderFrameRgb555(frame, &width, &height);
+        ShotRenderFrame(frame, &width, &height);
     }
     AviSetMotionPredictors((u32)width, (u32)height);
     AviWriteFrame((u32)width, (u32)height);

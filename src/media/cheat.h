@@ -82,7 +82,4 @@ int CheatSearchCount();
 // The round's message; with at most CheatSearchListMax candidates, `line` gets each one in
 // address order as a RAM code.
 int CheatSearchReport(char* message, size_t size, void (*line)(const char* text, void* ctx), void* ctx);
-
-// ---- The dialogs (Windows build): the code list, opened inside the modal bracket. 0 when
-// it cannot be shown.
-int CheatShowDialog();
+// The code list's dialogs: shell/cheat_dialog.h.

@@ -10,9 +10,11 @@
 #include "common/rom_names.h"
 #include "common/strfmt.h"
 #include "shell/core_services.h"
-#include "video/video.h"
 
 bool (*ShotCaptureDisplay)(ShotPicture* picture) = nullptr;
+u8 ShotRequest = 0;
+// The game picture as ShotRenderGame takes it from the video output.
+static u16 game_frame[ShotFrameLines * ShotFrameWidth];
 
 // "Неверная Папка Скринов"
 const char ShotTextBadFolder[] =
@@ -140,17 +142,17 @@ bool ShotRenderGame(u8 mode, ShotPicture* picture) {
     picture->pixels = nullptr;
     picture->width = picture->height = 0;
     s32 w = 0, h = 0;
-    VidRenderFrameRgb555(VidScratchFrame, &w, &h);
-    if (w <= 0 || w > VidScratchFrameWidth || h <= 0 || h > VidScratchFrameLines) return false;
+    ShotRenderFrame(game_frame, &w, &h);
+    if (w <= 0 || w > ShotFrameWidth || h <= 0 || h > ShotFrameLines) return false;
     const bool scaled = mode == 1;
     const s32 ow = scaled ? 640 : w, oh = scaled ? 480 : h;
     u8* out = (u8*)malloc((size_t)ow * (size_t)oh * 3);
     if (!out) return false;
-    u8 line[VidScratchFrameWidth * 3];
+    u8 line[ShotFrameWidth * 3];
     for (s32 oy = 0; oy < oh; oy++) {
         // 240 lines fill 480 by repeating each row.
         const s32 sy = scaled && h == 240 ? oy / 2 : oy < h ? oy : h - 1;
-        const u16* src = VidScratchFrame + (size_t)sy * (size_t)w;
+        const u16* src = game_frame + (size_t)sy * (size_t)w;
         for (s32 x = 0; x < w; x++) from_rgb555(src[x], line + x * 3);
         u8* dst = out + (size_t)(oh - 1 - oy) * (size_t)ow * 3;  // bottom-up
         if (scaled)

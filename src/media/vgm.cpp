@@ -9,9 +9,13 @@
 #include "md/md.h"
 #include "media/recorder_dialog.h"
 #include "shell/core_services.h"
-#include "shell/commands.h"
 #include "sms/sms.h"
 #include "sound/sound.h"
+
+// "Запись VGM Окончена"
+const char VgmTextStopped[] = "\xC7\xE0\xEF\xE8\xF1\xFC VGM \xCE\xEA\xEE\xED\xF7\xE5\xED\xE0";
+// "ОШИБКА Записи VGM!"
+const char VgmTextWriteError[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xEF\xE8\xF1\xE8 VGM!";
 
 FILE* VgmFile = nullptr;
 u32 VgmSamplesPerFrame = 735;
@@ -46,7 +50,7 @@ void fail() {
     VgmFile = nullptr;
     SndLog = {};
     write_failed = true;
-    if (!stopping) CmdMessage(CmdTextVgmWriteError);
+    if (!stopping) CmdMessage(VgmTextWriteError);
 }
 
 void flush() {
@@ -92,7 +96,7 @@ void follow_frame_rate() {
     if ((SysFrameRate ? SysFrameRate : 60) != timing_rate) set_timing();
 }
 
-void stop_at_limit() { CmdMessage(VgmStop() ? CmdTextVgmStopped : CmdTextVgmWriteError); }
+void stop_at_limit() { CmdMessage(VgmStop() ? VgmTextStopped : VgmTextWriteError); }
 
 // The wait up to the write about to be logged; false when the log had to stop first.
 bool wait_for_write(bool dac) {

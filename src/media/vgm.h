@@ -6,6 +6,12 @@
 #include <cstdio>
 #include "common/types.h"
 
+// The recorder's own messages (Windows-1251): it stopped at its format's limit (also the stop
+// command's message), or stopped because its file could not be written (a full disk).
+extern const char VgmTextStopped[];
+extern const char VgmTextWriteError[];
+
+
 extern FILE* VgmFile;  // open log, none while not logging
 
 enum { VgmBufferSize = 4096, VgmBufferFlushAt = 4091, VgmLineEntries = 314 };

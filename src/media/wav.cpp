@@ -5,9 +5,13 @@
 #include "common/strfmt.h"
 #include "common/wav_header.h"
 #include "media/recorder_dialog.h"
-#include "shell/commands.h"
 #include "shell/core_services.h"
 #include "sound/mixer.h"
+
+// "Запись WAV Окончена"
+const char WavTextStopped[] = "\xC7\xE0\xEF\xE8\xF1\xFC WAV \xCE\xEA\xEE\xED\xF7\xE5\xED\xE0";
+// "ОШИБКА Записи WAV!"
+const char WavTextWriteError[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xEF\xE8\xF1\xE8 WAV!";
 
 FILE* WavFile = nullptr;
 u32 WavDataBytes = 0;
@@ -60,7 +64,7 @@ void WavWriteFrame() {
     const u32 n = SndSamplesPerFrame <= 2112 ? SndSamplesPerFrame : 2112;
     // The RIFF size (file length - 8) is the first to run out.
     if ((u64)WavDataBytes + 4 * n + 36 > 0xFFFFFFFFull) {
-        CmdMessage(WavStop() ? CmdTextWavStopped : CmdTextWavWriteError);
+        CmdMessage(WavStop() ? WavTextStopped : WavTextWriteError);
         return;
     }
     u8 block[2112 * 4];
@@ -71,7 +75,7 @@ void WavWriteFrame() {
     if (written != n || ferror(WavFile)) {
         Finish();
         writeFailed = true;
-        CmdMessage(CmdTextWavWriteError);
+        CmdMessage(WavTextWriteError);
     }
 }
 

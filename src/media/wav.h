@@ -4,6 +4,12 @@
 #include <cstdio>
 #include "common/types.h"
 
+// The recorder's own messages (Windows-1251): it stopped at its format's limit (also the stop
+// command's message), or stopped because its file could not be written (a full disk).
+extern const char WavTextStopped[];
+extern const char WavTextWriteError[];
+
+
 extern FILE* WavFile;     // open recording, none while not recording
 extern u32 WavDataBytes;  // sample bytes written so far
 

@@ -9,6 +9,7 @@
 #include "media/avi.h"
 #include "media/vgm.h"
 #include "media/wav.h"
+#include "shell/cheat_dialog.h"
 #include "shell/config.h"
 #include "shell/history.h"
 #include "shell/input_devices.h"
@@ -171,7 +172,7 @@ static void ToggleBoost() {
 
 static void WavCommand() {
     if (WavFile) {
-        CmdMessage(WavStop() ? CmdTextWavStopped : CmdTextWavWriteError);
+        CmdMessage(WavStop() ? WavTextStopped : WavTextWriteError);
         return;
     }
     if (!WinBeginModal()) return;
@@ -182,7 +183,7 @@ static void WavCommand() {
 
 static void VgmCommand() {
     if (VgmFile) {
-        CmdMessage(VgmStop() ? CmdTextVgmStopped : CmdTextVgmWriteError);
+        CmdMessage(VgmStop() ? VgmTextStopped : VgmTextWriteError);
         return;
     }
     if (!WinBeginModal()) return;
@@ -193,7 +194,7 @@ static void VgmCommand() {
 
 static void AviCommand() {
     if (AviFile) {
-        CmdMessage(AviClose() ? CmdTextAviStopped : CmdTextAviWriteError);
+        CmdMessage(AviClose() ? AviTextStopped : AviTextWriteError);
         WinNoFrameSkip &= (u8)~2;
         return;
     }

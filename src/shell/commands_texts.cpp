@@ -124,20 +124,9 @@ const char CmdTextBoostOn[] =
 // "Усилитель З^ука Вырублен"
 const char CmdTextBoostOff[] =
     "\xD3\xF1\xE8\xEB\xE8\xF2\xE5\xEB\xFC \xC7^\xF3\xEA\xE0 \xC2\xFB\xF0\xF3\xE1\xEB\xE5\xED";
-// "Запись WAV Окончена"
-const char CmdTextWavStopped[] = "\xC7\xE0\xEF\xE8\xF1\xFC WAV \xCE\xEA\xEE\xED\xF7\xE5\xED\xE0";
 // "Запись WAV Начата"
 const char CmdTextWavStarted[] = "\xC7\xE0\xEF\xE8\xF1\xFC WAV \xCD\xE0\xF7\xE0\xF2\xE0";
-// "Запись VGM Окончена"
-const char CmdTextVgmStopped[] = "\xC7\xE0\xEF\xE8\xF1\xFC VGM \xCE\xEA\xEE\xED\xF7\xE5\xED\xE0";
 // "Запись VGM Начата"
 const char CmdTextVgmStarted[] = "\xC7\xE0\xEF\xE8\xF1\xFC VGM \xCD\xE0\xF7\xE0\xF2\xE0";
-// "AVI Logging Stopped"
-const char CmdTextAviStopped[] = "AVI Logging Stopped";
-// "ОШИБКА Записи WAV!", "ОШИБКА Записи VGM!", "ОШИБКА Записи AVI!": a recording that could not
-// write its file (a full disk) has stopped.
-const char CmdTextWavWriteError[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xEF\xE8\xF1\xE8 WAV!";
-const char CmdTextVgmWriteError[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xEF\xE8\xF1\xE8 VGM!";
-const char CmdTextAviWriteError[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xEF\xE8\xF1\xE8 AVI!";
 // "Запись AVI Начата"
 const char CmdTextAviStarted[] = "\xC7\xE0\xEF\xE8\xF1\xFC AVI \xCD\xE0\xF7\xE0\xF2\xE0";

@@ -40,6 +40,7 @@ extern u8 InpPadState[InpSlotCount][2];
 extern s32 InpPointerX;
 extern s32 InpPointerY;
 extern u8 InpPointerButton;  // 1 while the pen (mouse button 0) is pressed
+extern u8 InpMouseCaptured;  // the mouse is acquired exclusively for the emulated devices
 // Paddle positions 0..255 of the Master System ports, kept between polls.
 extern u8 InpSmsPaddle[2];
 

@@ -8,6 +8,7 @@
 //   Window restored: InpReacquireKeyboard(). Assignment loops: InpSetCooperativeLevel.
 #pragma once
 #include "common/types.h"
+#include "shell/input.h"  // InpMouseCaptured
 
 enum {
     InpMaxJoysticks = 16,
@@ -26,7 +27,7 @@ struct InpMouseRecord {
     u8 buttons[4];  // nonzero while down
 };
 extern InpMouseRecord InpMouseState;
-extern u8 InpMouseCaptured;  // acquired exclusively for the emulated devices
+// InpMouseCaptured (the mouse acquired for the emulated devices): input.h.
 
 // The joystick state record as the device reports it (80 bytes).
 struct InpJoystickStateRecord {

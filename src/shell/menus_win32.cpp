@@ -150,7 +150,7 @@ void WinCompleteMenus(void* d3dGraphicsMenu, s32 desktopWidth, s32 desktopHeight
     HMENU graphics = Submenu((HMENU)WinMenu, GraphicsPopup);
     if (!graphics) return;
     if (!D3dActive || !d3dGraphicsMenu) {
-        PluginBuildMenu(Submenu(graphics, DdrawPluginPosition));
+        PluginBuildMenu(Submenu(graphics, DdrawPluginPosition), CmdPluginFirst);
         WinRebuildHistoryMenu();
         return;
     }
@@ -177,7 +177,7 @@ void WinCompleteMenus(void* d3dGraphicsMenu, s32 desktopWidth, s32 desktopHeight
         DeleteMenu(graphics, 26, MF_BYPOSITION);
         DeleteMenu(graphics, 25, MF_BYPOSITION);
     }
-    PluginBuildMenu(Submenu(graphics, D3dPluginPosition));
+    PluginBuildMenu(Submenu(graphics, D3dPluginPosition), CmdPluginFirst);
     WinRebuildHistoryMenu();
 }
 

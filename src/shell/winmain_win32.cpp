@@ -28,6 +28,7 @@
 #include "shell/window_geometry.h"
 #include "shell/winmain.h"
 #include "video/d3d.h"
+#include "video/ddraw_win32.h"
 #include "video/display.h"
 #include "video/present.h"
 #include "video/plugin.h"
@@ -93,6 +94,11 @@ void WinStoreWindowPosition(s32 x, s32 y) {
     StartupWriteS32(DWindowXPos, x);
     StartupWriteS32(DWindowYPos, y);
 }
+
+// The displays' links to the main window and its menus, bound before WinMain runs.
+static const bool display_bound =
+    (DdrawWindow = {WinSizeForClient, WinSetFullscreenWindow, WinStoreWindowPosition, &WinMenu},
+     D3dPresentHook.checkDisplayMenu = WinCheckDisplayMenu, true);
 
 void WinShowCursorForDisplay() {
     // Bounded: the display counter moves by one per call.

@@ -7,7 +7,6 @@
 #include "mcd/mcd.h"
 #include "md/vdp/vdp.h"
 #include "shell/core_services.h"
-#include "shell/input_devices.h"
 #include "video/video.h"
 
 D3dQuad D3dOsdQuads[D3dMaxOsdQuads];

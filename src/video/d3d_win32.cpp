@@ -8,9 +8,7 @@
 #include <cstring>
 
 #include "md/vdp/vdp.h"
-#include "shell/commands.h"
 #include "shell/core_services.h"
-#include "shell/winmain.h"
 #include "video/d3d.h"
 #include "video/display.h"
 #include "video/noise.h"
@@ -277,7 +275,7 @@ int D3dSetFullscreenMode(s32 W, s32 H) {
         DResolution[2] = (u8)W, DResolution[3] = (u8)(W >> 8);
         D3dDisplayWidth = (u16)W;
         D3dDisplayHeight = (u16)H;
-        WinSetFullscreenWindow(W, H);
+        DdrawWindow.setFullScreen(W, H);
     }
     hr = DdrawCreateFlipChain(DDSCAPS_3DDEVICE);
     if (FAILED(hr)) {
@@ -503,9 +501,9 @@ int BackendCreate(u8 id, s32 width, s32 height, u8 format, bool managed) {
 void BackendRelease(u8 id) { Release(*SlotOf(id)); }
 
 // Bound before WinMain runs; the record itself is constant-initialised.
-const bool backend_bound =
-    (D3dBackend = D3dPresentBackend{BackendLock, BackendUnlock, BackendCreate, BackendRelease, D3dRenderFrame,
-                                    DdrawPresent, SetDebugStep},
-     D3dPresentHook.checkDisplayMenu = WinCheckDisplayMenu, true);
+const bool backend_bound = (D3dBackend = D3dPresentBackend{BackendLock, BackendUnlock, BackendCreate,
+                                                             BackendRelease, D3dRenderFrame, DdrawPresent,
+                                                             SetDebugStep},
+                             true);
 
 }  // namespace

@@ -6,12 +6,13 @@
 
 #include "media/screenshot.h"
 #include "shell/core_services.h"
-#include "shell/winmain.h"
 #include "video/d3d.h"
 #include "video/display.h"
 #include "video/present.h"
 #include "video/video.h"
 
+static void* const no_menu = nullptr;
+DdrawWindowLinks DdrawWindow = {nullptr, nullptr, nullptr, &no_menu};
 LPDIRECTDRAW7 DdrawObject = nullptr;
 LPDIRECTDRAWSURFACE7 DdrawPrimary = nullptr;
 LPDIRECTDRAWSURFACE7 DdrawBack = nullptr;
@@ -55,11 +56,11 @@ void DdrawShowWindow(bool fullScreen, s32 width, s32 height) {
     if (fullScreen) {
         SetWindowLongA(hwnd, GWL_STYLE, WS_POPUP);
         SetMenu(hwnd, nullptr);
-        WinSetFullscreenWindow(width, height);
+        DdrawWindow.setFullScreen(width, height);
     } else {
         SetWindowLongA(hwnd, GWL_STYLE, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
-        SetMenu(hwnd, (HMENU)WinMenu);
-        WinSizeForClient(width, height);
+        SetMenu(hwnd, (HMENU)*DdrawWindow.menu);
+        DdrawWindow.sizeForClient(width, height);
     }
     ShowWindow(hwnd, SW_SHOW);
     UpdateWindow(hwnd);
@@ -322,7 +323,7 @@ long DdrawPresent() {
     HRESULT hr = DD_OK;
     if (!FullScreen) {
         RECT outer;
-        if (GetWindowRect(hwnd, &outer)) WinStoreWindowPosition(outer.left, outer.top);
+        if (GetWindowRect(hwnd, &outer)) DdrawWindow.storePosition(outer.left, outer.top);
         RECT client;
         GetClientRect(hwnd, &client);
         POINT tl = {client.left, client.top}, br = {client.right, client.bottom};

@@ -11,6 +11,15 @@ extern LPDIRECTDRAWSURFACE7 DdrawPrimary;
 extern LPDIRECTDRAWSURFACE7 DdrawBack;
 extern LPDIRECTDRAWCLIPPER DdrawClipper;
 
+// What the displays ask of the main window, linked by the shell before WinMain runs.
+struct DdrawWindowLinks {
+    void (*sizeForClient)(s32 width, s32 height);  // windowed: that client area, where it was
+    void (*setFullScreen)(s32 width, s32 height);  // topmost at (0, 0) with that size
+    void (*storePosition)(s32 x, s32 y);           // the window's outer corner into the settings
+    void* const* menu;                             // the main menu, shown while windowed
+};
+extern DdrawWindowLinks DdrawWindow;
+
 // Releases the DirectDraw objects; a flip chain's back buffer goes with its primary.
 void DdrawReleaseAll(bool flipChain);
 

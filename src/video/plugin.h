@@ -95,6 +95,6 @@ int PluginScanFolder(int slot, const char* subfolder);
 void PluginRunOutput();
 // The scale the selected plug-in wants (0 when none is selected or loaded).
 u8 PluginWantedScale();
-// Rebuilds the plug-in menu (the Windows program provides it).
-void PluginBuildMenu(void* menu);
+// Rebuilds the plug-in menu (the Windows program provides it): slot s's command is firstId + s.
+void PluginBuildMenu(void* menu, u32 firstId);
 void PluginUnloadAll();

@@ -2,7 +2,6 @@
 // plug-in menu.
 #include <windows.h>
 
-#include "shell/commands.h"
 #include "video/plugin.h"
 
 namespace {
@@ -34,7 +33,7 @@ void ListFiles(const char* folder, bool (*visit)(const char*, void*), void* cont
 
 void PluginBindSystemLoader() { PluginLoader = {Load, Symbol, Unload, ListFiles}; }
 
-void PluginBuildMenu(void* menu) {
+void PluginBuildMenu(void* menu, u32 firstId) {
     HMENU m = static_cast<HMENU>(menu);
     if (!m) return;
     for (int i = 0; i < PluginSlotCount; i++) DeleteMenu(m, 0, MF_BYPOSITION);
@@ -43,6 +42,6 @@ void PluginBuildMenu(void* menu) {
         if (!slot.module) continue;
         char name[PluginNameSize];
         lstrcpynA(name, slot.name, sizeof name);
-        InsertMenuA(m, s, MF_BYPOSITION | MF_STRING, CmdPluginFirst + s, name);
+        InsertMenuA(m, s, MF_BYPOSITION | MF_STRING, firstId + s, name);
     }
 }

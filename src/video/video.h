@@ -2,6 +2,7 @@
 // target in every render mode, the recorder render, and the on-screen display.
 #pragma once
 #include "common/types.h"
+#include "media/screenshot.h"  // ShotRequest: the texts stay out of a pending shot
 
 // The display globals (VidPixelFormat, VidTargetBits, VidTargetPitch, VidSourceRect,
 // VidScratchFrame, D3dActive, ...) and the presentation live beside the display code.
@@ -108,8 +109,6 @@ void OsdFreePictures();
 extern const u8* OsdMcdLedByte;
 // Non-zero while the netplay chat line is open; the status line is shown while it is set.
 extern u32 NetChatOpen;
-// Screenshot countdown of the screenshot code; texts are left out of the picture while set.
-extern u8 ShotRequest;
 
 // OsdMessage, the messages of every layer: core_services.h.
 void OsdStatus(const char* format, ...) __attribute__((format(printf, 1, 2)));

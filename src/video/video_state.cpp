@@ -11,5 +11,4 @@ u8 VidClearCount = 0;
 u8 VidInterlaceParity = 0;
 
 u32 NetChatOpen = 0;
-u8 ShotRequest = 0;
 const u8* OsdMcdLedByte = nullptr;

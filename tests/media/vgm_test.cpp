@@ -440,7 +440,7 @@ TEST_F(VgmLog, AFullDiskStopsTheLogAndSaysSo) {
             EXPECT_EQ(VgmFile == nullptr, c.stopsItself);
             if (VgmFile) ASSERT_TRUE(CmdRun(CmdVgmRecord));  // the stop command
             EXPECT_EQ(VgmFile, nullptr);
-            EXPECT_EQ(CmdLastMessage, CmdTextVgmWriteError);
+            EXPECT_EQ(CmdLastMessage, VgmTextWriteError);
         }
         EXPECT_FALSE(VgmStop());
         start();
@@ -466,7 +466,7 @@ TEST_F(VgmLog, StopsCleanlyBeforeItsSizesOverflow) {
         CmdLastMessage = nullptr;
         psg(0x91);
         EXPECT_EQ(VgmFile, nullptr);
-        EXPECT_EQ(CmdLastMessage, CmdTextVgmStopped);
+        EXPECT_EQ(CmdLastMessage, VgmTextStopped);
         // The write that did not fit is not in the log; what is there is complete.
         std::vector<u8> f = ReadWholeFile(path);
         ASSERT_GE(f.size(), 0x40u + 24);

@@ -75,7 +75,7 @@ TEST_F(WavRecorder, StopsCleanlyBeforeItsSizesOverflow) {
     CmdLastMessage = nullptr;
     WavWriteFrame();
     EXPECT_EQ(WavFile, nullptr);
-    EXPECT_EQ(CmdLastMessage, CmdTextWavStopped);
+    EXPECT_EQ(CmdLastMessage, WavTextStopped);
     std::vector<u8> d = ReadWholeFile(path);
     EXPECT_EQ(d.size(), 44u + 735 * 4);
     // One frame less fits exactly.
@@ -114,7 +114,7 @@ TEST_F(WavRecorder, AFullDiskStopsTheRecordingAndSaysSo) {
             EXPECT_EQ(WavFile == nullptr, c.stopsItself);
             if (WavFile) ASSERT_TRUE(CmdRun(CmdWavRecord));  // the stop command
             EXPECT_EQ(WavFile, nullptr);
-            EXPECT_EQ(CmdLastMessage, CmdTextWavWriteError);
+            EXPECT_EQ(CmdLastMessage, WavTextWriteError);
         }
         EXPECT_FALSE(WavStop());  // and said again to whoever asks after it stopped
         ASSERT_TRUE(WavStartFile(path.c_str()));

@@ -41,7 +41,7 @@ TEST(AviCommand, StartsAndStopsARecording) {
     ASSERT_TRUE(CmdRun(CmdAviRecord));
     EXPECT_EQ(AviFile, nullptr);
     EXPECT_EQ(AviRecorder, nullptr);
-    EXPECT_EQ(CmdLastMessage, CmdTextAviStopped);
+    EXPECT_EQ(CmdLastMessage, AviTextStopped);
     EXPECT_EQ(WinNoFrameSkip, 1);
     FILE* file = fopen(path.c_str(), "rb");
     ASSERT_NE(file, nullptr);

@@ -274,7 +274,7 @@ TEST_F(Recorder, TheHundredthPartEndsTheRecording) {
     AviPartLimit = 1;  // every frame fills its part
     for (int f = 0; f < 101 && AviFile; f++) Frame(3, 0, 2940);
     EXPECT_EQ(AviFile, nullptr);
-    EXPECT_EQ(CmdLastMessage, CmdTextAviStopped);
+    EXPECT_EQ(CmdLastMessage, AviTextStopped);
     EXPECT_EQ(WinNoFrameSkip & 2, 0);
     EXPECT_TRUE(Exists(PartName(base, 99)));
     EXPECT_FALSE(Exists(base + "100.avi"));
@@ -351,7 +351,7 @@ TEST_F(Recorder, AFullDiskEndsTheRecordingAndSaysSo) {
             }
             if (AviFile) ASSERT_TRUE(CmdRun(CmdAviRecord));  // the stop command
             EXPECT_EQ(AviFile, nullptr);
-            EXPECT_EQ(CmdLastMessage, CmdTextAviWriteError);
+            EXPECT_EQ(CmdLastMessage, AviTextWriteError);
             EXPECT_EQ(WinNoFrameSkip & 2, 0);
         }
         EXPECT_FALSE(AviClose());

@@ -1,4 +1,4 @@
 // The native build has no dialogs: the code list cannot be shown.
-#include "media/cheat.h"
+#include "shell/cheat_dialog.h"
 
 int CheatShowDialog() { return 0; }

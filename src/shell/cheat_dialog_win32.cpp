@@ -1,9 +1,10 @@
-// The code list dialog and the code search dialogs. The work is in cheat_codes.cpp and
-// cheat_search.cpp; these procedures only move texts between the controls and them.
+// The code list dialog and the code search dialogs. The work is in media/cheat_codes.cpp and
+// media/cheat_search.cpp; these procedures only move texts between the controls and them.
 #include <windows.h>
 
 #include "media/cheat.h"
 #include "shell/core_services.h"
+#include "shell/cheat_dialog.h"
 #include "shell/title.h"
 
 INT_PTR CALLBACK CheatDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
