@@ -164,6 +164,13 @@ void NetClientHandle(const u8* d, int length, const NetAddr& from);
 void NetServerHandle(const u8* d, int length, const NetAddr& from);
 // The lobby's and the join dialog's player line ("%d. %s (%d)"), empty for a free slot.
 void NetPlayerLine(u8 player, char* dst, size_t size);
+// What a session asks of the machine around it at a game's start: the machine selection's
+// SysSelectMachine and SysHardReset (shell/machine.h), which define this link with them.
+struct NetHostLinks {
+    int (*selectMachine)(u8 machine, u8 country, u8 wave, int force);
+    void (*hardReset)();
+};
+extern NetHostLinks NetHost;
 // Hooks the dialogs install for the lobby: the focus left for Start or Cancel, a line changed.
 extern bool (*NetLobbyLeave)(void* dialog);
 extern void (*NetLobbyShowLine)(void* dialog, u8 player, const char* text);

@@ -7,7 +7,6 @@
 #include "net/net.h"
 #include "net/net_internal.h"
 #include "shell/core_services.h"
-#include "shell/machine.h"
 #include "video/video.h"
 
 u8 NetIsServer = 0;
@@ -85,9 +84,9 @@ void StartClientGame(const NetStart& s) {
     NetStallFrames = 0;
     NetPrepareRing();
     for (u16& w : NetFrameWords) w = NetWordIdle;
-    if (region <= 2 && region != CurrentCountry) SysSelectMachine(SysMachine, region, CurrentWaveFormat, 0);
+    if (region <= 2 && region != CurrentCountry) NetHost.selectMachine(SysMachine, region, CurrentWaveFormat, 0);
     NetShareMode = share <= 2 ? share : 0;
-    SysHardReset();
+    NetHost.hardReset();
     OsdMessage(kPlaying);
 }
 
@@ -500,7 +499,7 @@ int NetServerStartGame() {
         NetSocket.wait(NetServerSocket, 1000);
     }
     NetStartConfirmed = 1;
-    SysHardReset();
+    NetHost.hardReset();
     OsdMessage(kPlaying);
     return 1;
 }

@@ -7,12 +7,12 @@
 
 #include "common/crc32.h"
 #include "common/strfmt.h"
+#include "common/zip/zip.h"
 #include "mcd/mcd.h"
 #include "md/md.h"
 #include "shell/config.h"
 #include "shell/machine.h"
 #include "shell/sram_files.h"
-#include "common/zip/zip.h"
 #include "sms/sms.h"
 #include "video/video.h"
 

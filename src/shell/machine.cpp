@@ -4,16 +4,17 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/zip/zip.h"
 #include "mars/mars.h"
 #include "mcd/mcd.h"
 #include "md/md.h"
 #include "md/pico/pico.h"
 #include "md/vdp/vdp.h"
+#include "net/net.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/sound_ring.h"
 #include "shell/sram_files.h"
-#include "common/zip/zip.h"
 #include "sms/sms.h"
 #include "sound/mixer.h"
 #include "video/noise.h"
@@ -209,3 +210,6 @@ void SysRunFrame() {
         default: break;
     }
 }
+
+// A netplay game starts on these (net/net.h).
+NetHostLinks NetHost = {SysSelectMachine, SysHardReset};

@@ -1,6 +1,7 @@
 // Deciding what a file is and starting the machine it belongs to.
 #include "shell/open_file.h"
 
+#include "common/zip/zip.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/mcd.h"
 
@@ -12,7 +13,6 @@
 #include "shell/cart_load.h"
 #include "shell/config.h"
 #include "shell/machine.h"
-#include "common/zip/zip.h"
 #include "video/video.h"
 
 static const char LoadErrorText[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE8!";

@@ -2,9 +2,9 @@
 // converted for the display's pixel format.
 #include <cstring>
 
+#include "common/zip/zip.h"
 #include "md/vdp/vdp.h"
 #include "shell/core_services.h"
-#include "common/zip/zip.h"
 #include "sms/sms.h"
 #include "sms/sms_internal.h"
 

@@ -1,7 +1,7 @@
 // The no-machine state's initialisation (kept apart from the drawing, which needs nothing
 // of the shell).
-#include "shell/core_services.h"
 #include "common/zip/zip.h"
+#include "shell/core_services.h"
 #include "video/noise.h"
 #include "video/present.h"
 

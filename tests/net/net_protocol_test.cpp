@@ -355,6 +355,42 @@ TEST_F(NetClient, StartsOnceAndAcknowledgesEveryStart) {
     EXPECT_EQ(FakeNet::sent.back().bytes, Bytes({0x83, 24}));
 }
 
+// A game's start resets the machine once, in the server's region when it differs, through the
+// machine selection's links.
+TEST_F(NetClient, AStartResetsTheMachineInTheServersRegion) {
+    struct Calls {
+        int selects = 0, resets = 0;
+        u8 region = 0xFF;
+    };
+    static Calls calls;
+    const NetHostLinks saved = NetHost;
+    NetHost = {[](u8, u8 country, u8, int) {
+                   calls.selects++;
+                   calls.region = country;
+                   return 1;
+               },
+               [] { calls.resets++; }};
+    struct Case {
+        u8 country;  // the client's before the start
+        u8 regionByte;
+        int selects;
+        u8 region;
+    };
+    const Case cases[] = {{0, 0x02, 1, 2}, {2, 0x02, 0, 0xFF}, {1, 0x0F, 0, 0xFF}};
+    for (const Case& c : cases) {
+        NetGameRunning = 0;
+        CurrentCountry = c.country;
+        calls = {};
+        FromServer(Bytes({0x83, 6, 0, c.regionByte}));
+        FromServer(Bytes({0x83, 6, 0, c.regionByte}));  // a repeated start only acknowledges
+        EXPECT_EQ(calls.resets, 1) << (int)c.regionByte;
+        EXPECT_EQ(calls.selects, c.selects) << (int)c.regionByte;
+        EXPECT_EQ(calls.region, c.region) << (int)c.regionByte;
+    }
+    NetHost = saved;
+    CurrentCountry = 0;
+}
+
 // The frame step on a client of two players.
 struct NetExchange : NetClient {
     void SetUp() override {
