@@ -28,7 +28,10 @@ void PcmMix();
 void CdInsertDisc();
 extern u8 CdNewDisc;
 
-// Backup RAM (8 KB) and the RAM cartridge (the 128 KB after it, RamCartBuffer and
-// RamCartSizeCode in shell/sram_files.h) share the battery-RAM buffer.
+// Backup RAM (8 KB) and the RAM cartridge (up to 128 KB after it) share the battery-RAM
+// buffer; the shell's battery-RAM files load and save both.
+constexpr u32 McdBackupRamSize = 0x2000;
 inline u8* const McdBackupRam = SramBuffer;
+inline u8* RamCartBuffer() { return SramBuffer + McdBackupRamSize; }
+extern u8 RamCartSizeCode;  // 0..4: 8..128 KB
 extern u8 RamCartWriteEnable;  // bit 0: the main CPU may write the cartridge

@@ -9,7 +9,6 @@
 #include "mcd/mcd_internal.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
-#include "shell/sram_files.h"
 #include "sound/ym2612.h"
 
 namespace {

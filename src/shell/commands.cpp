@@ -14,7 +14,7 @@
 #include "shell/history.h"
 #include "shell/input_devices.h"
 #include "shell/machine.h"
-#include "mcd/mcd_backup_ram.h"
+#include "shell/ram_cart.h"
 #include "media/cheat.h"
 #include "net/net.h"
 #include "shell/missing_subsystems.h"

@@ -15,13 +15,10 @@
 
 char SramFileName[SramFileNameSize];
 char RamCartPath[SramFileNameSize];
-u8 RamCartSizeCode;
 u8 SramBrmLoadRequest;
 
 static constexpr u32 RamCartMax = 0x20000;
 static_assert(SramBufferSize >= SramBrmSize + RamCartMax, "backup RAM and RAM cartridge share SramBuffer");
-
-u8* RamCartBuffer() { return SramBuffer + SramBrmSize; }
 
 static const char DiskFullText[] = "ERROR: Disk Full?";
 // "Короткий файл RAM Cart: остаток пуст"

@@ -9,16 +9,16 @@
 // RAM-cartridge commands.
 #pragma once
 #include "common/types.h"
+#include "mcd/mcd_disc.h"  // McdBackupRamSize, RamCartBuffer, RamCartSizeCode
 
-enum { SramFileNameSize = 510, SramCartSize = 0x10000, SramBrmSize = 0x2000 };
+// A ".brm" file holds the Mega-CD's backup RAM.
+enum { SramFileNameSize = 510, SramCartSize = 0x10000, SramBrmSize = McdBackupRamSize };
 
 extern char SramFileName[SramFileNameSize];  // empty: nothing to load or save
 
-// Mega-CD RAM cartridge: the ".crm" path (empty when none), size code 0..4 (8..128 KB)
-// and its bytes, kept after the 8 KB of backup RAM in SramBuffer.
+// Mega-CD RAM cartridge: the ".crm" path (empty when none); its size code and its bytes,
+// kept after the 8 KB of backup RAM in SramBuffer, are the machine's (mcd/mcd_disc.h).
 extern char RamCartPath[SramFileNameSize];
-extern u8 RamCartSizeCode;
-u8* RamCartBuffer();
 // Set by the disc insertion when it asks for the backup-RAM load; cleared by the load.
 extern u8 SramBrmLoadRequest;
 

@@ -16,8 +16,9 @@
 #include <vector>
 
 #include "common/strfmt.h"
-#include "md/md.h"
 #include "mcd/mcd_backup_ram.h"
+#include "md/md.h"
+#include "shell/ram_cart.h"
 #include "media/cheat.h"
 #include "shell/cart_load.h"
 #include "shell/cmdline.h"

@@ -21,6 +21,7 @@ decltype(SramBuffer) SramBuffer;
 u8 SramKind;
 u32 SramUsedStart, SramUsedEnd;
 u8 CartSramMapping;
+u8 RamCartSizeCode;
 u8 CartEepromEnabled, CartEepromLines, CartEepromAddressing, CartEepromPageSize;
 u32 CartEepromMask;
 

@@ -1,10 +1,10 @@
 // The RAM-cartridge menu commands over the platform's file dialogs and the conversion and
-// size dialogs; the steps are RamCartLoadWith and RamCartCreateWith (mcd_backup_ram.cpp).
+// size dialogs; the steps are RamCartLoadWith and RamCartCreateWith (ram_cart.cpp).
 #include <windows.h>
 
-#include "mcd/mcd_backup_ram.h"
 #include "shell/config.h"
 #include "shell/core_services.h"
+#include "shell/ram_cart.h"
 #include "shell/resources/resource_ids.h"
 
 INT_PTR CALLBACK RamCartConvertDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
