@@ -33,4 +33,4 @@ if(DRAVIK_WINDOWS)
 endif()
 dravik_component(shell   PATTERNS shell/machine*.cpp shell/main_loop*.cpp shell/pacing*.cpp shell/sound_ring*.cpp shell/startup*.cpp shell/cart_load*.cpp shell/sram_files*.cpp shell/open_file*.cpp shell/file_dialog*.cpp shell/cmdline*.cpp
   shell/commands*.cpp shell/menu_checks*.cpp shell/window_geometry*.cpp shell/history*.cpp shell/title*.cpp
-  shell/modal*.cpp shell/settings*.cpp shell/cheat_dialog*.cpp shell/ram_cart*.cpp DEPS common sys config zip input video md mcd sound net sms media)
+  shell/modal*.cpp shell/settings*.cpp shell/cheat_dialog*.cpp shell/ram_cart*.cpp shell/disc_insert*.cpp DEPS common sys config zip input video md mcd sound net sms media)

@@ -26,6 +26,14 @@ void PcmMix();
 
 // Disc insertion at reset (table of contents, name, backup RAM)
 void CdInsertDisc();
+// The program's part in an insertion, which the shell defines (shell/disc_insert.cpp).
+struct CdHostLinks {
+    void (*insertBegin)();  // before the table of contents: the backup RAM's file of a new disc
+    void (*unknownName)();  // a new disc, before its header is read: the name of no game
+    void (*header)(const u8* sector, int messengerKind);  // its header sector, user bytes first
+    void (*insertEnd)();    // after it: the backup RAM's pending load
+};
+extern CdHostLinks CdHost;
 extern u8 CdNewDisc;
 
 // Backup RAM (8 KB) and the RAM cartridge (up to 128 KB after it) share the battery-RAM
