@@ -97,6 +97,9 @@ constexpr u32 McdGateArraySide = 0x200;
 extern u8 McdGateArray[2 * McdGateArraySide];
 inline u8* const McdMainRegs = McdGateArray;
 inline u8* const McdSubRegs = McdGateArray + McdGateArraySide;
+// The gate-array byte holding the LED register (bit 1 green, bit 0 red) while the Mega-CD is
+// set up, for the on-screen lamps; null otherwise, which shows both dim.
+extern const u8* McdLedByte;
 
 // Main register 1 and 3 bits.
 enum : u8 {

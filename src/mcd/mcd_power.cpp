@@ -14,7 +14,6 @@
 #include "md/vdp/vdp.h"
 #include "shell/core_services.h"
 #include "sound/sound.h"
-#include "video/video.h"
 
 u8* McdPrgRam;
 u8* McdWordRam2M;
@@ -22,6 +21,7 @@ u8* McdWordRam1M;
 u8* PcmWaveRam;
 u32 M68kMainToSubCycles[McdCycleTableSize];
 u32 McdTimerRate;
+const u8* McdLedByte = nullptr;
 // The 32X plugged in beside the Mega-CD runs its SH-2s from the Mega-CD's frame.
 McdHostLinks McdHost = {.biosMissing = nullptr, .runSh2s = MarsRunSh2s, .aspiWaitIdle = nullptr};
 
@@ -133,7 +133,6 @@ void McdBuildCycleTable() {
 }
 
 int McdInit(u8 region, u8 waveFormat, int loadAndReset) {
-    if (!OsdTrayPicture && !OsdLoadTrayPicture()) return 0;
     // The console's image keeps its full size: the cartridge loader may fill it while the
     // Mega-CD runs. The BIOS is its first 128 KB.
     if (!allocate(MdRomImage, MdRomImageSize) || !allocate(McdPrgRam, McdPrgRamSize) ||
@@ -153,7 +152,7 @@ int McdInit(u8 region, u8 waveFormat, int loadAndReset) {
     VdpBuildTables();
     McdInstallMaps();
     install_vdp_links();
-    OsdMcdLedByte = &McdSubRegs[0];
+    McdLedByte = &McdSubRegs[0];
     CurrentWaveFormat = waveFormat;
     CdAudioStep = waveFormat == 2 ? 1 : waveFormat == 1 ? 2 : 4;
     if (MarsState) PwmSetup();
@@ -236,7 +235,7 @@ void McdReset() {
 
 void McdFreeBuffers() {
     McdWordRamMapsChanged();
-    OsdMcdLedByte = nullptr;
+    McdLedByte = nullptr;
     for (u8** p : {&McdPrgRam, &McdWordRam2M, &McdWordRam1M, &PcmWaveRam}) {
         free(*p);
         *p = nullptr;

@@ -76,6 +76,8 @@ static int RunInit(u8 machine, u8 country, u8 wave, int force) {
         case MachineMegaDrive: return MdPowerOn(country, wave, (u32)force);
         case MachineMegaCd:
             if (!McdHost.biosMissing) McdHost.biosMissing = ShowMcdBiosMissing;
+            // The display's CD tray for the Mega-CD's overlay; without it the machine does not start.
+            if (!OsdTrayPicture && !OsdLoadTrayPicture()) return 0;
             return McdInit(country, wave, force);
         case MachineMasterSystem: return SmsInit(country, wave, force);
         default: return 0;

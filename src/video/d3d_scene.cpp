@@ -100,7 +100,7 @@ int D3dPrepareOsdQuads(s32 W, s32 H) {
     }
     if (SysMachine == MachineMegaCd) {
         if (LEDEnabled) {
-            s32 s = OsdMcdLedByte ? (*OsdMcdLedByte & 3) : 0;
+            s32 s = McdLedByte ? (*McdLedByte & 3) : 0;
             if (small)
                 quad(7.5f, h - 14.5f, 17.5f, h - 9.5f, 192 + 16 * s, 216, 202 + 16 * s, 221);
             else

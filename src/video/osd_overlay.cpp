@@ -2,6 +2,7 @@
 // DirectDraw target, and the copies into the Direct3D icon texture.
 #include <cstring>
 
+#include "mcd/mcd.h"
 #include "shell/core_services.h"
 #include "video/osd_internal.h"
 
@@ -62,7 +63,7 @@ bool OsdTargetFits(s32 x, s32 y, s32 w, s32 h) {
 
 inline u8* OsdTargetAt(s32 x, s32 y) { return VidTargetBits + y * VidTargetPitch + x * 2; }
 
-u8 OsdCurrentLeds() { return OsdMcdLedByte ? static_cast<u8>(*OsdMcdLedByte & 3) : 0; }
+u8 OsdCurrentLeds() { return McdLedByte ? static_cast<u8>(*McdLedByte & 3) : 0; }
 
 // One lamp row of the large layouts: a span from x0 to x1 inclusive of the lamp's 10 columns.
 void OsdLampRow(u8* line, s32 x0, s32 x1, u16 color) {

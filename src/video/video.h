@@ -104,9 +104,6 @@ int OsdLoadTrayPicture();
 int OsdLoadCursorPicture();
 void OsdFreePictures();
 
-// The Mega-CD gate-array byte holding the LED register (bit 1 green, bit 0 red), bound by
-// the Mega-CD while it runs; null shows both lamps dim.
-extern const u8* OsdMcdLedByte;
 // Non-zero while the netplay chat line is open; the status line is shown while it is set.
 extern u32 NetChatOpen;
 

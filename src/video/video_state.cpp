@@ -11,4 +11,3 @@ u8 VidClearCount = 0;
 u8 VidInterlaceParity = 0;
 
 u32 NetChatOpen = 0;
-const u8* OsdMcdLedByte = nullptr;

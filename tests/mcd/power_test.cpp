@@ -134,11 +134,11 @@ TEST_F(McdMachine, InitWithoutResetKeepsBiosAndMemories) {
 
 // The on-screen display's lamps follow the sub CPU's LED register while the machine runs.
 TEST_F(McdMachine, LedsAreBoundWhileTheMachineRuns) {
-    ASSERT_EQ(OsdMcdLedByte, &McdSubRegs[0]);
+    ASSERT_EQ(McdLedByte, &McdSubRegs[0]);
     McdSubWriteByte(0xFF8000, 0x02);
-    EXPECT_EQ(*OsdMcdLedByte & 3, 2);
+    EXPECT_EQ(*McdLedByte & 3, 2);
     McdFreeBuffers();
-    EXPECT_EQ(OsdMcdLedByte, nullptr);
+    EXPECT_EQ(McdLedByte, nullptr);
 }
 
 TEST_F(McdMachine, ResetLeavesTheSubCpuHeldWithItsBusRequested) {

@@ -55,7 +55,7 @@ class D3dOsd : public testing::Test {
         Joystick1MSType = Joystick2MSType = 1;
         PicoPresence = 0;
         SmsModel = 0;
-        OsdMcdLedByte = nullptr;
+        McdLedByte = nullptr;
         DFixedAspect = DFixedZoom = DNearestMultiple = 0;
         UseExpertModes = 0;
         InpMouseCaptured = 0;
@@ -110,7 +110,7 @@ TEST_F(D3dOsd, MegaCdLedsAndTray) {
     LEDEnabled = 1;
     CdDiscStatus = 0x10;
     u8 leds = 0x02;  // green lit
-    OsdMcdLedByte = &leds;
+    McdLedByte = &leds;
     ASSERT_EQ(D3dPrepareOsdQuads(640, 480), 2);
     ExpectBox(D3dOsdQuads[0], {15.5f, 451.5f, 35.5f, 461.5f, 224, 216, 234, 221});
     ExpectBox(D3dOsdQuads[1], {15.5f, 407.5f, 111.5f, 442.5f, 160, 168, 256, 203});

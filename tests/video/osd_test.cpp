@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/test_files.h"
+#include "mcd/mcd.h"
 #include "shell/config.h"
 #include "shell/sys.h"
 #include "video/video.h"
@@ -28,7 +29,7 @@ class OsdTest : public ::testing::Test {
         NetChatOpen = 0;
         ShotRequest = 0;
         VidPixelFormat = VidPixelFormatRgb565;
-        OsdMcdLedByte = nullptr;
+        McdLedByte = nullptr;
         OsdClearMessages();
         memset(OsdStatusBitmap, 0, sizeof OsdStatusBitmap);
         UseTarget(640, 480);
@@ -316,7 +317,7 @@ TEST_F(OsdTest, McdLedsInEveryLayoutAndFormat) {
         VidPixelFormat = c.format;
         CurrentRenderMode = c.mode;
         const u8 ledByte = c.leds;
-        OsdMcdLedByte = &ledByte;
+        McdLedByte = &ledByte;
         OsdDrawMcdLeds();
         EXPECT_EQ(Px(c.gx, c.gy), c.green) << int(c.format) << int(c.mode);
         EXPECT_EQ(Px(c.rx, c.ry), c.red) << int(c.format) << int(c.mode);
