@@ -29,6 +29,9 @@ bool M68kTestCondition(const M68kContext* c, u32 cond);
 // it closes a wait loop on quiet memory, charges the further passes the budget has room
 // for (m68k_wait_loop.cpp).
 void M68kSkipWaitLoop(M68kContext* c, const u8* target, const u8* branch, u32 cost);
+// The target of the last branch found to close no wait loop of those forms: most short
+// backward branches close busy or counting loops, which are looked at once, not each pass.
+extern const u8* M68kNotWaitLoop;
 u32 M68kIndexEa(M68kContext* c, u32 base);
 
 // Table-builder hooks of each instruction family file.

@@ -117,7 +117,7 @@ static M68kStep OpBcc8(M68kContext* c, u32 op, const u8* pc) {
     } else {
         if (!Cond<COND>(c)) return {pc, 8};
         // A branch back over one test instruction (or to itself) may close a wait loop.
-        if ((u32)(disp + 12) < 11) [[unlikely]]
+        if ((u32)(disp + 12) < 11 && pc + disp != M68kNotWaitLoop) [[unlikely]]
             M68kSkipWaitLoop(c, pc + disp, pc - 2, 10);
         pc = Branched(pc + disp);
         return {pc, 10};

@@ -15,9 +15,6 @@ struct QuietRange {
 };
 QuietRange quiet[M68kMapCount] = {{1, 0}, {1, 0}, {1, 0}, {1, 0}};
 
-// The last branch found not to close a wait loop of a form below: most short backward
-// branches close counting loops, which are looked at once.
-const u8* lastRejected;
 
 // The operand address of a test instruction at `op`, whose extension words for the
 // operand start at `ext`; false for a mode that is no plain memory read (registers,
@@ -67,16 +64,18 @@ bool Quiet(const M68kContext* c, u32 address, u32 size) {
 
 }  // namespace
 
+const u8* M68kNotWaitLoop;
+
 void M68kSetQuietRange(u8 map, u32 first, u32 last) {
     if (map < M68kMapCount) quiet[map] = {first & 0xFFFFFF, last & 0xFFFFFF};
-    lastRejected = nullptr;
+    M68kNotWaitLoop = nullptr;
 }
 
 void M68kSkipWaitLoop(M68kContext* c, const u8* target, const u8* branch, u32 cost) {
     // A map without quiet memory may be run in lock step, where the budget is not charged
     // inside instructions: no loop is skipped there, not even a branch to itself.
     const QuietRange& q = QuietOf(c);
-    if (q.first > q.last || target == lastRejected || c->pending || target < M68kHost.start) return;
+    if (q.first > q.last || c->pending || target < M68kHost.start) return;
     const u32 cond = (u32)branch[0] & 15;
     u32 period = cost;
     const u8 flags = c->ccr;
@@ -89,14 +88,14 @@ void M68kSkipWaitLoop(M68kContext* c, const u8* target, const u8* branch, u32 co
         const u32 size = TestForm(op, pc, &ext);
         u32 address;
         if (!size || !OperandAddress(c, op, ext, &address)) {
-            lastRejected = target;
+            M68kNotWaitLoop = target;
             return;
         }
         if (!Quiet(c, address, size)) return;
         const M68kStep s = M68kOpcodeTable[op](c, op, pc);
         if (s.pc != branch || !M68kTestCondition(c, cond)) {
             c->ccr = flags;
-            if (s.pc != branch) lastRejected = target;
+            if (s.pc != branch) M68kNotWaitLoop = target;
             return;
         }
         period += s.cost;
