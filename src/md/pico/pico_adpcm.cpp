@@ -168,8 +168,30 @@ void PicoAdpcmRenderLine() {
         const s16 v = (s16)(V.sample * gain * V.volume);
         SndFrameSamples[i] = SndPair(v, v);
         V.phase += V.rateStep;
+        // The decoder's ticks of this sample, PicoAdpcmNextSample each. Ticks of a held code
+        // only count it down, and idle ticks only set the idle bit: such runs are taken at once.
         while (V.phase >= 0x10000) {
+            if (V.state == PicoAdpcmIdle) {
+                V.status |= 0x80;
+                V.phase &= 0xFFFF;
+                break;
+            }
+            if (V.holdCounter) {
+                const u32 ticks = V.phase >> 16;
+                const u32 held = ticks < V.holdCounter ? ticks : V.holdCounter;
+                V.status &= 0x7F;
+                V.holdCounter -= held;
+                V.phase -= held << 16;
+                continue;
+            }
             PicoAdpcmNextSample();
+            if (V.phase < 0x10000) {
+                // The voice ended and the reset cleared the phase, which the tick then takes
+                // round to 0xFFFF0000: that many idle ticks follow, and the phase ends at 0.
+                V.status |= 0x80;
+                V.phase = 0;
+                break;
+            }
             V.phase -= 0x10000;
         }
     }

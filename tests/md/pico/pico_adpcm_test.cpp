@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 namespace {
 
 struct Adpcm : ::testing::Test {
@@ -217,6 +220,128 @@ TEST_F(Adpcm, DamagedFifoIndicesStayInsideTheFifo) {
     PicoAdpcmNextSample();  // the skipped first byte comes from slot 63
     EXPECT_EQ(PicoAdpcm.readIndex, 0);
     EXPECT_EQ(PicoAdpcm.state, PicoAdpcmPlaying);
+}
+
+}  // namespace
+
+namespace {
+
+// The line output one decoder tick at a time, as each tick is specified.
+void RenderLineTickByTick() {
+    const u32 target = PsgLineTarget[MdLine];
+    const s32 gain = (SoundOverdrive & 1) ? 8 : 4;
+    PicoAdpcmRecord& V = PicoAdpcm;
+    for (u32 i = Ym2612SamplesDone; i < target; i++) {
+        const s16 v = (s16)(V.sample * gain * V.volume);
+        SndFrameSamples[i] = SndPair(v, v);
+        V.phase += V.rateStep;
+        while (V.phase >= 0x10000) {
+            PicoAdpcmNextSample();
+            V.phase -= 0x10000;
+        }
+    }
+    Ym2612SamplesDone = target;
+}
+
+// What a line leaves of the unit, with the interrupt request.
+struct LineEnd {
+    u8 fifo[64], writeIndex, readIndex, count, state, status, stepIndex, pendingNibble, volume, pending;
+    s32 sample;
+    u32 period, holdCounter, nibblesLeft, phase;
+    bool operator==(const LineEnd&) const = default;
+};
+LineEnd EndOfLine() {
+    const PicoAdpcmRecord& V = PicoAdpcm;
+    LineEnd e;
+    memcpy(e.fifo, V.fifo, sizeof e.fifo);
+    e.writeIndex = V.writeIndex, e.readIndex = V.readIndex, e.count = V.count, e.state = V.state;
+    e.status = V.status, e.stepIndex = V.stepIndex, e.pendingNibble = V.pendingNibble, e.volume = V.volume;
+    e.pending = M68kMainContext.pending, e.sample = V.sample, e.period = V.period;
+    e.holdCounter = V.holdCounter, e.nibblesLeft = V.nibblesLeft, e.phase = V.phase;
+    return e;
+}
+
+// Voices of held codes, counted blocks, silences and ends, fed as the level-3 interrupt asks
+// for bytes and started again when they end, rendered line by line: the renderer takes runs
+// of held and idle ticks at once and leaves the unit, the interrupt request and the samples
+// as ticking one at a time does.
+TEST_F(Adpcm, LinesComeOutAsTickingOneAtATime) {
+    u32 savedTargets[4];
+    memcpy(savedTargets, PsgLineTarget, sizeof savedTargets);
+    u32 seed = 3;
+    auto random = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    // Voices of one to three blocks, each started with the byte the unit skips.
+    std::vector<std::vector<u8>> voices(40);
+    for (std::vector<u8>& voice : voices) {
+        voice.push_back(0x00);
+        for (u32 blocks = 1 + random() % 3; blocks > 0; blocks--) {
+            switch (random() % 4) {
+                case 0:  // 256 codes, each held 0-1 ticks
+                    voice.push_back((u8)(0x40 | (random() % 2)));
+                    for (int i = 0; i < 128; i++) voice.push_back((u8)random());
+                    break;
+                case 1: {  // n + 1 codes
+                    voice.push_back((u8)(0x80 | (random() % 8)));
+                    const u32 n = random() % 16;
+                    voice.push_back((u8)n);
+                    for (u32 i = 0; i < (n + 2) / 2; i++) voice.push_back((u8)random());
+                    break;
+                }
+                case 2: {  // (b2 + 1) x (h + 1) codes
+                    const u32 h = random() % 4, b2 = random() % 8;
+                    voice.push_back((u8)(0xC0 | h));
+                    voice.push_back((u8)(random() % 4));
+                    voice.push_back((u8)b2);
+                    for (u32 i = 0; i < ((b2 + 1) * (h + 1) + 1) / 2; i++) voice.push_back((u8)random());
+                    break;
+                }
+                default: voice.push_back((u8)(1 + random() % 2)); break;  // silence, 256 or 512 ticks
+            }
+        }
+        voice.push_back(0x00);  // the end
+    }
+    const u32 perLine[] = {1, 1, 7, 0};  // output samples a line: most voices end in a line's last
+    auto run = [&](bool tickByTick, std::vector<LineEnd>* ends, std::vector<u32>* samples) {
+        PicoAdpcm = PicoAdpcmRecord{};
+        PicoAdpcm.outputRate = 44100;
+        PicoAdpcmSetRate();
+        M68kMainContext.pending = 0;
+        // As a state file may leave it: a code held with the idle bit still set, then the end.
+        PicoAdpcm.state = PicoAdpcmPlaying;
+        PicoAdpcm.holdCounter = 100;
+        PicoAdpcm.status = 0x80;
+        PicoAdpcmPush(0x00);
+        size_t playing = 0, fed = 0;
+        for (u32 line = 0; line < 6000; line++) {
+            // The next voice once the last has been fed whole and has ended, as the 68000 does.
+            if (PicoAdpcm.state == PicoAdpcmIdle && playing < voices.size() && fed == voices[playing].size()) {
+                playing++;
+                fed = 0;
+            }
+            if (playing == voices.size()) break;
+            if (PicoAdpcm.state == PicoAdpcmIdle) PicoAdpcmControl(0x4002);
+            if (M68kMainContext.pending & 0x08)
+                while (fed < voices[playing].size() && PicoAdpcm.count < 60) PicoAdpcmPush(voices[playing][fed++]);
+            M68kMainContext.pending = 0;
+            MdLine = line & 3;
+            PsgLineTarget[MdLine] = perLine[MdLine];
+            Ym2612SamplesDone = 0;
+            tickByTick ? RenderLineTickByTick() : PicoAdpcmRenderLine();
+            ends->push_back(EndOfLine());
+            samples->insert(samples->end(), SndFrameSamples, SndFrameSamples + perLine[MdLine]);
+        }
+        return playing;
+    };
+    std::vector<LineEnd> ticked, rendered;
+    std::vector<u32> tickedSamples, renderedSamples;
+    EXPECT_EQ(run(true, &ticked, &tickedSamples), voices.size());
+    run(false, &rendered, &renderedSamples);
+    ASSERT_EQ(rendered.size(), ticked.size());
+    for (size_t i = 0; i < ticked.size(); i++) ASSERT_TRUE(rendered[i] == ticked[i]) << "line " << i;
+    EXPECT_EQ(renderedSamples, tickedSamples);
+    memcpy(PsgLineTarget, savedTargets, sizeof savedTargets);
+    MdLine = 0;
+    Ym2612SamplesDone = 0;
 }
 
 }  // namespace
