@@ -13,7 +13,6 @@ after it. Each figure is mdrun's own frame rate, which leaves out start-up and w
 set-up. Exit status 1 when a run failed or gave no figure.
 """
 import argparse
-import math
 import os
 import re
 import shutil
@@ -25,17 +24,11 @@ import tempfile
 SPEED = re.compile(r"^mdrun: (\d+) frames in [0-9.]+ s: (\d+) fps", re.M)
 
 
-def pico_script(path, frames):
-    """The pen drawn round the picture, pressed half of the time, and a page turned every
-    second: every input the Pico cartridge reads changes as the run goes on."""
+def pico_script(top, path, frames):
+    """The busy Pico run's pen and pages (bench/pico/pen_script.py)."""
     with open(path, "w") as f:
-        for frame in range(0, frames, 2):
-            x = int(160 + 120 * math.cos(frame / 40.0))
-            y = int(120 + 90 * math.sin(frame / 29.0))
-            line = "%d pen:%d,%d%s" % (frame, x, y, ",down" if (frame // 16) % 2 else "")
-            if frame % 60 == 0:
-                line += " page:%d" % ((frame // 60) % 7)
-            f.write(line + "\n")
+        subprocess.run([sys.executable, os.path.join(top, "bench", "pico", "pen_script.py"), str(frames)],
+                       stdout=f, check=True)
 
 
 def rows(shared, new_native, script):
@@ -114,7 +107,7 @@ def main():
     work = tempfile.mkdtemp(prefix="dravik-ab-")
     try:
         script = os.path.join(work, "pico.script")
-        pico_script(script, a.frames)
+        pico_script(top, script, a.frames)
         table = rows(a.shared, builds[1][0], script)
         if a.rows:
             wanted = [w.strip() for w in a.rows.split(",") if w.strip()]

@@ -18,6 +18,8 @@ mkdir -p "$out"
 discs=$(mktemp -d)
 trap 'rm -rf "$discs"' EXIT
 python3 "$top/tools/outputs/make_discs.py" "$discs" || { echo "cannot make the discs"; exit 1; }
+# The busy Pico run's pen and pages.
+python3 "$top/bench/pico/pen_script.py" "$frames" >"$discs/pico.script" || { echo "cannot make the pen script"; exit 1; }
 # name, then mdrun's arguments before the options
 runs=(
   "mdtest|$shared/roms/mdtest.md"
@@ -30,6 +32,7 @@ runs=(
   "svp_test|$build/tests/md/roms/svp_test.bin"
   "pico_test|$build/tests/md/roms/pico_test.bin"
   "mars_boot|$build/tests/mars/programs/boot.32x"
+  "pico_busy|$build/bench/pico/busy_pico.bin --input $discs/pico.script"
   "mars_busy|$build/bench/mars/busy/busy.32x"
   "mars_poll|$build/bench/mars/poll/poll.32x"
   "mcd_stub|--bios $build/tests/mcd/roms/stub_bios.bin"
