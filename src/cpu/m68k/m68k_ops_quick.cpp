@@ -117,7 +117,8 @@ static M68kStep OpBcc8(M68kContext* c, u32 op, const u8* pc) {
     } else {
         if (!Cond<COND>(c)) return {pc, 8};
         // A branch back over one test instruction (or to itself) may close a wait loop.
-        if ((u32)(disp + 12) < 11 && pc + disp != M68kNotWaitLoop) [[unlikely]]
+        // Below two passes of the shortest (18 cycles) stepping costs no more than a look.
+        if ((u32)(disp + 12) < 11 && pc + disp != M68kNotWaitLoop && c->cycles >= 46) [[unlikely]]
             M68kSkipWaitLoop(c, pc + disp, pc - 2, 10);
         pc = Branched(pc + disp);
         return {pc, 10};
