@@ -48,6 +48,7 @@ void install_z80_bus() {
     Z80ActiveBus.portOut = MdZ80PortOut;
     Z80ActiveBus.hostToPc = MdZ80HostToPc;
     Z80ActiveBus.pcToHost = MdZ80PcToHost;
+    Z80MapChanged();
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ void MdZ80InstallBus(u16 resetStack) {
     Z80ActiveBus.portOut = MdZ80PortOut;
     Z80ActiveBus.hostToPc = MdZ80HostToPc;
     Z80ActiveBus.pcToHost = MdZ80PcToHost;
+    Z80MapChanged();
 }
 
 static void z80_reset() {

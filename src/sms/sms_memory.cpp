@@ -154,6 +154,7 @@ u16 SmsFlatPtrToAddr(u8* pointer) { return (u16)((u32)(pointer - image()) & 0xFF
 u8* SmsFlatAddrToPtr(u16 address) { return image() + address; }
 
 void SmsInstallBus() {
+    Z80MapChanged();
     if (SmsFlatMap)
         Z80ActiveBus = {SmsFlatReadByte, SmsFlatWriteByte, SmsFlatReadWord,  SmsFlatWriteWord,
                         SmsZ80PortIn,    SmsZ80PortOut,    SmsFlatPtrToAddr, SmsFlatAddrToPtr};

@@ -49,4 +49,5 @@ void Z80FlatReset() {
     Z80FlatOutputCount = 0;
     Z80FlatPortHook = nullptr;
     Z80ActiveBus = Z80FlatBus;
+    Z80MapChanged();
 }

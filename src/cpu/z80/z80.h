@@ -65,6 +65,11 @@ struct Z80Bus {
 
 // The installed vector; every frame routine stores all eight slots at its frame start.
 extern Z80Bus Z80ActiveBus;
+// Whoever installs a bus or changes what its pcToHost answers (an image moved, a window
+// switched by pointer) calls this before the next run: a run starts in the fetch window
+// the last one left while the bus still places the PC there. Z80Reset calls it too.
+// Changing the bytes of an image in place (pages copied into it) needs no call.
+void Z80MapChanged();
 
 // Runs whole instructions until Z80Cycles is negative; returns at once when it already is.
 void Z80Run();

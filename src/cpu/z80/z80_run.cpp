@@ -49,7 +49,8 @@ static u32 Z80BlockLength(u32 lo, u32 size, u8* plo) {
     return size;
 }
 
-// The block size of the current window (0 for the copied bytes of buf).
+// The block size of the current window: 0 for the copied bytes of buf, and once the bus's
+// mapping has changed.
 static u32 z80WinSize;
 
 // Sets the window around address; p is the bus's position for it. Returns the offset.
@@ -82,19 +83,20 @@ static u32 Z80FetchTo(u32 address) {
     return Z80FetchSetup(address, Z80ActiveBus.pcToHost((u16)address));
 }
 
-// A slice mostly starts in the window the last one left: when the bus still gives its block
-// as it did (the checks of the set-up, for that block only), the window is kept.
+void Z80MapChanged() { z80WinSize = 0; }
+
+// A slice mostly starts in the window the last one left, which stays good until the bus's
+// mapping changes (Z80MapChanged); a PC the bus now places elsewhere sets a new one anyway.
 static u32 Z80FetchResume(u32 address) {
     address &= 0xFFFF;
     u8* p = Z80ActiveBus.pcToHost((u16)address);
     const u32 off = address - z80Win.addr;
-    if (z80WinSize && off <= z80Win.span && SameHost(z80Win.base, p, off) &&
-        Z80BlockLength(z80Win.addr, z80WinSize, z80Win.base) == z80Win.span + 4)
-        return off;
+    if (z80WinSize && off <= z80Win.span && SameHost(z80Win.base, p, off)) return off;
     return Z80FetchSetup(address, p);
 }
 
 void Z80Reset() {
+    Z80MapChanged();
     Z80PendingIrq = 0;
     Z80Cpu.sp = 0xFFFF;
     Z80Cpu.af = 0xFFFF;

@@ -330,15 +330,14 @@ TEST(Z80Window, NextSliceFetchesWhatTheBusGivesNow) {
     struct Case {
         const char* what;
         u32 first, end;  // the stretch switched to the second image between the slices
+        bool reported;   // the machine calls Z80MapChanged
         u32 expectA;
     };
-    // The window takes a block as one stretch when the bus gives its first, middle and last
-    // address so; a switch has to show at one of them.
     const Case cases[] = {
-        {"nothing switched", 0, 0, 1},
-        {"the whole space switched", 0x0000, 0x10000, 2},
-        {"the space from 0x2000 switched, reached by running on", 0x2000, 0x10000, 2},
-        {"the 8 KB the slice ran in switched", 0x0000, 0x2000, 1},
+        {"nothing switched", 0, 0, false, 1},
+        {"the whole space switched, the PC's place with it", 0x0000, 0x10000, false, 2},
+        {"the space from 0x2000 switched, reached by running on", 0x2000, 0x10000, true, 2},
+        {"the 8 KB the slice ran in switched", 0x0000, 0x2000, true, 1},
     };
     for (const Case& c : cases) {
         Z80TestSetUp();
@@ -350,10 +349,12 @@ TEST(Z80Window, NextSliceFetchesWhatTheBusGivesNow) {
         }
         memset(imageOf, 0, sizeof imageOf);
         Z80ActiveBus.pcToHost = TwoImagesToHost;
+        Z80MapChanged();
         Z80Cpu.pc = 0x1FFC;
         Z80Cycles = 0;
         Z80Run();  // one NOP
         for (u32 a = c.first; a < c.end; a += 0x1000) imageOf[a >> 12] = 1;
+        if (c.reported) Z80MapChanged();
         Z80Cycles = 3 * 4 + 3;  // three NOPs, then LD A,n
         Z80Run();
         EXPECT_EQ(Z80Cpu.pc, 0x2002u) << c.what;
