@@ -242,10 +242,45 @@ u8 sprite_next[80];
 // line pixel l: a low sprite stays behind an opaque priority background pixel.
 inline u8 sprite_over(u8 s, u8 l) { return ((l & 0x80) && (l & 15) && !(s & 0xC0)) ? l : s; }
 
+#if defined(__SSE2__)
+// Eight sprite pixels s at pos, all on the line, by the normal rule: an opaque pixel over a
+// free place takes it (collisions where it is taken), and shows unless the line's pixel is a
+// high opaque one and the sprite's is low. False when one collided.
+inline bool put_eight(u8* out, const u8* s8, s32 pos) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s8));
+    u8* t8 = taken + pos + kTakenPad;
+    const __m128i t = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t8));
+    const __m128i opaque = _mm_xor_si128(_mm_cmpeq_epi8(_mm_and_si128(s, _mm_set1_epi8(0x0F)), zero),
+                                         _mm_set1_epi8(-1));
+    const __m128i free = _mm_cmpeq_epi8(t, zero);
+    const __m128i put = _mm_and_si128(opaque, free);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(t8), _mm_or_si128(t, _mm_and_si128(put, _mm_set1_epi8(1))));
+    const __m128i l = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + pos));
+    const __m128i lHigh = _mm_cmpeq_epi8(_mm_and_si128(l, _mm_set1_epi8((char)0x80)), _mm_set1_epi8((char)0x80));
+    const __m128i lClear = _mm_cmpeq_epi8(_mm_and_si128(l, _mm_set1_epi8(0x0F)), zero);
+    const __m128i sLow = _mm_cmpeq_epi8(_mm_and_si128(s, _mm_set1_epi8((char)0xC0)), zero);
+    const __m128i keep = _mm_andnot_si128(lClear, _mm_and_si128(lHigh, sLow));
+    const __m128i shown = _mm_or_si128(_mm_and_si128(keep, l), _mm_andnot_si128(keep, s));
+    const __m128i result = _mm_or_si128(_mm_and_si128(put, shown), _mm_andnot_si128(put, l));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + pos), result);
+    return _mm_movemask_epi8(_mm_andnot_si128(free, opaque)) == 0;
+}
+#endif
+
 // Sprite pixels (8 x cells, left to right on screen) at x onto the line;
 // mix is the shadow-and-highlight table, or null for the normal rule.
 inline void put_sprite(u8* out, const u8* pixels, u32 count, s32 x, u32 width, const u8* mix) {
     mark_taken(x + kTakenPad, x + kTakenPad + (int)count);
+#if defined(__SSE2__)
+    // Whole sprites on the line by the normal rule, eight pixels at a time.
+    if (!mix && x >= 0 && (u32)x + count <= width) {
+        bool clear = true;
+        for (u32 i = 0; i < count; i += 8) clear &= put_eight(out, pixels + i, x + (s32)i);
+        if (!clear && !(VdpStatus & VdpStatusVint)) VdpStatus |= VdpStatusCollision;
+        return;
+    }
+#endif
     for (u32 i = 0; i < count; ++i) {
         u8 s = pixels[i];
         if (!(s & 15)) continue;
@@ -424,7 +459,9 @@ void render_field(u8* slot, u32 field) {
 
 // The plane merge table's rule, sixteen pixels at a time: A wins where it is
 // opaque, except that a low A over a high B shows only through a transparent
-// B; bit 7 marks a high visible pixel, bit 6 a hidden high one.
+// B. The colour is kept where either plane is opaque; bit 7 marks a high
+// visible pixel, bit 6 a hidden high one: the high bits of A or B plus the
+// visible one's make 0x80, 0x40 or 0.
 void VdpMergePlanes(u8* out, const u8* a, const u8* b, u32 count) {
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
@@ -441,14 +478,10 @@ void VdpMergePlanes(u8* out, const u8* a, const u8* b, u32 count) {
         __m128i lowOverHigh = _mm_cmpeq_epi8(_mm_and_si128(_mm_andnot_si128(va, vb), c40), c40);
         __m128i takeB =
             _mm_or_si128(_mm_andnot_si128(clearB, lowOverHigh), _mm_andnot_si128(lowOverHigh, clearA));
-        __m128i pixel = _mm_or_si128(_mm_and_si128(takeB, vb), _mm_andnot_si128(takeB, va));
-        // bit 7: the visible pixel is high; bit 6: only the hidden one is
-        __m128i high = _mm_and_si128(pixel, c40);
-        __m128i hidden = _mm_and_si128(_mm_andnot_si128(pixel, _mm_or_si128(va, vb)), c40);
-        __m128i clear = _mm_cmpeq_epi8(_mm_and_si128(pixel, c0f), zero);
-        __m128i colour = _mm_andnot_si128(clear, _mm_and_si128(pixel, c3f));
-        __m128i result = _mm_or_si128(_mm_or_si128(colour, hidden), _mm_add_epi8(high, high));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), result);
+        __m128i pixel = _mm_xor_si128(va, _mm_and_si128(takeB, _mm_xor_si128(va, vb)));
+        __m128i colour = _mm_andnot_si128(_mm_and_si128(clearA, clearB), _mm_and_si128(pixel, c3f));
+        __m128i high = _mm_add_epi8(_mm_and_si128(_mm_or_si128(va, vb), c40), _mm_and_si128(pixel, c40));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(colour, high));
     }
     for (; x < count; ++x) out[x] = VdpMixTables.plane[(a[x] << 8) | b[x]];
 #else
