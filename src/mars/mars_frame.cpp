@@ -19,6 +19,7 @@ void MarsRunSh2s(s32 cycles) {
     PwmState.sliceCycles = (u32)cycles;
     MarsRegs.fillBusy -= cycles;
     if (MarsRegs.fillBusy < 0) MarsRegs.fillBusy = -1;
+    MarsMapFrameBuffer();  // the frame select and the blanking of this run
     MarsSliceStartBudget[0] = Sh2Master.cycles;
     Sh2Run(&Sh2Master);
     MarsSliceStartBudget[1] = Sh2Slave.cycles;

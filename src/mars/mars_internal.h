@@ -48,6 +48,10 @@ void MarsRaiseOn(u32 cpu, u8 source);
 extern s32 MarsSliceStartBudget[2];
 inline u32 MarsCpuIndex(const Sh2Context* c) { return (c->isMaster & 1) ? 0 : 1; }
 inline u8* MarsDrawBuffer() { return MarsFrameBuffer + ((MarsRegs.fbControl & 1) ? 0 : 0x20000); }
+// Points the SH-2s' direct entries of the frame buffer at the drawing buffer with the
+// wait cycles of the moment (the blanking's): at each run's start and whenever the frame
+// select moves during a run.
+void MarsMapFrameBuffer();
 
 // SDRAM through the plain routines (the cache model falls back on them).
 constexpr u32 kMarsSdramMask = 0x3FFFF;

@@ -98,6 +98,7 @@ u32 Sh2FbReadLong(Sh2Context* c, u32 a) {
     charge(c, 10);
     return MarsRead32(MarsDrawBuffer(), a, kFbMask);
 }
+// The direct entries charge the same (MarsMapFrameBuffer below).
 inline s32 fb_wait(s32 n) { return (MarsRegs.fbStatus & MarsFbVblank) ? 0 : n; }
 void Sh2FbWriteByte(Sh2Context* c, u32 a, u32 v) {
     charge(c, fb_wait(2));
@@ -183,4 +184,24 @@ void MarsInstallSh2Map() {
     // core takes them straight (the cache model takes the cached SDRAM window back).
     for (u32 r : {0x06u, 0x26u}) Sh2SetDirect(r, MarsSdram, MarsSdram, MarsSdramSize);
     for (u32 r : {0x02u, 0x22u}) Sh2SetDirect(r, MdRomImage, nullptr, MdRomImageSize);
+    MarsMapFrameBuffer();
+}
+
+// The routines' frame buffer straight: reads of the drawing buffer and its overwrite
+// image, and word and long writes below the image (a byte keeps its routine: a zero byte
+// is not written; the image keeps the routine for its zero bytes).
+void MarsMapFrameBuffer() {
+    u8* fb = MarsFrameBuffer ? MarsDrawBuffer() : nullptr;
+    const Sh2DirectRegion read =
+        fb ? Sh2DirectRegion{fb, kFbMask, kFbMask + 1, 5, kFbMask + 1} : Sh2DirectRegion{};
+    const u32 writeWait = (u32)fb_wait(2) + 1;
+    const Sh2DirectRegion write =
+        fb ? Sh2DirectRegion{fb, 0x3FFFF, kFbMask + 1, writeWait, 0} : Sh2DirectRegion{};
+    // Mostly as the last run left them.
+    const Sh2DirectRegion& now = Sh2MemDirect.write[0x04];
+    if (now.base == write.base && now.wait == write.wait && Sh2MemDirect.read[0x04].base == read.base) return;
+    for (u32 r : {0x04u, 0x05u, 0x24u, 0x25u}) {
+        Sh2MemDirect.read[r] = read;
+        Sh2MemDirect.write[r] = write;
+    }
 }

@@ -93,6 +93,7 @@ void MarsFreeBuffers() {
     free_block(MarsSdram);
     free_block(MarsBootArea);
     for (u32 r : {0x02u, 0x06u, 0x22u, 0x26u}) Sh2SetDirect(r, nullptr, nullptr, 0);
+    MarsMapFrameBuffer();
     Sh2MarsMemory = {};
     Sh2FetchChanged();
     M68kMapChanged(M68kMapMegaDrive);  // the boot area and the ROM windows are gone

@@ -32,8 +32,10 @@ void MarsVdpAutoFill() {
 
 void MarsFrameSelectRequest(u8 value) {
     MarsRegs.fsRequest = value & 1;
-    if ((MarsRegs.bitmapMode & 3) == 0 || (MarsRegs.fbStatus & MarsFbVblank))
+    if ((MarsRegs.bitmapMode & 3) == 0 || (MarsRegs.fbStatus & MarsFbVblank)) {
         MarsRegs.fbControl = (u8)((MarsRegs.fbControl & ~1) | MarsRegs.fsRequest);
+        MarsMapFrameBuffer();
+    }
 }
 
 namespace {

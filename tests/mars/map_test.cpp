@@ -1,5 +1,8 @@
 // What SH-2 and 68000 addresses reach, and the system registers' sequences.
+#include <vector>
+
 #include "common/endian.h"
+#include "mars/mars_internal.h"
 #include "mars_fixture.h"
 
 namespace {
@@ -132,6 +135,66 @@ TEST_F(MarsMap, FrameBufferWritesAndTheOverwriteImage) {
     before = Sh2Master.cycles;
     Sh2ReadLong(&Sh2Master, 0x04000000);
     EXPECT_EQ(before - Sh2Master.cycles, 10);
+}
+
+// An instruction reaches the frame buffer straight through the CPUs' direct entries: the
+// same bytes and the same wait cycles as through the routines, in and out of the blanking,
+// in both windows and their mirrors, and in the buffer a frame select just chose.
+TEST_F(MarsMap, InstructionsReachTheFrameBufferAsTheRoutinesDo) {
+    struct Case {
+        u16 opcode;  // R2 the address, R1 the data
+        u32 address;
+    };
+    const Case cases[] = {
+        {0x2211, 0x04000100},  // MOV.W R1,@R2
+        {0x2212, 0x04000100},  // MOV.L R1,@R2
+        {0x2210, 0x04000101},  // MOV.B R1,@R2: a zero byte is not written
+        {0x2211, 0x04020100},  // the overwrite image keeps the bytes under zeros
+        {0x2212, 0x2401FFFE},  // a long at the end wraps, through the cache-through mirror
+        {0x2211, 0x0501FFFF},  // an odd word at the end
+        {0x6121, 0x04000100},  // MOV.W @R2,R1
+        {0x6122, 0x04020100},  // MOV.L @R2,R1, through the image
+        {0x6120, 0x2401FFFF},  // MOV.B @R2,R1
+    };
+    const u32 kCode = 0x06000000;
+    const std::vector<u8> pristine(MarsFrameBuffer, MarsFrameBuffer + MarsFrameBufferSize);
+    for (u8 blank : {(u8)0, (u8)MarsFbVblank}) {
+        for (u8 select : {(u8)0, (u8)1}) {
+            for (const Case& k : cases) {
+                SCOPED_TRACE(testing::Message() << std::hex << k.opcode << " at " << k.address << " blank "
+                                                << (int)blank << " select " << (int)select);
+                WriteBe16(MarsSdram, k.opcode);
+                s32 cost[2];
+                std::vector<u8> after[2];
+                u32 r1[2];
+                for (int direct = 0; direct < 2; direct++) {
+                    memcpy(MarsFrameBuffer, pristine.data(), MarsFrameBufferSize);
+                    MarsRegs.fbStatus = blank;
+                    MarsRegs.fbControl = 0;
+                    MarsRegs.bitmapMode = 1;
+                    MarsMapFrameBuffer();
+                    MarsFrameSelectRequest(select);  // takes effect at once in the blanking
+                    for (u32 i = 0; i < 8; i++) MarsDrawBuffer()[0x100 + i] = (u8)(0x11 * (i + 1));
+                    if (!direct)
+                        for (u32 r : {0x04u, 0x05u, 0x24u, 0x25u})
+                            Sh2MemDirect.read[r] = Sh2MemDirect.write[r] = {};
+                    Sh2SetPc(&Sh2Master, kCode + 4);
+                    Sh2Master.r[1] = 0x00C3A500;  // zero bytes for the byte and the image
+                    Sh2Master.r[2] = k.address;
+                    Sh2Master.cycles = 0;
+                    Sh2Run(&Sh2Master);  // one instruction
+                    cost[direct] = -Sh2Master.cycles;
+                    after[direct].assign(MarsFrameBuffer, MarsFrameBuffer + MarsFrameBufferSize);
+                    r1[direct] = Sh2Master.r[1];
+                }
+                EXPECT_EQ(cost[1], cost[0]);
+                EXPECT_TRUE(after[1] == after[0]);
+                EXPECT_EQ(r1[1], r1[0]);
+            }
+        }
+    }
+    MarsRegs.fbStatus = 0;
+    MarsMapFrameBuffer();
 }
 
 TEST_F(MarsMap, CacheRamWritesOnlyBelow4KbReadsMirror) {

@@ -77,25 +77,30 @@ u32 Sh2UnmappedReadWord(Sh2Context* context, u32 address);
 u32 Sh2UnmappedReadLong(Sh2Context* context, u32 address);
 void Sh2UnmappedWrite(Sh2Context* context, u32 address, u32 value);
 
-// Plain memory behind the map, per address bits 31-24: a read (or write) of an entry with
-// a buffer goes straight to base + (address AND mask) when the whole access fits below
-// `size`, in SH-2 byte order and with no wait cycles; any other goes to the routine. So a
-// machine sets an entry only where its routine does the same for such an access. Size 0
-// (the start and after Sh2MemMapClear): always the routine.
+// Plain memory behind the map, per address bits 31-24: an instruction's read (or write) of
+// an entry with a buffer goes straight to base + (address AND mask) when the whole access
+// fits below `size` (`byteSize` for a byte), in SH-2 byte order, and costs `wait` cycles
+// (a long twice); any other goes to the routine. So a machine sets an entry only where its
+// routine does the same for such an access, and keeps it so while its CPUs run (accesses
+// from outside an instruction always take the routine). Size 0 (the start and after
+// Sh2MemMapClear): always the routine.
 struct Sh2DirectRegion {
     u8* base;
-    u32 mask;  // size - 1
+    u32 mask;
     u32 size;
+    u32 wait;
+    u32 byteSize;
 };
 struct Sh2DirectTables {
     Sh2DirectRegion read[256];
     Sh2DirectRegion write[256];
 };
 extern Sh2DirectTables Sh2MemDirect;
-// Sets the read and write entries of `region` (base null: back to the routines).
+// Sets the read and write entries of `region` to a buffer of `size` bytes (a power of 2,
+// mirrored) with no wait cycles (base null: back to the routines).
 void Sh2SetDirect(u32 region, u8* readBase, u8* writeBase, u32 size);
 
-// Access through the map as an instruction makes it (reset, DMA, tests).
+// Access through the map routines as an instruction makes it (reset, DMA, tests).
 u32 Sh2ReadByte(Sh2Context* context, u32 address);
 u32 Sh2ReadWord(Sh2Context* context, u32 address);
 u32 Sh2ReadLong(Sh2Context* context, u32 address);

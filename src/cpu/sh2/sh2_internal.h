@@ -79,12 +79,14 @@ inline u32 FetchIndex(const u8* pc) { return pc[0] | (u32)pc[1] << 8; }
 // Guest address of a host PC in the current block.
 inline u32 Guest(const u8* pc) { return (u32)(uintptr_t)pc + Sh2Host.delta; }
 
-// ---- data access: plain memory straight, the rest through the map
-// Each form tests its plain-memory entry first (no call, no budget round trip).
+// ---- data access: an instruction's plain memory straight, the rest through the map
+// An access of W bytes that fits the entry's buffer (the test), and its wait cycles
+// charged to `budget`.
 #define SH2_DIRECT(table, a, W, off)                \
     const Sh2DirectRegion& d_ = (table)[(a) >> 24]; \
     u32 off = (a)&d_.mask;                          \
-    if (off + (W) <= d_.size)
+    if (off + (W) <= ((W) == 1 ? d_.byteSize : d_.size))
+#define SH2_DIRECT_WAIT(W, budget) ((budget) -= (s32)((W) == 4 ? 2 * d_.wait : d_.wait))
 inline u32 Be16(const u8* p) { return (u32)p[0] << 8 | p[1]; }
 inline u32 Be32(const u8* p) { return (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3]; }
 inline void PutBe16(u8* p, u32 v) {
@@ -97,42 +99,19 @@ inline void PutBe32(u8* p, u32 v) {
     p[2] = (u8)(v >> 8);
     p[3] = (u8)v;
 }
-// The routine forms, also for the outside accesses (reset, DMA, tests).
-inline u32 Rb(Sh2Context* c, u32 a) {
-    SH2_DIRECT(Sh2MemDirect.read, a, 1, off) return d_.base[off];
-    return Sh2MemMap.readByte[a >> 24](c, a & 0x0FFFFFFF);
-}
-inline u32 Rw(Sh2Context* c, u32 a) {
-    SH2_DIRECT(Sh2MemDirect.read, a, 2, off) return Be16(d_.base + off);
-    return Sh2MemMap.readWord[a >> 24](c, a & 0x0FFFFFFF);
-}
-inline u32 Rl(Sh2Context* c, u32 a) {
-    SH2_DIRECT(Sh2MemDirect.read, a, 4, off) return Be32(d_.base + off);
-    return Sh2MemMap.readLong[a >> 24](c, a & 0x0FFFFFFF);
-}
-inline void Wb(Sh2Context* c, u32 a, u32 v) {
-    SH2_DIRECT(Sh2MemDirect.write, a, 1, off) {
-        d_.base[off] = (u8)v;
-        return;
-    }
-    Sh2MemMap.writeByte[a >> 24](c, a & 0x0FFFFFFF, v & 0xFF);
-}
-inline void Ww(Sh2Context* c, u32 a, u32 v) {
-    SH2_DIRECT(Sh2MemDirect.write, a, 2, off) {
-        PutBe16(d_.base + off, v);
-        return;
-    }
-    Sh2MemMap.writeWord[a >> 24](c, a & 0x0FFFFFFF, v & 0xFFFF);
-}
-inline void Wl(Sh2Context* c, u32 a, u32 v) {
-    SH2_DIRECT(Sh2MemDirect.write, a, 4, off) {
-        PutBe32(d_.base + off, v);
-        return;
-    }
-    Sh2MemMap.writeLong[a >> 24](c, a & 0x0FFFFFFF, v);
-}
-// The same from a routine: its running budget goes to the context for the map routine
-// (which may lower it, or read and set it as the CPU's time) and comes back.
+// The outside accesses (reset, interrupt acceptance, DMA, tests): through the routines,
+// which do what a direct entry does, and are right also while a machine's entries wait
+// for its next run to be brought up to date.
+inline u32 Rb(Sh2Context* c, u32 a) { return Sh2MemMap.readByte[a >> 24](c, a & 0x0FFFFFFF); }
+inline u32 Rw(Sh2Context* c, u32 a) { return Sh2MemMap.readWord[a >> 24](c, a & 0x0FFFFFFF); }
+inline u32 Rl(Sh2Context* c, u32 a) { return Sh2MemMap.readLong[a >> 24](c, a & 0x0FFFFFFF); }
+inline void Wb(Sh2Context* c, u32 a, u32 v) { Sh2MemMap.writeByte[a >> 24](c, a & 0x0FFFFFFF, v & 0xFF); }
+inline void Ww(Sh2Context* c, u32 a, u32 v) { Sh2MemMap.writeWord[a >> 24](c, a & 0x0FFFFFFF, v & 0xFFFF); }
+inline void Wl(Sh2Context* c, u32 a, u32 v) { Sh2MemMap.writeLong[a >> 24](c, a & 0x0FFFFFFF, v); }
+// The forms of the instruction routines: plain memory straight, with no call and no
+// budget round trip; the rest through the map, where the running budget goes to the
+// context for the map routine (which may lower it, or read and set it as the CPU's time)
+// and comes back.
 inline void Lend(Sh2Context* c, s32 budget) { c->cycles = budget + Sh2ChainReserve; }
 inline s32 Reclaim(const Sh2Context* c) { return c->cycles - Sh2ChainReserve; }
 // A read through the map routines: the next backward branch looks for a wait loop.
@@ -140,68 +119,22 @@ inline void LendForRead(Sh2Context* c, s32 budget) {
     Lend(c, budget);
     c->waitRead = 1;
 }
-inline u32 Rb(Sh2Context* c, s32& budget, u32 a) {
-    SH2_DIRECT(Sh2MemDirect.read, a, 1, off) return d_.base[off];
-    LendForRead(c, budget);
-    u32 v = Sh2MemMap.readByte[a >> 24](c, a & 0x0FFFFFFF);
-    budget = Reclaim(c);
-    return v;
-}
-inline u32 Rw(Sh2Context* c, s32& budget, u32 a) {
-    SH2_DIRECT(Sh2MemDirect.read, a, 2, off) return Be16(d_.base + off);
-    LendForRead(c, budget);
-    u32 v = Sh2MemMap.readWord[a >> 24](c, a & 0x0FFFFFFF);
-    budget = Reclaim(c);
-    return v;
-}
-inline u32 Rl(Sh2Context* c, s32& budget, u32 a) {
-    SH2_DIRECT(Sh2MemDirect.read, a, 4, off) return Be32(d_.base + off);
-    LendForRead(c, budget);
-    u32 v = Sh2MemMap.readLong[a >> 24](c, a & 0x0FFFFFFF);
-    budget = Reclaim(c);
-    return v;
-}
-inline void Wb(Sh2Context* c, s32& budget, u32 a, u32 v) {
-    SH2_DIRECT(Sh2MemDirect.write, a, 1, off) {
-        d_.base[off] = (u8)v;
-        return;
-    }
-    Lend(c, budget);
-    Sh2MemMap.writeByte[a >> 24](c, a & 0x0FFFFFFF, v & 0xFF);
-    budget = Reclaim(c);
-}
-inline void Ww(Sh2Context* c, s32& budget, u32 a, u32 v) {
-    SH2_DIRECT(Sh2MemDirect.write, a, 2, off) {
-        PutBe16(d_.base + off, v);
-        return;
-    }
-    Lend(c, budget);
-    Sh2MemMap.writeWord[a >> 24](c, a & 0x0FFFFFFF, v & 0xFFFF);
-    budget = Reclaim(c);
-}
-inline void Wl(Sh2Context* c, s32& budget, u32 a, u32 v) {
-    SH2_DIRECT(Sh2MemDirect.write, a, 4, off) {
-        PutBe32(d_.base + off, v);
-        return;
-    }
-    Lend(c, budget);
-    Sh2MemMap.writeLong[a >> 24](c, a & 0x0FFFFFFF, v);
-    budget = Reclaim(c);
-}
 // Split forms for routines that keep no registers across a call on the plain path: true
 // with the value (zero-extended) when the access is plain memory; else nothing is done
 // and the routine passes to its form through the map routines alone.
 template <u32 W>
-inline bool PlainRead(u32 a, u32* v) {
+inline bool PlainRead(u32 a, u32* v, s32& budget) {
     SH2_DIRECT(Sh2MemDirect.read, a, W, off) {
+        SH2_DIRECT_WAIT(W, budget);
         *v = W == 1 ? d_.base[off] : W == 2 ? Be16(d_.base + off) : Be32(d_.base + off);
         return true;
     }
     return false;
 }
 template <u32 W>
-inline bool PlainWrite(u32 a, u32 v) {
+inline bool PlainWrite(u32 a, u32 v, s32& budget) {
     SH2_DIRECT(Sh2MemDirect.write, a, W, off) {
+        SH2_DIRECT_WAIT(W, budget);
         if (W == 1)
             d_.base[off] = (u8)v;
         else if (W == 2)
@@ -234,6 +167,24 @@ inline void MapWrite(Sh2Context* c, s32& budget, u32 a, u32 v) {
         Sh2MemMap.writeLong[top](c, low, v);
     budget = Reclaim(c);
 }
+// Both in one, for the routines with several accesses.
+template <u32 W>
+inline u32 Read(Sh2Context* c, s32& budget, u32 a) {
+    u32 v;
+    if (PlainRead<W>(a, &v, budget)) return v;
+    return MapRead<W>(c, budget, a);
+}
+template <u32 W>
+inline void Write(Sh2Context* c, s32& budget, u32 a, u32 v) {
+    if (!PlainWrite<W>(a, v, budget)) MapWrite<W>(c, budget, a, v);
+}
+inline u32 Rb(Sh2Context* c, s32& budget, u32 a) { return Read<1>(c, budget, a); }
+inline u32 Rw(Sh2Context* c, s32& budget, u32 a) { return Read<2>(c, budget, a); }
+inline u32 Rl(Sh2Context* c, s32& budget, u32 a) { return Read<4>(c, budget, a); }
+inline void Wb(Sh2Context* c, s32& budget, u32 a, u32 v) { Write<1>(c, budget, a, v); }
+inline void Ww(Sh2Context* c, s32& budget, u32 a, u32 v) { Write<2>(c, budget, a, v); }
+inline void Wl(Sh2Context* c, s32& budget, u32 a, u32 v) { Write<4>(c, budget, a, v); }
+#undef SH2_DIRECT_WAIT
 #undef SH2_DIRECT
 
 // ---- PC-relative operands: from the current block when it holds them, else re-selected

@@ -16,21 +16,21 @@ inline u32 Extend(u32 v) {
 // inline and passes anything else, untouched, to the second (a tail call), which goes
 // through the map routines; so the first keeps no registers across a call. (Out of line,
 // or the compiler folds the second back into the first.)
-#define LOAD(SZ, a, out, mapForm)                     \
-    do {                                              \
-        u32 v_;                                       \
-        if constexpr (Map)                            \
-            v_ = MapRead<SZ>(c, budget, a);           \
-        else if (!PlainRead<SZ>(a, &v_)) [[unlikely]] \
-            return (mapForm)(c, op, pc, budget);      \
-        out = Extend<SZ>(v_);                         \
+#define LOAD(SZ, a, out, mapForm)                             \
+    do {                                                      \
+        u32 v_;                                               \
+        if constexpr (Map)                                    \
+            v_ = MapRead<SZ>(c, budget, a);                   \
+        else if (!PlainRead<SZ>(a, &v_, budget)) [[unlikely]] \
+            return (mapForm)(c, op, pc, budget);              \
+        out = Extend<SZ>(v_);                                 \
     } while (0)
-#define STORE(SZ, a, v, mapForm)                     \
-    do {                                             \
-        if constexpr (Map)                           \
-            MapWrite<SZ>(c, budget, a, v);           \
-        else if (!PlainWrite<SZ>(a, v)) [[unlikely]] \
-            return (mapForm)(c, op, pc, budget);     \
+#define STORE(SZ, a, v, mapForm)                             \
+    do {                                                     \
+        if constexpr (Map)                                   \
+            MapWrite<SZ>(c, budget, a, v);                   \
+        else if (!PlainWrite<SZ>(a, v, budget)) [[unlikely]] \
+            return (mapForm)(c, op, pc, budget);             \
     } while (0)
 
 OP(MovImm) {
