@@ -41,17 +41,91 @@ void prepare(const u8* record, const u32* table) {
     }
 }
 
+// Whether a Mega Drive pixel of the line can show (one of its n indices has a colour
+// other than 0 of its palette line): a narrow line's five-of-four pixels show only where
+// one of their own does.
+bool md_shows(const u8* md, u32 n) {
+    u64 any = 0;
+    for (u32 x = 0; x < n; x += 8) {
+        u64 w;
+        memcpy(&w, md + x, 8);
+        any |= w;
+    }
+    return (any & 0x0F0F0F0F0F0F0F0Full) != 0;
+}
+
+// n (a multiple of 8) big-endian colour words at w as MarsColourTable gives them, in the
+// pixel layout the table was built for.
+void direct_colours(u16* out, const u8* w, u32 n) {
+#if defined(__SSE2__)
+    // Red in bits 0-4 of the word, green 5-9, blue 10-14: a few shifts and masks.
+    const bool rgb565 = MarsColourTable[0x0100] == 0x0800;
+    const __m128i five = _mm_set1_epi16(0x1F);
+    const __m128i green = _mm_set1_epi16(rgb565 ? 0x07C0 : 0x03E0);
+    const __m128i red = _mm_set1_epi16(rgb565 ? (short)0xF800 : 0x7C00);
+    for (u32 x = 0; x < n; x += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w + 2 * x));
+        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        const __m128i b = _mm_and_si128(_mm_srli_epi16(v, 10), five);
+        __m128i r, g;
+        if (rgb565) {
+            r = _mm_slli_epi16(v, 11);
+            g = _mm_and_si128(_mm_slli_epi16(v, 1), green);
+        } else {
+            r = _mm_and_si128(_mm_slli_epi16(v, 10), red);
+            g = _mm_and_si128(v, green);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(_mm_or_si128(r, g), b));
+    }
+#else
+    for (u32 x = 0; x < n; x++, w += 2) out[x] = MarsColourTable[(u32)w[0] | (u32)w[1] << 8];
+#endif
+}
+
+// A line that shows the 32X's pixels alone.
+template <int M>
+void plain_line(u16* out, const u8* fb, u32 entry) {
+    if (M == kPacked) {
+        const u32 start = 2 * entry + (MarsRegs.shift & 1);
+        if (start + 320 <= kBufferMask + 1) {
+            VidWriteColours(out, fb + start, MarsPaletteHost, 320);
+        } else {
+            for (u32 x = 0; x < 320; x++) out[x] = (u16)MarsPaletteHost[fb[(start + x) & kBufferMask]];
+        }
+    } else if (M == kDirect) {
+        const u32 start = 2 * entry;
+        if (start + 640 <= kBufferMask + 1) {
+            direct_colours(out, fb + start, 320);
+        } else {
+            for (u32 x = 0; x < 320; x++) {
+                const u8* w = fb + ((start + 2 * x) & kBufferMask);
+                out[x] = MarsColourTable[(u32)w[0] | (u32)w[1] << 8];
+            }
+        }
+    } else {
+        u32 o = entry;
+        u32 x = 0;
+        while (x < 320) {
+            const u8* w = fb + 2 * (o & 0xFFFF);
+            o = (o + 1) & 0xFFFF;
+            const u16 colour = (u16)MarsPaletteHost[w[1]];
+            const u32 end = x + w[0] + 1 < 320 ? x + w[0] + 1 : 320;
+            for (; x < end; x++) out[x] = colour;
+        }
+    }
+}
+
 // One line of 320 composited pixels into out.
 template <int M, bool Pri, bool Narrow>
 void compose_line(u16* out, const u8* record, const u8* fb, u32 entry, bool blankAlone) {
     const u8 header = record[0];
     const u32* table = VdpColorTables[(M != kRunLength && (header & 0x80)) ? 1 : 0];
-    if (Narrow && !blankAlone) {
-        prepare(record, table);
-    }
+    // Most lines show no Mega Drive pixel: the pixel rule needs no look at them.
+    if (blankAlone || !md_shows(record + VdpLinePixels, Narrow ? 256 : 320))
+        return plain_line<M>(out, fb, entry);
+    if (Narrow) prepare(record, table);
     const u8* md = record + VdpLinePixels;
     auto pick = [&](u32 x, u32 colour, bool through) -> u16 {
-        if (blankAlone) return (u16)colour;
         const u32 index = Narrow ? Vid32xMdIndex[x] : md[x];
         if (through != Pri || !(index & 0x0F)) return (u16)colour;
         return Narrow ? Vid32xMdLine[x] : (u16)table[index];
@@ -133,11 +207,15 @@ void compose_frame(const VidTargetView& t, Layout layout) {
         VidApplyLineColors();
         const u8* record = VidLineRecord(n);
         const bool blankAlone = layout == kNormal && M == kPacked && VidLineKind(record[0]) == VidLineBlank;
-        compose_line<M, Pri, Narrow>(line, record, fb, entry, blankAlone);
         if (layout == kNormal) {
-            VidPutLine(t, (s32)n, line);
+            // Composed in place when the target line holds the whole line.
+            u16* d = VidLineBuffer(t, (s32)n);
+            if (!d) continue;
+            compose_line<M, Pri, Narrow>(d, record, fb, entry, blankAlone);
+            VidCommitLine(t, (s32)n, d);
             continue;
         }
+        compose_line<M, Pri, Narrow>(line, record, fb, entry, blankAlone);
         for (u32 x = 0; x < 320; x++) VidScratchLine[2 * x] = VidScratchLine[2 * x + 1] = line[x];
         VidPutLine(t, 2 * (s32)n, VidScratchLine);
         if (layout == kDouble) VidPutLine(t, 2 * (s32)n + 1, VidScratchLine);

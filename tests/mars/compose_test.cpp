@@ -103,13 +103,13 @@ TEST_F(MarsCompose, MegaDrivePixelsByPaletteLineAndTable) {
         u8 mode, header, index;
         u16 want;
     } const cases[] = {
-        {1, 0x28, 0x10, kRed},   {1, 0x28, 0x30, kRed},   {2, 0x28, 0x30, kRed},  {3, 0x28, 0x20, kRed},
-        {1, 0x28, 0x31, kGreen}, {1, 0xA8, 5, shadow},    {2, 0xA8, 5, shadow},   {3, 0xA8, 5, normal},
-        {3, 0x28, 5, normal},
+        {1, 0x28, 0x10, kRed}, {1, 0x28, 0x30, kRed},   {2, 0x28, 0x30, kRed},
+        {3, 0x28, 0x20, kRed}, {1, 0x28, 0x31, kGreen}, {1, 0xA8, 5, shadow},
+        {2, 0xA8, 5, shadow},  {3, 0xA8, 5, normal},    {3, 0x28, 5, normal},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << (int)c.mode << " header " << (int)c.header << " index "
-                                        << (int)c.index);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << (int)c.mode << " header " << (int)c.header << " index " << (int)c.index);
         MarsRegs.bitmapMode = c.mode;
         FillLineConst(8, c.header, c.index);
         u8* data = line(0);
@@ -138,8 +138,7 @@ TEST_F(MarsCompose, ThroughBitOfLinesThatWrapAtTheBufferEnd) {
         u8 mode;
         bool through;
         u16 want;
-    } const cases[] = {
-        {1, true, kGreen}, {1, false, kMdColour}, {2, true, kGreen}, {2, false, kMdColour}};
+    } const cases[] = {{1, true, kGreen}, {1, false, kMdColour}, {2, true, kGreen}, {2, false, kMdColour}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << (int)c.mode << " t " << c.through);
         MarsRegs.bitmapMode = c.mode;
@@ -269,4 +268,67 @@ TEST_F(MarsCompose, ConvertersCompositeOnlyProgressiveFramesWithABitmap) {
     MarsState = MarsStateStarted;
     render(VidConvertFrame);
     EXPECT_EQ(at(0, 8), 0);
+}
+
+// A line whose Mega Drive pixels are all transparent shows the 32X pixels exactly as the
+// pixel rule gives them where one Mega Drive pixel is opaque: in every mode, with PRI,
+// the packed shift, narrow frames and lines that wrap at the buffer's end.
+TEST_F(MarsCompose, TransparentMegaDriveLinesShowThe32xPixelsAsTheRuleDoes) {
+    u32 seed = 0x2468ACE1;
+    for (u32 i = 0; i < 0x20000; i++) {
+        seed = seed * 1103515245 + 12345;
+        shown[i] = (u8)(seed >> 16);
+    }
+    for (u32 i = 0; i < 256; i++) palette(i, (u16)(0x1111 * i + 0x8000 * (i & 1)));
+    // Lines in pairs from one entry each, every other pair near the buffer's end.
+    for (u32 k = 0; k < 112; k++)
+        for (u32 n : {2 * k, 2 * k + 1})
+            WriteBe16(shown + 2 * n, (u16)(k & 1 ? 0xFFF0 - k : 0x1000 + 0x90 * k));
+    for (u8 mode : {(u8)1, (u8)2, (u8)3}) {
+        for (u8 pri : {(u8)0, (u8)0x80}) {
+            for (u8 width : {(u8)0x28, (u8)0x20}) {
+                SCOPED_TRACE(testing::Message()
+                             << "mode " << (int)mode << " pri " << (int)pri << " width " << (int)width);
+                MarsRegs.bitmapMode = (u8)(mode | pri);
+                MarsRegs.shift = 1;
+                // Even display lines all transparent, odd ones opaque at their first pixel.
+                for (u32 n = 8; n < 232; n++) {
+                    std::vector<u8> pixels(width == 0x28 ? 320 : 256, 0);
+                    if (n & 1) pixels[0] = 5;
+                    FillLine(n, width, pixels);
+                }
+                VdpFrameWidth = width;
+                render(Vid32xComposeNormal);
+                for (u32 n = 8; n < 232; n += 2)
+                    for (s32 x = 2; x < 320; x++)
+                        ASSERT_EQ(at(x, (s32)n), at(x, (s32)n + 1)) << n << " " << x;
+            }
+        }
+    }
+}
+
+// Direct-colour lines over a transparent Mega Drive line give every colour word the colour
+// of the table, in both pixel layouts.
+TEST_F(MarsCompose, DirectColourWordsTakeTheTablesColours) {
+    FillLineConst(8, 0x28, 0);
+    for (u32 n = 9; n < 232; n++) FillLineConst(n, 0x28, 0);
+    for (u32 n = 0; n < 224; n++) WriteBe16(shown + 2 * n, (u16)(0x100 + 0x100 * n));
+    MarsRegs.bitmapMode = 2;
+    for (u8 format : {(u8)VidPixelFormatRgb565, (u8)VidPixelFormatRgb555}) {
+        VidPixelFormat = format;
+        MarsBuildColourTable();
+        for (u32 round = 0; round < 4; round++) {
+            SCOPED_TRACE(testing::Message() << "format " << (int)format << " round " << round);
+            for (u32 j = 0x100; j < 0x10000; j++) WriteBe16(shown + 2 * j, (u16)(j + round * 0x4000));
+            render(Vid32xComposeNormal);
+            for (u32 n = 0; n < 224; n++)
+                for (u32 x = 0; x < 320; x++) {
+                    const u16 word = (u16)(0x100 + 0x100 * n + x + round * 0x4000);
+                    ASSERT_EQ(at((s32)x, (s32)n + 8), MarsColourTable[(u16)(word << 8 | word >> 8)])
+                        << n << " " << x;
+                }
+        }
+    }
+    VidPixelFormat = VidPixelFormatRgb565;
+    MarsBuildColourTable();
 }
