@@ -1,5 +1,6 @@
 // The CD drive model. It sees the disc only through its table of contents and takes sectors
-// from the read-ahead cache, so a slow source delays the head instead of the frame.
+// from the read-ahead cache, so a slow physical drive delays the head instead of the frame
+// (an image's sectors are waited for, which keeps the run the same whatever the worker's pace).
 #include "mcd/mcd_cdd.h"
 
 #include <cstring>
@@ -295,7 +296,7 @@ void CddCommand() {
 }
 
 void CdRequestSector() { CdRequestSectorAt(D.lba); }
-void CdFetchSector() { CdCacheCopySector(D.lba); }
+void CdFetchSector() { CdFetchSectorAt(D.lba); }
 
 void CddTick() {
     D.tickAccum += 795;

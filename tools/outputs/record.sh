@@ -56,11 +56,7 @@ for r in "${runs[@]}"; do
   # the speed line differs from run to run, the discs' folder too
   sed -i -E -e '/^mdrun: [0-9]+ frames in /d' -e "s|$discs|DISCS|g" "$out/$name.err"
   [ -s "$out/$name.hashes" ] || { echo "$name: no frame hashes"; status=1; }
-  # With a disc in the drive a hostile state can leave it reading, and what it reads then
-  # depends on the read-ahead worker's timing: those runs load their state as saved only.
-  plain=()
-  case $name in mcd_iso | mcd_bin | mcd_cue) plain=(--plain) ;; esac
-  python3 "$top/tools/outputs/state_variants.py" "${plain[@]}" "$mdrun" "$out/$name.state" "$out/$name.variants" -- "$@" ||
+  python3 "$top/tools/outputs/state_variants.py" "$mdrun" "$out/$name.state" "$out/$name.variants" -- "$@" ||
     { echo "$name: no state variants"; status=1; }
   sed -i "s|$discs|DISCS|g" "$out/$name.variants"
 done

@@ -4,8 +4,7 @@ the state files shows as a changed line: the state as saved, older versions of i
 add-on blocks cut short or old-style, every record's fields filled with one value, and
 random byte patches. Each is resumed for 0 and 20 frames; a line holds the exit status, the
 message and checksums of the state saved, the memories and the frame hashes.
-With --plain only the state as saved is loaded again.
-Usage: state_variants.py [--plain] MDRUN STATE OUT_FILE -- MDRUN_ARGS...   (called by record.sh)"""
+Usage: state_variants.py MDRUN STATE OUT_FILE -- MDRUN_ARGS...   (called by record.sh)"""
 import os
 import random
 import subprocess
@@ -78,9 +77,6 @@ def crc(path):
 
 def main():
     argv = sys.argv[1:]
-    plain = argv[:1] == ['--plain']
-    if plain:
-        argv = argv[1:]
     if len(argv) < 4 or argv[3] != '--':
         sys.exit(__doc__)
     mdrun, state, out, args = argv[0], argv[1], argv[2], argv[4:]
@@ -91,8 +87,7 @@ def main():
     lines = []
     with tempfile.TemporaryDirectory() as tmp:
         src, dst, ram = (os.path.join(tmp, n) for n in ('in', 'out', 'ram'))
-        chosen = {'same': data} if plain else variants(data, os.path.basename(state))
-        for name, d in chosen.items():
+        for name, d in variants(data, os.path.basename(state)).items():
             with open(src, 'wb') as f:
                 f.write(d)
             for frames in (0, 20):

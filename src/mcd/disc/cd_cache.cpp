@@ -1,5 +1,6 @@
 // The sector cache and the read-ahead worker: 32 slots filled ahead of the drive by the one
-// extra thread, so the main thread only scans tags and copies a sector. A tag is published
+// extra thread, so the main thread only scans tags and copies a sector (for an image, after
+// waiting for the worker when it is not done: see PacedByTheDrive). A tag is published
 // with release after its data, and read with acquire before the data is copied.
 #include <cstring>
 
@@ -20,6 +21,9 @@ namespace {
 
 constexpr s32 Pending = (s32)0x80000000u;
 constexpr s32 WindowAhead = 25, WindowBehind = 8;
+
+// The worker's thread is there to take runs (a run posted without it would never end).
+bool workerRunning = false;
 
 std::atomic<s32>& Tag(int i) { return CdReadAheadCache.tags[i]; }
 
@@ -82,7 +86,11 @@ void CdReadAheadStart() {
     c.count.store(0);
     c.command.store(0);
     c.abort.store(0);
-    if (!CdThreadStart(Worker)) CdEventClose();
+    if (!CdThreadStart(Worker)) {
+        CdEventClose();
+        return;
+    }
+    workerRunning = true;
 }
 
 void CdReadAheadAbort() {
@@ -106,6 +114,7 @@ void CdReadAheadShutdown() {
     while (c.busy.load()) CdSleepMs(20);
     CdThreadJoin();
     CdEventClose();
+    workerRunning = false;
 }
 
 bool CdReadAheadFreeAll() {
@@ -173,11 +182,52 @@ void CdReadAheadRequest(s32 lba) { Schedule(lba, CdReadAheadControl.busy.load() 
 
 void AspiReadAheadSchedule(s32 lba) { Schedule(lba, AspiBusy != 0, PostToAspi); }
 
+namespace {
+
+// An image's sectors reach the drive at the emulated pace, whatever the worker's: a request
+// waits for the run before it, and a sector not yet delivered is waited for, so that a run,
+// and a state resumed from it, gives the same result every time. Image reads take far less
+// than a frame. A physical drive keeps its own pace: its head waits instead of the frame.
+bool PacedByTheDrive() { return CdSource == CdSourceTrackList && workerRunning; }
+
+void WaitForTheRun() {
+    while (CdReadAheadControl.busy.load()) CdThreadYield();
+}
+
+bool CopyReady(s32 lba) {
+    for (int i = 0; i < CdCacheSlots; i++)
+        if (Tag(i).load(std::memory_order_acquire) == lba) {
+            u32 bytes = CDGMode || CdSubcodePresent.load() == 1 ? 2448 : 2352;
+            memcpy(CdSectorBuffer, CdReadAheadCache.data[i], bytes);
+            CdSectorReady = 1;
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
 void CdRequestSectorAt(s32 lba) {
-    if (CdSource == CdSourceDrive && !CdUseIoctl)
+    if (CdSource == CdSourceDrive && !CdUseIoctl) {
         AspiReadAheadSchedule(lba);
-    else
-        CdReadAheadRequest(lba);
+        return;
+    }
+    if (PacedByTheDrive()) WaitForTheRun();
+    CdReadAheadRequest(lba);
+}
+
+void CdFetchSectorAt(s32 lba) {
+    if (lba < 0) {
+        CdSectorReady = 1;
+        return;
+    }
+    if (CopyReady(lba) || !PacedByTheDrive()) return;
+    // Being read, or not asked for yet (the head moved since its request).
+    WaitForTheRun();
+    if (CopyReady(lba)) return;
+    CdReadAheadRequest(lba);
+    WaitForTheRun();
+    CopyReady(lba);
 }
 
 void CdCacheCopySector(s32 lba) {
@@ -185,11 +235,5 @@ void CdCacheCopySector(s32 lba) {
         CdSectorReady = 1;
         return;
     }
-    for (int i = 0; i < CdCacheSlots; i++)
-        if (Tag(i).load(std::memory_order_acquire) == lba) {
-            u32 bytes = CDGMode || CdSubcodePresent.load() == 1 ? 2448 : 2352;
-            memcpy(CdSectorBuffer, CdReadAheadCache.data[i], bytes);
-            CdSectorReady = 1;
-            return;
-        }
+    CopyReady(lba);
 }

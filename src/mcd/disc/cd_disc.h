@@ -90,6 +90,8 @@ void CdReadAheadRequest(s32 lba);
 void AspiReadAheadSchedule(s32 lba);
 // The drive model's request: ASPI for a drive without the control calls, the worker otherwise.
 void CdRequestSectorAt(s32 lba);
+// The drive model's fetch: the cache's sector, waited for when the disc is an image.
+void CdFetchSectorAt(s32 lba);
 void CdCacheCopySector(s32 lba);
 void CdReadAheadWaitIdle();
 // Where the worker reads from instead of the disc source, when set (tests).

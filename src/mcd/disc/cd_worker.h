@@ -10,3 +10,4 @@ void CdEventClose();
 bool CdThreadStart(void (*body)());
 void CdThreadJoin();
 void CdSleepMs(u32 ms);
+void CdThreadYield();  // lets the worker run while the main thread waits for a sector

@@ -40,3 +40,4 @@ void CdThreadJoin() {
     if (worker.joinable()) worker.join();
 }
 void CdSleepMs(u32 ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void CdThreadYield() { std::this_thread::yield(); }

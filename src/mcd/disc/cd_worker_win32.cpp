@@ -35,3 +35,4 @@ void CdThreadJoin() {
     thread = nullptr;
 }
 void CdSleepMs(u32 ms) { Sleep(ms); }
+void CdThreadYield() { SwitchToThread(); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mcd/disc/cd_disc.h"
+#include "mcd/mcd.h"
 #include "shell/config.h"
 
 namespace {
@@ -204,6 +205,70 @@ TEST_F(CdCache, ADrivePlayingThroughGetsEverySector) {
         CdReadAheadWaitIdle();
         ASSERT_TRUE(CdReadAheadFreeAll());
     }
+}
+
+// The drive's request from an image waits for the run before it, so that what is read ahead
+// (and kept in a state) does not depend on the worker's pace either: unlike a request during
+// a run (above), it posts the next run.
+TEST_F(CdCache, AnImagesRequestWaitsForTheRunBeforeIt) {
+    const u8 savedSource = CdSource;
+    CdSource = CdSourceTrackList;
+    gate_open = false;
+    CdRequestSectorAt(150);
+    std::thread opener([] {
+        while (gate_waiting.load() == 0) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        gate_open = true;
+    });
+    CdRequestSectorAt(151);
+    opener.join();
+    CdReadAheadWaitIdle();
+    ExpectTags({150, 151, 152, 153, 154, 155, 156, 157});
+    CdSource = savedSource;
+}
+
+// The drive's fetch from an image waits for a sector the worker has not delivered yet, so
+// that what the drive takes never depends on the worker's pace; from a physical drive it
+// leaves the sector to a later tick. Here the source holds its first read until the fetch
+// has had time to give up.
+TEST_F(CdCache, AnImagesSectorIsWaitedForAndADrivesIsNot) {
+    struct Case {
+        u8 source;
+        u8 ready;  // on the first fetch
+    } const cases[] = {{CdSourceTrackList, 1}, {CdSourceDrive, 0}};
+    const u8 savedSource = CdSource, savedIoctl = CdUseIoctl;
+    CdUseIoctl = 1;  // a drive through the control calls reads through the worker
+    for (const Case& c : cases) {
+        SCOPED_TRACE((int)c.source);
+        CdSource = c.source;
+        // The fast-forward's pattern: every request lands outside what was read ahead.
+        for (s32 lba = 500; lba < 600; lba += 16) {
+            gate_open = false;
+            std::thread opener([] {
+                while (gate_waiting.load() == 0) std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                gate_open = true;
+            });
+            CdSectorReady = 0;
+            CdRequestSectorAt(lba);
+            CdFetchSectorAt(lba);
+            const u8 ready = CdSectorReady;
+            opener.join();
+            ASSERT_EQ(ready, c.ready) << lba;
+            if (!ready) {
+                CdReadAheadWaitIdle();
+                CdFetchSectorAt(lba);
+                ASSERT_EQ(CdSectorReady, 1) << lba;
+            }
+            s32 got;
+            memcpy(&got, CdSectorBuffer, 4);
+            ASSERT_EQ(got, lba);
+        }
+        CdReadAheadWaitIdle();
+        ASSERT_TRUE(CdReadAheadFreeAll());
+    }
+    CdSource = savedSource;
+    CdUseIoctl = savedIoctl;
 }
 
 }  // namespace
