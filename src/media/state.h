@@ -27,8 +27,9 @@ extern u8 StateSlot;  // 0 to 9
 // to a file, loading comes from the whole file in memory, checked before the machine is
 // touched.
 bool StateWriteGenesis(StateCursor* file);
-// Checks what can be checked without touching the machine (magic, version byte, length of
-// the base part and the blocks its flags name, the machine the blocks need).
+// Checks, without touching the machine, everything the load could refuse (magic, the machine
+// the blocks need, every block there whole): a file it passes loads. The load checks the same
+// first, and walks each block over its own bytes.
 bool StateCheckGenesis(const u8* data, size_t size);
 bool StateReadGenesis(StateCursor* file);
 

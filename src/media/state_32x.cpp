@@ -149,6 +149,7 @@ void WalkMars(StateCursor* k, MarsFields& f) {
     k->Bytes(MarsFrameBuffer, MarsFrameBufferSize);
     k->Bytes(MarsSdram, MarsSdramSize);
     WalkRegisters(k);
+    // A load walks this block's bytes alone, as the file's check found them.
     f.tail = k->Saving() || (k->Ok() && k->Left() >= sizeof f.ccr);
     if (!f.tail) return;
     k->Bytes(f.ccr, sizeof f.ccr);

@@ -184,25 +184,70 @@ bool StateWriteGenesis(StateCursor* k) {
     return ok;
 }
 
-bool StateCheckGenesis(const u8* d, size_t size) {
-    if (size < StateMdBaseSize || memcmp(d, "GST", 3)) return false;
-    u8 flags = d[OffVersion + 2];
+namespace {
+
+// Where the blocks after the base part lie, in file order (0: no such block), as the check
+// finds them before the machine is touched and the load then walks them.
+struct BlockSizes {
+    size_t mcd, mars, svp;
+};
+
+// False for a file the load would refuse: every block must be there whole. The Mega-CD block
+// follows whenever the Mega-CD runs, the 32X block when the file names it or the 32X runs,
+// the SVP block when the file names it or the SVP runs. The 32X block is the newer one when
+// the room it has before the SVP block holds the cache tail, else the older, shorter one; a
+// tail cut short is refused. Bytes after the last block are ignored.
+bool FindBlocks(const u8* d, size_t size, BlockSizes* b) {
+    if (!d || size < StateMdBaseSize || memcmp(d, "GST", 3)) return false;
+    const u8 flags = d[OffVersion + 2];
     if ((flags & FlagMcd) && SysMachine != MachineMegaCd) return false;
     // The 32X runs beside a cartridge or the Mega-CD.
+    const bool mars = (flags & Flag32x) || MarsState == MarsStateRunning;
     if ((flags & Flag32x) && ((SysMachine != MachineMegaDrive && SysMachine != MachineMegaCd) || !MdRomImage))
         return false;
-    // The Mega-CD block follows whenever the Mega-CD runs, the 32X block when the file names
-    // it or the 32X runs (an older one without the cache tags at least), the SVP block when
-    // the file names it or the SVP runs.
-    size_t need = StateMdBaseSize;
-    if (SysMachine == MachineMegaCd) need += StateMcdBlockSize;
-    if ((flags & Flag32x) || MarsState == 3) need += State32xOldBlockSize;
-    if ((flags & FlagSvp) || SvpPresence == 3) need += StateSvpBlockSize;
-    return size >= need;
+    // The block goes into the 32X's memories: one already started must have them (a start
+    // for the file makes them).
+    if (mars && MarsState != MarsStateOff && (!MarsFrameBuffer || !MarsSdram)) return false;
+    *b = {};
+    if (SysMachine == MachineMegaCd) b->mcd = StateMcdBlockSize;
+    if ((flags & FlagSvp) || SvpPresence == 3) b->svp = StateSvpBlockSize;
+    size_t rest = size - StateMdBaseSize;
+    if (rest < b->mcd + b->svp) return false;
+    rest -= b->mcd + b->svp;
+    if (mars) {
+        // After an older block a single byte is no tail: the tail's first field is two bytes.
+        if (rest >= State32xBlockSize)
+            b->mars = State32xBlockSize;
+        else if (rest >= State32xOldBlockSize && rest < State32xOldBlockSize + 2)
+            b->mars = State32xOldBlockSize;
+        else
+            return false;
+    }
+    return true;
+}
+
+// A block walked over exactly its bytes, so that it cannot read into the next one.
+bool LoadBlock(StateCursor* k, size_t bytes, bool (*load)(StateCursor*)) {
+    if (k->failed || k->Left() < bytes) return false;
+    StateCursor block = StateCursor::FromBuffer(k->in + k->at, bytes);
+    block.extension = k->extension;
+    k->at += bytes;
+    return load(&block);
+}
+
+}  // namespace
+
+bool StateCheckGenesis(const u8* d, size_t size) {
+    BlockSizes b;
+    return FindBlocks(d, size, &b);
 }
 
 bool StateReadGenesis(StateCursor* k) {
-    if (k->size < StateMdBaseSize || memcmp(k->in, "GST", 3)) return false;
+    BlockSizes blocks;
+    if (!FindBlocks(k->in, k->size, &blocks) || k->at) return false;
+    const u8 flags = k->in[OffVersion + 2];
+    // The 32X's memories before anything is applied: a start that fails leaves it all alone.
+    if ((flags & Flag32x) && MarsState == MarsStateOff && !MarsStart()) return false;
     VdpFlushDma();
     Ym2612Reset();
     BaseFields b = {};
@@ -222,22 +267,16 @@ bool StateReadGenesis(StateCursor* k) {
     StateYm2612Replay();
     StateMdExtApplyRest(b.ext);
     k->extension = b.ext[0] >= 2;
-    const u8 flags = b.version[2];
-    if (SysMachine == MachineMegaCd && !StateLoadMcd(k)) return false;
-    if (flags & Flag32x) {
-        if (MarsState == MarsStateOff && !MarsStart()) return false;
+    if (blocks.mcd && !LoadBlock(k, blocks.mcd, StateLoadMcd)) return false;
+    if (blocks.mars) {
         MarsState = MarsStateRunning;
-        if (!StateLoad32x(k)) return false;
-    } else if (MarsState == MarsStateRunning && !StateLoad32x(k)) {
-        return false;
+        if (!LoadBlock(k, blocks.mars, StateLoad32x)) return false;
     }
     if (flags & FlagSvp) {
         SvpReset();
         SvpPresence = 3;
-        if (!StateLoadSvp(k)) return false;
-    } else if (SvpPresence == 3 && !StateLoadSvp(k)) {
-        return false;
     }
+    if (blocks.svp && !LoadBlock(k, blocks.svp, StateLoadSvp)) return false;
     return true;
 }
 

@@ -142,7 +142,7 @@ bool StateCheckSms(const u8* d, size_t size) {
 }
 
 bool StateReadSms(StateCursor* k) {
-    if (k->size < 8 || !MagicFits(k->in)) return false;
+    if (k->at || !k->in || !StateCheckSms(k->in, k->size)) return false;
     Ym2413Reset();
     SmsFields f = {};
     WalkSms(k, f);

@@ -577,11 +577,26 @@ TEST_F(MdState, LyingFilesAreRefusedWithTheMessageAndChangeNothing) {
         addon[0x52] = flag;
         cases.push_back({"an add-on flag with no block", addon});
     }
-    // A 32X block one byte shorter than even an older one: refused before the base part loads.
-    Bytes mars = good;
-    mars[0x52] = 2;
-    mars.resize(good.size() + State32xOldBlockSize - 1);
-    cases.push_back({"a 32X block cut short", mars});
+    // A 32X block one byte shorter than even an older one, or with its cache tail cut short
+    // (also by a single byte, and with the SVP block after it): refused before the base
+    // part loads.
+    const struct {
+        const char* what;
+        u8 flags;
+        size_t blocks;
+    } marsCuts[] = {
+        {"a 32X block cut short", 2, State32xOldBlockSize - 1},
+        {"a 32X block's cache tail cut short", 2, State32xOldBlockSize + 100},
+        {"a 32X block's cache tail one byte short", 2, State32xBlockSize - 1},
+        {"a 32X block's cache tail cut short before the SVP block", 6,
+         State32xOldBlockSize + 2 + StateSvpBlockSize},
+    };
+    for (const auto& cut : marsCuts) {
+        Bytes mars = good;
+        mars[0x52] = cut.flags;
+        mars.resize(good.size() + cut.blocks);
+        cases.push_back({cut.what, mars});
+    }
 
     Scribble(6);
     Snapshot before = Snapshot::Take();
@@ -598,6 +613,8 @@ TEST_F(MdState, LyingFilesAreRefusedWithTheMessageAndChangeNothing) {
     OsdClearMessages();
     EXPECT_EQ(StateLoadGenesis(3), 0);
     EXPECT_EQ(MessageBitmap(), message);
+    // No refusal started the 32X.
+    EXPECT_EQ(MarsState, MarsStateOff);
 }
 
 TEST_F(MdState, SlotSaveGoesToTheGamesSlotFileAndReplacesIt) {
@@ -697,6 +714,38 @@ TEST_F(MdState, ThirtyTwoXHBlankEnableComesBackFromTheSlaveWhenItTakesH) {
     }
     MarsFreeBuffers();
     MarsState = MarsStateOff;
+}
+
+// A file naming both the 32X and the SVP has both blocks, the 32X block in either form: the
+// SVP block after an older, shorter 32X block is not taken for its cache tail.
+TEST_F(MdState, AnOlder32xBlockBeforeTheSvpBlock) {
+    Scribble(9);
+    ASSERT_EQ(MarsStart(), 1);
+    MarsState = MarsStateRunning;
+    SvpPresence = 3;
+    SvpReset();
+    SvpState.pc = 0x0321;
+    SvpState.iram[5] = 0xCAFE;
+    MarsRegs.comm[3] = 0x5A;
+    Bytes both = SaveToBytes();
+    ASSERT_EQ(both.size(), (size_t)StateMdBaseSize + State32xBlockSize + StateSvpBlockSize);
+    both[0x52] = 6;
+    Bytes older = both;
+    older.erase(older.begin() + StateMdBaseSize + State32xOldBlockSize,
+                older.begin() + StateMdBaseSize + State32xBlockSize);
+    for (const Bytes* file : {&both, &older}) {
+        SCOPED_TRACE(file == &both ? "newer 32X block" : "older 32X block");
+        SvpState.pc = 0;
+        SvpState.iram[5] = 0;
+        MarsRegs.comm[3] = 0;
+        ASSERT_EQ(LoadBytes(*file), 1);
+        EXPECT_EQ(SvpState.pc, 0x0321);
+        EXPECT_EQ(SvpState.iram[5], 0xCAFE);
+        EXPECT_EQ(MarsRegs.comm[3], 0x5A);
+    }
+    MarsFreeBuffers();
+    MarsState = MarsStateOff;
+    SvpPresence = 0;
 }
 
 TEST(StateSlotNames, EveryMachine) {

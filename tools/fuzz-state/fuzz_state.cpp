@@ -1,7 +1,7 @@
 // libFuzzer target over the save-state loaders: the first byte picks the file family and
 // the running machine (Mega Drive with or without the SVP or as a Pico, or a Z80 console), the rest is the
-// file or patches of a good one. A refused file must leave the machine untouched; an accepted one must leave every
-// loaded index, address and depth in range.
+// file or patches of a good one. A file the check passes must load, a refused one must leave the machine untouched;
+// an accepted one must leave every loaded index, address and depth in range.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -140,37 +140,37 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     MarsState = (setup & 8) ? 3 : 0;
     PicoPresence = (setup & 0x10) ? 3 : 0;
     StateCursor f = StateCursor::FromBuffer(file, n);
-    if (setup & 1) {
-        const u8 before = VdpRegs[0] ^ VdpVram[0x1234];
-        if (!StateCheckSms(file, n)) {
-            Check((u8)(VdpRegs[0] ^ VdpVram[0x1234]) == before);
-            return 0;
-        }
-        if (StateReadSms(&f)) {
-            Check(SmsVdp.address <= 0x3FFF && SmsVdp.code <= 3 && Z80Cpu.im <= 2);
-        }
+    // A file the check passes loads whole; one it refuses changes nothing.
+    const u8 before[4] = {VdpRegs[0], VdpVram[0x1234], MdWorkRam[0x100], (u8)Z80Cpu.pc};
+    const bool fits = (setup & 1) ? StateCheckSms(file, n) : StateCheckGenesis(file, n);
+    const bool loaded = (setup & 1) ? StateReadSms(&f) : StateReadGenesis(&f);
+    Check(loaded == fits);
+    if (!loaded) {
+        const u8 after[4] = {VdpRegs[0], VdpVram[0x1234], MdWorkRam[0x100], (u8)Z80Cpu.pc};
+        Check(!memcmp(before, after, sizeof before));
         return 0;
     }
-    if (!StateCheckGenesis(file, n)) return 0;
-    if (StateReadGenesis(&f)) {
-        Check(M68kMainContext.map <= 2 && M68kMainContext.acceptedLevel <= 7);
-        Check((MdZ80BusState.bankBase & 0x7FFF) == 0 && MdZ80BusState.bankBase <= 0xFF8000);
-        Check(VdpState.address <= 0x1FFFF && Z80Cpu.im <= 2);
-        Check(VdpState.dmaRemaining <= 0x10000 && VdpState.heldWriteOffset < 16 &&
-              PsgState.psgLatchedReg <= 7);
-        Check(VdpState.slotsPerLine <= 205 && MdIoGunKind <= 2);
-        for (u8 phase : MdIoSixButtonPhase) Check(phase <= 10);
-        Check(PicoAdpcm.state <= PicoAdpcmStarting && PicoAdpcm.volume <= 7 && PicoAdpcm.stepIndex <= 15);
-        Check(PicoAdpcm.readIndex <= 63 && PicoAdpcm.writeIndex <= 63 && PicoPage <= 0x3F);
-        Check(SvpState.stackPointer <= SvpStackSize && M68kSubContext.map <= 2);
-        Check(StampState.trace < McdWordRamSize && StampState.mapBase < McdWordRamSize &&
-              StampState.destination < McdWordRamSize && StampState.lineStart < McdWordRamSize);
-        if (MarsState == 3) {
-            Check(MarsRegs.bank <= 3 && PwmState.cycle <= 0xFFF);
-            for (const Sh2Context* c : {&Sh2Master, &Sh2Slave})
-                Check(c->wdtLevel <= 15 && c->dmacLevel <= 15 && c->divuLevel <= 15 && c->sciRxLevel <= 15 &&
-                      c->cycles >= -100000 && c->cycles <= 100000);
-        }
+    if (setup & 1) {
+        Check(SmsVdp.address <= 0x3FFF && SmsVdp.code <= 3 && Z80Cpu.im <= 2);
+        return 0;
+    }
+    Check(M68kMainContext.map <= 2 && M68kMainContext.acceptedLevel <= 7);
+    Check((MdZ80BusState.bankBase & 0x7FFF) == 0 && MdZ80BusState.bankBase <= 0xFF8000);
+    Check(VdpState.address <= 0x1FFFF && Z80Cpu.im <= 2);
+    Check(VdpState.dmaRemaining <= 0x10000 && VdpState.heldWriteOffset < 16 &&
+          PsgState.psgLatchedReg <= 7);
+    Check(VdpState.slotsPerLine <= 205 && MdIoGunKind <= 2);
+    for (u8 phase : MdIoSixButtonPhase) Check(phase <= 10);
+    Check(PicoAdpcm.state <= PicoAdpcmStarting && PicoAdpcm.volume <= 7 && PicoAdpcm.stepIndex <= 15);
+    Check(PicoAdpcm.readIndex <= 63 && PicoAdpcm.writeIndex <= 63 && PicoPage <= 0x3F);
+    Check(SvpState.stackPointer <= SvpStackSize && M68kSubContext.map <= 2);
+    Check(StampState.trace < McdWordRamSize && StampState.mapBase < McdWordRamSize &&
+          StampState.destination < McdWordRamSize && StampState.lineStart < McdWordRamSize);
+    if (MarsState == 3) {
+        Check(MarsRegs.bank <= 3 && PwmState.cycle <= 0xFFF);
+        for (const Sh2Context* c : {&Sh2Master, &Sh2Slave})
+            Check(c->wdtLevel <= 15 && c->dmacLevel <= 15 && c->divuLevel <= 15 && c->sciRxLevel <= 15 &&
+                  c->cycles >= -100000 && c->cycles <= 100000);
     }
     return 0;
 }
