@@ -44,7 +44,8 @@ bool StateLoadSvp(StateCursor* file);
 // The PSG's eight register words, as both families' files hold them.
 void StateWalkPsg(StateCursor* file);
 
-// The Master System family file, the same way.
+// The Master System family file, the same way; its load takes the battery bytes as the
+// game's, to be saved at power-off.
 bool StateWriteSms(StateCursor* file);
 bool StateCheckSms(const u8* data, size_t size);
 bool StateReadSms(StateCursor* file);

@@ -147,6 +147,13 @@ bool StateReadSms(StateCursor* k) {
     SmsFields f = {};
     WalkSms(k, f);
     if (!k->Ok()) return false;
+    // The battery bytes loaded are the game's now: the power-off saves them, even when the
+    // game writes none of them again.
+    const u32 battery = f.battery[0] == 1 ? ReadLe16(f.battery + 1) : 0;
+    if (battery > 1) {
+        SramUsedStart = 0;
+        if (SramUsedEnd < battery - 1) SramUsedEnd = battery - 1;
+    }
     Z80Context& z = Z80Cpu;
     z.iff1 &= 1;
     z.iff2 &= 1;

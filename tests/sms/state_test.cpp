@@ -1,12 +1,16 @@
 // The Master System family state file: its layout, the battery and flat-map records, the
 // user's FM switch, and files that lie about their records.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "common/endian.h"
+#include "common/strfmt.h"
+#include "common/test_files.h"
 #include "media/state.h"
+#include "shell/sram_files.h"
 #include "sms_fixture.h"
 #include "sound/psg.h"
 #include "sound/ym2413.h"
@@ -100,6 +104,38 @@ TEST_F(SmsState_, LayoutBatteryAndRoundTrip) {
     file[5] = 9;
     SmsModel = 1;
     EXPECT_EQ(Load(file), 1);
+}
+
+// Battery RAM that came from a state is the game's: the power-off saves it even when the
+// game writes none of it again, and keeps the bytes the game used beyond it.
+TEST_F(SmsState_, BatteryBytesFromAStateAreSavedAtPowerOff) {
+    ScratchFolder scratch{"sms_state_battery"};
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string save = scratch.path + "/Game.ssm";
+    SramUsedStart = 0;
+    SramUsedEnd = 0x7FF;
+    for (u32 i = 0; i < 0x800; i++) SramBuffer[i] = (u8)(i * 7 + 1);
+    const Bytes file = Save();
+    const Bytes battery(SramBuffer, SramBuffer + 0x800);
+    struct Case {
+        u32 usedEnd;  // the running game's, before the load
+        size_t saved;
+    } const cases[] = {{0, 0x800}, {0x1FFF, 0x2000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.usedEnd);
+        memset(SramBuffer, 0xFF, SramCartSize);
+        SramPrepareSms("/games/Game.sms", 0);
+        StrCopy(SramFileName, sizeof SramFileName, save.c_str());
+        SramUsedEnd = c.usedEnd;
+        ASSERT_EQ(Load(file), 1);
+        ASSERT_TRUE(SramSave());
+        const Bytes saved = ReadWholeFile(save);
+        ASSERT_EQ(saved.size(), c.saved);
+        EXPECT_TRUE(std::equal(battery.begin(), battery.end(), saved.begin()));
+        EXPECT_TRUE(std::all_of(saved.begin() + 0x800, saved.end(), [](u8 v) { return v == 0xFF; }));
+        remove(save.c_str());
+    }
+    SramFileName[0] = 0;
 }
 
 TEST_F(SmsState_, LoadedMapperRebuildsThePages) {
