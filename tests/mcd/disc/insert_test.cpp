@@ -274,12 +274,13 @@ struct CdDriveInsert : CdInsert {
     static std::vector<u8> Header(const std::string& title) {
         std::vector<u8> sector(2048, 0);
         memcpy(&sector[0x100], "SEGA MEGA DRIVE ", 16);
-        std::string padded = title + std::string(48 - title.size(), ' ');
-        memcpy(&sector[0x150], padded.data(), 48);
+        const std::string padded = Padded(title);
+        memcpy(&sector[0x150], padded.data(), padded.size());
         sector[0x20B] = 0x7A;
         return sector;
     }
-    static std::string Padded(const std::string& s) { return s + std::string(48 - s.size(), ' '); }
+    // The 48-byte title field; a longer title is cut to it.
+    static std::string Padded(const std::string& s) { return (s + std::string(48, ' ')).substr(0, 48); }
 };
 
 TEST_F(CdDriveInsert, TableOfContentsAndHeaderFromTheDrive) {
