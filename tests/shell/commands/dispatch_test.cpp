@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "common/test_files.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/mcd.h"
 #include "media/avi.h"
@@ -38,7 +40,13 @@ std::vector<u8> ShownOnly(const char* text) {
 }
 
 struct CommandFixture : ::testing::Test {
+    // A Mega-CD's power-off saves its backup RAM: into a folder of the test's own.
+    ScratchFolder scratch{"commands"};
     void SetUp() override {
+        ASSERT_FALSE(scratch.path.empty());
+        snprintf(SRMFiles, sizeof SRMFiles, "%s/", scratch.path.c_str());
+        snprintf(SxMFiles, sizeof SxMFiles, "%s/", scratch.path.c_str());
+        snprintf(BRMFiles, sizeof BRMFiles, "%s/", scratch.path.c_str());
         SndFakeAvailable = true;
         SoundDisabled = 0;
         AlternateTiming = 0;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "common/test_files.h"
 #include "cpu/m68k/m68k.h"
 #include "mars/mars.h"
 #include "mcd/mcd.h"
@@ -23,7 +25,13 @@ extern const char* WinNativeLastBox;
 namespace {
 
 struct MachineFixture : ::testing::Test {
+    // A Mega-CD's power-off saves its backup RAM: into a folder of the test's own.
+    ScratchFolder scratch{"machine"};
     void SetUp() override {
+        ASSERT_FALSE(scratch.path.empty());
+        snprintf(SRMFiles, sizeof SRMFiles, "%s/", scratch.path.c_str());
+        snprintf(SxMFiles, sizeof SxMFiles, "%s/", scratch.path.c_str());
+        snprintf(BRMFiles, sizeof BRMFiles, "%s/", scratch.path.c_str());
         SndFakeAvailable = true;
         SoundDisabled = 0;
         CurrentWaveFormat = 1;
@@ -85,6 +93,7 @@ TEST_F(MachineFixture, HardResetWithoutMachineStartsAnEmptyMasterSystem) {
 // and the main CPU loops at address 0.
 TEST_F(MachineFixture, MegaCdStartsAndRunsWithoutItsBios) {
     SCDEURBIOS[0] = 0;
+    BRMPerGame = 0;
     WinNativeModalAllowed = 1;
     WinNativeLastBox = nullptr;
     ASSERT_EQ(SysSelectMachine(MachineMegaCd, 2, 1, 0), 1);
@@ -101,6 +110,10 @@ TEST_F(MachineFixture, MegaCdStartsAndRunsWithoutItsBios) {
     SysPowerOff();
     EXPECT_EQ(McdPrgRam, nullptr);
     EXPECT_EQ(MdRomImage, nullptr);
+    // The backup RAM went into its folder.
+    bool saved = false;
+    EXPECT_EQ(ReadWholeFile(scratch.path + "/internal_e.brm", &saved).size(), 0x2000u);
+    EXPECT_TRUE(saved);
 }
 
 TEST_F(MachineFixture, OtherMachinesDropTheMegaCdCartridge) {
