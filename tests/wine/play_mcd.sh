@@ -81,16 +81,17 @@ start_program "$prog" game.cue
 await disc g
 check_no_surprise
 expect_leds disc "1 0"
-# The open tray blinks about twice a second: over two seconds some shots show it, some not.
+# The open tray blinks (16 frames shown, 16 hidden): shots are taken until some show it and
+# some not, for as long as a busy machine needs.
 shown=0 hidden=0
-for i in $(seq 10); do
-  shot "tray$i"
-  if tray_shown "tray$i"; then shown=$((shown + 1)); else hidden=$((hidden + 1)); fi
-  sleep 0.13
-done
-echo "tray: shown in $shown shots, hidden in $hidden"
-[ $shown -gt 0 ] || fail "the open tray is never shown"
-[ $hidden -gt 0 ] || fail "the open tray does not blink"
+tray_blinks() {
+  shot tray
+  if tray_shown tray; then shown=$((shown + 1)); else hidden=$((hidden + 1)); fi
+  why="shown in $shown shots, hidden in $hidden"
+  [ $shown -gt 0 ] && [ $hidden -gt 0 ]
+}
+wait_for 120 "the open tray does not blink" tray_blinks
+echo "tray: $why"
 close_program
 
 step=cart_on_md
