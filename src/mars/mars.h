@@ -86,7 +86,21 @@ void MarsResetRegisters();
 void MarsRaiseVInt();
 void MarsRaiseHInt();
 void MarsDreqFifoWrite();
+// Fills the SH-2s' data map and installs the fetch rule below as their Sh2FetchSelect.
 void MarsInstallSh2Map();
+// The SH-2s' fetch rule over the 32X's buffers (null: reads 0xFF): own cache data for
+// 0xC0000000-0xC0003FFF; then, with bits 31-28 cleared, 0x02000000-0x023FFFFF the
+// cartridge (4 MB), 0x06000000-0x0603FFFF SDRAM (256 KB), anything else the CPU's boot
+// ROM (master 2 KB, slave 1 KB), each mirrored by its size. Set by MarsStart, cleared by
+// MarsFreeBuffers (then Sh2FetchChanged).
+struct MarsFetchBuffers {
+    const u8* bootMaster;  // 2 KB
+    const u8* bootSlave;   // 1 KB
+    const u8* cart;        // 4 MB
+    const u8* sdram;       // 256 KB
+};
+extern MarsFetchBuffers MarsFetchMemory;
+void MarsFetchRegion(Sh2Context* context, u32 address, Sh2FetchBlock* block);
 
 // ---- VDP
 void MarsVdpAutoFill();
@@ -108,6 +122,13 @@ void Sh2CacheEnable();
 void Sh2CacheDisable();
 void Sh2CachePurge(Sh2Context* c);
 void Sh2WatchdogSliceEnd(Sh2Context* c, s32 sliceBudget);
+// The division unit, for the register routines: after a long write to DVDNT (32 / 32
+// signed), and after a long write to DVDNTL while dvdnthWritten is set (64 / 32 signed;
+// clears it). Division by 0 sets DVCR bit 0 and leaves the operands; a quotient that does
+// not fit (0x80000000 / -1 included) sets it with 0x7FFFFFFF or 0x80000000 by the operands'
+// signs and DVDNTH 0.
+void Sh2DivuDivide32(Sh2Context* context);
+void Sh2DivuDivide64(Sh2Context* context);
 
 // ---- PWM
 struct PwmStateRecord {

@@ -6,6 +6,22 @@
 #include "md/md.h"
 
 u8 Sh2ScratchArea[0x1000];
+MarsFetchBuffers MarsFetchMemory = {};
+
+static void mirror(Sh2FetchBlock* b, const u8* buffer, u32 address, u32 size) {
+    b->base = buffer;
+    b->address = address & ~(size - 1);
+    b->size = buffer ? size : 0;
+}
+
+void MarsFetchRegion(Sh2Context* c, u32 address, Sh2FetchBlock* b) {
+    if (address >= 0xC0000000u && address < 0xC0004000u) return mirror(b, c->cacheData, address, 0x1000);
+    u32 a = address & 0x0FFFFFFF;
+    if (a >= 0x02000000 && a < 0x02400000) return mirror(b, MarsFetchMemory.cart, address, 0x400000);
+    if (a >= 0x06000000 && a < 0x06040000) return mirror(b, MarsFetchMemory.sdram, address, 0x40000);
+    if (c->isMaster & 1) return mirror(b, MarsFetchMemory.bootMaster, address, 0x800);
+    mirror(b, MarsFetchMemory.bootSlave, address, 0x400);
+}
 
 namespace {
 
@@ -163,6 +179,7 @@ void Sh2SdramWriteWord(Sh2Context*, u32 a, u32 v) { MarsWrite16(MarsSdram, a, kS
 void Sh2SdramWriteLong(Sh2Context*, u32 a, u32 v) { MarsWrite32(MarsSdram, a, kSdramMask, v); }
 
 void MarsInstallSh2Map() {
+    Sh2FetchSelect = MarsFetchRegion;
     Sh2MemMapClear();
     for (u32 r : {0x00u, 0x20u})
         set(r, Sh2SysReadByte, Sh2SysReadWord, Sh2SysReadLong, Sh2SysWriteByte, Sh2SysWriteWord,

@@ -94,7 +94,7 @@ void MarsFreeBuffers() {
     free_block(MarsBootArea);
     for (u32 r : {0x02u, 0x06u, 0x22u, 0x26u}) Sh2SetDirect(r, nullptr, nullptr, 0);
     MarsMapFrameBuffer();
-    Sh2MarsMemory = {};
+    MarsFetchMemory = {};
     Sh2FetchChanged();
     M68kMapChanged(M68kMapMegaDrive);  // the boot area and the ROM windows are gone
 }
@@ -150,7 +150,7 @@ int MarsStart() {
     // The SH-2s, the 68000 and the DMA take turns, and the fill's busy flag tells when it
     // clears: a wait loop's passes within a turn repeat exactly.
     Sh2SkipWaitLoops = true;
-    Sh2MarsMemory = {MarsBootArea + MarsBootMasterOffset, MarsBootArea + MarsBootSlaveOffset, MdRomImage,
+    MarsFetchMemory = {MarsBootArea + MarsBootMasterOffset, MarsBootArea + MarsBootSlaveOffset, MdRomImage,
                      MarsSdram};
     Sh2FetchChanged();
     Sh2SliceEnd = Sh2WatchdogSliceEnd;

@@ -3,7 +3,7 @@
 //
 // Driving the pair (the 32X machine):
 //   Sh2MemMap.readLong[0x06] = ...;            // fill the six tables (all ones until then)
-//   Sh2MarsMemory = {bootMaster, bootSlave, cart, sdram};  Sh2FetchChanged();
+//   Sh2FetchSelect = ...;  Sh2FetchChanged();  // the fetch regions' selector (0xFF until then)
 //   Sh2ResetPair();                              // vectors through each CPU's read-long
 //   Sh2Master.cycles += n; Sh2Slave.cycles += n; Sh2Run(&Sh2Master); Sh2Run(&Sh2Slave);
 // Never assign the budget: the negative overshoot of the last slice stays in it.
@@ -120,24 +120,12 @@ struct Sh2FetchBlock {
     u32 size;
 };
 typedef void (*Sh2FetchSelectFn)(Sh2Context* context, u32 address, Sh2FetchBlock* block);
-// The installed selector; Sh2FetchMarsRegion by default.
+// The installed selector (the 32X's is MarsFetchRegion); by default nothing is there.
 extern Sh2FetchSelectFn Sh2FetchSelect;
 // The core keeps each context's last block across slices and jumps; whoever changes what
 // the selector answers (installs another, moves a buffer) calls this between runs.
 void Sh2FetchChanged();
 
-// The 32X's fetch rule over the machine's buffers (null: reads 0xFF): own cache data for
-// 0xC0000000-0xC0003FFF; then, with bits 31-28 cleared, 0x02000000-0x023FFFFF the
-// cartridge (4 MB), 0x06000000-0x0603FFFF SDRAM (256 KB), anything else the CPU's boot
-// ROM (master 2 KB, slave 1 KB), each mirrored by its size.
-struct Sh2MarsBuffers {
-    const u8* bootMaster;  // 2 KB
-    const u8* bootSlave;   // 1 KB
-    const u8* cart;        // 4 MB
-    const u8* sdram;       // 256 KB
-};
-extern Sh2MarsBuffers Sh2MarsMemory;
-void Sh2FetchMarsRegion(Sh2Context* context, u32 address, Sh2FetchBlock* block);
 
 // ---- running ----
 // Runs `context` until its budget is negative (returns at once when it already is).
@@ -211,15 +199,6 @@ const char* Sh2InstructionName(u16 opcode);
 // itself with the idle-loop routines (DT/BF delay loops collapsed, NOP/BRA loops slept
 // through). The 32X start-up calls it; the entries stay installed.
 void Sh2InstallIdleLoops();
-
-// ---- on-chip division unit ----
-// Called by the on-chip register routines: after a long write to DVDNT (32 / 32 signed),
-// and after a long write to DVDNTL while dvdnthWritten is set (64 / 32 signed; clears
-// it). Division by 0 sets DVCR bit 0 and leaves the operands; a quotient that does not
-// fit (0x80000000 / -1 included) sets it with 0x7FFFFFFF or 0x80000000 by the operands'
-// signs and DVDNTH 0.
-void Sh2DivuDivide32(Sh2Context* context);
-void Sh2DivuDivide64(Sh2Context* context);
 
 // ---- save states ----
 // The persistent fields from `r` through `dmac`, field by field, little-endian, zero

@@ -49,23 +49,8 @@ void Sh2WriteWord(Sh2Context* c, u32 a, u32 v) { Ww(c, a, v); }
 void Sh2WriteLong(Sh2Context* c, u32 a, u32 v) { Wl(c, a, v); }
 
 // ---- fetch regions
-Sh2MarsBuffers Sh2MarsMemory = {};
-Sh2FetchSelectFn Sh2FetchSelect = Sh2FetchMarsRegion;
-
-static void Mirror(Sh2FetchBlock* b, const u8* buffer, u32 address, u32 size) {
-    b->base = buffer;
-    b->address = address & ~(size - 1);
-    b->size = buffer ? size : 0;
-}
-
-void Sh2FetchMarsRegion(Sh2Context* c, u32 address, Sh2FetchBlock* b) {
-    if (address >= 0xC0000000u && address < 0xC0004000u) return Mirror(b, c->cacheData, address, 0x1000);
-    u32 a = address & 0x0FFFFFFF;
-    if (a >= 0x02000000 && a < 0x02400000) return Mirror(b, Sh2MarsMemory.cart, address, 0x400000);
-    if (a >= 0x06000000 && a < 0x06040000) return Mirror(b, Sh2MarsMemory.sdram, address, 0x40000);
-    if (c->isMaster & 1) return Mirror(b, Sh2MarsMemory.bootMaster, address, 0x800);
-    Mirror(b, Sh2MarsMemory.bootSlave, address, 0x400);
-}
+static void no_region(Sh2Context*, u32, Sh2FetchBlock* b) { *b = {}; }
+Sh2FetchSelectFn Sh2FetchSelect = no_region;
 
 // Last block of each context, reused while its PC stays inside: a slice mostly starts
 // where the last one stopped and a jump mostly lands in the block it left.

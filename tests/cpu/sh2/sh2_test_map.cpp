@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/endian.h"
+#include "mars/mars.h"
 
 namespace sh2test {
 
@@ -82,8 +83,8 @@ void Install() {
         Sh2MemMap.writeWord[region] = Write<2>;
         Sh2MemMap.writeLong[region] = Write<4>;
     }
-    Sh2MarsMemory = {bootMaster, bootSlave, cartImage, sdram};
-    Sh2FetchSelect = Sh2FetchMarsRegion;
+    MarsFetchMemory = {bootMaster, bootSlave, cartImage, sdram};  // the 32X's fetch rule
+    Sh2FetchSelect = MarsFetchRegion;
     Sh2FetchChanged();
 }
 

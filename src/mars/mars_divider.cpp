@@ -1,6 +1,6 @@
 // Results of the on-chip division unit, for its register routines: they call these
 // after the long writes that start a division.
-#include "cpu/sh2/sh2.h"
+#include "mars/mars.h"
 
 // Overflow: OVF set, the quotient saturated by the operands' signs, no remainder.
 static void Overflow(Sh2Context* c, bool negative) {

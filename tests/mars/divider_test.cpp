@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "cpu/sh2/sh2.h"
+#include "mars/mars.h"
 
 namespace {
 
