@@ -91,7 +91,7 @@ void write_word(u32 offset, u16 value) {
 }  // namespace
 
 void PwmSetup() {
-    const u64 k = CurrentCountry == 2 ? 1498457702400ull : 1505160069120ull;
+    const u64 k = CurrentCountry == CountryEurope ? 1498457702400ull : 1505160069120ull;
     // 11,025, 22,050 or 44,100 Hz by the output format.
     const double rate = 11025.0 * (1 << (CurrentWaveFormat < 2 ? CurrentWaveFormat : 2));
     PwmState.step = (u32)((double)k / rate + 0.9);

@@ -40,7 +40,7 @@ void MarsFrameSelectRequest(u8 value) {
 
 namespace {
 
-u8 mode_high() { return CurrentCountry == 2 ? 0 : 0x80; }
+u8 mode_high() { return CurrentCountry == CountryEurope ? 0 : 0x80; }
 
 // Byte reads shared by both sides; FEN (offset 0xB) is the caller's.
 u8 read_byte(u32 o) {

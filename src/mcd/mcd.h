@@ -30,7 +30,7 @@ void McdTickSlice();
 struct McdHostLinks {
     // The region's BIOS file cannot be opened: a box with an OK button (Windows-1251 texts).
     void (*biosMissing)(const char* text, const char* caption);
-    // With the 32X running (MarsState 3): its two SH-2s for this many of their cycles, after
+    // With the 32X running (MarsStateRunning): its two SH-2s for this many of their cycles, after
     // every piece of main-CPU time (three SH-2 cycles to one): MarsRunSh2s unless a test
     // puts its own in.
     void (*runSh2s)(s32 cycles);
@@ -115,8 +115,17 @@ void McdMainRegWrite(u32 r, u8 value);
 u8 McdSubRegRead(u32 r);
 void McdSubRegWrite(u32 r, u8 value);
 void McdGateArrayReset();
-// Raises sub interrupt levels given as a mask (0x02 level 1 ... 0x40 level 6), each only
-// when enabled in sub register 0x33; a masked request is lost.
+// The sub CPU's interrupt sources: bit n is level n.
+enum McdSubIrqMask : u8 {
+    McdIrqGraphics = 0x02,        // level 1: the graphics ASIC finished
+    McdIrqMainCpu = 0x04,         // level 2: the main CPU's request
+    McdIrqTimer = 0x08,           // level 3
+    McdIrqDrive = 0x10,           // level 4: the drive's report
+    McdIrqDataController = 0x20,  // level 5: a decoded sector or a transfer's end
+    McdIrqSubcode = 0x40,         // level 6
+};
+// Raises sub interrupt levels given as a mask of McdSubIrqMask, each only when enabled in sub
+// register 0x33; a masked request is lost.
 void McdSubRaiseIrq(u8 mask);
 void McdSubRaiseSubcodeIrq();
 void McdFontExpand();
@@ -172,8 +181,15 @@ void StampRenderMode3();
 // ---------------------------------------------------------------------------
 // The shell's side: disc state, the cartridge shown to the Mega-CD, the drive layer
 
-// Bit 6: tray open (bits 0-5 count frames for the tray picture's blink); bit 4 shows the tray.
-extern u8 CdDiscStatus;
+// The disc's state: no disc, or the tray open, whose frames bits 0-5 count for the tray
+// picture's blink (bit 4 shows it).
+enum CdDiscStatusBits : u8 {
+    CdDiscNone = 0x80,
+    CdDiscTrayOpen = 0x40,
+    CdDiscTrayShown = 0x10,
+    CdDiscBlinkCount = 0x3F,
+};
+extern u8 CdDiscStatus;  // CdDiscStatusBits
 // A cartridge image shown to the Mega-CD at address 0 (the cartridge loader sets it).
 extern u8* McdCartRom;
 extern u32 McdCartRomSize;

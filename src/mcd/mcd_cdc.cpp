@@ -15,16 +15,26 @@ namespace {
 
 CdcStateRecord& C = CdcState;
 enum : u8 { IfNoTransfer = 0x08, IfNoSector = 0x20, IfNoEnd = 0x40 };
+// The internal registers as the sub CPU reads them; the fourth status byte (15) is the last.
+enum : u32 {
+    ReadComIn = 0,
+    ReadIfStat = 1,
+    ReadByteCount = 2,
+    ReadHeader = 4,
+    ReadBlockPointer = 8,
+    ReadWriteAddress = 10,
+    ReadStatus = 12,
+};
 
 u16 Get14(int lowReg) { return (u16)((C.write[lowReg] | C.write[lowReg + 1] << 8) & 0x3FFF); }
 void Set14(int lowReg, u32 v) {
     C.write[lowReg] = (u8)v;
     C.write[lowReg + 1] = (u8)((v >> 8) & 0x3F);
 }
-u32 ByteCount() { return (u32)(C.write[2] | C.write[3] << 8); }
+u32 ByteCount() { return (u32)(C.write[CdcRegByteCount] | C.write[CdcRegByteCount + 1] << 8); }
 void SetByteCount(u32 v) {
-    C.write[2] = (u8)v;
-    C.write[3] = (u8)(v >> 8);
+    C.write[CdcRegByteCount] = (u8)v;
+    C.write[CdcRegByteCount + 1] = (u8)(v >> 8);
 }
 u16 DmaAddress() { return (u16)(C.dmaLow | C.dmaHigh << 8); }
 void SetDmaAddress(u32 v) {
@@ -33,11 +43,11 @@ void SetDmaAddress(u32 v) {
 }
 
 void EndTransfer() {
-    C.mode = (u8)((C.mode | 0x80) & ~0x40);
+    C.mode = (u8)((C.mode | CdcModeEnd) & ~CdcModeDataReady);
     C.ifStatus |= IfNoTransfer;
-    if (C.write[1] & 0x40) {
+    if (C.write[CdcRegIfCtrl] & CdcIfTransferIrq) {
         C.ifStatus &= (u8)~IfNoEnd;
-        McdSubRaiseIrq(0x20);
+        McdSubRaiseIrq(McdIrqDataController);
     }
 }
 
@@ -45,25 +55,26 @@ u8 ReadInternal(u32 i) {
     static const u32 flagged = 0x73F2;  // 1, 4-9, 12-14
     if (flagged & (1u << i)) C.readFlags |= 1u << i;
     switch (i) {
-        case 0: return C.write[0];
-        case 1: return C.ifStatus;
-        case 2: return C.write[2];
-        case 3: return C.write[3];
-        case 4:
-        case 5:
-        case 6:
-        case 7: return C.head[i - 4];
-        case 8: return C.write[12];
-        case 9: return C.write[13];
-        case 10: return C.write[8];
-        case 11: return C.write[9];
-        case 12:
-        case 13:
-        case 14: return C.status[i - 12];
+        case ReadComIn: return C.write[0];
+        case ReadIfStat: return C.ifStatus;
+        case ReadByteCount:
+        case ReadByteCount + 1: return C.write[CdcRegByteCount + (i - ReadByteCount)];
+        case ReadHeader:
+        case ReadHeader + 1:
+        case ReadHeader + 2:
+        case ReadHeader + 3: return C.head[i - ReadHeader];
+        case ReadBlockPointer:
+        case ReadBlockPointer + 1: return C.write[CdcRegBlockPointer + (i - ReadBlockPointer)];
+        case ReadWriteAddress:
+        case ReadWriteAddress + 1: return C.write[CdcRegWriteAddress + (i - ReadWriteAddress)];
+        case ReadStatus:
+        case ReadStatus + 1:
+        case ReadStatus + 2: return C.status[i - ReadStatus];
         default: {
             u8 v = C.status[3];
             C.ifStatus |= IfNoSector;
-            if ((C.write[10] & 0x80) && (C.write[1] & 0x20) && (C.readFlags & flagged) == flagged)
+            if ((C.write[CdcRegCtrl0] & CdcCtrl0Decoder) && (C.write[CdcRegIfCtrl] & CdcIfSectorIrq) &&
+                (C.readFlags & flagged) == flagged)
                 C.status[3] = 0x80;
             return v;
         }
@@ -73,39 +84,39 @@ u8 ReadInternal(u32 i) {
 void WriteInternal(u32 i, u8 v) {
     C.write[i] = v;
     switch (i) {
-        case 1:
-            if (!(v & 0x02)) {
+        case CdcRegIfCtrl:
+            if (!(v & CdcIfDataOut)) {
                 SetByteCount(0);
                 C.ifStatus |= IfNoTransfer;
             }
             break;
-        case 6:
-            if (C.write[1] & 0x02) {
+        case CdcRegTransferTrigger:
+            if (C.write[CdcRegIfCtrl] & CdcIfDataOut) {
                 C.ifStatus &= (u8)~IfNoTransfer;
-                C.mode &= 0x7F;
+                C.mode &= (u8)~CdcModeEnd;
                 C.offset = 0;
             }
             break;
-        case 7: C.ifStatus |= IfNoEnd; break;
-        case 15: CdcReset(); break;
+        case CdcRegTransferAck: C.ifStatus |= IfNoEnd; break;
+        case CdcRegReset: CdcReset(); break;
     }
 }
 
 u16 HostRead(u8 destination) {
-    if ((C.ifStatus & IfNoTransfer) || (C.mode & 7) != destination) return 0;
+    if ((C.ifStatus & IfNoTransfer) || (C.mode & CdcModeDestination) != destination) return 0;
     s32 count = (s32)ByteCount() - 2;
     SetByteCount(count > 0 ? (u32)count : 0);
     if (count <= 0) EndTransfer();
-    u32 a = Get14(4) & 0x3FFE;
+    u32 a = Get14(CdcRegDataAddress) & 0x3FFE;
     u16 word = (u16)(CdcBuffer[a] << 8 | CdcBuffer[a + 1]);
-    Set14(4, a + 2);
+    Set14(CdcRegDataAddress, a + 2);
     return word;
 }
 
 }  // namespace
 
 void CdcReset() {
-    u8 destination = C.mode & 7;
+    u8 destination = C.mode & CdcModeDestination;
     C = CdcStateRecord{};
     C.mode = destination;
     C.ifStatus = 0xFF;
@@ -130,7 +141,9 @@ u8 CdcReadReg(u32 r) {
 
 void CdcWriteReg(u32 r, u8 value) {
     switch (r) {
-        case 0x04: C.mode = (u8)((C.mode & 0xC0) | (value & 7)); return;
+        case 0x04:
+            C.mode = (u8)((C.mode & (CdcModeDataReady | CdcModeEnd)) | (value & CdcModeDestination));
+            return;
         case 0x05: C.regAddress = value & 0x0F; return;
         case 0x0A: C.dmaHigh = value; return;
         case 0x0B: C.dmaLow = value; return;
@@ -144,14 +157,14 @@ void CdcWriteReg(u32 r, u8 value) {
     }
 }
 
-u16 CdcReadHostDataMain() { return HostRead(2); }
-u16 CdcReadHostDataSub() { return HostRead(3); }
+u16 CdcReadHostDataMain() { return HostRead(CdcDestMainCpu); }
+u16 CdcReadHostDataSub() { return HostRead(CdcDestSubCpu); }
 
 void CdcLoadSector() {
-    if (!(C.write[10] & 0x80)) return;
-    if (C.write[10] & 0x04) {
-        u32 w = Get14(8);
-        Set14(12, w);
+    if (!(C.write[CdcRegCtrl0] & CdcCtrl0Decoder)) return;
+    if (C.write[CdcRegCtrl0] & CdcCtrl0WriteBuffer) {
+        u32 w = Get14(CdcRegWriteAddress);
+        Set14(CdcRegBlockPointer, w);
         if (McdSubRegs[0x36] & 1) {
             for (u32 k = 0; k < 4; k++) CdcBuffer[(w + k) & 0x3FFF] = C.head[k];
             for (u32 k = 0; k < 2048; k++) CdcBuffer[(w + 4 + k) & 0x3FFF] = CdSectorBuffer[k];
@@ -159,14 +172,16 @@ void CdcLoadSector() {
         } else {
             for (u32 k = 0; k < 2352; k++) CdcBuffer[(w + k) & 0x3FFF] = CdSectorBuffer[k];
         }
-        Set14(8, (w + 2352) & 0x3FFF);
+        Set14(CdcRegWriteAddress, (w + 2352) & 0x3FFF);
     }
     C.status[0] |= 0x80;
-    C.status[2] = (u8)(C.write[11] & ((C.write[10] & 0x10) ? 0x08 : 0x0C));
-    C.status[3] = (C.write[10] & 0x02) ? 0x20 : 0;
-    if (C.write[1] & 0x20) {
+    C.status[2] =
+        (u8)(C.write[CdcRegCtrl1] &
+             ((C.write[CdcRegCtrl0] & CdcCtrl0AutoCorrect) ? CdcCtrl1Mode : CdcCtrl1Mode | CdcCtrl1Form));
+    C.status[3] = (C.write[CdcRegCtrl0] & CdcCtrl0Quality) ? 0x20 : 0;
+    if (C.write[CdcRegIfCtrl] & CdcIfSectorIrq) {
         C.ifStatus &= (u8)~IfNoSector;
-        McdSubRaiseIrq(0x20);
+        McdSubRaiseIrq(McdIrqDataController);
         C.readFlags = 0;
     }
 }
@@ -176,24 +191,24 @@ void CdcDmaStep() {
     u8* base;
     u32 size, start;
     u32 dma = DmaAddress();
-    switch (C.mode & 7) {
-        case 2:
-        case 3: C.mode |= 0x40; return;
-        case 4:
+    switch (C.mode & CdcModeDestination) {
+        case CdcDestMainCpu:
+        case CdcDestSubCpu: C.mode |= CdcModeDataReady; return;
+        case CdcDestPcm:
             if (!PcmWaveRam) return;
             base = PcmWaveRam;
             size = PcmWaveRamSize;
             start = (PcmState.waveBank & 0x0F) * 4096u + (dma & 0x3FF) * 4;
             SetDmaAddress((dma + 64) & 0x3FF);
             break;
-        case 5:
+        case CdcDestPrgRam:
             if (!McdPrgRam) return;
             base = McdPrgRam;
             size = McdPrgRamSize;
             start = (dma & 0xFFFF) * 8;
             SetDmaAddress((dma + 32) & 0xFFFF);
             break;
-        case 7:
+        case CdcDestWordRam:
             if (McdMainRegs[3] & McdMode1M) {
                 if (!McdWordRam1M) return;
                 size = McdWordRamSize / 2;
@@ -215,9 +230,9 @@ void CdcDmaStep() {
     u32 n = 256;
     bool last = count <= 255;
     if (last) n = count + 1;
-    u32 from = Get14(4);
+    u32 from = Get14(CdcRegDataAddress);
     for (u32 k = 0; k < n; k++) base[(start + k) % size] = CdcBuffer[(from + k) & 0x3FFF];
     SetByteCount((ByteCount() - n) & 0xFFF);
-    Set14(4, (from + n) & 0x3FFF);
+    Set14(CdcRegDataAddress, (from + n) & 0x3FFF);
     if (last) EndTransfer();
 }

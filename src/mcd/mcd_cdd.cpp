@@ -39,7 +39,7 @@ u32 TrackCount() {
 }
 
 // No disc: none in the drive, or no table of contents for it.
-bool NoDisc() { return (CdDiscStatus & 0x80) || !CdCurrentToc || !TrackCount(); }
+bool NoDisc() { return (CdDiscStatus & CdDiscNone) || !CdCurrentToc || !TrackCount(); }
 
 void SetNibble(u32 reg, u8 v) {
     u32 w = (reg - 0x38) / 2;
@@ -66,36 +66,36 @@ void Bcd2(u32 reg, u32 v) {
 }
 
 void Report(u8 r) {
-    if (r <= 2 && NoDisc()) {
-        SetSR(0xB, 0xF);
+    if (r <= CddReportTrack && NoDisc()) {
+        SetSR(CddStatusNoDisc, CddReportNone);
         return;
     }
-    if (r >= 3 && NoDisc()) {
-        SetSR(7, 0xF);
+    if (r >= CddReportLeadOut && NoDisc()) {
+        SetSR(CddStatusNotReady, CddReportNone);
         return;
     }
     switch (r) {
-        case 0: CddLbaToBcdMsf(D.lba); break;
-        case 1: {
+        case CddReportAbsoluteTime: CddLbaToBcdMsf(D.lba); break;
+        case CddReportRelativeTime: {
             s32 start = (s32)(CdCurrentToc[1 + D.track] & 0xFFFFFF);
             CddLbaToBcdMsf(D.lba - start - 150);
             break;
         }
-        case 2:
+        case CddReportTrack:
             Bcd2(0x3A, D.track);
             SetNibble(0x3C, 0);
             SetNibble(0x3D, 1);
             SetNibble(0x3E, 0);
             SetNibble(0x3F, 0);
             break;
-        case 3:
+        case CddReportLeadOut:
             CddLbaToBcdMsf((s32)CdCurrentToc[1]);
             D.status[4] = 0;
             break;
-        case 4: {
+        case CddReportTrackCount: {
             CdInsertDisc();
             if (NoDisc()) {
-                SetSR(7, 0xF);
+                SetSR(CddStatusNotReady, CddReportNone);
                 return;
             }
             // A table of contents counts 1 to 99 tracks.
@@ -105,12 +105,12 @@ void Report(u8 r) {
             Bcd2(0x3C, n);
             D.status[3] = D.status[4] = 0;
             if (Nibble(0x38) == 0) {
-                SetNibble(0x38, 9);
-                D.savedWord0 = (u16)((D.savedWord0 & 0x00FF) | 0x0900);
+                SetNibble(0x38, CddStatusReadingToc);
+                D.savedWord0 = (u16)((D.savedWord0 & 0x00FF) | CddStatusReadingToc << 8);
             }
             break;
         }
-        case 5: {
+        case CddReportTrackStart: {
             u32 n = TrackCount();
             u32 t = (u32)McdSubRegs[0x46] * 10 + McdSubRegs[0x47];
             u8 extra = McdSubRegs[0x47];
@@ -135,7 +135,7 @@ void Play(s32 target) {
     D.playDelay = (dist >= -4 && dist <= 4) ? 8 : 28;
     D.lba = target;
     CddFindTrack();
-    D.mode = 1;
+    D.mode = CddModePlaying;
     CddReading = 1;
     McdSubRegs[0x36] = D.dataFlag;
     if (!D.dataFlag) {
@@ -145,8 +145,8 @@ void Play(s32 target) {
     }
     Bcd2(0x3A, D.track);
     for (u32 r = 0x3C; r <= 0x41; r++) SetNibble(r, 0);
-    SetSR(2, 0xF);
-    SetSaved(1, 0);
+    SetSR(CddStatusSeeking, CddReportNone);
+    SetSaved(CddStatusPlaying, CddReportAbsoluteTime);
 }
 
 }  // namespace
@@ -186,7 +186,7 @@ void CddFindTrack() {
     while (k < n + 1 && (s32)(CdCurrentToc[2 + k] & 0xFFFFFF) <= D.lba) k++;
     if (k > n) {
         D.lba = (s32)(CdCurrentToc[1] & 0xFFFFFF) - 1;
-        D.savedWord0 = (u16)((D.savedWord0 & 0x00FF) | 0x0C00);
+        D.savedWord0 = (u16)((D.savedWord0 & 0x00FF) | CddStatusLeadOut << 8);
         return;
     }
     D.track = (u8)(k ? k : 1);
@@ -198,95 +198,96 @@ void CddReset() {
     CdSectorReady = 0;
     CdAudioState = 0;
     CddReading = 0;
-    CdDiscStatus = 0x80;
+    CdDiscStatus = CdDiscNone;
     D.lba = -150;
-    D.tickPeriod = CurrentCountry == 2 ? 164897 : 166416;
+    D.tickPeriod = CurrentCountry == CountryEurope ? 164897 : 166416;
 }
 
 void CddCommand() {
     u8 c = McdSubRegs[0x42] & 0x0F;
-    if (McdSubRegs[0x43] & 0x0F) c = 0x0F;  // takes the row of other commands
+    if (McdSubRegs[0x43] & 0x0F) c = CddCommandOther;  // takes the row of other commands
     D.status[0] = D.savedWord0;
-    D.status[4] = (D.mode & 1) && D.dataFlag ? 0x0400 : 0;
-    bool tested = c != 0 && c != 1 && c != 2 && c != 0xD;
+    D.status[4] = (D.mode & CddModePlaying) && D.dataFlag ? 0x0400 : 0;
+    bool tested =
+        c != CddCommandGetStatus && c != CddCommandStop && c != CddCommandReport && c != CddCommandOpenTray;
     // An open tray has no table to test: closing it decides.
-    bool none = c == 0xC ? (CdDiscStatus & 0x80) != 0 : NoDisc();
+    bool none = c == CddCommandCloseTray ? (CdDiscStatus & CdDiscNone) != 0 : NoDisc();
     if (tested && none) {
-        SetSR(7, 0xF);
+        SetSR(CddStatusNotReady, CddReportNone);
     } else {
         switch (c) {
-            case 0:
+            case CddCommandGetStatus:
                 if (NoDisc())
-                    SetSR(0xB, 0xF);
-                else if ((D.status[0] & 0x0F) < 4)
+                    SetSR(CddStatusNoDisc, CddReportNone);
+                else if ((D.status[0] & 0x0F) < CddReportTrackCount)
                     Report((u8)(D.status[0] & 0x0F));
                 break;
-            case 1:
+            case CddCommandStop:
                 StopAudio();
                 McdSubRegs[0x36] = 1;
-                SetSR(0, 0xF);
-                SetSaved(0, 0xF);
+                SetSR(CddStatusStopped, CddReportNone);
+                SetSaved(CddStatusStopped, CddReportNone);
                 ClearWords();
-                if (NoDisc()) SetSR(0xB, 0xF);
+                if (NoDisc()) SetSR(CddStatusNoDisc, CddReportNone);
                 break;
-            case 2: {
+            case CddCommandReport: {
                 u8 r = McdSubRegs[0x45] & 0x0F;
                 D.status[0] = (u16)((D.status[0] & 0xFF00) | r);
                 D.savedWord0 = (u16)((D.savedWord0 & 0xFF00) | r);
                 Report(r);
                 break;
             }
-            case 3: Play(CddBcdMsfToLba(&McdSubRegs[0x44])); break;
-            case 4:
+            case CddCommandPlay: Play(CddBcdMsfToLba(&McdSubRegs[0x44])); break;
+            case CddCommandSeek:
                 StopAudio();
                 D.lba = CddBcdMsfToLba(&McdSubRegs[0x44]);
                 CddFindTrack();
                 McdSubRegs[0x36] = 1;
-                SetSR(2, 0xF);
-                SetSaved(4, 0);
+                SetSR(CddStatusSeeking, CddReportNone);
+                SetSaved(CddStatusPaused, CddReportAbsoluteTime);
                 ClearWords();
                 break;
-            case 6:
-            case 0xA:
+            case CddCommandPause:
+            case CddCommandPauseToo:
                 StopAudio();
                 McdSubRegs[0x36] = 1;
-                SetSR(4, 0);
-                SetSaved(4, 0);
+                SetSR(CddStatusPaused, CddReportAbsoluteTime);
+                SetSaved(CddStatusPaused, CddReportAbsoluteTime);
                 D.status[4] = 0;
                 break;
-            case 7:
+            case CddCommandResume:
                 CdAudioState = 0;
                 CddReading = 0;
                 Play(D.lba);
                 break;
-            case 8:
-                D.mode = (u8)((D.mode & 1) | 2);
-                SetNibble(0x38, 3);
-                D.savedWord0 = (u16)((D.savedWord0 & 0x00FF) | 0x0300);
+            case CddCommandForward:
+                D.mode = (u8)((D.mode & CddModePlaying) | CddModeForward);
+                SetNibble(0x38, CddStatusScanning);
+                D.savedWord0 = (u16)((D.savedWord0 & 0x00FF) | CddStatusScanning << 8);
                 break;
-            case 9:
-                D.mode = (u8)((D.mode & 1) | 4);
-                SetNibble(0x38, 3);
-                D.savedWord0 = (u16)((D.savedWord0 & 0x00FF) | 0x0300);
+            case CddCommandRewind:
+                D.mode = (u8)((D.mode & CddModePlaying) | CddModeRewind);
+                SetNibble(0x38, CddStatusScanning);
+                D.savedWord0 = (u16)((D.savedWord0 & 0x00FF) | CddStatusScanning << 8);
                 break;
-            case 0xC:
-                SetSR(7, 0xF);
-                if (CdDiscStatus & 0x40) {
+            case CddCommandCloseTray:
+                SetSR(CddStatusNotReady, CddReportNone);
+                if (CdDiscStatus & CdDiscTrayOpen) {
                     // Closing an empty tray leaves no disc.
-                    CdDiscStatus = CdCurrentToc ? 0 : 0x80;
-                    SetSR(0xE, 0xF);
+                    CdDiscStatus = CdCurrentToc ? 0 : CdDiscNone;
+                    SetSR(CddStatusTrayMoved, CddReportNone);
                 }
-                SetSaved(0, 0xF);
+                SetSaved(CddStatusStopped, CddReportNone);
                 ClearWords();
                 break;
-            case 0xD:
-                SetSR(7, 0xF);
-                if (!(CdDiscStatus & 0x40)) {
+            case CddCommandOpenTray:
+                SetSR(CddStatusNotReady, CddReportNone);
+                if (!(CdDiscStatus & CdDiscTrayOpen)) {
                     StopAudio();
-                    CdDiscStatus = 0x40;
-                    SetSR(0xE, 0xF);
+                    CdDiscStatus = CdDiscTrayOpen;
+                    SetSR(CddStatusTrayMoved, CddReportNone);
                 }
-                SetSaved(5, 0xF);
+                SetSaved(CddStatusTrayOpen, CddReportNone);
                 ClearWords();
                 break;
             default: ClearWords(); break;
@@ -302,10 +303,10 @@ void CddTick() {
     D.tickAccum += 795;
     if (D.tickAccum < D.tickPeriod) return;
     D.tickAccum -= D.tickPeriod;
-    if (D.mode & 1) CdRequestSector();
+    if (D.mode & CddModePlaying) CdRequestSector();
     bool take = true;
     if (D.playDelay) take = --D.playDelay == 0;
-    if (take && (D.mode & 1)) {
+    if (take && (D.mode & CddModePlaying)) {
         CdFetchSector();
         if (CdSectorReady & 1) {
             CddReceiveSector();
@@ -321,7 +322,7 @@ void CddTick() {
         }
         for (u32 r = 0x38; r <= 0x40; r++) sum += McdSubRegs[r];
         McdSubRegs[0x41] = (u8)(~sum & 0x0F);
-        McdSubRaiseIrq(0x10);
+        McdSubRaiseIrq(McdIrqDrive);
     }
 }
 
@@ -338,14 +339,14 @@ void CddReceiveSector() {
     CdcMakeHeaderTime(CdcState.head, D.lba);
     CdcState.head[3] = 1;
     CdcLoadSector();
-    if (CdcState.write[11] & 1) memset(CdcState.head, 0, 4);
+    if (CdcState.write[CdcRegCtrl1] & CdcCtrl1ClearHeader) memset(CdcState.head, 0, 4);
     s32 step = 0;
-    if (D.mode & 2)
+    if (D.mode & CddModeForward)
         step = 16;
-    else if (D.mode & 4)
+    else if (D.mode & CddModeRewind)
         step = (u32)D.lba < 16 ? -D.lba : -16;
     if (!(McdSubRegs[0x36] & 1)) {
-        if (!(D.mode & 6)) step = 1;
+        if (!(D.mode & (CddModeForward | CddModeRewind))) step = 1;
         if (CdAudioState) {
             if (!(CdAudioState & 2))
                 for (int i = 0; i < 2 && CdAudioFill + SectorBytes < CdAudioRingBytes; i++)

@@ -3,13 +3,55 @@
 #pragma once
 #include "common/types.h"
 
+// The sub CPU's drive commands (register 0x42; a non-zero register 0x43 makes any other).
+enum CddCommandCode : u8 {
+    CddCommandGetStatus = 0x0,
+    CddCommandStop = 0x1,
+    CddCommandReport = 0x2,
+    CddCommandPlay = 0x3,
+    CddCommandSeek = 0x4,
+    CddCommandPause = 0x6,
+    CddCommandResume = 0x7,
+    CddCommandForward = 0x8,
+    CddCommandRewind = 0x9,
+    CddCommandPauseToo = 0xA,  // a second pause
+    CddCommandCloseTray = 0xC,
+    CddCommandOpenTray = 0xD,
+    CddCommandOther = 0xF,
+};
+// The drive's status (S, register 0x38) and its report codes (R, register 0x39).
+enum CddStatusCode : u8 {
+    CddStatusStopped = 0x0,
+    CddStatusPlaying = 0x1,
+    CddStatusSeeking = 0x2,
+    CddStatusScanning = 0x3,  // fast forward or rewind
+    CddStatusPaused = 0x4,
+    CddStatusTrayOpen = 0x5,
+    CddStatusNotReady = 0x7,
+    CddStatusReadingToc = 0x9,
+    CddStatusNoDisc = 0xB,
+    CddStatusLeadOut = 0xC,
+    CddStatusTrayMoved = 0xE,
+};
+enum CddReportCode : u8 {
+    CddReportAbsoluteTime = 0x0,
+    CddReportRelativeTime = 0x1,
+    CddReportTrack = 0x2,
+    CddReportLeadOut = 0x3,
+    CddReportTrackCount = 0x4,
+    CddReportTrackStart = 0x5,
+    CddReportNone = 0xF,
+};
+// CddStateRecord.mode
+enum : u8 { CddModePlaying = 0x01, CddModeForward = 0x02, CddModeRewind = 0x04 };
+
 struct CddStateRecord {
     u16 status[5];   // report words: word w goes to sub registers 0x38 + 2w (high), 0x39 + 2w
     u16 savedWord0;  // drive status and report code restored by every command
     u8 reportPending;
     u8 playDelay;
     s32 tickAccum, tickPeriod;
-    u8 mode;  // bit 0 playing, bit 1 fast forward, bit 2 rewind
+    u8 mode;  // CddModePlaying, CddModeForward, CddModeRewind
     s32 lba;
     u8 track;
     u8 dataFlag;

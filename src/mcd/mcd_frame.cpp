@@ -72,11 +72,11 @@ void McdRunCpus() {
 
 // The 32X's two SH-2s after a piece of main-CPU time.
 static inline void run_sh2s(s32 cycles) {
-    if (MarsState == 3 && McdHost.runSh2s) McdHost.runSh2s(cycles);
+    if (MarsState == MarsStateRunning && McdHost.runSh2s) McdHost.runSh2s(cycles);
 }
 
 void McdRunSlice(s32 n, s32 after) {
-    if (MarsState != 3) {
+    if (MarsState != MarsStateRunning) {
         give(n, after);
         McdRunCpus();
         return;
@@ -107,7 +107,7 @@ void McdTickSlice() {
         McdTimerAccum += McdTimerRate;
         if (McdTimerAccum >= interval << 19) {
             McdTimerAccum -= interval << 19;
-            McdSubRaiseIrq(0x08);
+            McdSubRaiseIrq(McdIrqTimer);
         }
     }
     McdStopwatchAccum += McdTimerRate;

@@ -17,7 +17,7 @@ void McdSubRaiseIrq(u8 mask) {
     if (McdSubRegs[0x33] & mask) M68kSubContext.pending |= mask;
 }
 
-void McdSubRaiseSubcodeIrq() { McdSubRaiseIrq(0x40); }
+void McdSubRaiseSubcodeIrq() { McdSubRaiseIrq(McdIrqSubcode); }
 
 void McdGateArrayReset() {
     memset(McdGateArray, 0, sizeof McdGateArray);
@@ -92,7 +92,7 @@ void McdMainRegWrite(u32 r, u8 value) {
     r &= 0x1FF;
     switch (r) {
         case 0x00:
-            if (value & 1) McdSubRaiseIrq(0x04);
+            if (value & 1) McdSubRaiseIrq(McdIrqMainCpu);
             return;
         case 0x01: {
             u8 old = McdMainRegs[1];
@@ -209,7 +209,7 @@ void McdSubRegWrite(u32 r, u8 value) {
             if (!(old & 4) && (value & 4)) {
                 memset(McdSubRegs + 0x38, 0, 9);
                 McdSubRegs[0x41] = 0x0F;
-                McdSubRaiseIrq(0x10);
+                McdSubRaiseIrq(McdIrqDrive);
             }
             return;
         }

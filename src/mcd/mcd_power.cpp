@@ -122,12 +122,12 @@ void install_vdp_links() {
 }  // namespace
 
 void McdSetTimerRate() {
-    double x = CurrentCountry == 2 ? 2.100782450076805 : 2.0824692780337943;
+    double x = CurrentCountry == CountryEurope ? 2.100782450076805 : 2.0824692780337943;
     McdTimerRate = (u32)(x * 524288.0);
 }
 
 void McdBuildCycleTable() {
-    double m = CurrentCountry == 2 ? 1.648870587348938 : 1.6344969272613525;
+    double m = CurrentCountry == CountryEurope ? 1.648870587348938 : 1.6344969272613525;
     for (u32 n = 0; n < 512; n++) M68kMainToSubCycles[n] = (u32)(n * m);
     M68kMainToSubCycles[512] = 0;
 }

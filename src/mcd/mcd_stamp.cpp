@@ -152,7 +152,7 @@ void render_line() {
 
 void finish() {
     McdSubRegs[0x65] = 0;
-    McdSubRaiseIrq(0x02);
+    McdSubRaiseIrq(McdIrqGraphics);
     StampBusy = 0;
 }
 

@@ -125,15 +125,15 @@ int MdPowerOn(u8 region, u8 waveFormat, u32 resetFlag) {
     }
 
     switch (region) {
-        case 0:
+        case CountryUsa:
             SysFrameRate = 60;
             MdVersion = 0xA0;
             break;
-        case 1:
+        case CountryJapan:
             SysFrameRate = 60;
             MdVersion = 0x20;
             break;
-        case 2:
+        case CountryEurope:
             SysFrameRate = 50;
             MdVersion = 0xE0;
             break;

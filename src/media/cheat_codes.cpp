@@ -307,7 +307,7 @@ bool CheatPatPath(char* dst, size_t size) {
     if (MegaDriveFamily())
         folder = PatchFiles;
     else if (MasterSystemFamily())
-        folder = SmsModel == 1 ? GGPatchFiles : SMSPatchFiles;
+        folder = SmsModel == SmsModelGameGear ? GGPatchFiles : SMSPatchFiles;
     else
         return false;
     char name[260];

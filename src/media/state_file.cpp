@@ -73,7 +73,7 @@ bool StateSlotPath(u8 slot, char* dst, size_t size) {
     char ext[5] = {'.', 'g', 's', (char)('0' + slot), 0};
     if (SysMachine == MachineMasterSystem) {
         ext[1] = 's';
-        ext[2] = SmsModel == 0 ? 's' : 'g';  // ".ss", or the Game Gear's ".sg"
+        ext[2] = SmsModel == SmsModelMasterSystem ? 's' : 'g';  // ".ss", or the Game Gear's ".sg"
     }
     return PathJoin(dst, size, folder, name, ext);
 }

@@ -23,7 +23,7 @@ enum : u8 { FlagMcd = 1, Flag32x = 2, FlagSvp = 4 };
 
 u8 AddOnFlags() {
     u8 flags = 0;
-    if (MarsState == 3)
+    if (MarsState == MarsStateRunning)
         flags |= Flag32x;
     else if (SvpPresence == 3)
         flags |= FlagSvp;
@@ -179,7 +179,7 @@ bool StateWriteGenesis(StateCursor* k) {
     WalkBase(k, b);
     bool ok = k->Ok() && b.used == StateMdExtSize;
     if (ok && SysMachine == MachineMegaCd) ok = StateSaveMcd(k);
-    if (ok && MarsState == 3) ok = StateSave32x(k);
+    if (ok && MarsState == MarsStateRunning) ok = StateSave32x(k);
     if (ok && SvpPresence == 3) ok = StateSaveSvp(k);
     return ok;
 }

@@ -115,7 +115,7 @@ bool wait_for_write(bool dac) {
     return true;
 }
 
-bool game_gear() { return SysMachine == MachineMasterSystem && SmsModel == 1; }
+bool game_gear() { return SysMachine == MachineMasterSystem && SmsModel == SmsModelGameGear; }
 
 void dump_psg() {
     const PsgChip& s = PsgState;
@@ -196,12 +196,14 @@ void game_and_system(char* game, size_t gameSize, const char** system) {
     }
     switch (SysMachine) {
         case MachineMasterSystem:
-            *system = SmsModel == 1       ? "Sega Game Gear"
-                      : SmsVdpMode() == 4 ? "Sega Master System"
-                                          : "Sega Game 1000";
+            *system = SmsModel == SmsModelGameGear ? "Sega Game Gear"
+                      : SmsVdpMode() == 4          ? "Sega Master System"
+                                                   : "Sega Game 1000";
             break;
-        case MachineMegaDrive: *system = CurrentCountry == 0 ? "Sega Genesis" : "Sega Mega Drive"; break;
-        case MachineMegaCd: *system = CurrentCountry == 0 ? "Sega CD" : "Sega Mega CD"; break;
+        case MachineMegaDrive:
+            *system = CurrentCountry == CountryUsa ? "Sega Genesis" : "Sega Mega Drive";
+            break;
+        case MachineMegaCd: *system = CurrentCountry == CountryUsa ? "Sega CD" : "Sega Mega CD"; break;
         default: break;
     }
 }

@@ -49,7 +49,7 @@ void CmdPowerCycleMegaCd() {
     SysPowerOff();
     // A failed start has shown its error already.
     if (SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1))
-        CmdMessage(CurrentCountry == 0 ? CmdTextStartSegaCd : CmdTextStartMegaCd);
+        CmdMessage(CurrentCountry == CountryUsa ? CmdTextStartSegaCd : CmdTextStartMegaCd);
 }
 
 void CmdAnnounceSlot() {
@@ -301,7 +301,7 @@ static void CdFromDrive() {
     SysPowerOff();
     CdCloseImage();
     if (SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1))
-        CmdMessage(CurrentCountry == 0 ? CmdTextStartSegaCd : CmdTextStartMegaCd);
+        CmdMessage(CurrentCountry == CountryUsa ? CmdTextStartSegaCd : CmdTextStartMegaCd);
 }
 
 static void PowerOff() {

@@ -60,7 +60,7 @@ static void OpenCdImage() {
         StrCopy(path, sizeof path, RomFilePath);
         CmdSaveAndClearCheats();
         // With the tray open the new disc is simply in the drive.
-        if (!(SysMachine == MachineMegaCd && (CdDiscStatus & 0x40))) CmdPowerCycleMegaCd();
+        if (!(SysMachine == MachineMegaCd && (CdDiscStatus & CdDiscTrayOpen))) CmdPowerCycleMegaCd();
         if (OpenJoinsHistory(OpenKindDisc)) WinAddHistory(path);
     }
     WinEndModal();

@@ -344,7 +344,7 @@ void CfgSetDefaults() {
     SetFolder(ScreenshotPath, "");
     ScreenshotType = 0;
     ScreenshotMode = 1;
-    CurrentCountry = 0;
+    CurrentCountry = CountryUsa;
     CountryAutoDetect = 1;
     CountryOrder = 0;
     CurrentWaveFormat = 2;

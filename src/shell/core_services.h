@@ -11,7 +11,8 @@
 // ---- Settings (keys of Dravik.ini unless said otherwise)
 enum { CfgPathSize = 260 };  // the bytes of a path setting
 // -- The machines and the chips
-extern u8 CurrentCountry;     // 0 USA, 1 Japan, 2 Europe (50 Hz); the machine's init sets it
+enum CountryValue : u8 { CountryUsa = 0, CountryJapan = 1, CountryEurope = 2 };  // Europe runs at 50 Hz
+extern u8 CurrentCountry;     // one of CountryValue; the machine's init sets it
 extern u8 CurrentWaveFormat;  // 0 11025 Hz, 1 22050 Hz, 2 44100 Hz; the machine's init sets it
 extern u8 GenBorderDisable;
 extern u8 SoundOverdrive;

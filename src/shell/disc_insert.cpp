@@ -27,7 +27,7 @@ static void HeaderStep(const u8* h, int messengerKind) {
         WinSendMessengerStatus(messengerKind);
         return;
     }
-    u8 region = h[0x20B] == 0xA1 ? 1 : h[0x20B] == 0x64 ? 2 : 0;
+    u8 region = h[0x20B] == 0xA1 ? CountryJapan : h[0x20B] == 0x64 ? CountryEurope : CountryUsa;
     memcpy(RomGameName, h + 0x150, sizeof RomGameName);
     RomSanitizeGameName();
     if (CountryAutoDetect && region != CurrentCountry) {

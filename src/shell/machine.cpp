@@ -50,11 +50,11 @@ static const char* PowerOffMessage() {
     switch (SysMachine) {
         case MachineMegaDrive:
             if (PicoPresence) return "PICO \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
-            return CurrentCountry == 0 ? "GENESIS \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED"
-                                       : "MEGADRIVE \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
+            return CurrentCountry == CountryUsa ? "GENESIS \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED"
+                                                : "MEGADRIVE \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
         case MachineMegaCd:
-            return CurrentCountry == 0 ? "SEGACD \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED"
-                                       : "MEGACD \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
+            return CurrentCountry == CountryUsa ? "SEGACD \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED"
+                                                : "MEGACD \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
         case MachineMasterSystem:
             if (SmsModel == SmsModelMasterSystem) return "MASTER SYSTEM \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
             if (SmsModel == SmsModelGameGear) return "GAMEGEAR \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";

@@ -30,7 +30,7 @@ int MenuMarksSlot(MenuMark* out) {
 
 int MenuMarksRegion(MenuMark* out) {
     Marks m{out, 0};
-    if (CurrentCountry <= 2)
+    if (CurrentCountry <= CountryEurope)
         for (u32 i = 0; i < 3; i++) m.Set(CmdRegionUsa + i, i == CurrentCountry);
     m.Set(CmdAutoRegion, CountryAutoDetect != 0);
     for (u32 i = 0; i < CmdCountryOrderCount; i++) m.Set(CmdCountryOrderFirst + i, i == CountryOrder);

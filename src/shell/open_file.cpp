@@ -182,8 +182,8 @@ u8 OpenStartGame(u8 kind) {
             if (PicoPresence)
                 OsdMessage("\xC7\xE0\xEF\xF3\xF1\xEA Pico");
             else
-                OsdMessage(CurrentCountry == 0 ? "\xC7\xE0\xEF\xF3\xF1\xEA GENESIS"
-                                               : "\xC7\xE0\xEF\xF3\xF1\xEA MEGADRIVE");
+                OsdMessage(CurrentCountry == CountryUsa ? "\xC7\xE0\xEF\xF3\xF1\xEA GENESIS"
+                                                        : "\xC7\xE0\xEF\xF3\xF1\xEA MEGADRIVE");
             return kind;
         case OpenKindMasterSystem:
         case OpenKindGameGear:
@@ -205,14 +205,14 @@ u8 OpenStartGame(u8 kind) {
                 CdOpenIso();
             CdSource = CdSourceTrackList;
             // A running Mega-CD with its tray open takes the new disc without a reset.
-            if (SysMachine == MachineMegaCd && (CdDiscStatus & 0x40)) return kind;
+            if (SysMachine == MachineMegaCd && (CdDiscStatus & CdDiscTrayOpen)) return kind;
             SysPowerOff();
             if (!SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1)) {
                 RomLoadError = RomLoadErrorNoMachine;
                 return 0;
             }
-            OsdMessage(CurrentCountry == 0 ? "\xC7\xE0\xEF\xF3\xF1\xEA SEGACD"
-                                           : "\xC7\xE0\xEF\xF3\xF1\xEA MEGACD");
+            OsdMessage(CurrentCountry == CountryUsa ? "\xC7\xE0\xEF\xF3\xF1\xEA SEGACD"
+                                                    : "\xC7\xE0\xEF\xF3\xF1\xEA MEGACD");
             // An image that did not open leaves an empty drive; the message says why.
             if (CdOpenError[0]) OsdMessage("%s", CdOpenError);
             return kind;

@@ -49,7 +49,8 @@ static void StepLineStamps() {
 
 // The tray picture blinks on a counter in the low six bits while the tray is open.
 static void StepTrayBlink() {
-    if (CdDiscStatus & 0x40) CdDiscStatus = (u8)((CdDiscStatus & 0xC0) | ((CdDiscStatus + 1) & 0x3F));
+    if (CdDiscStatus & CdDiscTrayOpen)
+        CdDiscStatus = (u8)((CdDiscStatus & ~CdDiscBlinkCount) | ((CdDiscStatus + 1) & CdDiscBlinkCount));
 }
 
 static void HandSamplesToRecorders(const PacingHooks* h) {

@@ -90,7 +90,8 @@ void SramPrepareBrm(const char* headerName, size_t nameSize) {
         if (!name[0]) StrCopy(name, sizeof name, "Dravik_Unknown");
     } else {
         static const char letters[] = "uje";
-        StrFormat(name, sizeof name, "internal_%c", letters[CurrentCountry < 3 ? CurrentCountry : 0]);
+        StrFormat(name, sizeof name, "internal_%c",
+                  letters[CurrentCountry <= CountryEurope ? CurrentCountry : CountryUsa]);
     }
     sramNameRefused = !PathJoin(SramFileName, SramFileNameSize, BRMFiles, name, ".brm");
 }
@@ -136,7 +137,7 @@ static u8 RamCartCodeFor(size_t bytes, bool upTo128) {
 static void LoadBrm() {
     SramBrmLoadRequest = 0;
     brmKeepOriginal = false;
-    bool us = CurrentCountry == 0;
+    bool us = CurrentCountry == CountryUsa;
     bool converted = false;
     FILE* f = fopen(SramFileName, "rb");
     if (f) {
@@ -195,8 +196,8 @@ void SramLoad() {
         case SramKindCartridge: {
             size_t got = ReadUpTo(SramFileName, SramBuffer, SramCartSize, &opened);
             if (!opened) return;
-            OsdMessage(CurrentCountry == 0 ? "\xC7\xE0\xE3\xF0. GENESIS SRAM"
-                                           : "\xC7\xE0\xE3\xF0. MEGADRIVE SRAM");
+            OsdMessage(CurrentCountry == CountryUsa ? "\xC7\xE0\xE3\xF0. GENESIS SRAM"
+                                                    : "\xC7\xE0\xE3\xF0. MEGADRIVE SRAM");
             if (!CartEepromEnabled) {
                 // An empty file means nothing used: the range must not wrap.
                 SramUsedEnd = UsedEndFor(got);
@@ -258,7 +259,7 @@ static bool KeepBrmOriginal() {
 
 bool SramSave() {
     if (!SramFileName[0] && !sramNameRefused) return true;
-    bool us = CurrentCountry == 0;
+    bool us = CurrentCountry == CountryUsa;
     WriteResult r = WriteSkipped;
     switch (SramKind) {
         case SramKindCartridge:

@@ -29,11 +29,11 @@ void TitleBuild(char* dst, size_t size) {
     switch (SysMachine) {
         case MachineNone: StrCopy(dst, size, "Dravik 1.00 Rus"); return;
         case MachineMegaDrive:
-            machine = PicoPresence ? "- Pico" : CurrentCountry == 0 ? "- Genesis" : "- MegaDrive";
+            machine = PicoPresence ? "- Pico" : CurrentCountry == CountryUsa ? "- Genesis" : "- MegaDrive";
             addon = MarsState ? "/32X" : SvpPresence ? "/SVP" : "";
             break;
         case MachineMegaCd:
-            machine = CurrentCountry == 0 ? "- SegaCD" : "- MegaCD";
+            machine = CurrentCountry == CountryUsa ? "- SegaCD" : "- MegaCD";
             addon = MarsState ? "/32X" : "";
             break;
         case MachineMasterSystem:

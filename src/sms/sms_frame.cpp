@@ -32,7 +32,7 @@ void force_register(u32 index) { SmsVdpForceRegister(index); }
 
 void decide_mode() {
     const u8 r0 = VdpRegs[0], r1 = VdpRegs[1];
-    if (SmsForceMode4 == 1 || SmsModel != 0 || (r0 & 4)) {
+    if (SmsForceMode4 == 1 || SmsModel != SmsModelMasterSystem || (r0 & 4)) {
         if (SmsVdp.mode != SmsVdpMode4) {
             SmsVdp.mode = SmsVdpMode4;
             if (SmsModeChangedHook) SmsModeChangedHook();
@@ -46,7 +46,7 @@ void decide_mode() {
             SmsState.activeLines = 224;
         else
             SmsState.activeLines = 192;
-        if (SmsModel == 1) SmsState.ggFirstLine = SmsState.activeLines / 2 - 72;
+        if (SmsModel == SmsModelGameGear) SmsState.ggFirstLine = SmsState.activeLines / 2 - 72;
     } else {
         if (SmsVdp.mode == SmsVdpMode4) {
             SmsVdp.mode = SmsVdpModeText;
@@ -62,7 +62,7 @@ void decide_mode() {
 }
 
 void pause_button() {
-    if (SmsModel == 1) return;
+    if (SmsModel == SmsModelGameGear) return;
     if (!(InpPadState[0][0] & 0x80)) {
         if (!(SmsState.pauseLatch & 1)) {
             Z80PendingIrq |= Z80IrqNmi | Z80IrqNmiAutoClear;
@@ -101,7 +101,7 @@ void SmsDrawBorderLines() {
     if ((SysSkipRender & 1) || SmsState.activeLines == 240) return;
     const u32 lines = SmsState.activeLines == 192 ? 24 : 8;
     u8* const end = VdpLineBuffer + 240 * VdpLineSlotBytes;
-    const bool gg = SmsModel == 1;
+    const bool gg = SmsModel == SmsModelGameGear;
     const bool wide = !D3dActive && CurrentRenderMode == 0;
     for (u32 i = 0; i < lines && VdpLinePtr + VdpLineSlotBytes <= end; i++) {
         u8* const pixels = VdpLinePtr + VdpLinePixels;
@@ -131,7 +131,7 @@ void SmsRunFrame() {
     MdLine = 0;
 
     SmsInstallBus();
-    MdLinesPerFrame = CurrentCountry == 2 ? 313 : 262;
+    MdLinesPerFrame = CurrentCountry == CountryEurope ? 313 : 262;
     decide_mode();
     pause_button();
     force_register(2);

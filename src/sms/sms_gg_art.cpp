@@ -22,7 +22,7 @@ u8* SmsGgArtRow(u32 row) {
 
 void SmsLoadGgArt() {
     SmsFreeGgArt();
-    if (SysMachine != MachineMasterSystem || SmsModel != 1) return;
+    if (SysMachine != MachineMasterSystem || SmsModel != SmsModelGameGear) return;
     u32 size = 0;
     u8* art = ZipExtractAlloc("gg_nor.all", nullptr, &size);
     if (art && size < SmsGgArtSize) {

@@ -22,7 +22,7 @@ u8 build_port(u32 port, u8 type, u8 thBit) {
         case DevicePaddle: {
             u8& counter = SmsState.paddleNibble[port];
             SmsState.paddlePosition[port] = InpSmsPaddle[port];
-            if (CurrentCountry != 1) counter = SmsState.ioControl & thBit ? 4 : 0;
+            if (CurrentCountry != CountryJapan) counter = SmsState.ioControl & thBit ? 4 : 0;
             const u8 position = SmsState.paddlePosition[port];
             u8 b = counter & 4 ? position >> 4 : position & 0x0F;
             b |= (u8)((counter & 4) << 3);  // bit 5 follows the nibble
@@ -63,8 +63,8 @@ u8 gg_pad() {
 
 u8 gg_port0() {
     u8 v = pad_byte(0) & 0x80;
-    if (CurrentCountry != 1) v |= 0x40;
-    if (CurrentCountry == 2) v |= 0x20;
+    if (CurrentCountry != CountryJapan) v |= 0x40;
+    if (CurrentCountry == CountryEurope) v |= 0x20;
     return v;
 }
 
@@ -98,7 +98,7 @@ u8 SmsReadPortDD() {
 
 void SmsWriteIoControl(u8 v) {
     u8 levels = (u8)((v & 0x80) | ((v & 0x20) << 1));
-    if (CurrentCountry == 1) levels ^= 0xC0;
+    if (CurrentCountry == CountryJapan) levels ^= 0xC0;
     if ((levels ^ SmsState.ioControl) & 0xC0) SmsLatchHCounter();
     SmsState.ioControl = levels;
 }
@@ -113,7 +113,7 @@ u8 SmsZ80PortIn(u16 port) {
         case 0x7F: return SmsVdp.hLatch;
         default: break;
     }
-    if (SmsModel == 0) {
+    if (SmsModel == SmsModelMasterSystem) {
         switch (p) {
             case 0xC0:
             case 0xDC: return SmsReadPortDC();
@@ -123,7 +123,7 @@ u8 SmsZ80PortIn(u16 port) {
             default: return 0xFF;
         }
     }
-    if (SmsModel == 1) {
+    if (SmsModel == SmsModelGameGear) {
         if (p == 0xC0 || p == 0xDC) return gg_pad();
         if (p == 0x00) return gg_port0();
         if (p >= 0x01 && p <= 0x06) return SmsState.ggPorts[p];
@@ -143,7 +143,7 @@ void SmsZ80PortOut(u16 port, u8 value) {
         case 0xBE: SmsVdpWriteData(value); return;
         default: break;
     }
-    if (SmsModel == 0) {
+    if (SmsModel == SmsModelMasterSystem) {
         switch (p) {
             case 0x3F: SmsWriteIoControl(value); break;
             case 0xF2:
@@ -165,7 +165,7 @@ void SmsZ80PortOut(u16 port, u8 value) {
         return;
     }
     SmsLatchHCounter();
-    if (SmsModel == 1 && p >= 0x01 && p <= 0x06) {
+    if (SmsModel == SmsModelGameGear && p >= 0x01 && p <= 0x06) {
         if (p == 0x06) {
             GgStereoWriteLatch = value;
             if (SndLog.ggStereo) SndLog.ggStereo();

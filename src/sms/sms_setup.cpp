@@ -55,12 +55,12 @@ void install_vdp_links() {
 }
 
 const char* bios_setting() {
-    if (SmsModel == 1) return GGBIOS;
-    if (SmsModel != 0) return nullptr;
+    if (SmsModel == SmsModelGameGear) return GGBIOS;
+    if (SmsModel != SmsModelMasterSystem) return nullptr;
     switch (CurrentCountry) {
-        case 0: return SMSUSABIOS;
-        case 1: return SMSJAPBIOS;
-        case 2: return SMSEURBIOS;
+        case CountryUsa: return SMSUSABIOS;
+        case CountryJapan: return SMSJAPBIOS;
+        case CountryEurope: return SMSEURBIOS;
         default: return nullptr;
     }
 }
@@ -87,7 +87,7 @@ int SmsInit(u8 region, u8 waveFormat, int reset) {
     if (!take(VdpVram, owned_vram, VdpVramBytes)) return 0;
     install_vdp_links();
     CurrentCountry = region;
-    SysFrameRate = region == 2 ? 50 : 60;
+    SysFrameRate = region == CountryEurope ? 50 : 60;
     SmsBuildTables();
     CurrentWaveFormat = waveFormat;
     SndRelease();
@@ -141,7 +141,7 @@ void SmsHardReset() {
 }
 
 void SmsSoftReset() {
-    if (SmsModel == 0)
+    if (SmsModel == SmsModelMasterSystem)
         SmsState.resetKey = 0;
     else
         SmsHardReset();

@@ -106,7 +106,7 @@ int D3dPrepareOsdQuads(s32 W, s32 H) {
             else
                 quad(15.5f, h - 28.5f, 35.5f, h - 18.5f, 192 + 16 * s, 216, 202 + 16 * s, 221);
         }
-        if (CdDiscStatus & 0x10) {
+        if (CdDiscStatus & CdDiscTrayShown) {
             if (small)
                 quad(7.5f, h - 55.5f, 103.5f, h - 20.5f, 160, 168, 256, 203);
             else

@@ -155,7 +155,8 @@ HRESULT DdrawSetMode(s32 width, s32 height, DWORD bitsPerPixel) {
     HRESULT hr = DDERR_GENERIC;
     if (VSyncEnabled)
         hr = DdrawObject->SetDisplayMode((DWORD)width, (DWORD)height, bitsPerPixel,
-                                         CurrentCountry == 2 ? RefreshRate50Hz : RefreshRate60Hz, 0);
+                                         CurrentCountry == CountryEurope ? RefreshRate50Hz : RefreshRate60Hz,
+                                         0);
     if (FAILED(hr)) hr = DdrawObject->SetDisplayMode((DWORD)width, (DWORD)height, bitsPerPixel, 0, 0);
     return hr;
 }

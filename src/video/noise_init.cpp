@@ -19,9 +19,9 @@ static void LoadNoise() {
 
 int VidStaticInit(u8 country, u8 waveFormat, int) {
     if (!VidNoiseData) LoadNoise();
-    if (country == 0 || country == 1)
+    if (country == CountryUsa || country == CountryJapan)
         SysFrameRate = 60;
-    else if (country == 2)
+    else if (country == CountryEurope)
         SysFrameRate = 50;
     CurrentCountry = country;
     CurrentWaveFormat = waveFormat;

@@ -104,7 +104,7 @@ static void OsdScrollMessages() {
 static void OsdRenderMessage(const char* text) {
     OsdScrollMessages();
     OsdDrawTextAuto(text, reinterpret_cast<u8*>(OsdMessageBitmap), OsdMessageWidth, 63, 54);
-    OsdMessageTimer = static_cast<u8>(0x80 | (CurrentCountry == 2 ? 100 : 120));
+    OsdMessageTimer = static_cast<u8>(0x80 | (CurrentCountry == CountryEurope ? 100 : 120));
 }
 
 static void OsdRenderStatus(const char* text) {

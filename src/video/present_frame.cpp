@@ -34,7 +34,7 @@ void VidDrawDirectDrawFrame(u8* bits, s32 pitch, s32 lines) {
     if (SysMachine == MachineMegaCd) {
         if (LEDEnabled) OsdDrawMcdLeds();
         // The tray blinks: the main loop counts frames in the low bits while it is open.
-        if (CdDiscStatus & 0x10) OsdDrawCdTray();
+        if (CdDiscStatus & CdDiscTrayShown) OsdDrawCdTray();
     }
     OsdDrawFrame();
     if (plugin) VidSourceRect = {0, 0, 640, 480};

@@ -167,7 +167,7 @@ void record_sh2s(s32 cycles) { sh2Runs.push_back(cycles); }
 TEST_F(Frame, ThirtyTwoXRunsInChunks) {
     McdHost.runSh2s = record_sh2s;
     sh2Runs.clear();
-    MarsState = 3;
+    MarsState = MarsStateRunning;
     McdRunFrame();
     MarsState = 0;
     McdHost.runSh2s = MarsRunSh2s;

@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     Check(SvpState.stackPointer <= SvpStackSize && M68kSubContext.map <= 2);
     Check(StampState.trace < McdWordRamSize && StampState.mapBase < McdWordRamSize &&
           StampState.destination < McdWordRamSize && StampState.lineStart < McdWordRamSize);
-    if (MarsState == 3) {
+    if (MarsState == MarsStateRunning) {
         Check(MarsRegs.bank <= 3 && PwmState.cycle <= 0xFFF);
         for (const Sh2Context* c : {&Sh2Master, &Sh2Slave})
             Check(c->wdtLevel <= 15 && c->dmacLevel <= 15 && c->divuLevel <= 15 && c->sciRxLevel <= 15 &&

@@ -45,11 +45,11 @@ void Worker() {
         CdEventReset();
         c.abort.store(0);
         u8 command = c.command.load();
-        if (command == 2) {
+        if (command == CdWorkerEnd) {
             c.busy.store(0);
             return;
         }
-        if (command != 1) continue;
+        if (command != CdWorkerReadRun) continue;
         u32 next = c.next.load(), count = c.count.load();
         u32 marked = 0;
         for (int i = 0; i < CdCacheSlots && marked < count; i++)
@@ -71,7 +71,7 @@ void Worker() {
             c.next.store(next);
             c.count.store(count);
         }
-        c.command.store(0);
+        c.command.store(CdWorkerIdle);
     }
 }
 
@@ -84,7 +84,7 @@ void CdReadAheadStart() {
     c.busy.store(0);
     c.next.store(0);
     c.count.store(0);
-    c.command.store(0);
+    c.command.store(CdWorkerIdle);
     c.abort.store(0);
     if (!CdThreadStart(Worker)) {
         CdEventClose();
@@ -96,7 +96,7 @@ void CdReadAheadStart() {
 void CdReadAheadAbort() {
     CdReadAheadControlRecord& c = CdReadAheadControl;
     c.abort.store(1);
-    while (c.command.load() == 1 && c.busy.load()) CdSleepMs(20);
+    while (c.command.load() == CdWorkerReadRun && c.busy.load()) CdSleepMs(20);
 }
 
 // Waits until no run is under way, without stopping it.
@@ -108,7 +108,7 @@ void CdReadAheadShutdown() {
     CdReadAheadControlRecord& c = CdReadAheadControl;
     CdReadAheadAbort();
     while (c.busy.load()) CdSleepMs(20);
-    c.command.store(2);
+    c.command.store(CdWorkerEnd);
     c.busy.store(1);
     CdEventSignal();
     while (c.busy.load()) CdSleepMs(20);
@@ -130,7 +130,7 @@ void PostToWorker(u32 first, u32 n) {
     CdReadAheadControlRecord& c = CdReadAheadControl;
     c.next.store(first);
     c.count.store(n);
-    c.command.store(1);
+    c.command.store(CdWorkerReadRun);
     c.busy.store(1);
     CdEventSignal();
 }

@@ -68,10 +68,11 @@ struct CdReadAheadCacheRecord {
 extern CdReadAheadCacheRecord CdReadAheadCache;
 // The worker's mailbox: each word has one writer at a time (the main thread while the worker
 // is idle, the worker during a run).
+enum CdWorkerCommand : u8 { CdWorkerIdle = 0, CdWorkerReadRun = 1, CdWorkerEnd = 2 };
 struct CdReadAheadControlRecord {
     std::atomic<u32> abort;
     std::atomic<u32> count;
-    std::atomic<u8> command;  // 0 idle, 1 read a run, 2 end the thread
+    std::atomic<u8> command;  // one of CdWorkerCommand
     std::atomic<u32> busy;    // from posting until the worker waits again
     std::atomic<u32> next;
 };

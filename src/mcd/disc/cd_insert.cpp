@@ -15,7 +15,7 @@
 
 void CdTrackListInsert() {
     if (CdTrackList.trackCount == 0 || !CdTrackListBuildToc()) {
-        CdDiscStatus = 0x80;
+        CdDiscStatus = CdDiscNone;
         return;
     }
     CdDiscStatus = 0;
@@ -40,7 +40,7 @@ static void DriveInsert(bool aspi) {
     u32 n = CdDriveReadToc(words, CdMaxTracks + 4);
     u32* toc = n ? (u32*)malloc(n * sizeof(u32)) : nullptr;
     if (!toc) {
-        CdDiscStatus = 0x80;
+        CdDiscStatus = CdDiscNone;
         return;
     }
     memcpy(toc, words, n * sizeof(u32));
@@ -73,7 +73,7 @@ void CdInsertDisc() {
     if (CdSource == CdSourceTrackList)
         CdTrackListInsert();
     else if (CdDriveHostAdapter == CdDriveNone)
-        CdDiscStatus = 0x80;  // no drive chosen: nothing is sent
+        CdDiscStatus = CdDiscNone;  // no drive chosen: nothing is sent
     else if (CdUseIoctl)
         CdIoctlInsertDisc();
     else

@@ -59,7 +59,7 @@ void CdOpenRefused() {
     memset(CdTrackList.tracks, 0, sizeof CdTrackList.tracks);
     CdTrackList.trackCount = 0;
     CdTrackList.totalSectors = 1;
-    CdDiscStatus = 0x80;
+    CdDiscStatus = CdDiscNone;
     CdTrackList.lastLba = -1;
 }
 

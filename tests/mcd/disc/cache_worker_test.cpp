@@ -150,7 +150,7 @@ TEST_F(CdCache, AbortFinishesTheSectorInHand) {
     while (CdReadAheadControl.abort.load() == 0) std::this_thread::yield();
     gate_open = true;
     aborter.join();
-    EXPECT_EQ(CdReadAheadControl.command.load(), 0);
+    EXPECT_EQ(CdReadAheadControl.command.load(), CdWorkerIdle);
     CdReadAheadWaitIdle();
     ExpectTags({40, P(41), P(42), P(43), P(44), P(45), P(46), P(47)});
     EXPECT_TRUE(CdReadAheadFreeAll());

@@ -83,7 +83,7 @@ TEST_F(MachineFixture, HardResetWithoutMachineStartsAnEmptyMasterSystem) {
     EXPECT_EQ(MdRomImage[0x47FFFF], 0xFF);
     EXPECT_EQ(SmsZ80ReadByte(0x1234), 0xFF);
     SysRunFrame();  // runs the 0xFF bytes (RST 38h) without harm
-    EXPECT_EQ(SysFrameRate, CurrentCountry == 2 ? 50u : 60u);
+    EXPECT_EQ(SysFrameRate, CurrentCountry == CountryEurope ? 50u : 60u);
     SysPowerOff();
     EXPECT_EQ(SysMachine, MachineNone);
     EXPECT_EQ(MdRomImage, nullptr);
@@ -149,7 +149,7 @@ TEST_F(MachineFixture, MegaDrivePowerOffFreesEverything) {
               std::vector<u8>(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap));
 
     // A reset switches the 32X off and puts the add-ons back to the header's word.
-    MarsState = 3;
+    MarsState = MarsStateRunning;
     MarsBootArea = (u8*)malloc(256);
     SvpPresence = 3;
     PicoPresence = 0;
