@@ -15,7 +15,6 @@ extern u8* MarsFrameBuffer;
 extern u8* MarsSdram;
 // First 256 bytes replace cartridge 0x000000-0x0000FF while MarsState is MarsStateRunning.
 extern u8* MarsBootArea;
-extern u8 Sh2ScratchArea[0x1000];
 
 struct MarsRegsRecord {
     u8 id[4] = {'M', 'A', 'R', 'S'};
@@ -72,20 +71,16 @@ void MarsM68kWriteWord(u32 address, u16 value);
 // ---- start-up and frame
 // 1 started; 0 out of memory (the 32X stays off, a message says so).
 int MarsStart();
-void MarsApplyGameTable(u8 missing);
 void MarsFreeBuffers();          // the shell's power-off and resets
 void MarsClearIdentification();  // forget which identification bytes were read
 void MarsRunFrame();
 void MarsRunLineCycles(s32 cycles);
 void MarsRunSh2s(s32 cycles);
-// The built-in boot code into MarsBootArea (also used when a BIOS file is missing).
-void MarsWriteBuiltInBoot(u8* area);
 
 // ---- system registers and interrupts
 void MarsResetRegisters();
 void MarsRaiseVInt();
 void MarsRaiseHInt();
-void MarsDreqFifoWrite();
 // Fills the SH-2s' data map and installs the fetch rule below as their Sh2FetchSelect.
 void MarsInstallSh2Map();
 // The SH-2s' fetch rule over the 32X's buffers (null: reads 0xFF): own cache data for
@@ -103,9 +98,7 @@ extern MarsFetchBuffers MarsFetchMemory;
 void MarsFetchRegion(Sh2Context* context, u32 address, Sh2FetchBlock* block);
 
 // ---- VDP
-void MarsVdpAutoFill();
 void MarsBuildColourTable();
-void MarsFrameSelectRequest(u8 value);
 
 // ---- on-chip peripherals
 extern u8 Sh2DmaWaiting;
@@ -115,8 +108,6 @@ u32 Sh2OnChipReadLong(Sh2Context* c, u32 address);
 void Sh2OnChipWriteByte(Sh2Context* c, u32 address, u32 value);
 void Sh2OnChipWriteWord(Sh2Context* c, u32 address, u32 value);
 void Sh2OnChipWriteLong(Sh2Context* c, u32 address, u32 value);
-void Sh2DmaChannel0(Sh2Context* c);
-void Sh2DmaChannel1(Sh2Context* c);
 void Sh2DmaToPwm();
 void Sh2CacheEnable();
 void Sh2CacheDisable();

@@ -119,8 +119,8 @@ void Sh2DmaTransferEnd(Sh2Context* c, u32 channel) {
     if (chcr & 4) Sh2RaiseInterrupt(c, c->dmacLevel, c->dmac[channel ? kVcrDma1 : kVcrDma0] & 0xFF);
 }
 
-void Sh2DmaChannel0(Sh2Context* c) { dma_channel(c, 0); }
-void Sh2DmaChannel1(Sh2Context* c) { dma_channel(c, 1); }
+static void Sh2DmaChannel0(Sh2Context* c) { dma_channel(c, 0); }
+static void Sh2DmaChannel1(Sh2Context* c) { dma_channel(c, 1); }
 
 u32 Sh2OnChipReadByte(Sh2Context* c, u32 address) {
     u32 r = address & 0xFFFF;

@@ -9,6 +9,8 @@
 MarsRegsRecord MarsRegs;
 s32 MarsSliceStartBudget[2];
 
+static void MarsDreqFifoWrite();
+
 namespace {
 
 Sh2Context* cpu(u32 index) { return index ? &Sh2Slave : &Sh2Master; }
@@ -203,7 +205,7 @@ void MarsM68kRegWrite(u32 offset, MarsWidth w, u16 value) {
     }
 }
 
-void MarsDreqFifoWrite() {
+static void MarsDreqFifoWrite() {
     if (!(MarsRegs.dreqControl & 4)) {
         empty_fifo();
         MarsRegs.dreqControl &= (u8)~0x04;

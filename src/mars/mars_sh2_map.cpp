@@ -5,7 +5,7 @@
 #include "mars/mars_internal.h"
 #include "md/md.h"
 
-u8 Sh2ScratchArea[0x1000];
+static u8 Sh2ScratchArea[0x1000];
 MarsFetchBuffers MarsFetchMemory = {};
 
 static void mirror(Sh2FetchBlock* b, const u8* buffer, u32 address, u32 size) {

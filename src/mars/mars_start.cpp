@@ -80,7 +80,8 @@ void copy_words(u8* to, const u16* words, u32 count) {
 
 }  // namespace
 
-void MarsWriteBuiltInBoot(u8* area) {
+// The built-in boot code into MarsBootArea (also used when a BIOS file is missing).
+static void MarsWriteBuiltInBoot(u8* area) {
     memset(area, 0, MarsBootAreaSize);
     for (u32 i = 1; i < 48; i++) WriteBe32(area + 4 * i, 0x880200 + 6 * (i - 1));
     copy_words(area + 0xC0, kMarsBootM68k, sizeof kMarsBootM68k / 2);
@@ -99,7 +100,7 @@ void MarsFreeBuffers() {
     M68kMapChanged(M68kMapMegaDrive);  // the boot area and the ROM windows are gone
 }
 
-void MarsApplyGameTable(u8 missing) {
+static void MarsApplyGameTable(u8 missing) {
     MarsRomWritable = 0;
     MarsSliceCycles = Fast32XTiming ? 32 : 78;
     Sh2CacheDisable();

@@ -16,7 +16,7 @@ void MarsBuildColourTable() {
     }
 }
 
-void MarsVdpAutoFill() {
+static void MarsVdpAutoFill() {
     u8* fb = MarsDrawBuffer();
     u32 address = MarsRegs.fillAddress;
     for (u32 n = (u32)MarsRegs.fillLength + 1; n; n--) {
@@ -30,7 +30,7 @@ void MarsVdpAutoFill() {
     MarsRegs.fillBusy = 3 * MarsRegs.fillLength + 7;
 }
 
-void MarsFrameSelectRequest(u8 value) {
+static void MarsFrameSelectRequest(u8 value) {
     MarsRegs.fsRequest = value & 1;
     if ((MarsRegs.bitmapMode & 3) == 0 || (MarsRegs.fbStatus & MarsFbVblank)) {
         MarsRegs.fbControl = (u8)((MarsRegs.fbControl & ~1) | MarsRegs.fsRequest);

@@ -21,8 +21,6 @@ void McdFreeBuffers();
 void McdRunFrame();
 // One slice of n main-CPU cycles with `after` cycles of the line following it.
 void McdRunSlice(s32 n, s32 after);
-// Runs both CPUs for what their budgets hold (only the main CPU while the sub is held).
-void McdRunCpus();
 // The add-on's clocks for one line (drive, graphics ASIC, timer, stopwatch, data transfer).
 void McdTickSlice();
 
@@ -128,7 +126,6 @@ enum McdSubIrqMask : u8 {
 // register 0x33; a masked request is lost.
 void McdSubRaiseIrq(u8 mask);
 void McdSubRaiseSubcodeIrq();
-void McdFontExpand();
 
 // Word RAM layouts and views.
 void McdWordRamConvert(u8 mode);  // bit 2: 0 into the 2M layout, 1 into the 1M layout
@@ -173,10 +170,6 @@ extern u8 StampBusy;       // bit 0: an operation runs
 extern s32 StampLineTime;  // sub-CPU cycles of the current line already used
 void StampStart();
 void StampAdvance();
-void StampRenderMode0();
-void StampRenderMode1();
-void StampRenderMode2();
-void StampRenderMode3();
 
 // ---------------------------------------------------------------------------
 // The shell's side: disc state, the cartridge shown to the Mega-CD, the drive layer

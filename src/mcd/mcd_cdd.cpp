@@ -296,8 +296,9 @@ void CddCommand() {
     D.reportPending = 1;
 }
 
-void CdRequestSector() { CdRequestSectorAt(D.lba); }
-void CdFetchSector() { CdFetchSectorAt(D.lba); }
+// The sector at the head: asked for ahead, taken from the cache.
+static void CdRequestSector() { CdRequestSectorAt(D.lba); }
+static void CdFetchSector() { CdFetchSectorAt(D.lba); }
 
 void CddTick() {
     D.tickAccum += 795;

@@ -74,6 +74,3 @@ void CddLbaToBcdMsf(s32 lba);
 s32 CddBcdMsfToLba(const u8* nibbles);
 void CdcMakeHeaderTime(u8* b, s32 lba);
 void CddMixAudio();
-// The sector at the head: asked for ahead, taken from the cache.
-void CdRequestSector();
-void CdFetchSector();

@@ -53,7 +53,8 @@ void install_z80_bus() {
 
 }  // namespace
 
-void McdRunCpus() {
+// Runs both CPUs for what their budgets hold (only the main CPU while the sub is held).
+static void McdRunCpus() {
     M68kContext& m = M68kMainContext;
     M68kContext& s = M68kSubContext;
     u8 control = McdMainRegs[1];

@@ -30,7 +30,7 @@ void McdGateArrayReset() {
     McdWordRamMapsChanged();
 }
 
-void McdFontExpand() {
+static void McdFontExpand() {
     u8 c0 = McdSubRegs[0x4D] & 0x0F, c1 = McdSubRegs[0x4D] >> 4;
     u32 bits = (u32)(McdSubRegs[0x4E] << 8) | McdSubRegs[0x4F];
     for (u32 j = 0; j < 8; j++) {

@@ -41,7 +41,7 @@ void PcmBeginFrame(u32 rate, u32 fps) {
     PcmState.renderPos = 0;
 }
 
-void PcmChannelLoop(int n) {
+static void PcmChannelLoop(int n) {
     PcmChannel& c = PcmState.channels[n];
     const u8* wave = PcmWaveRam;
     u32 address = c.address;

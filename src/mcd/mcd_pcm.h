@@ -39,4 +39,3 @@ void PcmWrite(u32 address, u8 value);
 void PcmBeginFrame(u32 outputRate, u32 frameRate);
 void PcmRender();
 void PcmMix();
-void PcmChannelLoop(int channel);

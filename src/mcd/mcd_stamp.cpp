@@ -158,10 +158,10 @@ void finish() {
 
 }  // namespace
 
-void StampRenderMode0() { render_line<0>(); }
-void StampRenderMode1() { render_line<1>(); }
-void StampRenderMode2() { render_line<2>(); }
-void StampRenderMode3() { render_line<3>(); }
+static void StampRenderMode0() { render_line<0>(); }
+static void StampRenderMode1() { render_line<1>(); }
+static void StampRenderMode2() { render_line<2>(); }
+static void StampRenderMode3() { render_line<3>(); }
 
 void StampStart() {
     StampStateRecord& st = StampState;

@@ -112,7 +112,6 @@ extern MdZ80BusStateRecord MdZ80BusState;
 u8 MdZ80ReadByte(u16 address);
 void MdZ80WriteByte(u16 address, u8 value);
 u16 MdZ80ReadWord(u16 address);
-void MdZ80WriteWord(u16 address, u16 value);
 u8 MdZ80PortIn(u16 port);
 void MdZ80PortOut(u16 port, u8 value);
 u16 MdZ80HostToPc(u8* pointer);

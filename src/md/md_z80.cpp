@@ -89,7 +89,7 @@ u16 MdZ80ReadWord(u16 a) {
     return (u16)((hi << 8) | lo);
 }
 
-void MdZ80WriteWord(u16 a, u16 value) {
+static void MdZ80WriteWord(u16 a, u16 value) {
     if (a < 0x3FFF) {
         u32 o = a & 0x1FFF;
         MdZ80Ram[o] = (u8)value;

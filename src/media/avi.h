@@ -90,13 +90,8 @@ u32 AviCodecEncodeInto(AviCodec* c, const u16* cur, const u16* prev, u8* output,
 bool AviCodecSizeValid(u32 width, u32 height);
 // Appends a frame to the index, doubling it when full (indexFull when it cannot grow).
 void AviCodecAppendIndex(AviCodec* c, u32 length, bool keyFrame);
-void AviCodecHashInsert(AviCodec* c, u32 position, u32 count);
-void AviCodecFindMatch(AviCodec* c, u32 position);   // sets matchLength, matchSource
-void AviCodecFindMotion(AviCodec* c, u32 position);  // sets motionLength, motionSlot
+void AviCodecFindMatch(AviCodec* c, u32 position);  // sets matchLength, matchSource
 
-// Per band, plane A then plane B, the masked horizontal and vertical scroll values of the
-// previous recorded frame.
-extern u32 AviPrevScroll[4][2][2];
 // Records the frame size and derives this frame's predictors from the scroll bands.
 void AviSetMotionPredictors(u32 width, u32 height);
 

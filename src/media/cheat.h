@@ -42,12 +42,8 @@ void CheatApplyRamFrame();
 // The game's code file: loaded with the game, saved before another opens.
 void CheatLoadPatFile();
 void CheatSavePatFile();
-// The ".pat" path of the running game; false when there is no game or it does not fit.
-bool CheatPatPath(char* dst, size_t size);
 // One list or file line of a code ("%6.6X:%4.4X\t%s" or the Master System form).
 void CheatFormatLine(const CheatRecord* r, char* dst, size_t size, bool withDescription);
-// Parses one code-file line: false when it holds no code (blank start, empty).
-bool CheatParseLine(const char* line, char* code, size_t codeSize, char* description, size_t descSize);
 
 // ---- The code search: compares RAM with a snapshot over several rounds.
 enum CheatSearchStep : u8 {
@@ -63,9 +59,7 @@ enum CheatStateStart : u8 { CheatStateActive, CheatStateInactive, CheatStateAnyC
 enum { CheatSearchListMax = 128 };
 
 extern u8 CheatSearchState;    // CheatSearchStep; survives the dialogs
-extern u8* CheatSearchBuffer;  // snapshot, then one candidate byte per RAM byte
 extern u32 CheatSearchSize;    // RAM bytes the buffer covers
-extern u8 CheatSearchMachine;  // the family the snapshot was taken under
 
 // A fresh snapshot of the running family's work RAM, every byte untested; false when no
 // family with cheats runs or the buffer cannot be had.

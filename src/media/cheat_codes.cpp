@@ -302,7 +302,8 @@ void CheatApplyRamFrame() {
     CheatRamCursor = r;
 }
 
-bool CheatPatPath(char* dst, size_t size) {
+// The ".pat" path of the running game; false when there is no game or it does not fit.
+static bool CheatPatPath(char* dst, size_t size) {
     const char* folder;
     if (MegaDriveFamily())
         folder = PatchFiles;
@@ -323,7 +324,8 @@ void CheatFormatLine(const CheatRecord* r, char* dst, size_t size, bool withDesc
     StrFormat(dst, size, fmt, (u32)r->address & 0xFFFFFF, value, r->description);
 }
 
-bool CheatParseLine(const char* line, char* code, size_t codeSize, char* description, size_t descSize) {
+// Parses one code-file line: false when it holds no code (blank start, empty).
+static bool CheatParseLine(const char* line, char* code, size_t codeSize, char* description, size_t descSize) {
     auto lineEnd = [](char c) { return c == 0 || c == '\n' || c == '\r'; };
     if (Blank(line[0]) || lineEnd(line[0])) return false;
     size_t n = 0;

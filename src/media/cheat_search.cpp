@@ -11,9 +11,9 @@
 #include "shell/core_services.h"
 
 u8 CheatSearchState;
-u8* CheatSearchBuffer;
+static u8* CheatSearchBuffer;  // snapshot, then one candidate byte per RAM byte
 u32 CheatSearchSize;
-u8 CheatSearchMachine;
+static u8 CheatSearchMachine;  // the family the snapshot was taken under
 
 namespace {
 

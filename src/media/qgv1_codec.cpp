@@ -57,7 +57,7 @@ static void ComputeKeys(AviCodec* c) {
     for (; k < pc; k++) keys[k] = Key(f, k);
 }
 
-void AviCodecHashInsert(AviCodec* c, u32 position, u32 count) {
+static void AviCodecHashInsert(AviCodec* c, u32 position, u32 count) {
     const u16* __restrict keys = c->keys;
     u16* __restrict heads = c->heads;
     u16* __restrict next = c->ringNext;
@@ -156,7 +156,7 @@ static void FindMatchAbove(AviCodec* c, u32 i, u32 floor) {
 
 void AviCodecFindMatch(AviCodec* c, u32 i) { FindMatchAbove(c, i, 0); }
 
-void AviCodecFindMotion(AviCodec* c, u32 i) {
+static void AviCodecFindMotion(AviCodec* c, u32 i) {
     c->motionLength = 0;
     const u32 pc = c->pixelCount;
     if (i >= pc) return;

@@ -4,7 +4,9 @@
 #include "media/avi.h"
 #include "shell/core_services.h"
 
-u32 AviPrevScroll[4][2][2];
+// Per band, plane A then plane B, the masked horizontal and vertical scroll values of the
+// previous recorded frame.
+static u32 AviPrevScroll[4][2][2];
 
 void AviCodecSetPredictor(AviCodec* c, int slot, s32 dx, s32 dy) {
     // Before a part's first frame there is nothing to wrap into: every offset is 0.

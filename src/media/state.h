@@ -65,7 +65,6 @@ bool StateSlotUsed(u8 slot);
 bool StateSlotPath(u8 slot, char* dst, size_t size);
 
 void StateYm2612Write(u8 port, u8 reg, u8 value);
-void StateYm2612Replay();
 
 // The file dialog (Windows build); false when cancelled.
 bool StateChooseFile(bool save, char* path, size_t size);

@@ -242,6 +242,8 @@ bool StateCheckGenesis(const u8* d, size_t size) {
     return FindBlocks(d, size, &b);
 }
 
+static void StateYm2612Replay();
+
 bool StateReadGenesis(StateCursor* k) {
     BlockSizes blocks;
     if (!FindBlocks(k->in, k->size, &blocks) || k->at) return false;
@@ -289,7 +291,7 @@ void StateYm2612Write(u8 port, u8 reg, u8 value) {
     Ym2612WriteLatched();
 }
 
-void StateYm2612Replay() {
+static void StateYm2612Replay() {
     const u8* files[2] = {Ym2612State.regsPart1, Ym2612State.regsPart2};
     u8 saved[2][256];
     memcpy(saved[0], files[0], 256);

@@ -18,14 +18,14 @@ const char VgmTextStopped[] = "\xC7\xE0\xEF\xE8\xF1\xFC VGM \xCE\xEA\xEE\xED\xF7
 const char VgmTextWriteError[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xEF\xE8\xF1\xE8 VGM!";
 
 FILE* VgmFile = nullptr;
-u32 VgmSamplesPerFrame = 735;
+static u32 VgmSamplesPerFrame = 735;  // 44,100 / SysFrameRate
 u32 VgmLineSamples[VgmLineEntries];
 s32 VgmFramePos = 0;
 u32 VgmTotalSamples = 0;
 s32 VgmPendingWait = 0;
-u8 VgmPsgUsed = 0;
-u8 VgmFmUsed = 0;
-u8 VgmBuffer[VgmBufferSize];
+static u8 VgmPsgUsed = 0;  // PSG (or Game Gear stereo) written once
+static u8 VgmFmUsed = 0;  // YM2413 or YM2612 written once
+static u8 VgmBuffer[VgmBufferSize];  // commands not yet in the file
 u32 VgmBufferCount = 0;
 u64 VgmFileBytes = 0;
 

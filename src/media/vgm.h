@@ -16,14 +16,10 @@ extern FILE* VgmFile;  // open log, none while not logging
 
 enum { VgmBufferSize = 4096, VgmBufferFlushAt = 4091, VgmLineEntries = 314 };
 
-extern u32 VgmSamplesPerFrame;              // 44,100 / SysFrameRate
 extern u32 VgmLineSamples[VgmLineEntries];  // log sample at the start of each line
 extern s32 VgmFramePos;                     // log samples into the frame written as waits
 extern u32 VgmTotalSamples;                 // all waits written
 extern s32 VgmPendingWait;                  // the wait being written
-extern u8 VgmPsgUsed;                       // PSG (or Game Gear stereo) written once
-extern u8 VgmFmUsed;                        // YM2413 or YM2612 written once
-extern u8 VgmBuffer[VgmBufferSize];         // commands not yet in the file
 extern u32 VgmBufferCount;
 extern u64 VgmFileBytes;  // bytes in the file, the buffer aside
 

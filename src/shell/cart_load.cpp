@@ -102,7 +102,8 @@ int RomDeinterleaveSmd(const u8* bytes, u32 size) {
     return 1;
 }
 
-void RomCheckChecksum() {
+// Tests the header checksum of MdRomImage; fixes it when AutoChecksums is set.
+static void RomCheckChecksum() {
     if (!MdRomImage) return;
     u16 sum = CartHeaderChecksum(MdRomImage, MdRomImageSize);
     if (sum == CartStoredChecksum(MdRomImage)) return;

@@ -52,8 +52,6 @@ int RomLoadErrorBox(u8 error, int family, const char** text, const char** captio
 // followed by even bytes) into MdRomImage, or RomFullImage above 4 MB, and sets RomSize.
 // Returns 0 when the large image cannot be allocated or nothing is left.
 int RomDeinterleaveSmd(const u8* bytes, u32 size);
-// Tests the header checksum of MdRomImage; fixes it when AutoChecksums is set.
-void RomCheckChecksum();
 // Bytes of RomGameName below 0x20 or above 0x7F become blanks.
 void RomSanitizeGameName();
 

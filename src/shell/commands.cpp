@@ -52,7 +52,8 @@ void CmdPowerCycleMegaCd() {
         CmdMessage(CurrentCountry == CountryUsa ? CmdTextStartSegaCd : CmdTextStartMegaCd);
 }
 
-void CmdAnnounceSlot() {
+// The slot message after a slot change.
+static void CmdAnnounceSlot() {
     WinCheckSlotMenu();
     char text[64];
     snprintf(text, sizeof text, StateSlotUsed(StateSlot) ? CmdTextSlotUsed : CmdTextSlot, StateSlot);

@@ -115,8 +115,6 @@ extern const char* CmdLastMessage;
 void CmdSaveAndClearCheats();
 // Power-off, the Mega-CD selected again with its disc, and the start message.
 void CmdPowerCycleMegaCd();
-// The slot message after a slot change.
-void CmdAnnounceSlot();
 // The DirectDraw picture modes: the display must be made again when the target size
 // changes (mode 0 uses 320 x 240, every other mode 640 x 480).
 bool CmdDdrawModeNeedsRecreate(u8 currentMode, u8 newMode);

@@ -194,7 +194,7 @@ static void PollJoystick(u8 source) {
     if (SUCCEEDED(device->GetDeviceState(sizeof(DIJOYSTATE), &InpJoystickState[j]))) InpJoystickToButtons(j);
 }
 
-void InpPollSpecialJoysticks() {
+static void InpPollSpecialJoysticks() {
     PollJoystick(Joystick1MSUsing);
     PollJoystick(Joystick2MSUsing);
 }

@@ -31,7 +31,8 @@ static u8 Lower1251(u8 c) {
     }
 }
 
-int HistoryCompare(const char* a, const char* b) {
+// Windows-1251 comparison without case (Latin and Cyrillic letters).
+static int HistoryCompare(const char* a, const char* b) {
     for (;; a++, b++) {
         u8 x = Lower1251((u8)*a), y = Lower1251((u8)*b);
         if (x != y) return x < y ? -1 : 1;

@@ -16,5 +16,3 @@ void HistoryClear();
 // The menu text of entry i: the path, or its file name and extension with
 // ShortenHistoryNames; longer than 110 characters: the first 107 and "...".
 void HistoryMenuText(int i, char* dst, size_t size);
-// Windows-1251 comparison without case (Latin and Cyrillic letters).
-int HistoryCompare(const char* a, const char* b);

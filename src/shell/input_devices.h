@@ -40,9 +40,6 @@ static_assert(sizeof(InpJoystickStateRecord) == 80, "the device's state layout")
 extern u8 InpJoystickCount;                   // devices created, in enumeration order
 extern u8 InpJoystickFlags[InpMaxJoysticks];  // bits 0-1 axes found (2 max), bits 2-5 hats
 extern u8 InpJoystickAxes[InpMaxJoysticks];   // bit k: axis k present
-extern u8 InpJoystickButtonCount[InpMaxJoysticks];
-extern s32 InpJoystickLow[InpMaxJoysticks][InpAxisCount];
-extern s32 InpJoystickHigh[InpMaxJoysticks][InpAxisCount];
 extern InpJoystickStateRecord InpJoystickState[InpMaxJoysticks];
 extern u8 InpVirtualButtons[InpMaxJoysticks][InpVirtualButtonCount];
 extern char InpJoystickNames[InpMaxJoysticks][InpJoystickNameSize];
@@ -75,6 +72,5 @@ void InpShutdown();
 void InpPollKeyboard();
 void InpPollMouse();
 void InpPollJoysticks();
-void InpPollSpecialJoysticks();
 void InpSetCooperativeLevel(bool foreground);
 void InpReacquireKeyboard();

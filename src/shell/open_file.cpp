@@ -17,7 +17,8 @@
 
 static const char LoadErrorText[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE8!";
 
-u8 OpenZipKind(const char* path) {
+// The kind of a ZIP archive by its members alone.
+static u8 OpenZipKind(const char* path) {
     struct Probe {
         const char* ext;
         u8 kind;

@@ -27,8 +27,6 @@ enum OpenKind : u8 {
 // extension. A ZIP opens as the last family found in the order .bin .smd .32x .gen .md,
 // then .sms .sg .sc .mv, and any .gg member wins.
 u8 OpenDecideKind(const char* path);
-// The kind of a ZIP archive by its members alone.
-u8 OpenZipKind(const char* path);
 
 // Whether RomFilePath can start as the kind (1..3) before anything is touched: it opens,
 // a ZIP holds a member of the family, the size is one the loader takes. Sets RomLoadError

@@ -84,7 +84,7 @@ static bool DrawIfDue(const PacingHooks* h, bool timer) {
     return true;
 }
 
-void PacingPassSound(const PacingHooks* h) {
+static void PacingPassSound(const PacingHooks* h) {
     RestartRule(h, false);
     SndReadPlaySegment();
     WinAhead = WinFastForward && SndPlaySegment == SndWriteSegment;
@@ -115,7 +115,7 @@ void PacingPassSound(const PacingHooks* h) {
     }
 }
 
-void PacingPassTimer(const PacingHooks* h) {
+static void PacingPassTimer(const PacingHooks* h) {
     RestartRule(h, true);
     u64 period = Period();
     u64 now = h->readCounter();
@@ -201,7 +201,7 @@ static void NetFrame(const PacingHooks* h, bool timer) {
     StepLineStamps();
 }
 
-void PacingPassNetSound(const PacingHooks* h) {
+static void PacingPassNetSound(const PacingHooks* h) {
     RestartRule(h, false);
     if (h->netPoll) h->netPoll();
     SndReadPlaySegment();
@@ -209,7 +209,7 @@ void PacingPassNetSound(const PacingHooks* h) {
         NetFrame(h, false);
 }
 
-void PacingPassNetTimer(const PacingHooks* h) {
+static void PacingPassNetTimer(const PacingHooks* h) {
     RestartRule(h, true);
     if (h->netPoll) h->netPoll();
     u64 period = Period();

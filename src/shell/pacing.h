@@ -38,9 +38,5 @@ constexpr u32 PacingMaxOwedPeriods = 8;
 // One pass: forces timer pacing when there is no sound ring, then runs the mode chosen by
 // AlternateTiming bit 0 and NetActive.
 void PacingPass(const PacingHooks* hooks);
-void PacingPassSound(const PacingHooks* hooks);
-void PacingPassTimer(const PacingHooks* hooks);
-void PacingPassNetSound(const PacingHooks* hooks);
-void PacingPassNetTimer(const PacingHooks* hooks);
 // After every drawn frame: every half second of counter time hands the rate to setFps.
 void PacingMeasureFps(const PacingHooks* hooks);

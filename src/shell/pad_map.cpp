@@ -112,6 +112,8 @@ bool InpSlotActive(int slot, u8 multiTap) {
     }
 }
 
+static void InpMapSmsPads();
+
 void InpMapPads() {
     memset(InpPadState, 0, sizeof InpPadState);
     if (SysMachine == MachineMasterSystem) {
@@ -155,7 +157,8 @@ void InpMapPads() {
     }
 }
 
-void InpMapSmsPads() {
+// The Master System family's part (called by InpMapPads while that machine runs).
+static void InpMapSmsPads() {
     enum : u8 { SmsPaddle = 2, SmsLightPhaser = 3 };
     const u8* keys[2] = {Player1MSKeys, Player2MSKeys};
     const u8* buttons[2] = {Player1MSButtons, Player2MSButtons};

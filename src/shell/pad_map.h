@@ -8,8 +8,6 @@
 
 // Rebuilds InpPadState from nothing (active low) and moves the pointer.
 void InpMapPads();
-// The Master System family's part (called by InpMapPads while that machine runs).
-void InpMapSmsPads();
 // InpSmsPaddle, the paddles the Master System ports read: input.h.
 // Whether slot s (0..7 in the order 1, 2, 1b, 1c, 1d, 2b, 2c, 2d) is read with this
 // MultiTapType.

@@ -76,7 +76,8 @@ int RamCartLoadFile(const char* path, int (*askConversion)()) {
     return 1;
 }
 
-int RamCartNewFile(const char* path, u8 sizeCode) {
+// A new blank cartridge of the size code, written to path by the next SramSave.
+static int RamCartNewFile(const char* path, u8 sizeCode) {
     if (sizeCode > 4 || !StrCopy(RamCartPath, sizeof RamCartPath, path)) {
         RamCartPath[0] = 0;
         return 0;

@@ -9,8 +9,6 @@ enum RamCartChoice : int { RamCartBuiltIn = 0, RamCartCartridge = 1, RamCartCanc
 // anything else converted after askConversion (the new "_I.crm"/"_C.crm" file is written by
 // the next SramSave; the chosen file is not changed). 1 when a cartridge was loaded.
 int RamCartLoadFile(const char* path, int (*askConversion)());
-// A new blank cartridge of the size code, written to path by the next SramSave.
-int RamCartNewFile(const char* path, u8 sizeCode);
 
 // The size code of the size dialog's radio button id; -1 for any other control.
 int RamCartSizeCodeOfButton(int id);

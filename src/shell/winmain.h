@@ -11,15 +11,9 @@ extern void* WinPopupMenu;     // context menu in full screen
 extern void* WinAccelMain;     // 110 (DirectDraw) or 111 (Direct3D)
 extern void* WinAccelNetplay;  // 131
 extern void* WinAccelEscOnly;  // 130
-extern u8 WinInPaint;
 
-// Sets VidSourceRect to the size and gives the window that client area at DWindowXPos,
-// DWindowYPos, not topmost.
-void WinSizeForClient(s32 width, s32 height);
 // Makes the window topmost at (0, 0) with that size (full screen).
 void WinSetFullscreenWindow(s32 width, s32 height);
-// Remembers the window's outer top-left corner in the settings.
-void WinStoreWindowPosition(s32 x, s32 y);
 // Shuts the display down and sets it up again in full screen or in a window: Direct3D,
 // falling back to its window and then to the DirectDraw window (remembered in
 // ForceCompatibleGFX); the compatible display falls back to its window. 0: no display.

@@ -59,7 +59,9 @@ static void OuterSize(s32 width, s32 height, s32* outerW, s32* outerH, bool menu
               (menu ? GetSystemMetrics(SM_CYMENU) : 0);
 }
 
-void WinSizeForClient(s32 width, s32 height) {
+// Sets VidSourceRect to the size and gives the window that client area at DWindowXPos,
+// DWindowYPos, not topmost.
+static void WinSizeForClient(s32 width, s32 height) {
     VidSourceRect = {0, 0, width, height};
     HWND hwnd = (HWND)WinMainWindow;
     if (!hwnd) return;
@@ -90,7 +92,8 @@ void WinSetFullscreenWindow(s32 width, s32 height) {
     if (hwnd) SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, width, height, SWP_FRAMECHANGED);
 }
 
-void WinStoreWindowPosition(s32 x, s32 y) {
+// Remembers the window's outer top-left corner in the settings.
+static void WinStoreWindowPosition(s32 x, s32 y) {
     StartupWriteS32(DWindowXPos, x);
     StartupWriteS32(DWindowYPos, y);
 }

@@ -21,7 +21,7 @@
 
 void WinCommand(HWND hwnd, u32 id);
 
-u8 WinInPaint = 0;
+static u8 WinInPaint = 0;
 
 static void ReleaseMouse() {
     if (InpMouseCaptured) InpToggleMouseCapture();

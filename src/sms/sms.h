@@ -69,23 +69,14 @@ constexpr u32 SmsCartRamSize = 0x8000;
 
 // ---- Frame
 void SmsRunFrame();
-void SmsDrawBorderLines();
 // Installs the eight Z80 handlers of the mapper map or the flat map.
 void SmsInstallBus();
 
 // ---- Memory map
 u8 SmsZ80ReadByte(u16 address);
 void SmsZ80WriteByte(u16 address, u8 value);
-u16 SmsZ80ReadWord(u16 address);
-void SmsZ80WriteWord(u16 address, u16 value);
 u16 SmsZ80PtrToAddr(u8* pointer);
 u8* SmsZ80AddrToPtr(u16 address);
-u8 SmsFlatReadByte(u16 address);
-void SmsFlatWriteByte(u16 address, u8 value);
-u16 SmsFlatReadWord(u16 address);
-void SmsFlatWriteWord(u16 address, u16 value);
-u16 SmsFlatPtrToAddr(u8* pointer);
-u8* SmsFlatAddrToPtr(u16 address);
 // Port 0x3E.
 void SmsWriteMemoryControl(u8 value);
 void SmsRebuildMemoryImage();
@@ -105,11 +96,8 @@ extern void (*SmsRomPagedHook)();
 // ---- Ports and controllers
 u8 SmsZ80PortIn(u16 port);
 void SmsZ80PortOut(u16 port, u8 value);
-void SmsUpdatePads();
 u8 SmsReadPortDC();
 u8 SmsReadPortDD();
-void SmsLatchHCounter();
-void SmsWriteIoControl(u8 value);
 
 // ---- Serial EEPROM (93C46): 64 words at the start of SramBuffer
 constexpr u32 SmsEepromBytes = 128;

@@ -97,7 +97,7 @@ void frame_sound() {
 
 }  // namespace
 
-void SmsDrawBorderLines() {
+static void SmsDrawBorderLines() {
     if ((SysSkipRender & 1) || SmsState.activeLines == 240) return;
     const u32 lines = SmsState.activeLines == 192 ? 24 : 8;
     u8* const end = VdpLineBuffer + 240 * VdpLineSlotBytes;

@@ -118,11 +118,11 @@ void SmsZ80WriteByte(u16 address, u8 value) {
     }
 }
 
-u16 SmsZ80ReadWord(u16 address) {
+static u16 SmsZ80ReadWord(u16 address) {
     return (u16)(SmsZ80ReadByte(address) | (SmsZ80ReadByte((u16)(address + 1)) << 8));
 }
 
-void SmsZ80WriteWord(u16 address, u16 value) {
+static void SmsZ80WriteWord(u16 address, u16 value) {
     SmsZ80WriteByte(address, (u8)value);
     SmsZ80WriteByte((u16)(address + 1), (u8)(value >> 8));
 }
@@ -137,21 +137,21 @@ u8* SmsZ80AddrToPtr(u16 address) { return image() + (address >= 0xE000 ? address
 
 // ---- The flat map: 64 KB without banking, ROM below 0x8000.
 
-u8 SmsFlatReadByte(u16 address) { return image()[address]; }
+static u8 SmsFlatReadByte(u16 address) { return image()[address]; }
 
-void SmsFlatWriteByte(u16 address, u8 value) {
+static void SmsFlatWriteByte(u16 address, u8 value) {
     if (address >= 0x8000) image()[address] = value;
 }
 
-u16 SmsFlatReadWord(u16 address) { return (u16)(image()[address] | (image()[(u16)(address + 1)] << 8)); }
+static u16 SmsFlatReadWord(u16 address) { return (u16)(image()[address] | (image()[(u16)(address + 1)] << 8)); }
 
-void SmsFlatWriteWord(u16 address, u16 value) {
+static void SmsFlatWriteWord(u16 address, u16 value) {
     SmsFlatWriteByte(address, (u8)value);
     SmsFlatWriteByte((u16)(address + 1), (u8)(value >> 8));
 }
 
-u16 SmsFlatPtrToAddr(u8* pointer) { return (u16)((u32)(pointer - image()) & 0xFFFF); }
-u8* SmsFlatAddrToPtr(u16 address) { return image() + address; }
+static u16 SmsFlatPtrToAddr(u8* pointer) { return (u16)((u32)(pointer - image()) & 0xFFFF); }
+static u8* SmsFlatAddrToPtr(u16 address) { return image() + address; }
 
 void SmsInstallBus() {
     Z80MapChanged();

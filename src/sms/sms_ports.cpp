@@ -72,9 +72,9 @@ inline bool fm_readable() { return !(YM2413Disable & 0x05); }
 
 }  // namespace
 
-void SmsLatchHCounter() { SmsVdp.hLatch = SmsVdpReadHCounter(); }
+static void SmsLatchHCounter() { SmsVdp.hLatch = SmsVdpReadHCounter(); }
 
-void SmsUpdatePads() {
+static void SmsUpdatePads() {
     if (Joystick1MSType == DeviceLightPhaser)
         SmsState.portA = light_phaser();
     else
@@ -96,7 +96,7 @@ u8 SmsReadPortDD() {
     return v;
 }
 
-void SmsWriteIoControl(u8 v) {
+static void SmsWriteIoControl(u8 v) {
     u8 levels = (u8)((v & 0x80) | ((v & 0x20) << 1));
     if (CurrentCountry == CountryJapan) levels ^= 0xC0;
     if ((levels ^ SmsState.ioControl) & 0xC0) SmsLatchHCounter();

@@ -6,9 +6,9 @@
 #include "md/vdp/vdp.h"
 #include "sms/sms_vdp.h"
 
-u64 SmsPlanarTable[256];
-u64 SmsPlanarTableFlipped[256];
-const u64 SmsTileAttrMasks[4] = {0, 0x1010101010101010ull, 0x4040404040404040ull, 0x5050505050505050ull};
+static u64 SmsPlanarTable[256];
+static u64 SmsPlanarTableFlipped[256];
+static const u64 SmsTileAttrMasks[4] = {0, 0x1010101010101010ull, 0x4040404040404040ull, 0x5050505050505050ull};
 // The Mega Drive's normal sprite-merge table lends its storage.
 u8* const SmsSpriteMergeTable = VdpMixTables.spriteNormal;
 
@@ -92,7 +92,7 @@ void draw_backdrop_line(u8* pixels, u32 count) { memset(pixels, backdrop(), coun
 
 }  // namespace
 
-void SmsVdpRenderBackground(u32 rowAddress, u32 fineRow, u32 firstColumn, u32 tileCount, u8* out) {
+static void SmsVdpRenderBackground(u32 rowAddress, u32 fineRow, u32 firstColumn, u32 tileCount, u8* out) {
     const u8* vram = VdpVram;
     for (u32 t = 0; t < tileCount; t++) {
         const u32 column = (firstColumn + t) & 31;
@@ -106,7 +106,7 @@ void SmsVdpRenderBackground(u32 rowAddress, u32 fineRow, u32 firstColumn, u32 ti
     }
 }
 
-void SmsRecordScrollBand(u32 h) {
+static void SmsRecordScrollBand(u32 h) {
     const u32 band = (VdpLine >> 6) & 3;
     u32 v = SmsVdp.vScrollLatch;
     if (*SmsVdpHost.activeLines == 192 && VdpLine + v >= 224) v = VdpLine + v - 224;

@@ -6,17 +6,17 @@
 #include "md/vdp/vdp.h"
 #include "sms/sms_vdp.h"
 
-const u8 TmsPalette[16][3] = {
+static const u8 TmsPalette[16][3] = {
     {0, 0, 0},     {0, 0, 0},      {33, 200, 66},   {94, 220, 120},  {84, 85, 237},  {125, 118, 252},
     {212, 82, 77}, {66, 235, 245}, {252, 85, 84},   {255, 121, 120}, {212, 193, 84}, {230, 206, 128},
     {33, 176, 59}, {201, 91, 186}, {204, 204, 204}, {255, 255, 255},
 };
-u64 TmsBitMasks[256];
-const u32 TmsPatternColours[16] = {
+static u64 TmsBitMasks[256];
+static const u32 TmsPatternColours[16] = {
     0x00000000, 0x01010101, 0x02020202, 0x03030303, 0x04040404, 0x05050505, 0x06060606, 0x07070707,
     0x08080808, 0x09090909, 0x0A0A0A0A, 0x0B0B0B0B, 0x0C0C0C0C, 0x0D0D0D0D, 0x0E0E0E0E, 0x0F0F0F0F,
 };
-const u32 TmsSpriteColours[16] = {
+static const u32 TmsSpriteColours[16] = {
     0x00000000, 0x41414141, 0x42424242, 0x43434343, 0x44444444, 0x45454545, 0x46464646, 0x47474747,
     0x48484848, 0x49494949, 0x4A4A4A4A, 0x4B4B4B4B, 0x4C4C4C4C, 0x4D4D4D4D, 0x4E4E4E4E, 0x4F4F4F4F,
 };
@@ -153,7 +153,7 @@ void TmsReapplyRegisters() {
     }
 }
 
-void TmsRenderTextLine(u8* out) {
+static void TmsRenderTextLine(u8* out) {
     const u8* vram = VdpVram;
     const u32 line = VdpLine;
     const u32 fine = line & 7;
@@ -171,7 +171,7 @@ void TmsRenderTextLine(u8* out) {
     memset(o, 0, 8);
 }
 
-void TmsRenderGraphics1Line(u8* out) {
+static void TmsRenderGraphics1Line(u8* out) {
     const u8* vram = VdpVram;
     const u32 line = VdpLine;
     const u32 fine = line & 7;
@@ -184,7 +184,7 @@ void TmsRenderGraphics1Line(u8* out) {
     }
 }
 
-void TmsRenderGraphics2Line(u8* out) {
+static void TmsRenderGraphics2Line(u8* out) {
     const u8* vram = VdpVram;
     const u32 line = VdpLine;
     const u32 fine = line & 7;

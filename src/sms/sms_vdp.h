@@ -72,8 +72,6 @@ struct SmsVdpHostLinks {
 };
 extern SmsVdpHostLinks SmsVdpHost;
 
-// 11 power-on register values: Mode 4, display off.
-extern const u8 SmsVdpDefaults[11];
 // H counter by T-states left in the line.
 constexpr u32 SmsHCounterEntries = 228;
 extern u8* const SmsHCounterTable;
@@ -83,15 +81,11 @@ void SmsVdpWriteControl(u8 value);
 void SmsVdpWriteData(u8 value);
 u8 SmsVdpReadData();
 u8 SmsVdpReadStatus();
-// Side effects of a register write; the caller stores the value afterwards.
-void SmsVdpWriteRegister(u32 index, u8 value);
 // Stores the complement, applies value through SmsVdpWriteRegister and stores it back.
 void SmsVdpForceRegister(u32 index);
 void SmsVdpUpdateVCounter();
 u8 SmsVdpReadHCounter();
 void SmsVdpLatchVScroll();
-void SmsVdpSmsColour(u32 index);
-void SmsVdpGgColour(u32 offset);
 void SmsVdpReset();
 void SmsVdpRefresh();
 // Host colour of a 2-bit or 4-bit component colour in the given pixel format.
@@ -103,26 +97,14 @@ u16 SmsRgbToHost(u8 r, u8 g, u8 b, u8 pixelFormat);
 
 // ---- Mode 4 renderer
 void SmsVdpRenderLine();
-void SmsVdpRenderBackground(u32 rowAddress, u32 fineRow, u32 firstColumn, u32 tileCount, u8* out);
 void SmsVdpEndLine();
-void SmsRecordScrollBand(u32 horizontal);
 void SmsBuildTables();
 // The renderer's lookup tables (built by SmsBuildTables / TmsBuildTables).
-extern u64 SmsPlanarTable[256];
-extern u64 SmsPlanarTableFlipped[256];
-extern const u64 SmsTileAttrMasks[4];
 extern u8* const SmsSpriteMergeTable;  // 65,536 bytes: sprite pixel * 256 + line byte
 void SmsBuildHCounterTable();
 
 // ---- Legacy TMS9918 modes
-extern const u8 TmsPalette[16][3];
-extern u64 TmsBitMasks[256];
-extern const u32 TmsPatternColours[16];
-extern const u32 TmsSpriteColours[16];
 void TmsBuildTables();
 void TmsReapplyRegisters();
 void TmsWriteRegister(u32 index, u8 value);
 void TmsRenderLine();
-void TmsRenderTextLine(u8* out);
-void TmsRenderGraphics1Line(u8* out);
-void TmsRenderGraphics2Line(u8* out);

@@ -25,7 +25,8 @@ SmsVdpHostLinks SmsVdpHost = {&zero_u32, &lines_262, &lines_192, &zero_u8, &zero
                               &zero_u8,  &zero_u8,   &zero_u32,  &no_art,  &zero_u8, &zero_s32,
                               &zero_s32, &no_lines,  0x01,       0x0E};
 
-const u8 SmsVdpDefaults[11] = {0x06, 0x80, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB, 0x00, 0x00, 0x00, 0xFF};
+// 11 power-on register values: Mode 4, display off.
+static const u8 SmsVdpDefaults[11] = {0x06, 0x80, 0xFF, 0xFF, 0xFF, 0xFF, 0xFB, 0x00, 0x00, 0x00, 0xFF};
 
 // The Mega Drive's H32 counter table lends its first 228 bytes.
 u8* const SmsHCounterTable = VdpHCounterTables.h32;
@@ -34,6 +35,8 @@ static inline bool is_gg() { return *SmsVdpHost.model == 1; }
 static inline void assert_int() { *SmsVdpHost.irqLines |= SmsVdpHost.irqInt; }
 static inline void drop_int() { *SmsVdpHost.irqLines &= (u8)~SmsVdpHost.irqInt; }
 static inline void next_address() { SmsVdp.address = (u16)((SmsVdp.address + 1) & 0x3FFF); }
+
+static void SmsVdpWriteRegister(u32 index, u8 value);
 
 void SmsVdpWriteControl(u8 b) {
     if (!SmsVdp.latched) {
@@ -70,6 +73,10 @@ static inline void take_pending_byte() {
         SmsVdp.latched = 0;
     }
 }
+
+static void SmsVdpSmsColour(u32 index);
+
+static void SmsVdpGgColour(u32 offset);
 
 void SmsVdpWriteData(u8 b) {
     take_pending_byte();
@@ -109,7 +116,8 @@ u8 SmsVdpReadStatus() {
     return result;
 }
 
-void SmsVdpWriteRegister(u32 index, u8 value) {
+// Side effects of a register write; the caller stores the value afterwards.
+static void SmsVdpWriteRegister(u32 index, u8 value) {
     if (value == VdpRegs[index]) return;
     if (SmsVdp.mode != SmsVdpMode4) {
         TmsWriteRegister(index, value);
@@ -233,7 +241,7 @@ static void store_colour(u32 index, u16 c) {
     normal[index] = normal[index + 64] = normal[index + 128] = normal[index + 192] = d;
 }
 
-void SmsVdpSmsColour(u32 i) {
+static void SmsVdpSmsColour(u32 i) {
     i &= 0x1F;
     const u8 v = VdpCram[i];
     if (v == VdpCram[128 + i]) return;
@@ -241,7 +249,7 @@ void SmsVdpSmsColour(u32 i) {
     store_colour(i, SmsVdpSmsHostColour(v, *SmsVdpHost.pixelFormat));
 }
 
-void SmsVdpGgColour(u32 o) {
+static void SmsVdpGgColour(u32 o) {
     o &= 0x3E;
     const u8 lo = VdpCram[o], hi = VdpCram[o + 1];
     if (lo == VdpCram[128 + o] && hi == VdpCram[129 + o]) return;

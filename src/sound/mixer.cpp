@@ -13,7 +13,7 @@ SndFilterPair SndOutputFilterCoefficients;
 u32 MixFmRate;
 u32 MixResampleStep;
 u32 MixFmFrameSamples;
-u32 MixFmBuffer[2112];
+static u32 MixFmBuffer[2112];
 
 static const u32 no_machine_line = 0, no_machine_lines = 262;
 SndHostLinks SndHost = {&no_machine_line, &no_machine_lines};

@@ -15,7 +15,6 @@ extern SndFilterPair SndOutputFilterCoefficients;  // pair 1: output-rate sample
 extern u32 MixFmRate;          // native rate of the active FM chip
 extern u32 MixResampleStep;    // (MixFmRate << 16) / output rate
 extern u32 MixFmFrameSamples;  // FM samples per frame
-extern u32 MixFmBuffer[2112];
 
 // Pair 0 for selector 0, pair 1 for any other; the filters' history is kept.
 void SndSetFilterCoefficients(u8 pair, float f1, float f2);

@@ -239,7 +239,7 @@ static void PsgGenerateNoise(u32 start, u32 n, u32 step, u32& counter, u32& r, u
     }
 }
 
-void PsgRenderTo(u32 target) {
+static void PsgRenderTo(u32 target) {
     PsgChip& s = PsgState;
     if (target > psg_max_samples) target = psg_max_samples;
     if ((s32)(target - s.psgSamplesDone) <= 0) return;

@@ -29,5 +29,4 @@ void PsgReset();
 void PsgWrite(u8 value);
 // Renders up to PsgLineTarget[MdLine] into PsgAccum.
 void PsgUpdate();
-void PsgRenderTo(u32 target);
 void PsgMixOutput();

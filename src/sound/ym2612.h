@@ -94,8 +94,6 @@ extern u32& Ym2612DacPos;       // Ym2612State.dacPos
 extern Ym2612WriteLatchRecord Ym2612WriteLatch;
 // 68000 cycles left in the current line (0..486); set by the caller before every access.
 extern u32 Ym2612LinePos;
-extern s8 Ym2612DacBuffer[2112][2];
-extern u8 Ym2612DacWritten;  // sides written this frame: bit 7 left, bit 6 right
 extern s32 Ym2612TimerAPeriods[1024];
 extern s32 Ym2612TimerBPeriods[256];
 // Per-line sample targets (313 lines plus one) and the in-line offsets by cycles left.
@@ -119,9 +117,6 @@ u8 Ym2612ReadStatus();
 void Ym2612WriteLatched();
 void Ym2612ReloadTimers();
 void Ym2612RebaseTimers();
-void Ym2612KeyOn(Ym2612Operator* op);
-void Ym2612KeyOff(Ym2612Operator* op);
-void Ym2612RefreshAll();
 // Renders up to Ym2612LineTarget[MdLine] into SndFrameSamples.
 void Ym2612Update();
 // Renders up to an explicit sample target (the line-driven form above uses it).

@@ -8,8 +8,8 @@ u32& Ym2612SamplesDone = Ym2612State.samplesDone;
 u32& Ym2612DacPos = Ym2612State.dacPos;
 Ym2612WriteLatchRecord Ym2612WriteLatch;
 u32 Ym2612LinePos;
-s8 Ym2612DacBuffer[2112][2];
-u8 Ym2612DacWritten;
+static s8 Ym2612DacBuffer[2112][2];
+static u8 Ym2612DacWritten;  // sides written this frame: bit 7 left, bit 6 right
 
 static const u8 never_held = 1;
 Ym2612HostLinks Ym2612Host = {&never_held};
@@ -54,7 +54,7 @@ void Ym2612SetAlgorithm(Ym2612Channel* ch, u32 algorithm) {
     ch->memConnect = slot_ref(r[4]);
 }
 
-void Ym2612KeyOn(Ym2612Operator* op) {
+static void Ym2612KeyOn(Ym2612Operator* op) {
     if (op->keyOn) return;
     op->egPhase = Ym2612EgAttack;
     op->ssgState = (op->ssgRegister & 0x0C) >> 1;
@@ -62,7 +62,7 @@ void Ym2612KeyOn(Ym2612Operator* op) {
     op->keyOn = 1;
 }
 
-void Ym2612KeyOff(Ym2612Operator* op) {
+static void Ym2612KeyOff(Ym2612Operator* op) {
     if (!op->keyOn) return;
     op->ssgState &= 4;
     op->envLevel = op->envOut;  // an inverted SSG-EG output becomes the real level

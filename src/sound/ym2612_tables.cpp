@@ -156,6 +156,8 @@ void Ym2612BuildTables(double g) {
     }
 }
 
+static void Ym2612RefreshAll();
+
 int Ym2612Init(u32 outputRate, u32 clock, u32 frameRate) {
     SndFmRates rates = SndSetupFmRates(outputRate, clock, 144, frameRate, SndMaxFrameSamples / 2);
     const u32 spf = rates.frameSamples, tableRate = rates.tableRate;
@@ -216,6 +218,6 @@ void Ym2612RefreshChannel(u32 index) {
     ch.keyCode &= 0x1F;
 }
 
-void Ym2612RefreshAll() {
+static void Ym2612RefreshAll() {
     for (u32 c = 0; c < 6; c++) Ym2612State.channels[c].keyCode |= 0xC0;
 }

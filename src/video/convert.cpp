@@ -111,7 +111,7 @@ void VidWriteDoubleLine(u16* dst, const u8* record) {
     }
 }
 
-void VidRenderNormal() {
+static void VidRenderNormal() {
     if (Vid32xShown()) {
         Vid32xComposeNormal();
         return;
@@ -133,7 +133,7 @@ void VidRenderNormal() {
     }
 }
 
-void VidRenderNormalInterlace() {
+static void VidRenderNormalInterlace() {
     if (!D3dActive) {
         // The window shows one field: the first line of every pair.
         VidTargetView t = VidOpenTarget(320, 240);
@@ -160,7 +160,7 @@ void VidRenderNormalInterlace() {
     }
 }
 
-void VidRenderDouble() {
+static void VidRenderDouble() {
     if (Vid32xShown()) {
         Vid32xComposeDouble();
         return;
@@ -177,7 +177,7 @@ void VidRenderDouble() {
     }
 }
 
-void VidRenderDoubleInterlace() {
+static void VidRenderDoubleInterlace() {
     VidTargetView t = VidOpenTarget(640, 480);
     VidFrameStart(t, 0x81, 480);
     VidSourceRect = {0, 0, 640, 480};
@@ -190,7 +190,9 @@ void VidRenderDoubleInterlace() {
     }
 }
 
-void VidRenderScanlines() {
+static void VidRenderScanlinesMd();
+
+static void VidRenderScanlines() {
     VidTargetView t = VidOpenTarget(640, 480);
     VidFrameStart(t, 2, 480);
     if (Vid32xShown()) {
@@ -200,7 +202,7 @@ void VidRenderScanlines() {
     VidRenderScanlinesMd();
 }
 
-void VidRenderScanlinesMd() {
+static void VidRenderScanlinesMd() {
     VidTargetView t = VidOpenTarget(640, 480);
     VidSourceRect = {0, 0, 640, 480};
     // The odd lines are never written: they keep the black of the last clear.
@@ -213,7 +215,7 @@ void VidRenderScanlinesMd() {
     }
 }
 
-void VidRenderScanlinesInterlace() {
+static void VidRenderScanlinesInterlace() {
     VidTargetView t = VidOpenTarget(640, 480);
     VidInterlaceParity ^= 1;
     VidFrameStart(t, 0x82, 480);

@@ -71,8 +71,6 @@ struct D3dGeometryOptions {
 // Where the picture quad lies in a W x H display. For the overlay the expert picture and
 // the plain stretch both take the whole display.
 D3dPictureRect D3dComputePicture(s32 W, s32 H, const D3dGeometryOptions& options, bool forOverlay);
-// The options from the settings and the expert state.
-D3dGeometryOptions D3dCurrentGeometryOptions();
 
 // The picture quad (its diffuse carries the brightness boost) and where it lies.
 extern D3dQuad D3dPictureQuad;
@@ -115,7 +113,6 @@ void D3dSetFpsText(const char* text);
 int D3dPrepareOsdQuads(s32 W, s32 H);
 // Whether the light-gun cursor is drawn now, and its rectangle (left, top, width, height).
 bool D3dCursorDue();
-void D3dCursorRect(s32 W, s32 H, float* x, float* y, float* width, float* height);
 
 // Sets one quad: positions x0..x1, y0..y1 as given, texture u0..u1, v0..v1.
 void D3dSetQuad(D3dQuad* q, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
@@ -249,7 +246,6 @@ int D3dDisplayInitWindowed();
 int D3dDisplayInitFullscreen();
 void D3dDisplayShutdown();
 int D3dSetFullscreenMode(s32 width, s32 height);
-int D3dRenderFrame();
 
 // ---- Textures (through D3dBackend)
 

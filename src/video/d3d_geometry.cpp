@@ -66,7 +66,8 @@ void D3dSetQuad(D3dQuad* q, float x0, float y0, float x1, float y1, float u0, fl
         q->v[i] = D3dVertex{xs[i], ys[i], 0.5f, 1.0f, diffuse, us[i], vs[i]};
 }
 
-D3dGeometryOptions D3dCurrentGeometryOptions() {
+// The options from the settings and the expert state.
+static D3dGeometryOptions D3dCurrentGeometryOptions() {
     D3dGeometryOptions o = {};
     o.fixedAspect = DFixedAspect != 0;
     o.fixedZoom = DFixedZoom != 0;

@@ -40,7 +40,7 @@ bool D3dCursorDue() {
     return gun && LightgunCursor;
 }
 
-void D3dCursorRect(s32 W, s32 H, float* x, float* y, float* width, float* height) {
+static void D3dCursorRect(s32 W, s32 H, float* x, float* y, float* width, float* height) {
     const D3dPictureRect& p = D3dPicture;
     bool ntsc = SysFrameRate == 60;
     float lines = ntsc && DNTSCAspect ? 224.0f : 240.0f;

@@ -425,7 +425,7 @@ static bool DrawTvPasses(s32 bottom) {
     return drawn;
 }
 
-int D3dRenderFrame() {
+static int D3dRenderFrame() {
     if (!VidDisplayReady || !D3dDevice || !D3dFilterTexture || !D3dMainTexture || !D3dTvTexture) return 0;
     const s32 W = D3dDisplayWidth, H = D3dDisplayHeight;
     const bool plugin = D3dPluginFrame != 0;

@@ -176,7 +176,7 @@ HRESULT DdrawCreateFlipChain(DWORD extraCaps) {
     return hr;
 }
 
-void DdrawSetDesktop16() {
+static void DdrawSetDesktop16() {
     DEVMODEA mode = {};
     mode.dmSize = sizeof mode;
     mode.dmBitsPerPel = 16;

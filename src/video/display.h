@@ -7,7 +7,6 @@ int DdrawInitFullscreen();
 void DdrawShutdown();
 long DdrawPresent();
 void DdrawWaitVblank();
-void DdrawSetDesktop16();
 void DdrawRestoreDesktop();
 long VidRecreateDisplay();
 // The cooperative-level test reports that exclusive full-screen mode was lost.

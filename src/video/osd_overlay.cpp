@@ -108,7 +108,7 @@ void OsdDrawMcdLeds() {
     }
 }
 
-void OsdDrawCdTrayFmt(u8 format, u8* dst, s32 pitch) {
+static void OsdDrawCdTrayFmt(u8 format, u8* dst, s32 pitch) {
     if (!dst || !OsdTrayPicture) return;
     for (s32 y = 0; y < OsdTrayHeight; y++)
         for (s32 x = 0; x < OsdTrayWidth; x++)
@@ -140,7 +140,7 @@ void OsdDrawCdTray() {
     }
 }
 
-void OsdDrawCursorFmt(u8 format, u8* dst, s32 pitch) {
+static void OsdDrawCursorFmt(u8 format, u8* dst, s32 pitch) {
     if (!dst || !OsdCursorPicture) return;
     for (s32 y = 0; y < OsdCursorSize; y++)
         for (s32 x = 0; x < OsdCursorSize; x++)

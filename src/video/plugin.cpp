@@ -87,14 +87,15 @@ void PluginFillOutputArgs(PluginOutputArgs* a, u32 slotFlags, u8* target, s32 pi
     a->outputHeight = a->outputHeight2 = 240 * s;
 }
 
-bool PluginOutputFits(const PluginOutputArgs& a, const u8* target, s32 pitch, s32 lines) {
+// Whether the output fits a target of this pitch and height (0: unknown height).
+static bool PluginOutputFits(const PluginOutputArgs& a, const u8* target, s32 pitch, s32 lines) {
     if (!target || pitch <= 0 || a.outputWidth == 0 || a.outputHeight == 0) return false;
     const u64 offset = static_cast<const u8*>(a.destination) - target;
     if (offset + u64(a.outputWidth) * 2 > u64(pitch)) return false;
     return lines <= 0 || a.outputHeight <= u32(lines);
 }
 
-void PluginDetectCpu() {
+static void PluginDetectCpu() {
     PluginCpuHasMmx = 0;
 #if defined(__i386__) || defined(__x86_64__)
     // __get_cpuid first checks that the identification instruction exists (the ID flag).

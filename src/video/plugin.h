@@ -83,10 +83,7 @@ bool PluginReadInfo(const void* info, char* name, u32* flags);
 // Fills the output arguments for slot flags on the current display (D3dActive,
 // VdpFrameWidth, D3dFilterScale, VidPixelFormat, PluginCpuHasMmx) into the locked target.
 void PluginFillOutputArgs(PluginOutputArgs* args, u32 slotFlags, u8* target, s32 pitch);
-// Whether the output fits a target of this pitch and height (0: unknown height).
-bool PluginOutputFits(const PluginOutputArgs& args, const u8* target, s32 pitch, s32 lines);
 
-void PluginDetectCpu();
 // Clears the slots and loads the program folder's plug-ins, then those of "\Plugins".
 void PluginInit();
 // Loads one folder's libraries into the slots from `slot`; returns the next free slot.

@@ -48,14 +48,7 @@ extern u8 VidInterlaceParity;
 // CurrentRenderMode and VdpInterlace, and sets VidSourceRect.
 void VidConvertFrame();
 
-// The layouts (also reachable directly, e.g. by the plug-in host).
-void VidRenderNormal();
-void VidRenderNormalInterlace();
-void VidRenderDouble();
-void VidRenderDoubleInterlace();
-void VidRenderScanlines();
-void VidRenderScanlinesMd();
-void VidRenderScanlinesInterlace();
+// The TV layouts of VidConvertFrame (convert_tv.cpp).
 void VidRenderTv();
 void VidRenderTvInterlace();
 
@@ -128,8 +121,6 @@ void OsdBlitMessageTexNarrow();
 void OsdBuildIconTexture();
 // Picture blitters (format: OsdPixelFormat*).
 void OsdDrawMcdLedsFmt(u8 format, u8* dst, s32 pitch, u8 leds);
-void OsdDrawCdTrayFmt(u8 format, u8* dst, s32 pitch);
-void OsdDrawCursorFmt(u8 format, u8* dst, s32 pitch);
 // Text into a byte bitmap of width w and the given rows, drawn at row y, right-aligned.
 void OsdDrawText8(const char* text, u8* bitmap, s32 w, s32 rows, s32 y);
 void OsdDrawTextNarrow(const char* text, u8* bitmap, s32 w, s32 rows, s32 y);

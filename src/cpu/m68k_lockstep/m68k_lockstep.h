@@ -24,8 +24,6 @@ u32 M68kLockstepStep(M68kContext* context);
 // call to call for the life of the process; only the run touches it.
 extern s32 M68kLockstepBalance;
 // Host PCs (with their translated blocks) of the two CPUs, valid only inside a call.
-extern M68kHostState M68kLockstepMainHostPc;
-extern M68kHostState M68kLockstepSubHostPc;
 
 // What the run reads of the machine around it, installed by the Mega-CD with its maps (a
 // CPU names no machine). Until installed the sub CPU gets no time.

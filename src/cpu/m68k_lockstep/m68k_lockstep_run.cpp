@@ -3,8 +3,8 @@
 #include "cpu/m68k_lockstep/m68k_lockstep_step.h"
 
 s32 M68kLockstepBalance;
-M68kHostState M68kLockstepMainHostPc;
-M68kHostState M68kLockstepSubHostPc;
+static M68kHostState M68kLockstepMainHostPc;
+static M68kHostState M68kLockstepSubHostPc;
 
 static const u32 noConversion[512] = {};
 static s32 noStall;

@@ -72,9 +72,6 @@ extern Sh2MemMapTables Sh2MemMap;
 // Puts the unmapped routines in every entry of the six tables and clears the plain-memory
 // entries.
 void Sh2MemMapClear();
-u32 Sh2UnmappedReadByte(Sh2Context* context, u32 address);
-u32 Sh2UnmappedReadWord(Sh2Context* context, u32 address);
-u32 Sh2UnmappedReadLong(Sh2Context* context, u32 address);
 void Sh2UnmappedWrite(Sh2Context* context, u32 address, u32 value);
 
 // Plain memory behind the map, per address bits 31-24: an instruction's read (or write) of

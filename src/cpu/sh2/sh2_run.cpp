@@ -13,9 +13,9 @@ Sh2SliceEndFn Sh2SliceEnd = nullptr;
 s32 Sh2ChainReserve = 0;
 
 // ---- data map
-u32 Sh2UnmappedReadByte(Sh2Context*, u32) { return 0xFF; }
-u32 Sh2UnmappedReadWord(Sh2Context*, u32) { return 0xFFFF; }
-u32 Sh2UnmappedReadLong(Sh2Context*, u32) { return 0xFFFFFFFF; }
+static u32 Sh2UnmappedReadByte(Sh2Context*, u32) { return 0xFF; }
+static u32 Sh2UnmappedReadWord(Sh2Context*, u32) { return 0xFFFF; }
+static u32 Sh2UnmappedReadLong(Sh2Context*, u32) { return 0xFFFFFFFF; }
 void Sh2UnmappedWrite(Sh2Context*, u32, u32) {}
 
 static constexpr Sh2MemMapTables Unmapped() {

@@ -180,7 +180,8 @@ void Schedule(s32 lba, bool busy, void (*post)(u32 first, u32 n)) {
 
 void CdReadAheadRequest(s32 lba) { Schedule(lba, CdReadAheadControl.busy.load() != 0, PostToWorker); }
 
-void AspiReadAheadSchedule(s32 lba) { Schedule(lba, AspiBusy != 0, PostToAspi); }
+// The same scheduling for a drive through ASPI: its completions fill the slots, AspiBusy the busy word.
+static void AspiReadAheadSchedule(s32 lba) { Schedule(lba, AspiBusy != 0, PostToAspi); }
 
 namespace {
 

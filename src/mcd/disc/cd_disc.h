@@ -53,8 +53,6 @@ extern u32* CdCurrentToc;
 void CdFreeToc();
 // Builds CdCurrentToc from the track list; false (and no table) for an empty list.
 bool CdTrackListBuildToc();
-// The track-list branch of the insertion.
-void CdTrackListInsert();
 // A packed M:S:F time (binary, flags in bits 24-31) as an LBA, the flags kept.
 u32 CdMsfToLba(u32 msf);
 
@@ -87,8 +85,6 @@ void CdReadAheadShutdown();
 // Frees every slot; refused (false) while a run is under way.
 bool CdReadAheadFreeAll();
 void CdReadAheadRequest(s32 lba);
-// The same scheduling for a drive through ASPI: its completions fill the slots, AspiBusy the busy word.
-void AspiReadAheadSchedule(s32 lba);
 // The drive model's request: ASPI for a drive without the control calls, the worker otherwise.
 void CdRequestSectorAt(s32 lba);
 // The drive model's fetch: the cache's sector, waited for when the disc is an image.

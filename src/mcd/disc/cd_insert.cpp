@@ -13,7 +13,8 @@
 #include "md/md.h"
 #include "shell/core_services.h"
 
-void CdTrackListInsert() {
+// The track-list branch of the insertion.
+static void CdTrackListInsert() {
     if (CdTrackList.trackCount == 0 || !CdTrackListBuildToc()) {
         CdDiscStatus = CdDiscNone;
         return;
@@ -31,7 +32,8 @@ void CdTrackListInsert() {
     CdHost.header(CdSectorBuffer, 1);
 }
 
-int CdIoctlReadHeader(s32 lba) { return CdIoctlReadSector(lba, CdSectorBuffer); }
+// The header sector into CdSectorBuffer, the same way.
+static int CdIoctlReadHeader(s32 lba) { return CdIoctlReadSector(lba, CdSectorBuffer); }
 
 // The table of contents from the drive, and on a new disc its header sector.
 static void DriveInsert(bool aspi) {
@@ -60,7 +62,8 @@ static void DriveInsert(bool aspi) {
     CdHost.header(CdSectorBuffer, 2);
 }
 
-void CdIoctlInsertDisc() { DriveInsert(false); }
+// The drive branch of the insertion through the control calls.
+static void CdIoctlInsertDisc() { DriveInsert(false); }
 
 void CdInsertDisc() {
     CdHost.insertBegin();

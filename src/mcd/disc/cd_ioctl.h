@@ -6,15 +6,10 @@
 // 1 on Windows NT 5 or later; installs the control-call transport.
 int CdIoctlInit();
 void CdIoctlShutdown();
-void CdIoctlOpenDrive();
 int CdIoctlTestUnitReady();
 int CdIoctlInquiry(u8* buffer, u32 length);
 // One sector through the control calls (up to 8 tries); the read-ahead worker's back end.
 int CdIoctlReadSector(s32 lba, u8* destination);
-// The header sector into CdSectorBuffer, the same way.
-int CdIoctlReadHeader(s32 lba);
-// The drive branch of the insertion through the control calls.
-void CdIoctlInsertDisc();
 void CdIoctlEnumDrives();
 
 // 1 when wnaspi32.dll loaded and answered; installs the ASPI transport.

@@ -42,7 +42,7 @@ static void CloseDevice() {
     CdIoctlHandle = INVALID_HANDLE_VALUE;
 }
 
-void CdIoctlOpenDrive() {
+static void CdIoctlOpenDrive() {
     CloseDevice();
     for (char letter = 'C'; letter <= 'Z'; letter++) {
         HANDLE h = OpenLetter(letter);

@@ -178,11 +178,8 @@ extern VdpHostLinks VdpHost;
 u16 VdpReadPort(u32 offset);
 void VdpWritePort(u32 offset, u16 value);
 void VdpDecodeCommand();
-u16 VdpReadData();
 // Returns false when a CRAM or VSRAM address has left 0..0x7E (ends a DMA).
 bool VdpWriteData(u16 value);
-// The caller has already stored newValue in VdpRegs[number].
-void VdpWriteRegister(u32 number, u8 newValue, u8 oldValue);
 void VdpUpdateStatus();
 void VdpStartFrame();
 void VdpRefreshState();
@@ -204,8 +201,6 @@ void VdpFlushDma();
 void VdpRenderLine();
 void VdpRenderLineInterlace(u32 field);
 void VdpFinishLine();
-void VdpSampleScrollA(u32 vertical, u32 horizontal);
-void VdpSampleScrollB(u32 vertical, u32 horizontal);
 
 // ---------------------------------------------------------------------------
 // Colours

@@ -27,7 +27,7 @@ static inline void take_pending_command() {
     }
 }
 
-u16 VdpReadData() {
+static u16 VdpReadData() {
     take_pending_command();
     u16 value;
     switch (VdpState.accessCode & 0x0F) {
@@ -73,6 +73,8 @@ bool VdpWriteData(u16 value) {
     VdpChargeSlots(1);
     return (VdpState.address & ~0x7Eu) == 0;
 }
+
+static void VdpWriteRegister(u32 number, u8 newValue, u8 oldValue);
 
 static void write_control(u16 value) {
     if (VdpState.commandPending & 1) {
@@ -240,7 +242,8 @@ static void record_display_switch(u8 newValue) {
     VdpState.displayRunCursor = cursor;
 }
 
-void VdpWriteRegister(u32 number, u8 newValue, u8 oldValue) {
+// The caller has already stored newValue in VdpRegs[number].
+static void VdpWriteRegister(u32 number, u8 newValue, u8 oldValue) {
     M68kContext* m = &M68kMainContext;
     switch (number) {
         case 0: {

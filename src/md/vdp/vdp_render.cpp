@@ -13,6 +13,9 @@
 // cache, wins on lines of random patterns. Both stay for the benchmark.
 bool VdpExpandByShift = false;
 
+static void VdpSampleScrollA(u32 vertical, u32 horizontal);
+static void VdpSampleScrollB(u32 vertical, u32 horizontal);
+
 namespace {
 
 // Working layers hold pixels -16..335 (cells start up to 16 pixels left of
@@ -499,8 +502,8 @@ static void sample_scroll(u32 plane, u32 vertical, u32 horizontal) {
     r[3] = vmask;
 }
 
-void VdpSampleScrollA(u32 vertical, u32 horizontal) { sample_scroll(0, vertical, horizontal); }
-void VdpSampleScrollB(u32 vertical, u32 horizontal) { sample_scroll(1, vertical, horizontal); }
+static void VdpSampleScrollA(u32 vertical, u32 horizontal) { sample_scroll(0, vertical, horizontal); }
+static void VdpSampleScrollB(u32 vertical, u32 horizontal) { sample_scroll(1, vertical, horizontal); }
 
 void VdpRenderLineInterlace(u32 field) {
     if (!slots_inside(VdpLinePtr, 1)) return;
