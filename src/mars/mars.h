@@ -99,6 +99,7 @@ void MarsFetchRegion(Sh2Context* context, u32 address, Sh2FetchBlock* block);
 
 // ---- VDP
 void MarsBuildColourTable();
+void MarsFrameSelectRequest(u8 value);
 
 // ---- on-chip peripherals
 extern u8 Sh2DmaWaiting;

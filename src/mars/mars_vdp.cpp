@@ -30,7 +30,7 @@ static void MarsVdpAutoFill() {
     MarsRegs.fillBusy = 3 * MarsRegs.fillLength + 7;
 }
 
-static void MarsFrameSelectRequest(u8 value) {
+void MarsFrameSelectRequest(u8 value) {
     MarsRegs.fsRequest = value & 1;
     if ((MarsRegs.bitmapMode & 3) == 0 || (MarsRegs.fbStatus & MarsFbVblank)) {
         MarsRegs.fbControl = (u8)((MarsRegs.fbControl & ~1) | MarsRegs.fsRequest);

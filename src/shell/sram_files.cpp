@@ -91,7 +91,7 @@ void SramPrepareBrm(const char* headerName, size_t nameSize) {
     } else {
         static const char letters[] = "uje";
         StrFormat(name, sizeof name, "internal_%c",
-                  letters[CurrentCountry <= CountryEurope ? CurrentCountry : CountryUsa]);
+                  letters[CurrentCountry <= CountryEurope ? CurrentCountry : (u8)CountryUsa]);
     }
     sramNameRefused = !PathJoin(SramFileName, SramFileNameSize, BRMFiles, name, ".brm");
 }
