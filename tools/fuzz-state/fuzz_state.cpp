@@ -95,7 +95,7 @@ const std::vector<u8>& Template(u8 kind) {
     static std::vector<u8> made[16];
     std::vector<u8>& t = made[kind & 15];
     if (!t.empty()) return t;
-    MarsState = (kind & 8) ? 3 : 0;
+    MarsState = (kind & 8) ? MarsStateRunning : MarsStateOff;
     FILE* out = tmpfile();
     if (!out) abort();
     StateCursor f = StateCursor::ToFile(out);
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
         file = made.data();
         n = made.size();
     }
-    MarsState = (setup & 8) ? 3 : 0;
+    MarsState = (setup & 8) ? MarsStateRunning : MarsStateOff;
     PicoPresence = (setup & 0x10) ? 3 : 0;
     StateCursor f = StateCursor::FromBuffer(file, n);
     // A file the check passes loads whole; one it refuses changes nothing.
