@@ -37,14 +37,12 @@ extern u16 NetServerPort;
 extern u8 NetIsServer;
 extern u8 NetIsClient;
 extern u8 NetGameRunning;
-extern u8 NetStartConfirmed;
 extern char NetPlayerNames[NetMaxPlayers][NetNameSize];
 extern u16 NetPings[NetMaxPlayers];
 extern u8 NetPlayerJoined[NetMaxPlayers];
 extern NetAddr NetPeerAddrs[NetMaxPlayers];
 extern u8 NetMyPlayer;
 extern NetAddr NetServerAddr;
-extern u16 NetServerPing;
 extern u8 NetJoinResult;
 extern u8 NetServerPortTaken;  // the last NetServerOpen failed: another program holds the port
 extern NetSocketHandle NetClientSocket, NetServerSocket;
@@ -56,13 +54,9 @@ extern u8 NetFrame;
 extern u16 NetFrameWords[NetMaxPlayers];
 extern u8 NetResendCountdown;
 extern u32 NetStallFrames;
-// Server: frame steps since each client was last heard; at NetStallLimit it is dropped.
-extern u32 NetSilentFrames[NetMaxPlayers];
 extern char NetChatText[NetChatSize];
 extern u8 NetChatLength;
 extern u8 NetChatTyping;
-extern u32 NetChatBlink;
-extern const u8 NetPortMap[9][NetMaxPlayers];
 
 // ---- Datagrams (net_packets.cpp): one record per layout. NetPack writes a record and returns
 // the datagram's length; NetUnpack reads one from a received datagram and fails when the
@@ -135,8 +129,7 @@ NetJoinAnswer NetMakeJoinAnswer(const NetJoinRequest& request, u8 player, u8 con
 NetJoinAnswer NetMakeDrop();
 NetPlayerInfo NetMakePlayerInfo(u8 player, const char* name, u16 ping);
 NetChat NetMakeChat(u8 author, const char* text);
-// A 12-byte name field from a string (zero-padded) and back into a 16-byte name slot.
-void NetNameToField(u8* field, const char* name);
+// A 12-byte name field back into a 16-byte name slot.
 void NetNameFromField(char* slot, const u8* field);
 // The configuration byte of a join answer.
 u8 NetConfigByte(u8 players, bool sixButton, u8 multiTap);
@@ -148,16 +141,12 @@ void NetClientReceive(bool wait);
 void NetClientClose();
 int NetServerOpen();
 int NetLobbyRun(void* dialog);
-int NetLobbyReceive();
 void NetServerReceive(bool wait);
-void NetServerSendPlayerInfo(u8 player);
 int NetServerStartGame();
 void NetServerClose();
 // Server, once per frame step of a running game: counts every joined client's silence and
 // drops the ones silent for NetStallLimit steps, telling the others.
 void NetServerDropSilent();
-void NetForceSettings();
-void NetRestoreSettings();
 void NetPoll();
 // One received datagram, as the receive loops hand it on (tests and the fuzz target call it).
 void NetClientHandle(const u8* d, int length, const NetAddr& from);
@@ -178,8 +167,6 @@ extern void (*NetLobbyShowLine)(void* dialog, u8 player, const char* text);
 // ---- Input exchange and chat (net_input.cpp)
 void NetPrepareRing();
 int NetExchangeInputs();
-int NetServerExchangeInputs();
-int NetClientExchangeInputs();
 int NetServerSendInputs(u8 client, u8 frame);
 int NetServerResendInputs(u8 client, u8 frame);
 void NetChatKey(u32 character);

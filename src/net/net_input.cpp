@@ -16,9 +16,9 @@ u32 NetStallFrames;
 char NetChatText[NetChatSize];
 u8 NetChatLength;
 u8 NetChatTyping;
-u32 NetChatBlink;
+static u32 NetChatBlink;
 
-const u8 NetPortMap[9][NetMaxPlayers] = {
+static const u8 NetPortMap[9][NetMaxPlayers] = {
     {0, 1, 2, 3, 4, 5, 6, 7}, {0, 2, 3, 4, 1, 5, 6, 7}, {0, 1, 5, 6, 7, 2, 3, 4},
     {0, 1, 2, 3, 4, 5, 6, 7}, {0, 2, 3, 4, 5, 6, 7, 1}, {0, 0, 0, 0, 0, 0, 0, 0},
     {0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 2, 3, 4, 5, 6, 7},
@@ -205,13 +205,16 @@ void NetDecodeFrameWords() {
     }
 }
 
+static int NetServerExchangeInputs();
+static int NetClientExchangeInputs();
+
 int NetExchangeInputs() {
     if (!NetGameRunning) return 0;
     return NetIsServer ? NetServerExchangeInputs() : NetClientExchangeInputs();
 }
 
-int NetServerExchangeInputs() { return ExchangeStep(true); }
-int NetClientExchangeInputs() { return ExchangeStep(false); }
+static int NetServerExchangeInputs() { return ExchangeStep(true); }
+static int NetClientExchangeInputs() { return ExchangeStep(false); }
 
 int NetServerSendInputs(u8 client, u8 frame) {
     if (client >= NetMaxPlayers || !NetPlayerJoined[client]) return 0;

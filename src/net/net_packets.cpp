@@ -156,7 +156,8 @@ bool NetUnpack(const u8* d, int length, NetPair* p) { return Unpack(d, length, p
 bool NetUnpack(const u8* d, int length, NetWords* p) { return Unpack(d, length, p); }
 bool NetUnpack(const u8* d, int length, NetChat* p) { return Unpack(d, length, p); }
 
-void NetNameToField(u8* field, const char* name) {
+// A 12-byte name field from a string, zero-padded.
+static void NetNameToField(u8* field, const char* name) {
     memset(field, 0, NetNameChars);
     for (int i = 0; i < NetNameChars && name[i]; i++) field[i] = (u8)name[i];
 }

@@ -13,19 +13,20 @@ u8 NetIsServer = 0;
 u8 NetIsClient = 0;
 u8 NetGameRunning = 0;
 u16 NetServerPort = NetPort;
-u8 NetStartConfirmed;
+static u8 NetStartConfirmed;
 char NetPlayerNames[NetMaxPlayers][NetNameSize];
 u16 NetPings[NetMaxPlayers];
 u8 NetPlayerJoined[NetMaxPlayers];
 NetAddr NetPeerAddrs[NetMaxPlayers];
 u8 NetMyPlayer;
 NetAddr NetServerAddr;
-u16 NetServerPing = 0xFFFF;
+static u16 NetServerPing = 0xFFFF;
 u8 NetJoinResult;
 u8 NetServerPortTaken;
 NetSocketHandle NetClientSocket = NetNoSocket, NetServerSocket = NetNoSocket;
 u8 NetSendCursor[NetMaxPlayers];
-u32 NetSilentFrames[NetMaxPlayers];
+// Server: frame steps since each client was last heard; at NetStallLimit it is dropped.
+static u32 NetSilentFrames[NetMaxPlayers];
 u8 NetShareMode;
 bool (*NetLobbyLeave)(void* dialog);
 void (*NetLobbyShowLine)(void* dialog, u8 player, const char* text);
@@ -118,11 +119,11 @@ bool ReceiveLoop(NetSocketHandle s, u32 micros, bool once, bool server, Handle h
 u8 NetPlayers() { return NetplayPlayers >= 1 && NetplayPlayers <= NetMaxPlayers ? NetplayPlayers : 2; }
 u8 NetLatencyFrames() { return NetplayLatency >= 1 && NetplayLatency <= 16 ? NetplayLatency : 6; }
 
-void NetForceSettings() {
+static void NetForceSettings() {
     for (int i = 0; i < 9; i++) SavedPads[i] = *kPadSettings[i];
 }
 
-void NetRestoreSettings() {
+static void NetRestoreSettings() {
     for (int i = 0; i < 9; i++) *kPadSettings[i] = SavedPads[i];
 }
 
@@ -427,7 +428,7 @@ void NetServerHandle(const u8* d, int length, const NetAddr& from) {
     }
 }
 
-void NetServerSendPlayerInfo(u8 player) {
+static void NetServerSendPlayerInfo(u8 player) {
     if (player >= NetMaxPlayers) return;
     NetPlayerInfo info = NetMakePlayerInfo(player, NetPlayerNames[player], NetPings[player]);
     for (u8 i = 1; i < NetMaxPlayers; i++)
@@ -443,7 +444,7 @@ void NetPlayerLine(u8 player, char* dst, size_t size) {
     StrFormat(dst, size, "%d. %s (%d)", player + 1, NetPlayerNames[player], ping);
 }
 
-int NetLobbyReceive() {
+static int NetLobbyReceive() {
     if (!ReceiveLoop(NetServerSocket, LobbyWaitUs, false, true, NetServerHandle)) {
         NetServerClose();
         return 0;
