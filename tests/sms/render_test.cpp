@@ -325,31 +325,33 @@ TEST_F(RenderTest, GameGearWindowInItsBorder) {
     SmsState.ggFirstLine = 24;
     SolidTile(0, 4);
     SmsState.ggArtCursor = SmsGgArtBuffer + SmsGgArtHeader;
-    // Picture column c holds 0x20 | (c & 31), a colour of the border palette.
-    for (u32 i = 0; i < 240 * 320; i++) SmsState.ggArtCursor[i] = (u8)(0x20 | (i % 320 & 31));
+    // Picture column c holds a colour of the border palette, 0x20 | ((c + c / 32) & 31):
+    // columns 1 to 319 apart never match over 32 columns in a row, so border pixels taken
+    // from the wrong columns show.
+    auto picture = [](u32 c) { return (u8)(0x20 | ((c + c / 32) & 31)); };
+    for (u32 i = 0; i < 240 * 320; i++) SmsState.ggArtCursor[i] = picture(i % 320);
     struct Case {
         const char* what;
         u8 wide;
         u32 line;
         u8 r1;
         u8 code;
-        u32 pixel;
-        bool art;  // the border picture there, else the VDP's pixel
+        u32 first, last;  // pixels
+        bool art;         // the border picture there, else the VDP's pixels
     };
     const Case cases[] = {
-        {"above the window: all picture", 1, 23, 0xC0, 0x28, 160, true},
-        {"inside: the window", 1, 24, 0xC0, 0x28, 120, false},
-        {"inside: the border at the side", 1, 24, 0xC0, 0x28, 79, true},
-        {"inside: the window's last column", 1, 24, 0xC0, 0x28, 239, false},
-        {"inside: the border at the right", 1, 24, 0xC0, 0x28, 240, true},
-        {"inside: the right border's last column", 1, 24, 0xC0, 0x28, 319, true},
-        {"inside, display off: the right border", 1, 30, 0x80, 0x28, 300, true},
-        {"inside, display off: backdrop", 1, 30, 0x80, 0x28, 120, false},
-        {"below the window", 1, 168, 0xC0, 0x28, 160, true},
-        {"256-pixel layout: the side", 0, 24, 0xC0, 0x20, 47, true},
-        {"256-pixel layout: the window", 0, 24, 0xC0, 0x20, 48, false},
-        {"256-pixel layout: the window's last column", 0, 24, 0xC0, 0x20, 207, false},
-        {"256-pixel layout: the right side", 0, 24, 0xC0, 0x20, 208, true},
+        {"above the window: all picture", 1, 23, 0xC0, 0x28, 0, 319, true},
+        {"inside: the border at the left", 1, 24, 0xC0, 0x28, 0, 79, true},
+        {"inside: the window", 1, 24, 0xC0, 0x28, 80, 239, false},
+        {"inside: the border at the right", 1, 24, 0xC0, 0x28, 240, 319, true},
+        {"inside, display off: the left border", 1, 30, 0x80, 0x28, 0, 79, true},
+        {"inside, display off: backdrop", 1, 30, 0x80, 0x28, 80, 239, false},
+        {"inside, display off: the right border", 1, 30, 0x80, 0x28, 240, 319, true},
+        {"below the window", 1, 168, 0xC0, 0x28, 0, 319, true},
+        {"256-pixel layout, above the window", 0, 23, 0xC0, 0x20, 0, 255, true},
+        {"256-pixel layout: the side", 0, 24, 0xC0, 0x20, 0, 47, true},
+        {"256-pixel layout: the window", 0, 24, 0xC0, 0x20, 48, 207, false},
+        {"256-pixel layout: the right side", 0, 24, 0xC0, 0x20, 208, 255, true},
     };
     for (const Case& c : cases) {
         SmsSetWideLayout(c.wide);
@@ -359,12 +361,15 @@ TEST_F(RenderTest, GameGearWindowInItsBorder) {
         VdpLinePtr = VdpLineBuffer;
         VdpLineColorPtr = VdpLineColors[0];
         SmsVdpEndLine();
-        const u8 v = VdpLineBuffer[VdpLinePixels + c.pixel];
         EXPECT_EQ(VdpLineBuffer[0], c.code) << c.what;
-        if (c.art)
-            EXPECT_EQ(v, 0x20 | (c.pixel & 31)) << c.what;
-        else
-            EXPECT_EQ(v & 0x20, 0) << c.what << " " << (int)v;
+        const u32 column = c.wide ? 0 : 32;  // the picture column of pixel 0
+        for (u32 x = c.first; x <= c.last; x++) {
+            const u8 v = VdpLineBuffer[VdpLinePixels + x];
+            if (c.art ? v != picture(x + column) : (v & 0x20) != 0) {
+                ADD_FAILURE() << c.what << ": pixel " << x << " holds " << (int)v;
+                break;
+            }
+        }
     }
 }
 
