@@ -94,7 +94,10 @@ TEST_F(MarsCompose, PixelRuleByModePriAndThroughBit) {
 TEST_F(MarsCompose, MegaDrivePixelsByPaletteLineAndTable) {
     // A red 32X pixel with its through bit clear behind the Mega Drive (PRI 0): colour 0 of
     // every palette line lets it through; the Mega Drive colour comes from the
-    // shadow/highlight table by the record's header, but never in run-length mode.
+    // shadow/highlight table by the record's header, but never in run-length mode. Colour 0
+    // beside shown pixels (odd ones index 5) lets it through too.
+    SetTableColor(0x10, kBlue);
+    SetTableColor(0x20, kBlue);
     SetTableColor(0x30, kBlue);
     SetTableColor(0x31, kGreen);
     const u16 normal = kMdColour, shadow = (u16)VdpColorTables[1][5];
@@ -102,16 +105,20 @@ TEST_F(MarsCompose, MegaDrivePixelsByPaletteLineAndTable) {
     struct Case {
         u8 mode, header, index;
         u16 want;
+        bool besideShown = false;
     } const cases[] = {
-        {1, 0x28, 0x10, kRed}, {1, 0x28, 0x30, kRed},   {2, 0x28, 0x30, kRed},
-        {3, 0x28, 0x20, kRed}, {1, 0x28, 0x31, kGreen}, {1, 0xA8, 5, shadow},
-        {2, 0xA8, 5, shadow},  {3, 0xA8, 5, normal},    {3, 0x28, 5, normal},
+        {1, 0x28, 0x10, kRed},       {1, 0x28, 0x30, kRed},       {2, 0x28, 0x30, kRed},
+        {3, 0x28, 0x20, kRed},       {1, 0x28, 0x31, kGreen},     {1, 0xA8, 5, shadow},
+        {2, 0xA8, 5, shadow},        {3, 0xA8, 5, normal},        {3, 0x28, 5, normal},
+        {1, 0x28, 0x10, kRed, true}, {2, 0x28, 0x20, kRed, true}, {3, 0x28, 0x30, kRed, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "mode " << (int)c.mode << " header " << (int)c.header << " index " << (int)c.index);
+        SCOPED_TRACE(testing::Message() << "mode " << (int)c.mode << " header " << (int)c.header << " index "
+                                        << (int)c.index << (c.besideShown ? " beside shown pixels" : ""));
         MarsRegs.bitmapMode = c.mode;
         FillLineConst(8, c.header, c.index);
+        if (c.besideShown)
+            for (u32 x = 1; x < 320; x += 2) Record(8)[VdpLinePixels + x] = 5;
         u8* data = line(0);
         if (c.mode == 1) {
             memset(data, 1, 320);
@@ -123,7 +130,7 @@ TEST_F(MarsCompose, MegaDrivePixelsByPaletteLineAndTable) {
         }
         render(Vid32xComposeNormal);
         EXPECT_EQ(at(0, 8), c.want);
-        EXPECT_EQ(at(319, 8), c.want);
+        EXPECT_EQ(at(319, 8), c.besideShown ? kMdColour : c.want);
     }
 }
 
@@ -148,6 +155,41 @@ TEST_F(MarsCompose, ThroughBitOfLinesThatWrapAtTheBufferEnd) {
             WriteBe16(shown + 0x1FFE0, c.through ? 0x83E0 : 0x001F);
         render(Vid32xComposeNormal);
         EXPECT_EQ(at(0, 8), c.want);
+    }
+}
+
+TEST_F(MarsCompose, ThroughBitIsTheColoursTopBitAlone) {
+    // PRI 0 over opaque Mega Drive pixels, in lines read straight and in lines that wrap at
+    // the buffer end: red with bit 15 set and bit 7 clear is in front; green with bit 15
+    // clear and bits 7 and 8 set is behind, in the palette as in a direct colour.
+    FillLineConst(8, 0x28, 5);
+    palette(4, 0x801F);
+    palette(5, 0x03E0);
+    struct Case {
+        u8 mode;
+        bool wraps, through;
+    } const cases[] = {{1, false, true}, {1, false, false}, {1, true, true}, {1, true, false},
+                       {2, false, true}, {2, false, false}, {2, true, true}, {2, true, false},
+                       {3, false, true}, {3, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << (int)c.mode << " wraps " << c.wraps << " t " << c.through);
+        MarsRegs.bitmapMode = c.mode;
+        MarsRegs.fbControl = c.wraps ? 1 : 0;
+        shown = MarsFrameBuffer + (c.wraps ? 0x20000 : 0);
+        if (c.wraps) WriteBe16(shown, 0xFFF0);  // entry 0: byte 0x1FFE0, 16 words before the end
+        u8* data = line(0);
+        const u8 entry = c.through ? 4 : 5;
+        if (c.mode == 1)
+            memset(data, entry, 16);
+        else if (c.mode == 2)
+            for (u32 x = 0; x < 16; x++) WriteBe16(data + 2 * x, c.through ? 0x801F : 0x03E0);
+        else
+            WriteBe16(data, (u16)(0x0F00 | entry));  // 16 pixels
+        render(Vid32xComposeNormal);
+        const u16 want = c.through ? kRed : kMdColour;
+        EXPECT_EQ(at(0, 8), want);
+        EXPECT_EQ(at(15, 8), want);
     }
 }
 
