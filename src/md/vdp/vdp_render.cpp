@@ -169,6 +169,25 @@ inline u32 name_at(u32 offset) { return ReadBe16(VdpVram + (offset & 0xFFFF)); }
 
 inline u32 vsram_word(u32 index) { return index < 40 ? ReadBe16(VdpVsram + index * 2) : 0; }
 
+// The count names of a plane line (big-endian words) from the row's byte offset column on,
+// the row wrapping at its end (mask: the offset of its last name): straight from VRAM while
+// the line does not reach the row's end, else gathered into buffer.
+const u8* plane_names(u8* buffer, u32 row, u32 column, u32 mask, u32 count) {
+    const u8* vram = VdpVram;
+    if (row + mask + 2 > 0x10000) {
+        // A row of a plane size that runs past the top of VRAM wraps there too.
+        for (u32 i = 0; i < count; i++, column = (column + 2) & mask)
+            memcpy(buffer + 2 * i, vram + ((row + column) & 0xFFFF), 2);
+        return buffer;
+    }
+    const u32 first = (mask - column) / 2 + 1, rowNames = mask / 2 + 1;
+    if (count <= first) return vram + row + column;
+    memcpy(buffer, vram + row + column, 2 * first);
+    for (u32 i = first; i < count; i += rowNames)
+        memcpy(buffer + 2 * i, vram + row, 2 * (count - i < rowNames ? count - i : rowNames));
+    return buffer;
+}
+
 // A plane line with one vertical scroll value for the whole screen.
 template <bool Shift, bool Interlace>
 void draw_plane(u8* layer, u32 table, u32 vscroll, u32 hscroll, u32 field) {
@@ -187,20 +206,13 @@ void draw_plane(u8* layer, u32 table, u32 vscroll, u32 hscroll, u32 field) {
     const u32 count = VdpState.widthCells + 1;
     u32 column = (0u - 2u * ((hscroll >> 3) + 1)) & mask;
     u8* dst = layer + kLayerPad + (int)(hscroll & 7) - 8;
+    u8 gathered[2 * 42];
+    const u8* names = plane_names(gathered, row, column, mask, count);
     const CellForm* forms = cell_forms<Interlace>(fine);
     opaque(forms);  // one register, not a table base plus an offset
-    // Two names per read where the pair does not wrap at the row's end.
-    u32 i = 0;
-    for (; i + 2 <= count; i += 2) {
-        u32 pair = ReadBe32(vram + ((row + column) & 0xFFFF));
-        u32 second = pair & 0xFFFF;
-        if (column == mask) second = ReadBe16(vram + (row & 0xFFFF));
-        column = (column + 4) & mask;
-        draw_cell<Shift, Interlace>(dst, vram, pair >> 16, forms);
-        draw_cell<Shift, Interlace>(dst + 8, vram, second, forms);
-        dst += 16;
-    }
-    if (i < count) draw_cell<Shift, Interlace>(dst, vram, ReadBe16(vram + ((row + column) & 0xFFFF)), forms);
+    // A loop that keeps few values: the 32-bit build has few registers.
+    for (const u8 *n = names, *end = names + 2 * count; n < end; n += 2, dst += 8)
+        draw_cell<Shift, Interlace>(dst, vram, ReadBe16(n), forms);
 }
 
 // A plane line with a vertical scroll value per 2-cell column. The pair cut
