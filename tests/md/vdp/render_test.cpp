@@ -71,6 +71,40 @@ TEST_F(VdpRenderTest, NarrowPlaneWrapsItsScroll) {
     for (u32 x = 0; x < 320; ++x) ASSERT_EQ(row[x], plain[x]) << x;
 }
 
+// A plane narrower than the line repeats its row: every screen cell shows the column the
+// scroll brings there, counted round the row.
+TEST_F(VdpRenderTest, NarrowPlaneRepeatsItsRowAcrossTheLine) {
+    Reg(16, 0x00);  // 32 x 32
+    for (u32 c = 0; c < 32; ++c) PokeWord(kPlaneB + c * 2, (u16)(1 + c % 15));
+    const u32 scrolls[] = {0, 5 * 8, 31 * 8 + 3, 0x3FF};
+    for (u32 scroll : scrolls) {
+        PokeWord(kHScroll + 2, (u16)scroll);
+        const u8* row = Render(0);
+        for (u32 x = 0; x < 320; ++x) {
+            const u32 column = ((x - scroll) >> 3) & 31;
+            ASSERT_EQ(row[x], 1 + column % 15) << "scroll " << scroll << ", pixel " << x;
+        }
+    }
+}
+
+// A plane larger than the register decode allows (as a damaged record could give) reaches
+// past the top of VRAM from a high table: its names are read from VRAM's start, never past
+// its end.
+TEST_F(VdpRenderTest, PlaneRowsWrapAtTheTopOfVram) {
+    Reg(16, 0x03);                    // 128 x 32 cells
+    VdpState.planeRowMask = 0x3F8;  // 128 rows: 32 KB from plane B's 0xE000
+    // Cell row 32 of the plane lies 0x2000 past 0xE000: at VRAM 0x0000. Its names are tiles
+    // 0x200-0x20E, solid colours 1-15, made at 0x4000; plane A shows the clear tile 0x20F.
+    for (u32 t = 0; t < 15; ++t) memset(vram + 0x4000 + t * 32, (int)((t + 1) * 0x11), 32);
+    for (u32 c = 0; c < 128; ++c) {
+        PokeWord(c * 2, (u16)(0x200 + c % 15));
+        PokeWord(kPlaneA + c * 2, 0x20F);
+    }
+    WriteBe16(VdpVsram + 2, 0x100);  // plane B's vertical scroll: line 0 shows cell row 32
+    const u8* row = Render(0);
+    for (u32 x = 0; x < 320; ++x) ASSERT_EQ(row[x], 1 + (x >> 3) % 15) << "pixel " << x;
+}
+
 TEST_F(VdpRenderTest, ScrollModesPickTheirEntry) {
     struct Case {
         u8 mode;
