@@ -88,9 +88,10 @@ struct M68kBus {
 
 extern M68kBus M68kMaps[M68kMapCount];
 // Memory of a map (24-bit addresses first to last) that nothing but the running processor
-// changes during a run and that reads without side effects or wait states, such as work
-// RAM. On a map that has it, a wait loop that tests it (or a branch to itself) is skipped
-// ahead to the end of the budget, charged as if it had run. Installing the map clears it.
+// changes during a run and that reads and writes without side effects or wait states, such
+// as work RAM. On a map that has it, a wait loop that tests it (or a branch to itself), and
+// a loop that only counts in it, are skipped ahead to the end of the budget, charged as if
+// they had run. Installing the map clears it.
 // A map run in lock step must not have one: the skip charges the budget inside an
 // instruction.
 void M68kSetQuietRange(u8 map, u32 first, u32 last);

@@ -3,7 +3,8 @@
 // the running processor changes the map's quiet memory (the other processors, the DMA
 // and the interrupts act between runs), so once such a loop has gone round with no
 // request pending, every further pass repeats the last exactly: the passes the budget
-// leaves room for are charged at once, and the last ones run as they would.
+// leaves room for are charged at once, and the last ones run as they would. A main loop
+// that only counts its passes on quiet memory or a register is skipped the same way.
 #include "cpu/m68k/m68k_internal.h"
 
 using namespace m68k;
@@ -62,6 +63,69 @@ bool Quiet(const M68kContext* c, u32 address, u32 size) {
     return q.first <= first && first <= last && last <= q.last;
 }
 
+u32 ReadSized(u32 address, u32 size) { return size == 1 ? Rd8(address) : size == 2 ? Rd16(address) : Rd32(address); }
+
+void WriteSized(u32 address, u32 size, u32 value) {
+    if (size == 1)
+        Wr8(address, value);
+    else if (size == 2)
+        Wr16(address, value);
+    else
+        Wr32(address, value);
+}
+
+// A loop that only counts (ADDQ or SUBQ on a register or on quiet memory, the branch back
+// always taken, as a main loop that counts its passes while the interrupts do the work):
+// every pass adds the same amount, and only the last pass's flags can be seen. The passes
+// the budget leaves room for but the last are added at once, the last one runs for its
+// flags. False when the instruction at `pc` (past the opcode op) is of no such form.
+bool SkipCountingLoop(M68kContext* c, u32 op, const u8* pc, const u8* branch, u32 cost) {
+    const u32 sizeCode = (op >> 6) & 3;
+    if ((op & 0xF000) != 0x5000 || sizeCode == 3) return false;
+    const u32 size = 1u << sizeCode, reg = op & 7;
+    const int mode = ModeOf(op & 0x3F);
+    u32 address = 0;
+    if (mode == kAn && size == 1) return false;  // no such instruction
+    if (mode != kDn && mode != kAn) {
+        if (!OperandAddress(c, op, pc, &address)) return false;
+        // A count that would rewrite the loop's own code is left to run.
+        const u32 code = PcAddr(pc - 2) & 0xFFFFFF, codeEnd = code + (u32)(branch + 2 - (pc - 2));
+        if ((address & 0xFFFFFF) < codeEnd && code < (address & 0xFFFFFF) + size) return false;
+        if (!Quiet(c, address, size)) return true;
+    }
+    u32& regValue = mode == kDn ? c->d[reg] : c->a[reg];
+    const u32 before = mode == kDn || mode == kAn ? regValue : ReadSized(address, size);
+    const u8 flags = c->ccr;
+    const u32 mask = size == 4 || mode == kAn ? ~0u : (1u << 8 * size) - 1;
+    auto put = [&](u32 value) {
+        if (mode == kDn || mode == kAn)
+            regValue = (before & ~mask) | (value & mask);
+        else
+            WriteSized(address, size, value);
+    };
+    // The length and cost of an ADDQ or SUBQ follow from its opcode alone: one pass run
+    // and undone gives them, kept for the next look at the same opcode.
+    static u32 probedOp = ~0u, probedLength, probedCost;
+    if (op != probedOp) {
+        const M68kStep s = M68kOpcodeTable[op](c, op, pc);
+        put(before);
+        c->ccr = flags;
+        probedOp = op;
+        probedLength = (u32)(s.pc - pc);
+        probedCost = s.cost;
+    }
+    if (pc + probedLength != branch) return false;
+    const u32 period = cost + probedCost;
+    const s32 left = c->cycles - (s32)cost;
+    if (left < (s32)period) return true;
+    const u32 passes = (u32)left / period;
+    c->cycles -= (s32)(passes * period);
+    const u32 step = (passes - 1) * M68kQuickDataTable[(op >> 9) & 7];
+    put(op & 0x100 ? before - step : before + step);
+    M68kOpcodeTable[op](c, op, pc);
+    return true;
+}
+
 }  // namespace
 
 const u8* M68kNotWaitLoop;
@@ -87,7 +151,11 @@ void M68kSkipWaitLoop(M68kContext* c, const u8* target, const u8* branch, u32 co
         const u8* ext;
         const u32 size = TestForm(op, pc, &ext);
         u32 address;
-        if (!size || !OperandAddress(c, op, ext, &address)) {
+        if (!size) {
+            if (cond != 0 || !SkipCountingLoop(c, op, pc, branch, cost)) M68kNotWaitLoop = target;
+            return;
+        }
+        if (!OperandAddress(c, op, ext, &address)) {
             M68kNotWaitLoop = target;
             return;
         }

@@ -1,5 +1,5 @@
-// Wait loops on quiet memory skipped ahead: every slice ends exactly where stepping each
-// pass ends it, and the skipping run reads the flags far less often.
+// Wait and counting loops on quiet memory skipped ahead: every slice ends exactly where
+// stepping each pass ends it, and the skipping run reads the flags far less often.
 #include <cstdio>
 #include <vector>
 
@@ -28,12 +28,13 @@ struct SliceEnd {
     bool operator==(const SliceEnd&) const = default;
 };
 
-// Reads of the flags the loops test (FLAG and the word after it, LOUD).
-u32 reads;
+// Reads of the flags the loops test (FLAG and the word after it, LOUD), and of LOUD alone.
+u32 reads, loudReads;
 M68kBus flat;
 void Count(u32 a) {
     a &= 0xFFFFFF;
     reads += (a >= 0x2000 && a < 0x2004) || (a >= 0x3000 && a < 0x3002);
+    loudReads += a >= 0x3000 && a < 0x3002;
 }
 u8 CountedReadByte(u32 a) {
     Count(a);
@@ -55,7 +56,7 @@ void DelayedLevel6(M68kContext* c, s32 cost) {
 // The program under a level-6 interrupt every third slice, raised at the slice's start or
 // some cycles into it, slices of lengths that move the slice ends through every phase of
 // the loops.
-std::vector<SliceEnd> RunProgram(bool quiet, u32* readCount) {
+std::vector<SliceEnd> RunProgram(bool quiet, u32* readCount, u32* loudCount) {
     M68kMachine m;
     if (!LoadProgram("wait_loops", M68kMachine::kCode)) return {};
     flat = M68kMaps[M68kMapTest];
@@ -64,7 +65,7 @@ std::vector<SliceEnd> RunProgram(bool quiet, u32* readCount) {
     counted.readWord = CountedReadWord;
     M68kInstallMap(M68kMapTest, &counted);
     if (quiet) M68kSetQuietRange(M68kMapTest, 0x2000, 0x2FFF);
-    reads = 0;
+    reads = loudReads = 0;
     std::vector<SliceEnd> ends;
     u32 seed = 1;
     m.c.attention = DelayedLevel6;
@@ -89,6 +90,7 @@ std::vector<SliceEnd> RunProgram(bool quiet, u32* readCount) {
         ends.push_back(e);
     }
     *readCount = reads;
+    *loudCount = loudReads;
     M68kInstallMap(M68kMapTest, &flat);
     return ends;
 }
@@ -96,13 +98,17 @@ std::vector<SliceEnd> RunProgram(bool quiet, u32* readCount) {
 }  // namespace
 
 TEST(M68kWaitLoop, SkippedPassesEndEverySliceAsSteppedOnes) {
-    u32 steppedReads = 0, skippedReads = 0;
-    const std::vector<SliceEnd> stepped = RunProgram(false, &steppedReads);
+    u32 steppedReads = 0, skippedReads = 0, steppedLoud = 0, skippedLoud = 0;
+    const std::vector<SliceEnd> stepped = RunProgram(false, &steppedReads, &steppedLoud);
     if (stepped.empty()) GTEST_SKIP() << "m68k cross assembler not installed";
-    const std::vector<SliceEnd> skipped = RunProgram(true, &skippedReads);
+    const std::vector<SliceEnd> skipped = RunProgram(true, &skippedReads, &skippedLoud);
     ASSERT_EQ(stepped.size(), skipped.size());
     for (size_t i = 0; i < stepped.size(); i++) ASSERT_TRUE(stepped[i] == skipped[i]) << "slice " << i;
-    // Every loop form was passed, twelve times over.
+    // Every wait loop form was passed, twelve times over, and every counting loop form
+    // more than twice.
     EXPECT_EQ(M68kTestRam[0x2015], 12);
+    EXPECT_GT(ReadBe16(M68kTestRam + 0x201C), 2);
     EXPECT_LT(skippedReads * 3, steppedReads * 2) << skippedReads << " reads against " << steppedReads;
+    // Memory that is not quiet is read on every pass.
+    EXPECT_EQ(skippedLoud, steppedLoud);
 }
