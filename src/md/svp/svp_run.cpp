@@ -7,30 +7,32 @@ namespace {
 
 SvpStateRecord& S = SvpState;
 
-// Where instructions come from: the pointer and the wrap of the memory the last
-// jump selected. Running off the end of the internal RAM wraps inside it, so the
-// fetch never leaves its buffer.
-struct Fetch {
+// What a run keeps in host registers: where instructions come from (the pointer and
+// the wrap of the memory the last jump selected; running off the end of the internal RAM
+// wraps inside it, so the fetch never leaves its buffer), the PC and A, which nothing
+// else reads while the SVP runs.
+struct Core {
     const u8* base;
     u32 mask;
     u32 pc;
+    u32 a;
 };
 
-inline void jump(Fetch& f, u32 target) {
+inline void jump(Core& core, u32 target) {
     target &= 0xFFFF;
     if (target < SvpIramWords) {
-        f.base = reinterpret_cast<const u8*>(S.iram);
-        f.mask = SvpIramWords - 1;
+        core.base = reinterpret_cast<const u8*>(S.iram);
+        core.mask = SvpIramWords - 1;
     } else {
-        f.base = MdRomImage;
-        f.mask = 0xFFFF;
+        core.base = MdRomImage;
+        core.mask = 0xFFFF;
     }
-    f.pc = target;
+    core.pc = target;
 }
 
-inline u16 next_word(Fetch& f) {
-    u16 w = ReadBe16(f.base + (f.pc << 1));
-    f.pc = (f.pc + 1) & f.mask;
+inline u16 next_word(Core& core) {
+    u16 w = ReadBe16(core.base + (core.pc << 1));
+    core.pc = (core.pc + 1) & core.mask;
     return w;
 }
 
@@ -48,43 +50,57 @@ inline u16 pop() {
     return S.stack[sp];
 }
 
-inline u16 reg_read(Fetch& f, u32 r) {
+// The stack, P, PMC and register 13, out of line: so the run keeps its core in host
+// registers and the plain registers take a few instructions.
+[[gnu::noinline]] u16 read_special(u32 r) {
+    switch (r & 15) {
+        case SvpRegStack: return pop();
+        case SvpRegP: return (u16)(product() >> 16);
+        case SvpRegPmc: return SvpPmcRead();
+        default: return 0;  // register 13
+    }
+}
+[[gnu::noinline]] void write_special(u32 r, u16 v) {
+    switch (r & 15) {
+        case SvpRegStack: push(v); break;
+        case SvpRegPmc: SvpPmcWrite(v); break;
+        default: break;  // P and register 13 ignore writes
+    }
+}
+
+[[gnu::always_inline]] inline u16 reg_read(const Core& core, u32 r) {
     switch (r & 15) {
         case SvpRegConst: return 0xFFFF;
         case SvpRegX: return S.x;
         case SvpRegY: return S.y;
-        case SvpRegA: return (u16)(S.a >> 16);
+        case SvpRegA: return (u16)(core.a >> 16);
         case SvpRegSt: return S.st;
-        case SvpRegStack: return pop();
-        case SvpRegPc: return (u16)f.pc;
-        case SvpRegP: return (u16)(product() >> 16);
+        case SvpRegPc: return (u16)core.pc;
         case SvpRegPm0:
         case SvpRegPm1:
         case SvpRegPm2:
         case SvpRegXst:
         case SvpRegPm4: return SvpExtRead((r & 15) - SvpRegPm0);
-        case SvpReg13: return 0;
-        case SvpRegPmc: return SvpPmcRead();
-        default: return (u16)S.a;
+        case SvpRegAl: return (u16)core.a;
+        default: return read_special(r);
     }
 }
 
-inline void reg_write(Fetch& f, u32 r, u16 v) {
+[[gnu::always_inline]] inline void reg_write(Core& core, u32 r, u16 v) {
     switch (r & 15) {
+        case SvpRegConst: break;  // the constant ignores writes
         case SvpRegX: S.x = v; break;
         case SvpRegY: S.y = v; break;
-        case SvpRegA: S.a = (S.a & 0xFFFF) | ((u32)v << 16); break;
+        case SvpRegA: core.a = (core.a & 0xFFFF) | ((u32)v << 16); break;
         case SvpRegSt: S.st = v; break;
-        case SvpRegStack: push(v); break;
-        case SvpRegPc: jump(f, v); break;
+        case SvpRegPc: jump(core, v); break;
         case SvpRegPm0:
         case SvpRegPm1:
         case SvpRegPm2:
         case SvpRegXst:
         case SvpRegPm4: SvpExtWrite((r & 15) - SvpRegPm0, v); break;
-        case SvpRegPmc: SvpPmcWrite(v); break;
-        case SvpRegAl: S.a = (S.a & 0xFFFF0000) | v; break;
-        default: break;  // the constant, P and register 13 ignore writes
+        case SvpRegAl: core.a = (core.a & 0xFFFF0000) | v; break;
+        default: write_special(r, v);
     }
 }
 
@@ -161,25 +177,25 @@ inline void load_multiplier_operands(u32 w) {
 enum AluOp { AluSub, AluCmp, AluAdd, AluAnd, AluOr, AluEor };
 
 template <AluOp op>
-inline void alu(u32 operand) {
+inline void alu(Core& core, u32 operand) {
     u32 r;
     switch (op) {
         case AluSub:
-        case AluCmp: r = S.a - operand; break;
-        case AluAdd: r = S.a + operand; break;
-        case AluAnd: r = S.a & operand; break;
-        case AluOr: r = S.a | operand; break;
-        default: r = S.a ^ operand; break;
+        case AluCmp: r = core.a - operand; break;
+        case AluAdd: r = core.a + operand; break;
+        case AluAnd: r = core.a & operand; break;
+        case AluOr: r = core.a | operand; break;
+        default: r = core.a ^ operand; break;
     }
-    if (op != AluCmp) S.a = r;
+    if (op != AluCmp) core.a = r;
     set_flags(r);
 }
 
 // The register operand: A and P take part whole, any other register in the high half.
-inline u32 alu_register(Fetch& f, u32 s) {
-    if (s == SvpRegA) return S.a;
+inline u32 alu_register(Core& core, u32 s) {
+    if (s == SvpRegA) return core.a;
     if (s == SvpRegP) return product();
-    return (u32)reg_read(f, s) << 16;
+    return (u32)reg_read(core, s) << 16;
 }
 
 }  // namespace
@@ -192,42 +208,45 @@ static bool last_in_rom = false;
 
 void SvpRun() {
     if (S.budget < 0 || !MdRomImage) return;
-    Fetch f;
-    jump(f, S.pc);
-    if (S.pc == last_pc && last_in_rom && f.base != MdRomImage) {
-        f.base = MdRomImage;
-        f.mask = 0xFFFF;
+    Core core;
+    core.a = S.a;
+    jump(core, S.pc);
+    if (S.pc == last_pc && last_in_rom && core.base != MdRomImage) {
+        core.base = MdRomImage;
+        core.mask = 0xFFFF;
     }
     s32 budget = S.budget;
     do {
-        const u32 at = f.pc;
-        const u32 w = next_word(f);
+        const u32 at = core.pc;
+        const u32 w = next_word(core);
         switch (w >> 9) {
             case 0x00: {  // ld d, s
                 u32 d = (w >> 4) & 15, s = w & 15;
                 if (d == SvpRegA && s == SvpRegP) {
-                    S.a = product();
+                    core.a = product();
                 } else if (d == SvpRegConst && s == SvpRegAl) {
                     S.pmcPhase = 0;
                 } else {
-                    reg_write(f, d, reg_read(f, s));
+                    reg_write(core, d, reg_read(core, s));
                 }
                 break;
             }
-            case 0x01: reg_write(f, w >> 4, SvpLoad(S.ram, ptr_read_word(w))); break;         // ld d, (ri)
-            case 0x02: SvpStore(S.ram, ptr_write_word(w), reg_read(f, w >> 4)); break;        // ld (ri), s
-            case 0x03: S.a = (S.a & 0xFFFF) | ((u32)SvpLoad(S.ram, w & 0x1FF) << 16); break;  // ld A, adr
-            case 0x04: reg_write(f, w >> 4, next_word(f)); break;                             // ld d, imm
-            case 0x05: reg_write(f, w >> 4, indirect_program_read(w)); break;                 // ld d, ((ri))
-            case 0x06: {                                                                      // ld (ri), imm
+            case 0x01: reg_write(core, w >> 4, SvpLoad(S.ram, ptr_read_word(w))); break;   // ld d, (ri)
+            case 0x02: SvpStore(S.ram, ptr_write_word(w), reg_read(core, w >> 4)); break;  // ld (ri), s
+            case 0x03:
+                core.a = (core.a & 0xFFFF) | ((u32)SvpLoad(S.ram, w & 0x1FF) << 16);
+                break;                                                            // ld A, adr
+            case 0x04: reg_write(core, w >> 4, next_word(core)); break;           // ld d, imm
+            case 0x05: reg_write(core, w >> 4, indirect_program_read(w)); break;  // ld d, ((ri))
+            case 0x06: {                                                          // ld (ri), imm
                 u32 index = ptr_write_word(w);
-                SvpStore(S.ram, index, next_word(f));
+                SvpStore(S.ram, index, next_word(core));
                 break;
             }
-            case 0x07: SvpStore(S.ram, w & 0x1FF, (u16)(S.a >> 16)); break;                  // ld adr, A
-            case 0x09: reg_write(f, w >> 4, S.ptr[(((w >> 8) & 1) << 2) | (w & 3)]); break;  // ld d, ri
-            case 0x0A: {                                                                     // ld ri, s
-                u8 v = (u8)reg_read(f, w >> 4);
+            case 0x07: SvpStore(S.ram, w & 0x1FF, (u16)(core.a >> 16)); break;                  // ld adr, A
+            case 0x09: reg_write(core, w >> 4, S.ptr[(((w >> 8) & 1) << 2) | (w & 3)]); break;  // ld d, ri
+            case 0x0A: {                                                                        // ld ri, s
+                u8 v = (u8)reg_read(core, w >> 4);
                 S.ptr[(((w >> 8) & 1) << 2) | (w & 3)] = v;
                 break;
             }
@@ -236,55 +255,55 @@ void SvpRun() {
             case 0x0E:
             case 0x0F: S.ptr[(w >> 8) & 7] = (u8)w; break;  // ld rk, imm8
             case 0x24: {                                    // call cond, addr
-                u16 target = next_word(f);
+                u16 target = next_word(core);
                 if (condition(w)) {
-                    push((u16)f.pc);
-                    jump(f, target);
+                    push((u16)core.pc);
+                    jump(core, target);
                 }
                 break;
             }
-            case 0x25: reg_write(f, w >> 4, SvpProgramWord(S.a >> 16)); break;  // ld d, (A)
-            case 0x26: {                                                        // bra cond, addr
-                u16 target = next_word(f);
-                if (condition(w)) jump(f, target);
+            case 0x25: reg_write(core, w >> 4, SvpProgramWord(core.a >> 16)); break;  // ld d, (A)
+            case 0x26: {                                                              // bra cond, addr
+                u16 target = next_word(core);
+                if (condition(w)) jump(core, target);
                 break;
             }
             case 0x48:  // mod cond, op
                 if (condition(w)) {
                     const u32 op = w & 7;
                     if (op == 2)
-                        S.a = (u32)((s32)S.a >> 1);
+                        core.a = (u32)((s32)core.a >> 1);
                     else if (op == 3)
-                        S.a <<= 1;
-                    else if (op == 6 || (op == 7 && (S.a & 0x80000000u)))
-                        S.a = 0u - S.a;
+                        core.a <<= 1;
+                    else if (op == 6 || (op == 7 && (core.a & 0x80000000u)))
+                        core.a = 0u - core.a;
                     // Other operations do nothing and leave the flags.
-                    if (op == 2 || op == 3 || op >= 6) set_flags(S.a);
+                    if (op == 2 || op == 3 || op >= 6) set_flags(core.a);
                 }
                 break;
             case 0x1B:  // mpys
-                alu<AluSub>(product());
+                alu<AluSub>(core, product());
                 load_multiplier_operands(w);
                 break;
             case 0x4B:  // mpya
-                alu<AluAdd>(product());
+                alu<AluAdd>(core, product());
                 load_multiplier_operands(w);
                 break;
             case 0x5B:  // mld
-                S.a = 0;
+                core.a = 0;
                 S.st &= 0x0FFF;
                 load_multiplier_operands(w);
                 break;
 
 // Each operand form its own case, so the operation needs no second dispatch.
-#define SVP_ALU_FORMS(base, op)                                                          \
-    case base + 0x00: alu<op>(alu_register(f, w & 15)); break;                           \
-    case base + 0x01: alu<op>((u32)SvpLoad(S.ram, ptr_read_word(w)) << 16); break;       \
-    case base + 0x03: alu<op>((u32)SvpLoad(S.ram, w & 0x1FF) << 16); break;              \
-    case base + 0x04: alu<op>((u32)next_word(f) << 16); break;                           \
-    case base + 0x05: alu<op>((u32)indirect_program_read(w) << 16); break;               \
-    case base + 0x09: alu<op>((u32)S.ptr[(((w >> 8) & 1) << 2) | (w & 3)] << 16); break; \
-    case base + 0x0C: alu<op>((w & 0xFF) << 16); break;
+#define SVP_ALU_FORMS(base, op)                                                                \
+    case base + 0x00: alu<op>(core, alu_register(core, w & 15)); break;                        \
+    case base + 0x01: alu<op>(core, (u32)SvpLoad(S.ram, ptr_read_word(w)) << 16); break;       \
+    case base + 0x03: alu<op>(core, (u32)SvpLoad(S.ram, w & 0x1FF) << 16); break;              \
+    case base + 0x04: alu<op>(core, (u32)next_word(core) << 16); break;                        \
+    case base + 0x05: alu<op>(core, (u32)indirect_program_read(w) << 16); break;               \
+    case base + 0x09: alu<op>(core, (u32)S.ptr[(((w >> 8) & 1) << 2) | (w & 3)] << 16); break; \
+    case base + 0x0C: alu<op>(core, (w & 0xFF) << 16); break;
                 SVP_ALU_FORMS(0x10, AluSub)
                 SVP_ALU_FORMS(0x30, AluCmp)
                 SVP_ALU_FORMS(0x40, AluAdd)
@@ -293,7 +312,7 @@ void SvpRun() {
                 SVP_ALU_FORMS(0x70, AluEor)
 #undef SVP_ALU_FORMS
 
-            // Every undefined value listed, so the dispatch is one dense table.
+            // Every undefined value listed, so the dispatch is one dense table with no range check.
             case 0x08:
             case 0x0B:
             case 0x12:
@@ -359,14 +378,15 @@ void SvpRun() {
             case 0x7D:
             case 0x7E:
             case 0x7F:
-            default:
                 // Undefined: the PC stays here and the SVP executes it again and again.
-                f.pc = at;
+                core.pc = at;
                 break;
+            default: __builtin_unreachable();  // seven bits: every value has its case above
         }
     } while (--budget >= 0);
     S.budget = budget;
-    S.pc = (u16)f.pc;
+    S.a = core.a;
+    S.pc = (u16)core.pc;
     last_pc = S.pc;
-    last_in_rom = f.base == MdRomImage;
+    last_in_rom = core.base == MdRomImage;
 }
