@@ -6,13 +6,6 @@ SvpStateRecord SvpState;
 
 namespace {
 
-// Address step of a pointer mode: bits 13-11 pick it, bit 15 makes it negative.
-inline u32 mode_increment(u32 mode) {
-    static const u16 steps[8] = {0, 1, 2, 4, 8, 16, 32, 128};
-    u32 step = steps[(mode >> 11) & 7];
-    return (mode & 0x8000) ? 0u - step : step;
-}
-
 inline u32 pointer(u32 address, u32 mode) { return ((address & 0xFFFF) << 16) | (mode & 0xFFFF); }
 
 // Mode bit 10: a zero nibble of the value keeps the nibble already stored.
@@ -62,7 +55,7 @@ u16 SvpExtRead(u32 n) {
         s.pmRead[n] = p;
     } else if ((mode & 0x47FF) == 0x0018) {
         v = ReadBe16(SvpDram(a));
-        p = pointer(a + mode_increment(mode), mode);
+        p = pointer(a + SvpModeIncrement(mode), mode);
         s.pmRead[n] = p;
     }
     s.pmc = p;
@@ -86,7 +79,7 @@ void SvpExtWrite(u32 n, u16 value) {
     if ((mode & 0x43FF) == 0x0018) {
         u8* d = SvpDram(a);
         WriteBe16(d, overwrite(ReadBe16(d), value, mode));
-        p = pointer(a + mode_increment(mode), mode);
+        p = pointer(a + SvpModeIncrement(mode), mode);
         s.pmWrite[n] = p;
     } else if ((mode & 0xFBFF) == 0x4018) {
         // Cell order: even addresses step 1, odd ones 31.
@@ -96,7 +89,7 @@ void SvpExtWrite(u32 n, u16 value) {
         s.pmWrite[n] = p;
     } else if ((mode & 0x47FF) == 0x001C) {
         SvpStore(s.iram, a & (SvpIramWords - 1), value);
-        p = pointer(a + mode_increment(mode), mode);
+        p = pointer(a + SvpModeIncrement(mode), mode);
         s.pmWrite[n] = p;
     }
     s.pmc = p;

@@ -7,7 +7,8 @@ namespace {
 
 SvpStateRecord& S = SvpState;
 
-// What a run keeps in host registers: where instructions come from (the pointer and
+// What a run keeps in host registers (every helper taking it is always inlined, so its
+// address never escapes): where instructions come from (the pointer and
 // the wrap of the memory the last jump selected; running off the end of the internal RAM
 // wraps inside it, so the fetch never leaves its buffer), the PC and A, which nothing
 // else reads while the SVP runs.
@@ -18,7 +19,7 @@ struct Core {
     u32 a;
 };
 
-inline void jump(Core& core, u32 target) {
+[[gnu::always_inline]] inline void jump(Core& core, u32 target) {
     target &= 0xFFFF;
     if (target < SvpIramWords) {
         core.base = reinterpret_cast<const u8*>(S.iram);
@@ -30,7 +31,7 @@ inline void jump(Core& core, u32 target) {
     core.pc = target;
 }
 
-inline u16 next_word(Core& core) {
+[[gnu::always_inline]] inline u16 next_word(Core& core) {
     u16 w = ReadBe16(core.base + (core.pc << 1));
     core.pc = (core.pc + 1) & core.mask;
     return w;
@@ -102,6 +103,19 @@ inline u16 pop() {
         case SvpRegAl: core.a = (core.a & 0xFFFF0000) | v; break;
         default: write_special(r, v);
     }
+}
+
+// ld d, s with both registers known, so neither needs a dispatch of its own.
+template <u32 d, u32 s>
+[[gnu::always_inline]] inline void load_register(Core& core) {
+    if constexpr (d == SvpRegA && s == SvpRegP)
+        core.a = product();
+    else if constexpr (d == SvpRegConst && s == SvpRegAl)
+        S.pmcPhase = 0;
+    else if constexpr (d >= SvpRegPm0 && d <= SvpRegPm4)
+        SvpExtWriteQuick(d - SvpRegPm0, reg_read(core, s));
+    else
+        reg_write(core, d, reg_read(core, s));
 }
 
 inline void set_flags(u32 result) {
@@ -177,7 +191,7 @@ inline void load_multiplier_operands(u32 w) {
 enum AluOp { AluSub, AluCmp, AluAdd, AluAnd, AluOr, AluEor };
 
 template <AluOp op>
-inline void alu(Core& core, u32 operand) {
+[[gnu::always_inline]] inline void alu(Core& core, u32 operand) {
     u32 r;
     switch (op) {
         case AluSub:
@@ -192,7 +206,7 @@ inline void alu(Core& core, u32 operand) {
 }
 
 // The register operand: A and P take part whole, any other register in the high half.
-inline u32 alu_register(Core& core, u32 s) {
+[[gnu::always_inline]] inline u32 alu_register(Core& core, u32 s) {
     if (s == SvpRegA) return core.a;
     if (s == SvpRegP) return product();
     return (u32)reg_read(core, s) << 16;
@@ -217,20 +231,27 @@ void SvpRun() {
     }
     s32 budget = S.budget;
     do {
-        const u32 at = core.pc;
         const u32 w = next_word(core);
         switch (w >> 9) {
-            case 0x00: {  // ld d, s
-                u32 d = (w >> 4) & 15, s = w & 15;
-                if (d == SvpRegA && s == SvpRegP) {
-                    core.a = product();
-                } else if (d == SvpRegConst && s == SvpRegAl) {
-                    S.pmcPhase = 0;
-                } else {
-                    reg_write(core, d, reg_read(core, s));
+            case 0x00:  // ld d, s: each register pair its own case
+                switch (w & 0xFF) {
+#define SVP_LD(d, s)               \
+    case d * 16 + s:               \
+        load_register<d, s>(core); \
+        break;
+#define SVP_LD_ROW(d)                                                                                       \
+    SVP_LD(d, 0)                                                                                            \
+    SVP_LD(d, 1) SVP_LD(d, 2) SVP_LD(d, 3) SVP_LD(d, 4) SVP_LD(d, 5) SVP_LD(d, 6) SVP_LD(d, 7) SVP_LD(d, 8) \
+        SVP_LD(d, 9) SVP_LD(d, 10) SVP_LD(d, 11) SVP_LD(d, 12) SVP_LD(d, 13) SVP_LD(d, 14) SVP_LD(d, 15)
+                    SVP_LD_ROW(0)
+                    SVP_LD_ROW(1) SVP_LD_ROW(2) SVP_LD_ROW(3) SVP_LD_ROW(4) SVP_LD_ROW(5) SVP_LD_ROW(6)
+                        SVP_LD_ROW(7) SVP_LD_ROW(8) SVP_LD_ROW(9) SVP_LD_ROW(10) SVP_LD_ROW(11) SVP_LD_ROW(12)
+                            SVP_LD_ROW(13) SVP_LD_ROW(14) SVP_LD_ROW(15)
+#undef SVP_LD_ROW
+#undef SVP_LD
+                                default : __builtin_unreachable();  // eight bits: every pair has its case
                 }
                 break;
-            }
             case 0x01: reg_write(core, w >> 4, SvpLoad(S.ram, ptr_read_word(w))); break;   // ld d, (ri)
             case 0x02: SvpStore(S.ram, ptr_write_word(w), reg_read(core, w >> 4)); break;  // ld (ri), s
             case 0x03:
@@ -379,7 +400,7 @@ void SvpRun() {
             case 0x7E:
             case 0x7F:
                 // Undefined: the PC stays here and the SVP executes it again and again.
-                core.pc = at;
+                core.pc = (core.pc - 1) & core.mask;
                 break;
             default: __builtin_unreachable();  // seven bits: every value has its case above
         }
