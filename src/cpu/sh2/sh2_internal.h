@@ -38,6 +38,7 @@ struct Sh2OpDef {
     Sh2Handler handler;
     const char* name;
     Sh2Handler slotHandler = nullptr;  // a delayed branch's form as a slot
+    Sh2Handler backHandler = nullptr;  // a relative branch's form for a displacement below zero
 };
 extern const Sh2OpDef Sh2MoveOps[];
 extern const u32 Sh2MoveOpCount;

@@ -20,22 +20,30 @@ using namespace sh2;
 // The common case without a call: slot and target in the current block (host PC `t`; a
 // target that only the slot's tail would leave from is fine too, as the slot reads
 // nothing at its own PC). Everything else goes the general way, guest address `target`.
+//
+// A relative branch knows its direction from its table entry (the Back forms): a target
+// ahead is above the block's start, and one behind (or one opcode ahead) fits the chain,
+// which reached the branch with more budget (see SH2_NEXT). DELAYED_REL and SH2_JUMP_REL
+// test only what the direction leaves open.
 #if SH2_THREADED
-#define DELAYED_NEAR(c, t, target)                                \
-    do {                                                          \
-        const u8* t_ = (t);                                       \
-        if (pc > Sh2Host.limit || t_ < Sh2Host.base) [[unlikely]] \
-            return DelayedFar(c, pc, target, budget);             \
-        u32 slot_ = FetchIndex(pc);                               \
-        s32 budget_ = budget - 3;                                 \
-        if (!ChainFits(t_, budget_)) [[unlikely]] {               \
-            Sh2ChainReserve += budget_ + 1;                       \
-            budget_ = -1;                                         \
-        }                                                         \
-        return Sh2SlotTable[slot_](c, slot_, t_, budget_);        \
+#define DELAYED_TO(c, t, target, mayBeBelow, mayNotFit)                          \
+    do {                                                                         \
+        const u8* t_ = (t);                                                      \
+        if (pc > Sh2Host.limit || ((mayBeBelow) && t_ < Sh2Host.base)) [[unlikely]] \
+            return DelayedFar(c, pc, target, budget);                            \
+        u32 slot_ = FetchIndex(pc);                                              \
+        s32 budget_ = budget - 3;                                                \
+        if ((mayNotFit) && !ChainFits(t_, budget_)) [[unlikely]] {               \
+            Sh2ChainReserve += budget_ + 1;                                      \
+            budget_ = -1;                                                        \
+        }                                                                        \
+        return Sh2SlotTable[slot_](c, slot_, t_, budget_);                       \
     } while (0)
+#define DELAYED_NEAR(c, t, target) DELAYED_TO(c, t, target, true, true)
+#define DELAYED_REL(c, t, target, back) DELAYED_TO(c, t, target, back, !(back))
 #else
 #define DELAYED_NEAR(c, t, target) return DelayedFar(c, pc, target, budget)
+#define DELAYED_REL(c, t, target, back) DELAYED_NEAR(c, t, target)
 #endif
 // Host PC `disp` opcodes from the branch's address + 4 (host PC `pc` + 2); it may be
 // outside the block: whoever goes on there tests it.
@@ -59,19 +67,23 @@ inline const u8* InBlock(u32 target) {
 // A relative branch that is not delayed: the run loop takes the PC back into a block
 // when it left (a target below the block's start, or one the chain does not fit).
 #if SH2_THREADED
-#define SH2_JUMP_NEAR(c, t, costExpr)                                                         \
+#define SH2_JUMP_TO(c, t, costExpr, mayBeBelow, mayNotFit)                                    \
     do {                                                                                      \
         const u8* next_ = (t);                                                                \
         s32 budget_ = budget - (s32)(costExpr);                                               \
-        if (budget_ < 0 || next_ < Sh2Host.base || !ChainFits(next_, budget_)) [[unlikely]] { \
+        if (budget_ < 0 || ((mayBeBelow) && next_ < Sh2Host.base) ||                          \
+            ((mayNotFit) && !ChainFits(next_, budget_))) [[unlikely]] {                       \
             (c)->cycles = budget_;                                                            \
             return Sh2Step{next_, 0};                                                         \
         }                                                                                     \
         u32 op_ = FetchIndex(next_);                                                          \
         return Sh2OpcodeTable[op_](c, op_, next_ + 2, budget_);                               \
     } while (0)
+#define SH2_JUMP_NEAR(c, t, costExpr) SH2_JUMP_TO(c, t, costExpr, true, true)
+#define SH2_JUMP_REL(c, t, costExpr, back) SH2_JUMP_TO(c, t, costExpr, back, !(back))
 #else
 #define SH2_JUMP_NEAR(c, t, costExpr) SH2_NEXT(c, t, costExpr)
+#define SH2_JUMP_REL(c, t, costExpr, back) SH2_NEXT(c, t, costExpr)
 #endif
 
 // A conditional branch taken after a read through the map may close a wait loop: the
@@ -89,9 +101,11 @@ inline const u8* InBlock(u32 target) {
     DELAYED_NEAR(c, t, Guest(pc) + 2 + 2 * SImm8(op));
 }
 
-// Branch's address + 4 is the guest address of pc + 2. One tail for both outcomes: GCC
-// may make a real call of a second. The delayed branches have a second form, Slot, for
-// the slot table: the jump alone.
+// Branch's address + 4 is the guest address of pc + 2. One tail for both outcomes (the
+// fall-through fits either direction's tests): GCC may make a real call of a second. The
+// delayed branches have a second form, Slot, for the slot table: the jump alone; the
+// relative ones a third, Back, for a displacement below zero.
+template <bool Back>
 static OP(Bt) {
     u32 cost = 1;
     if (c->t) {
@@ -99,9 +113,10 @@ static OP(Bt) {
             return TakenAfterRead(c, op, pc, budget);
         pc = Near(pc, SImm8(op)), cost = 4;
     }
-    SH2_JUMP_NEAR(c, pc, cost);
+    SH2_JUMP_REL(c, pc, cost, Back);
 }
 // Out of line: the idle-loop routines fall back on it with a tail call.
+template <bool Back>
 [[gnu::noinline]] static OP(Bf) {
     u32 cost = 1;
     if (!c->t) {
@@ -109,34 +124,34 @@ static OP(Bt) {
             return TakenAfterRead(c, op, pc, budget);
         pc = Near(pc, SImm8(op)), cost = 4;
     }
-    SH2_JUMP_NEAR(c, pc, cost);
+    SH2_JUMP_REL(c, pc, cost, Back);
 }
-template <bool Slot>
+template <bool Slot, bool Back = false>
 static OP(Bts) {
     if (!c->t) SH2_NEXT(c, pc, 1);
     if (Slot) SH2_JUMP(c, Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), 3);
     if (c->waitRead) [[unlikely]]
         return DelayedAfterRead(c, op, pc, budget);
-    DELAYED_NEAR(c, Near(pc, SImm8(op)), Guest(pc) + 2 + 2 * SImm8(op));
+    DELAYED_REL(c, Near(pc, SImm8(op)), Guest(pc) + 2 + 2 * SImm8(op), Back);
 }
-template <bool Slot>
+template <bool Slot, bool Back = false>
 [[gnu::noinline]] static OP(Bfs) {
     if (c->t) SH2_NEXT(c, pc, 1);
     if (Slot) SH2_JUMP(c, Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), 3);
     if (c->waitRead) [[unlikely]]
         return DelayedAfterRead(c, op, pc, budget);
-    DELAYED_NEAR(c, Near(pc, SImm8(op)), Guest(pc) + 2 + 2 * SImm8(op));
+    DELAYED_REL(c, Near(pc, SImm8(op)), Guest(pc) + 2 + 2 * SImm8(op), Back);
 }
-template <bool Slot>
+template <bool Slot, bool Back = false>
 [[gnu::noinline]] static OP(Bra) {
     if (Slot) SH2_JUMP(c, Relative(c, Guest(pc) + 2 + 2 * Disp12(op)), 3);
-    DELAYED_NEAR(c, Near(pc, Disp12(op)), Guest(pc) + 2 + 2 * Disp12(op));
+    DELAYED_REL(c, Near(pc, Disp12(op)), Guest(pc) + 2 + 2 * Disp12(op), Back);
 }
-template <bool Slot>
+template <bool Slot, bool Back = false>
 static OP(Bsr) {
     c->pr = Guest(pc) + 2;
     if (Slot) SH2_JUMP(c, Relative(c, Guest(pc) + 2 + 2 * Disp12(op)), 3);
-    DELAYED_NEAR(c, Near(pc, Disp12(op)), Guest(pc) + 2 + 2 * Disp12(op));
+    DELAYED_REL(c, Near(pc, Disp12(op)), Guest(pc) + 2 + 2 * Disp12(op), Back);
 }
 template <bool Slot>
 static OP(Braf) {
@@ -214,14 +229,14 @@ OP(Sh2OpBfDtLoop) {
     if (c->t) SH2_NEXT(c, pc, 1);
     u32 cost = CollapseDtLoop(c, pc);
     if (cost) COLLAPSED(c, pc, cost);
-    return Bf(c, op, pc, budget);
+    return Bf<true>(c, op, pc, budget);
 }
 OP(Sh2OpBfsDtLoop) {
     if (c->t) SH2_NEXT(c, pc, 1);
     // The slot then runs as an ordinary instruction after the loop.
     u32 cost = WordAt(c, Guest(pc)) == 0x0009 ? CollapseDtLoop(c, pc) : 0;
     if (cost) COLLAPSED(c, pc, cost);
-    return Bfs<false>(c, op, pc, budget);
+    return Bfs<false, true>(c, op, pc, budget);
 }
 // Sleep on the BRA until an interrupt; the handler's return lands on it and idles again.
 // (The slot table keeps the plain branches: as a slot none of these idles or collapses.)
@@ -234,11 +249,11 @@ OP(Sh2OpBfsDtLoop) {
     } while (0)
 OP(Sh2OpBraNopIdle) {
     if (WordAt(c, Guest(pc)) == 0x0009 && WordAt(c, Guest(pc) - 4) == 0x0009) IDLE(c, pc);
-    return Bra<false>(c, op, pc, budget);
+    return Bra<false, true>(c, op, pc, budget);
 }
 OP(Sh2OpBraSelfIdle) {
     if (WordAt(c, Guest(pc)) == 0x0009) IDLE(c, pc);
-    return Bra<false>(c, op, pc, budget);
+    return Bra<false, true>(c, op, pc, budget);
 }
 
 void Sh2InstallIdleLoops() {
@@ -250,12 +265,12 @@ void Sh2InstallIdleLoops() {
 }
 
 const Sh2OpDef Sh2BranchOps[] = {
-    {"10001001dddddddd", Bt, "BT label"},
-    {"10001011dddddddd", Bf, "BF label"},
-    {"10001101dddddddd", Bts<false>, "BT/S label", Bts<true>},
-    {"10001111dddddddd", Bfs<false>, "BF/S label", Bfs<true>},
-    {"1010dddddddddddd", Bra<false>, "BRA label", Bra<true>},
-    {"1011dddddddddddd", Bsr<false>, "BSR label", Bsr<true>},
+    {"10001001dddddddd", Bt<false>, "BT label", nullptr, Bt<true>},
+    {"10001011dddddddd", Bf<false>, "BF label", nullptr, Bf<true>},
+    {"10001101dddddddd", Bts<false>, "BT/S label", Bts<true>, Bts<false, true>},
+    {"10001111dddddddd", Bfs<false>, "BF/S label", Bfs<true>, Bfs<false, true>},
+    {"1010dddddddddddd", Bra<false>, "BRA label", Bra<true>, Bra<false, true>},
+    {"1011dddddddddddd", Bsr<false>, "BSR label", Bsr<true>, Bsr<false, true>},
     {"0000mmmm00100011", Braf<false>, "BRAF Rm", Braf<true>},
     {"0000mmmm00000011", Bsrf<false>, "BSRF Rm", Bsrf<true>},
     {"0100mmmm00101011", Jmp<false>, "JMP @Rm", Jmp<true>},

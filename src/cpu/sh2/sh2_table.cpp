@@ -67,12 +67,17 @@ void Sh2BuildOpcodeTable() {
     for (const Family& f : kFamilies) {
         for (u32 i = 0; i < *f.count; i++) {
             const Sh2OpDef& d = f.ops[i];
-            ForEachWord(d, [&d](u32 index) {
-                Sh2OpcodeTable[index] = d.handler;
-                Sh2SlotTable[index] = d.slotHandler ? d.slotHandler : d.handler;
+            // The displacement's sign: the top bit of its field.
+            const char* disp = strchr(d.pattern, 'd');
+            const u32 sign = d.backHandler && disp ? 0x8000u >> (disp - d.pattern) : 0;
+            ForEachWord(d, [&d, sign](u32 index) {
+                const u32 opcode = (index & 0xFF) << 8 | index >> 8;
+                const Sh2Handler h = opcode & sign ? d.backHandler : d.handler;
+                Sh2OpcodeTable[index] = h;
+                Sh2SlotTable[index] = d.slotHandler ? d.slotHandler : h;
                 stats.definedWords++;
             });
-            stats.distinctRoutines++;
+            stats.distinctRoutines += d.backHandler ? 2 : 1;
         }
     }
     stats.undefinedWords = 65536 - stats.definedWords;

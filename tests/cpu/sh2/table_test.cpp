@@ -15,7 +15,7 @@ u32 IndexOf(u32 opcode) { return (opcode & 0xFF) << 8 | opcode >> 8; }
 
 TEST(Sh2Table, CountsOfRoutinesAndUndefinedWords) {
     const Sh2TableStats* s = Sh2GetTableStats();
-    EXPECT_EQ(s->distinctRoutines, 143u);
+    EXPECT_EQ(s->distinctRoutines, 149u);
     EXPECT_EQ(s->undefinedWords, 11784u);
     // Patterns that overlapped would count some words twice.
     u32 undefined = 0;
@@ -26,7 +26,7 @@ TEST(Sh2Table, CountsOfRoutinesAndUndefinedWords) {
     }
     EXPECT_EQ(undefined, 11784u);
     EXPECT_EQ(s->definedWords + undefined, 65536u);
-    EXPECT_EQ(routines.size(), 143u);
+    EXPECT_EQ(routines.size(), 149u);
 }
 
 // The table is indexed by the swapped word: one entry per operand form checked by name.
