@@ -72,7 +72,8 @@ inline u32 M(u32 op) { return op >> 12; }
 inline u32 Imm8(u32 op) { return op >> 8; }
 inline u32 Disp4(u32 op) { return (op >> 8) & 15; }
 inline s32 Disp12(u32 op) { return (s32)(((op & 15) << 8 | op >> 8) << 20) >> 20; }
-inline s32 SImm8(u32 op) { return (s8)(op >> 8); }
+// (From the 16-bit index: no byte register, which would cost a saved register on x86-64.)
+inline s32 SImm8(u32 op) { return (s32)(s16)op >> 8; }
 
 // Opcode word at a host PC, as a table index.
 inline u32 FetchIndex(const u8* pc) { return pc[0] | (u32)pc[1] << 8; }
