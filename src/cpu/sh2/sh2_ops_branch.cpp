@@ -51,9 +51,11 @@ using namespace sh2;
 #endif
 // Host PC `disp` opcodes from the branch's address + 4 (host PC `pc` + 2); it may be
 // outside the block: whoever goes on there tests it.
-inline const u8* Near(const u8* pc, s32 disp) {
-    return (const u8*)((uintptr_t)pc + 2 + (uintptr_t)(intptr_t)(2 * disp));
+inline const u8* Near(const u8* pc, intptr_t disp) {
+    return (const u8*)((uintptr_t)pc + 2 + (uintptr_t)(2 * disp));
 }
+// The 8-bit displacement at pointer width (one sign extension, then a scaled add).
+inline intptr_t Disp8(u32 op) { return (intptr_t)(s16)op >> 8; }
 // Host PC of an absolute target when it is in the current block, else null.
 inline const u8* InBlock(u32 target) {
     u32 off = target - Sh2Host.address;
@@ -94,13 +96,13 @@ inline const u8* InBlock(u32 target) {
 // passes it skips are charged with the branch. Out of line, so that the branches keep
 // no registers for it.
 [[gnu::noinline]] static OP(TakenAfterRead) {
-    const u8* t = Near(pc, SImm8(op));
+    const u8* t = Near(pc, Disp8(op));
     SH2_CHARGE(c, Sh2WaitLoopSkip(c, t, pc - 2, pc, budget + Sh2ChainReserve));
     SH2_JUMP_NEAR(c, t, 4);
 }
 // The same for BT/S and BF/S, whose slot is the loop's last opcode.
 [[gnu::noinline]] static OP(DelayedAfterRead) {
-    const u8* t = Near(pc, SImm8(op));
+    const u8* t = Near(pc, Disp8(op));
     SH2_CHARGE(c, Sh2WaitLoopSkip(c, t, pc - 2, pc + 2, budget + Sh2ChainReserve));
     DELAYED_NEAR(c, t, Guest(pc) + 2 + 2 * SImm8(op));
 }
@@ -123,7 +125,7 @@ template <bool Back>
 static OP(Bt) {
     u32 cost = 1;
     if (TAndRead(c) == TakenOn(1)) {
-        pc = Near(pc, SImm8(op)), cost = 4;
+        pc = Near(pc, Disp8(op)), cost = 4;
     } else if (c->t) [[unlikely]] {
         return TakenAfterRead(c, op, pc, budget);
     }
@@ -134,7 +136,7 @@ template <bool Back>
 [[gnu::noinline]] static OP(Bf) {
     u32 cost = 1;
     if (TAndRead(c) == TakenOn(0)) {
-        pc = Near(pc, SImm8(op)), cost = 4;
+        pc = Near(pc, Disp8(op)), cost = 4;
     } else if (!c->t) [[unlikely]] {
         return TakenAfterRead(c, op, pc, budget);
     }
@@ -150,7 +152,7 @@ static OP(Bts) {
         if (!c->t) SH2_NEXT(c, pc, 1);
         return DelayedAfterRead(c, op, pc, budget);
     }
-    DELAYED_REL(c, Near(pc, SImm8(op)), Guest(pc) + 2 + 2 * SImm8(op), Back);
+    DELAYED_REL(c, Near(pc, Disp8(op)), Guest(pc) + 2 + 2 * SImm8(op), Back);
 }
 template <bool Slot, bool Back = false>
 [[gnu::noinline]] static OP(Bfs) {
@@ -162,7 +164,7 @@ template <bool Slot, bool Back = false>
         if (c->t) SH2_NEXT(c, pc, 1);
         return DelayedAfterRead(c, op, pc, budget);
     }
-    DELAYED_REL(c, Near(pc, SImm8(op)), Guest(pc) + 2 + 2 * SImm8(op), Back);
+    DELAYED_REL(c, Near(pc, Disp8(op)), Guest(pc) + 2 + 2 * SImm8(op), Back);
 }
 template <bool Slot, bool Back = false>
 [[gnu::noinline]] static OP(Bra) {
