@@ -247,7 +247,7 @@ inline bool ChainFits(const u8* pc, s32 budget) {
             (c)->cycles = budget_;                                                     \
             return Sh2Step{next_, 0};                                                  \
         }                                                                              \
-        u32 op_ = sh2::FetchIndex(next_);                                              \
+        const uintptr_t op_ = sh2::FetchIndex(next_);                                  \
         return Sh2OpcodeTable[op_](c, op_, next_ + 2, budget_);                        \
     } while (0)
 #define SH2_NEXT(c, pcExpr, costExpr) SH2_CHAIN(c, pcExpr, costExpr, false)
@@ -281,7 +281,7 @@ inline u32 SlotOp(Sh2Context* c, const u8* slot) {
 #if SH2_THREADED
 #define SH2_RUN_SLOT(c, slotOp, target, costExpr)           \
     do {                                                    \
-        u32 slot_ = (slotOp);                               \
+        const uintptr_t slot_ = (slotOp);                   \
         const u8* at_ = (target);                           \
         s32 budget_ = budget - (s32)(costExpr);             \
         if (!sh2::ChainFits(at_, budget_)) [[unlikely]] {   \

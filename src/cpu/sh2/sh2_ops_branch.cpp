@@ -35,7 +35,7 @@ using namespace sh2;
         const u8* t_ = (t);                                                      \
         if (pc > Sh2Host.limit || ((mayBeBelow) && t_ < Sh2Host.base)) [[unlikely]] \
             return DelayedFar(c, pc, target, budget);                            \
-        u32 slot_ = FetchIndex(pc);                                              \
+        const uintptr_t slot_ = FetchIndex(pc);                                  \
         s32 budget_ = budget - 3;                                                \
         if ((mayNotFit) && !ChainFits(t_, budget_)) [[unlikely]] {               \
             Sh2ChainReserve += budget_ + 1;                                      \
@@ -82,7 +82,7 @@ inline const u8* InBlock(u32 target) {
             (c)->cycles = budget_;                                                            \
             return Sh2Step{next_, 0};                                                         \
         }                                                                                     \
-        u32 op_ = FetchIndex(next_);                                                          \
+        const uintptr_t op_ = FetchIndex(next_);                                              \
         return Sh2OpcodeTable[op_](c, op_, next_ + 2, budget_);                               \
     } while (0)
 #define SH2_JUMP_NEAR(c, t, costExpr) SH2_JUMP_TO(c, t, costExpr, true, true)
