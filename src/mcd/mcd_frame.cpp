@@ -48,6 +48,8 @@ void install_z80_bus() {
     Z80ActiveBus.portOut = MdZ80PortOut;
     Z80ActiveBus.hostToPc = MdZ80HostToPc;
     Z80ActiveBus.pcToHost = MdZ80PcToHost;
+    Z80ActiveBus.quietFirst = 0x0000;  // its RAM, as on the Mega Drive alone
+    Z80ActiveBus.quietEnd = 0x4000;
     Z80MapChanged();
 }
 

@@ -157,10 +157,12 @@ void SmsInstallBus() {
     Z80MapChanged();
     if (SmsFlatMap)
         Z80ActiveBus = {SmsFlatReadByte, SmsFlatWriteByte, SmsFlatReadWord,  SmsFlatWriteWord,
-                        SmsZ80PortIn,    SmsZ80PortOut,    SmsFlatPtrToAddr, SmsFlatAddrToPtr};
+                        SmsZ80PortIn,    SmsZ80PortOut,    SmsFlatPtrToAddr, SmsFlatAddrToPtr,
+                        0,               0};
     else
         Z80ActiveBus = {SmsZ80ReadByte, SmsZ80WriteByte, SmsZ80ReadWord,  SmsZ80WriteWord,
-                        SmsZ80PortIn,   SmsZ80PortOut,   SmsZ80PtrToAddr, SmsZ80AddrToPtr};
+                        SmsZ80PortIn,   SmsZ80PortOut,   SmsZ80PtrToAddr, SmsZ80AddrToPtr,
+                        0,              0};
 }
 
 void SmsWriteMemoryControl(u8 v) {

@@ -46,12 +46,12 @@ enum : u8 {
     Z80IrqNmiAutoClear = 0x20,  // the core drops Z80IrqNmi when it takes the NMI
 };
 
-// The eight handler slots, in this order. Code bytes are never read through readByte:
-// pcToHost gives a position in a contiguous image from which instructions are fetched
-// directly (the core checks how far the image runs contiguously and never reads past it);
-// hostToPc is its inverse, kept for the machines: the core tracks the address of its own
-// fetch position. Addresses and ports are 16-bit; the core never hands a word handler
-// the word at 0xFFFF (it splits it into two byte accesses).
+// The eight handler slots, in this order, then the quiet memory. Code bytes are never read
+// through readByte: pcToHost gives a position in a contiguous image from which instructions
+// are fetched directly (the core checks how far the image runs contiguously and never reads
+// past it); hostToPc is its inverse, kept for the machines: the core tracks the address of
+// its own fetch position. Addresses and ports are 16-bit; the core never hands a word
+// handler the word at 0xFFFF (it splits it into two byte accesses).
 struct Z80Bus {
     u8 (*readByte)(u16 address);
     void (*writeByte)(u16 address, u8 value);
@@ -61,6 +61,11 @@ struct Z80Bus {
     void (*portOut)(u16 port, u8 value);
     u16 (*hostToPc)(u8* position);
     u8* (*pcToHost)(u16 address);
+    // Addresses [quietFirst, quietEnd) that nothing but this Z80 changes during its run and
+    // that read and write without side effects or wait states, such as its own RAM. With
+    // some, a loop that only counts there or in a register is skipped ahead to the end of
+    // the budget, charged as if it had run; with none (0, 0: a bus run in lock step) never.
+    u32 quietFirst, quietEnd;
 };
 
 // The installed vector; every frame routine stores all eight slots at its frame start.

@@ -219,6 +219,52 @@ static inline bool Z80Condition(u32 k, u32 f) {
     }
 }
 
+// A JR back over one INC or DEC of a register, a register pair or (HL) in quiet memory
+// (code: the counting instruction): a loop that only counts, as an idle loop counting its
+// passes. Nothing but this Z80 changes the count during the run and no interrupt can be
+// taken in it, so the whole passes the budget holds are added at once, the flags those of
+// the last one, R counting both opcodes of each pass.
+static void Z80SkipCountingLoop(const u8* code, u32& a, u32& f, u32& rc) {
+    const u32 op = code[0];
+    const Z80Bus& bus = Z80ActiveBus;
+    if (bus.quietFirst >= bus.quietEnd) return;
+    const bool pair = (op & 0xC7) == 0x03, memory = op == 0x34 || op == 0x35;
+    if (!pair && !memory && (op & 0xC6) != 0x04) return;
+    const u32 hl = Z80Cpu.hl;
+    if (memory) {
+        if (hl < bus.quietFirst || hl >= bus.quietEnd) return;
+        // A count in the loop's own code is left to run.
+        const u8* counted = bus.pcToHost((u16)hl);
+        if (counted >= code && counted < code + 3) return;
+    }
+    const u32 period = (pair ? 6 : memory ? 11 : 4) + 12;
+    const u32 passes = (u32)Z80Cycles / period;
+    if (!passes) return;
+    Z80Cycles -= (s32)(passes * period);
+    rc += 2 * passes;
+    if (pair) {
+        // INC rr, DEC rr: no flags.
+        static u32 Z80Context::*const pairs[4] = {&Z80Context::bc, &Z80Context::de, &Z80Context::hl,
+                                                   &Z80Context::sp};
+        u32& rr = Z80Cpu.*pairs[(op >> 4) & 3];
+        rr = (op & 8 ? rr - passes : rr + passes) & 0xFFFF;
+        return;
+    }
+    const bool dec = op & 1;
+    const u32 r = (op >> 3) & 7;
+    u8* const bytes[6] = {&RB, &RC, &RD, &RE, &RH, &RL};
+    u8* byte = r < 6 ? bytes[r] : nullptr;
+    const u32 before = memory ? bus.readByte((u16)hl) : r == 7 ? a : *byte;
+    const u32 v = (dec ? before - passes : before + passes) & 0xFF;
+    f = (f & Z80FlagC) | (dec ? Z80DecFlagTable : Z80IncFlagTable)[v];
+    if (memory)
+        bus.writeByte((u16)hl, (u8)v);
+    else if (r == 7)
+        a = v;
+    else
+        *byte = (u8)v;
+}
+
 void Z80Run() {
     if (Z80Cycles < 0) return;
 

@@ -30,7 +30,8 @@ void InstallSmallBus(u32 size) {
     block.assign(size + 2 * kMargin, kPoison);
     std::fill(ImageBase(), ImageBase() + size, 0x00);
     Z80ActiveBus = {SmallRead, SmallWrite, SmallReadWord, SmallWriteWord,
-                    SmallIn,   SmallOut,   SmallHostToPc, SmallPcToHost};
+                    SmallIn,   SmallOut,   SmallHostToPc, SmallPcToHost,
+                    0,         0};
 }
 
 TEST(Z80FetchSafety, JumpsAndLongInstructionsStayInsideTheImage) {
