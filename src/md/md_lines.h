@@ -66,6 +66,8 @@ void MdRunLines() {
 
     VdpState.hintLevelMask = M::kHintLevel;
     VdpFrameWidth = 0x20;
+    // A frame routine that took the frame over mid-line leaves that line drawn, as at its start.
+    if (VdpLineDeferred) VdpDrawDeferredLine();
     VdpLinePtr = VdpLineBuffer;
     VdpLineColorPtr = &VdpLineColors[0][0];
     Ym2612SamplesDone = 0;

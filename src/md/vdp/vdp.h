@@ -201,6 +201,13 @@ void VdpFlushDma();
 void VdpRenderLine();
 void VdpRenderLineInterlace(u32 field);
 void VdpFinishLine();
+// A line whose display is off as it starts is drawn only when something could change what it
+// draws or see its flags (a port access, a transfer, the vertical interrupt's delay running
+// out, another frame routine taking over), from what it would have seen at the start, or, if
+// nothing did, at its end without its planes, which the blanking covers. Host-only: set only
+// between VdpRenderLine and VdpFinishLine.
+extern bool VdpLineDeferred;
+void VdpDrawDeferredLine();  // clears VdpLineDeferred
 
 // ---------------------------------------------------------------------------
 // Colours

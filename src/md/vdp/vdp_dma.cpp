@@ -92,6 +92,7 @@ void VdpFill(u16 value) {
 static inline u32 block_step(u32 base, u32 bytes) { return (base & ~0x1FFFFu) | ((base + bytes) & 0x1FFFFu); }
 
 void VdpRunDma() {
+    if (VdpLineDeferred) VdpDrawDeferredLine();
     M68kContext* m = &M68kMainContext;
     VdpState.dmaLostCycles = 0;
     if (VdpState.dmaRemaining == 0) {

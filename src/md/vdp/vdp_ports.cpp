@@ -109,6 +109,7 @@ static void write_control(u16 value) {
 // Ports
 
 u16 VdpReadPort(u32 offset) {
+    if (VdpLineDeferred) VdpDrawDeferredLine();
     offset &= 0x1E;
     if (offset < 4) return VdpReadData();
     if (offset < 8) {
@@ -128,6 +129,7 @@ u16 VdpReadPort(u32 offset) {
 }
 
 void VdpWritePort(u32 offset, u16 value) {
+    if (VdpLineDeferred) VdpDrawDeferredLine();
     offset &= 0x1E;
     if (offset < 16 && VdpState.dmaRemaining != 0) {
         // One slot: a later write during the same transfer replaces it.
@@ -352,6 +354,7 @@ void VdpRefreshState() {
 }
 
 void VdpReset() {
+    VdpLineDeferred = false;
     VdpStatus = 0;
     VdpState.commandPending = 0;
     VdpState.accessCode = 0;
@@ -389,6 +392,7 @@ void VdpIrqDelayTick(M68kContext* context, s32 cycles) {
     if (context->hold & M68kHoldVintDelay) {
         VdpState.vintDelay -= cycles;
         if (VdpState.vintDelay < 0) {
+            if (VdpLineDeferred) VdpDrawDeferredLine();  // its sprites see the flag as it was
             context->pending |= 0x40;
             VdpStatus &= (u16) ~(VdpStatusVint | VdpStatusVintDue);
             context->hold &= (u8)~M68kHoldVintDelay;

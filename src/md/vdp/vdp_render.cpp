@@ -266,13 +266,14 @@ inline bool put_eight(u8* out, const u8* s8, s32 pos) {
     const __m128i s = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s8));
     u8* t8 = taken + pos + kTakenPad;
     const __m128i t = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t8));
-    const __m128i opaque = _mm_xor_si128(_mm_cmpeq_epi8(_mm_and_si128(s, _mm_set1_epi8(0x0F)), zero),
-                                         _mm_set1_epi8(-1));
+    const __m128i opaque =
+        _mm_xor_si128(_mm_cmpeq_epi8(_mm_and_si128(s, _mm_set1_epi8(0x0F)), zero), _mm_set1_epi8(-1));
     const __m128i free = _mm_cmpeq_epi8(t, zero);
     const __m128i put = _mm_and_si128(opaque, free);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(t8), _mm_or_si128(t, _mm_and_si128(put, _mm_set1_epi8(1))));
     const __m128i l = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(out + pos));
-    const __m128i lHigh = _mm_cmpeq_epi8(_mm_and_si128(l, _mm_set1_epi8((char)0x80)), _mm_set1_epi8((char)0x80));
+    const __m128i lHigh =
+        _mm_cmpeq_epi8(_mm_and_si128(l, _mm_set1_epi8((char)0x80)), _mm_set1_epi8((char)0x80));
     const __m128i lClear = _mm_cmpeq_epi8(_mm_and_si128(l, _mm_set1_epi8(0x0F)), zero);
     const __m128i sLow = _mm_cmpeq_epi8(_mm_and_si128(s, _mm_set1_epi8((char)0xC0)), zero);
     const __m128i keep = _mm_andnot_si128(lClear, _mm_and_si128(lHigh, sLow));
@@ -396,28 +397,11 @@ inline void reset_limits(SpriteLimits& limits) {
     limits.entries = h40 ? 80 : 64;
 }
 
+// Plane B, plane A or the window, merged onto the line.
 template <bool Shift, bool Interlace>
-void render(u8* slot, u32 field) {
+void draw_planes(u8* out, u32 hsA, u32 hsB, u32 vsA, u32 vsB, u32 field) {
     const u32 line = VdpLine;
     const u32 cells = VdpState.widthCells;
-    const u32 width = cells * 8;
-
-    u32 hsOffset;
-    switch (VdpRegs[11] & 3) {
-        case 0: hsOffset = 0; break;
-        case 1: hsOffset = (line & 7) * 4; break;
-        case 2: hsOffset = (line & 0xF8) * 4; break;
-        default: hsOffset = line * 4; break;
-    }
-    u32 hsA = name_at(VdpState.hscrollTable + hsOffset);
-    u32 hsB = name_at(VdpState.hscrollTable + hsOffset + 2);
-    u32 vsA = ReadBe16(VdpVsram);
-    u32 vsB = ReadBe16(VdpVsram + 2);
-    if ((line & 63) == 0 && field == 0) {
-        VdpSampleScrollA(vsA, hsA);
-        VdpSampleScrollB(vsB, hsB);
-    }
-
     bool columns = !Interlace && (VdpRegs[11] & 4);
     if (columns)
         draw_plane_columns<Shift>(layer_b, VdpState.planeBTable, 1, hsB);
@@ -437,9 +421,34 @@ void render(u8* slot, u32 field) {
             draw_window<Shift, false>(layer_a, left / 2, end < cells ? end : cells, 0);
         }
     }
+    VdpMergePlanes(out, layer_a + kLayerPad, layer_b + kLayerPad, cells * 8);
+}
+
+// Planes false: all but the planes, for a line the display-off blanking covers whole. The
+// sprites still run for their flags and their occupancy; the pixels they leave are blanked.
+template <bool Shift, bool Interlace, bool Planes>
+void render(u8* slot, u32 field) {
+    const u32 line = VdpLine;
+    const u32 cells = VdpState.widthCells;
+
+    u32 hsOffset;
+    switch (VdpRegs[11] & 3) {
+        case 0: hsOffset = 0; break;
+        case 1: hsOffset = (line & 7) * 4; break;
+        case 2: hsOffset = (line & 0xF8) * 4; break;
+        default: hsOffset = line * 4; break;
+    }
+    u32 hsA = name_at(VdpState.hscrollTable + hsOffset);
+    u32 hsB = name_at(VdpState.hscrollTable + hsOffset + 2);
+    u32 vsA = ReadBe16(VdpVsram);
+    u32 vsB = ReadBe16(VdpVsram + 2);
+    if ((line & 63) == 0 && field == 0) {
+        VdpSampleScrollA(vsA, hsA);
+        VdpSampleScrollB(vsB, hsB);
+    }
 
     u8* out = slot + VdpLinePixels;
-    VdpMergePlanes(out, layer_a + kLayerPad, layer_b + kLayerPad, width);
+    if constexpr (Planes) draw_planes<Shift, Interlace>(out, hsA, hsB, vsA, vsB, field);
 
     if (taken_end > taken_first) memset(taken + taken_first, 0, (size_t)(taken_end - taken_first));
     taken_first = kTakenBytes;
@@ -463,11 +472,25 @@ inline bool slots_inside(const u8* p, u32 count) {
     return p >= VdpLineBuffer && p + count * VdpLineSlotBytes <= VdpLineBuffer + 480 * VdpLineSlotBytes;
 }
 
-void render_field(u8* slot, u32 field) {
+template <bool Interlace, bool Planes>
+void render_slot(u8* slot, u32 field) {
     if (VdpExpandByShift)
-        render<true, true>(slot, field);
+        render<true, Interlace, Planes>(slot, field);
     else
-        render<false, true>(slot, field);
+        render<false, Interlace, Planes>(slot, field);
+}
+
+// The line at VdpLinePtr, both fields in interlace.
+template <bool Planes>
+void render_line() {
+    if (VdpInterlace & 1) {
+        if (!slots_inside(VdpLinePtr, 2)) return;
+        render_slot<true, Planes>(VdpLinePtr, 0);
+        render_slot<true, Planes>(VdpLinePtr + VdpLineSlotBytes, 1);
+        return;
+    }
+    if (!slots_inside(VdpLinePtr, 1)) return;
+    render_slot<false, Planes>(VdpLinePtr, 0);
 }
 
 }  // namespace
@@ -519,24 +542,25 @@ static void VdpSampleScrollB(u32 vertical, u32 horizontal) { sample_scroll(1, ve
 
 void VdpRenderLineInterlace(u32 field) {
     if (!slots_inside(VdpLinePtr, 1)) return;
-    render_field(VdpLinePtr, field & 1);
+    render_slot<true, true>(VdpLinePtr, field & 1);
 }
+
+bool VdpLineDeferred = false;
 
 void VdpRenderLine() {
     VdpState.displayRuns[0] = (VdpRegs[1] & 0x40) ? 0 : 1;
     VdpState.displayRuns[1] = 0xFF;
     VdpState.displayRunCursor = VdpState.displayRuns + 1;
-    if (VdpInterlace & 1) {
-        if (!slots_inside(VdpLinePtr, 2)) return;
-        render_field(VdpLinePtr, 0);
-        render_field(VdpLinePtr + VdpLineSlotBytes, 1);
+    if (VdpState.displayRuns[0]) {
+        VdpLineDeferred = true;
         return;
     }
-    if (!slots_inside(VdpLinePtr, 1)) return;
-    if (VdpExpandByShift)
-        render<true, false>(VdpLinePtr, 0);
-    else
-        render<false, false>(VdpLinePtr, 0);
+    render_line<true>();
+}
+
+void VdpDrawDeferredLine() {
+    VdpLineDeferred = false;
+    render_line<true>();
 }
 
 // Blanks the runs of the line at VdpLinePtr during which the display was off.
@@ -562,6 +586,11 @@ __attribute__((noinline)) static void blank_display_off_runs(bool interlace) {
 }
 
 void VdpFinishLine() {
+    if (VdpLineDeferred) {
+        // Nothing switched the display on, so the blanking below covers the whole line.
+        VdpLineDeferred = false;
+        render_line<false>();
+    }
     bool interlace = VdpInterlace & 1;
     u32 slots = interlace ? 2 : 1;
     const u8* runs = VdpState.displayRuns;

@@ -91,7 +91,7 @@ TEST_F(VdpRenderTest, NarrowPlaneRepeatsItsRowAcrossTheLine) {
 // past the top of VRAM from a high table: its names are read from VRAM's start, never past
 // its end.
 TEST_F(VdpRenderTest, PlaneRowsWrapAtTheTopOfVram) {
-    Reg(16, 0x03);                    // 128 x 32 cells
+    Reg(16, 0x03);                  // 128 x 32 cells
     VdpState.planeRowMask = 0x3F8;  // 128 rows: 32 KB from plane B's 0xE000
     // Cell row 32 of the plane lies 0x2000 past 0xE000: at VRAM 0x0000. Its names are tiles
     // 0x200-0x20E, solid colours 1-15, made at 0x4000; plane A shows the clear tile 0x20F.
@@ -417,6 +417,65 @@ TEST_F(VdpRenderTest, DisplayOffRunsAreBlanked) {
     EXPECT_EQ(row[287], 0);
     EXPECT_EQ(row[288], 4);
     EXPECT_EQ(row[319], 4);
+}
+
+// A line that starts with the display off is drawn from what it saw at its start: a VRAM
+// write before the display comes on is not in its picture.
+TEST_F(VdpRenderTest, DisplayOffLineDrawsThePlanesOfItsStart) {
+    FillPlane(kPlaneB, 4);
+    Reg(1, 0x14);
+    Render(0);
+    VramWrite(kPlaneB + 2 * 30);
+    Data(5);  // column 30, pixels 240-247, from now on
+    At(FindH40(0x60));
+    Reg(1, 0x54);
+    VdpFinishLine();
+    const u8* row = VdpLineBuffer + VdpLinePixels;
+    EXPECT_EQ(row[191], 0);
+    EXPECT_EQ(row[192], 4);
+    EXPECT_EQ(row[240], 4);
+}
+
+// A status read during a line that starts with the display off sees that line's sprites.
+TEST_F(VdpRenderTest, DisplayOffLineShowsItsSpriteFlagsToAStatusRead) {
+    Sprite(0, 128, 0, 1, 5, 140);
+    Sprite(1, 128, 0, 0, 6, 144);
+    Reg(1, 0x14);
+    Render(0);
+    EXPECT_TRUE(VdpReadPort(4) & VdpStatusCollision);
+    VdpFinishLine();
+    EXPECT_FALSE(VdpStatus & VdpStatusCollision);  // drawn once: the read's clearing stands
+    const u8* row = VdpLineBuffer + VdpLinePixels;
+    for (u32 x = 0; x < 320; ++x) ASSERT_EQ(row[x], 0) << x;
+}
+
+// A line left with the display off to its end: blank, with its sprites' flags and its slot
+// header, in both fields in interlace.
+TEST_F(VdpRenderTest, DisplayOffLineKeepsItsSpriteFlagsAndHeader) {
+    struct Case {
+        u8 reg12;
+        u32 slots;
+        u32 spriteY;  // on line 0 (field line 0 in interlace)
+    };
+    const Case cases[] = {{0x81, 1, 128}, {0x87, 2, 256}};
+    for (const Case& c : cases) {
+        Reg(12, c.reg12);
+        FillPlane(kPlaneB, 4);
+        Sprite(0, c.spriteY, 0, 1, 5, 140);
+        Sprite(1, c.spriteY, 0, 0, 6, 144);
+        memset(VdpLineBuffer, 0xEE, 2 * VdpLineSlotBytes);
+        Reg(1, 0x14);
+        VdpStatus = 0;
+        Render(0);
+        VdpFinishLine();
+        EXPECT_TRUE(VdpStatus & VdpStatusCollision) << int(c.reg12);
+        EXPECT_EQ(VdpLinePtr, VdpLineBuffer + c.slots * VdpLineSlotBytes);
+        for (u32 k = 0; k < c.slots; ++k) {
+            const u8* slot = VdpLineBuffer + k * VdpLineSlotBytes;
+            EXPECT_EQ(slot[0], 0x28) << int(c.reg12);
+            for (u32 x = 0; x < 320; ++x) ASSERT_EQ(slot[VdpLinePixels + x], 0) << int(c.reg12) << " " << x;
+        }
+    }
 }
 
 TEST_F(VdpRenderTest, NarrowLines) {
