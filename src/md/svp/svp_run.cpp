@@ -119,20 +119,17 @@ template <u32 d, u32 s>
 }
 
 inline void set_flags(u32 result) {
-    u16 st = S.st & 0x0FFF;
-    if (!result) st |= SvpStZ;
-    if (result & 0x80000000u) st |= SvpStN;
-    S.st = st;
+    static_assert(SvpStN == 0x8000);  // N is the result's top bit moved down 16
+    S.st = (u16)((S.st & 0x0FFF) | ((result >> 16) & SvpStN) | (result ? 0 : SvpStZ));
 }
 
 inline bool condition(u32 w) {
+    const u32 c = w & 0xF0;
+    if (!c) return true;  // the common unconditional form first
     u32 f = (w >> 8) & 1;
-    switch ((w >> 4) & 15) {
-        case 0: return true;
-        case 5: return ((S.st >> 13) & 1) == f;
-        case 7: return ((S.st >> 15) & 1) == f;
-        default: return false;
-    }
+    if (c == 0x50) return ((S.st >> 13) & 1) == f;
+    if (c == 0x70) return ((S.st >> 15) & 1) == f;
+    return false;
 }
 
 // One step of a pointer under ST's modulo code (0 is plain 8-bit arithmetic).
@@ -241,11 +238,13 @@ void SvpRun() {
         break;
 #define SVP_LD_ROW(d)                                                                                       \
     SVP_LD(d, 0)                                                                                            \
-    SVP_LD(d, 1) SVP_LD(d, 2) SVP_LD(d, 3) SVP_LD(d, 4) SVP_LD(d, 5) SVP_LD(d, 6) SVP_LD(d, 7) SVP_LD(d, 8) \
-        SVP_LD(d, 9) SVP_LD(d, 10) SVP_LD(d, 11) SVP_LD(d, 12) SVP_LD(d, 13) SVP_LD(d, 14) SVP_LD(d, 15)
+    SVP_LD(d, 1)                                                                                            \
+    SVP_LD(d, 2) SVP_LD(d, 3) SVP_LD(d, 4) SVP_LD(d, 5) SVP_LD(d, 6) SVP_LD(d, 7) SVP_LD(d, 8) SVP_LD(d, 9) \
+        SVP_LD(d, 10) SVP_LD(d, 11) SVP_LD(d, 12) SVP_LD(d, 13) SVP_LD(d, 14) SVP_LD(d, 15)
                     SVP_LD_ROW(0)
-                    SVP_LD_ROW(1) SVP_LD_ROW(2) SVP_LD_ROW(3) SVP_LD_ROW(4) SVP_LD_ROW(5) SVP_LD_ROW(6)
-                        SVP_LD_ROW(7) SVP_LD_ROW(8) SVP_LD_ROW(9) SVP_LD_ROW(10) SVP_LD_ROW(11) SVP_LD_ROW(12)
+                    SVP_LD_ROW(1)
+                    SVP_LD_ROW(2) SVP_LD_ROW(3) SVP_LD_ROW(4) SVP_LD_ROW(5) SVP_LD_ROW(6) SVP_LD_ROW(7)
+                        SVP_LD_ROW(8) SVP_LD_ROW(9) SVP_LD_ROW(10) SVP_LD_ROW(11) SVP_LD_ROW(12)
                             SVP_LD_ROW(13) SVP_LD_ROW(14) SVP_LD_ROW(15)
 #undef SVP_LD_ROW
 #undef SVP_LD
