@@ -20,7 +20,6 @@ struct Sh2Context {
     u32 pr;
     u32 pc;         // next instruction + 4; valid between runs
     u8 t;           // 0 or 1
-    u8 waitRead;    // host-only (with the wait-loop skip's fields below), next to T for the branches
     u8 qm;          // Q in bit 0, M in bit 1
     u8 s;           // 0 or 1
     u32 hostDelta;  // guest address minus host address of the current fetch region
@@ -44,7 +43,7 @@ struct Sh2Context {
     u8 ccr;
     u8 tdr, rdr;
     // Host-only, never saved: the wait-loop skip's watch of this run (sh2_wait_loop.cpp).
-    // waitRead (beside T): a read through the data map since a backward branch looked.
+    u8 waitRead;           // a read through the data map since a backward branch looked
     u8 waitT;              // T when the watched branch last passed
     const u8* waitBranch;  // host PC of that branch; null: none
     s32 waitBudget;        // the budget then

@@ -1,8 +1,4 @@
 // Branches, jumps and returns with their delay slots, and the idle-loop routines.
-#include <bit>
-#include <cstddef>
-#include <cstring>
-
 #include "cpu/sh2/sh2_internal.h"
 
 using namespace sh2;
@@ -107,63 +103,39 @@ inline const u8* InBlock(u32 target) {
     DELAYED_NEAR(c, t, Guest(pc) + 2 + 2 * SImm8(op));
 }
 
-// T and the wait-loop skip's read flag in one test: the value for a branch taken on
-// `t` with no read through the map since the last look.
-static_assert(offsetof(Sh2Context, waitRead) == offsetof(Sh2Context, t) + 1);
-inline u32 TAndRead(const Sh2Context* c) {
-    u16 v;
-    memcpy(&v, &c->t, 2);
-    return v;
-}
-constexpr u32 TakenOn(u32 t) { return std::endian::native == std::endian::little ? t : t << 8; }
-
-// Branch's address + 4 is the guest address of pc + 2. One tail for both outcomes (the
-// fall-through fits either direction's tests): GCC may make a real call of a second. The
-// delayed branches have a second form, Slot, for the slot table: the jump alone; the
-// relative ones a third, Back, for a displacement below zero.
+// Branch's address + 4 is the guest address of pc + 2. The delayed branches have a second
+// form, Slot, for the slot table: the jump alone; the relative ones a third, Back, for a
+// displacement below zero. (T and the wait-loop flag are read apart: a wider read of the
+// byte T just stored would wait for the store.)
 template <bool Back>
 static OP(Bt) {
-    u32 cost = 1;
-    if (TAndRead(c) == TakenOn(1)) {
-        pc = Near(pc, Disp8(op)), cost = 4;
-    } else if (c->t) [[unlikely]] {
+    if (!c->t) SH2_NEXT(c, pc, 1);
+    if (c->waitRead) [[unlikely]]
         return TakenAfterRead(c, op, pc, budget);
-    }
-    SH2_JUMP_REL(c, pc, cost, Back);
+    SH2_JUMP_REL(c, Near(pc, Disp8(op)), 4, Back);
 }
 // Out of line: the idle-loop routines fall back on it with a tail call.
 template <bool Back>
 [[gnu::noinline]] static OP(Bf) {
-    u32 cost = 1;
-    if (TAndRead(c) == TakenOn(0)) {
-        pc = Near(pc, Disp8(op)), cost = 4;
-    } else if (!c->t) [[unlikely]] {
+    if (c->t) SH2_NEXT(c, pc, 1);
+    if (c->waitRead) [[unlikely]]
         return TakenAfterRead(c, op, pc, budget);
-    }
-    SH2_JUMP_REL(c, pc, cost, Back);
+    SH2_JUMP_REL(c, Near(pc, Disp8(op)), 4, Back);
 }
 template <bool Slot, bool Back = false>
 static OP(Bts) {
-    if (Slot) {
-        if (!c->t) SH2_NEXT(c, pc, 1);
-        SH2_JUMP(c, Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), 3);
-    }
-    if (TAndRead(c) != TakenOn(1)) {
-        if (!c->t) SH2_NEXT(c, pc, 1);
+    if (!c->t) SH2_NEXT(c, pc, 1);
+    if (Slot) SH2_JUMP(c, Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), 3);
+    if (c->waitRead) [[unlikely]]
         return DelayedAfterRead(c, op, pc, budget);
-    }
     DELAYED_REL(c, Near(pc, Disp8(op)), Guest(pc) + 2 + 2 * SImm8(op), Back);
 }
 template <bool Slot, bool Back = false>
 [[gnu::noinline]] static OP(Bfs) {
-    if (Slot) {
-        if (c->t) SH2_NEXT(c, pc, 1);
-        SH2_JUMP(c, Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), 3);
-    }
-    if (TAndRead(c) != TakenOn(0)) {
-        if (c->t) SH2_NEXT(c, pc, 1);
+    if (c->t) SH2_NEXT(c, pc, 1);
+    if (Slot) SH2_JUMP(c, Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), 3);
+    if (c->waitRead) [[unlikely]]
         return DelayedAfterRead(c, op, pc, budget);
-    }
     DELAYED_REL(c, Near(pc, Disp8(op)), Guest(pc) + 2 + 2 * SImm8(op), Back);
 }
 template <bool Slot, bool Back = false>
