@@ -76,9 +76,8 @@ void WriteSized(u32 address, u32 size, u32 value) {
 
 // A loop that only counts (ADDQ or SUBQ on a register or on quiet memory, the branch back
 // always taken, as a main loop that counts its passes while the interrupts do the work):
-// every pass adds the same amount, and only the last pass's flags can be seen. The passes
-// the budget leaves room for but the last are added at once, the last one runs for its
-// flags. False when the instruction at `pc` (past the opcode op) is of no such form.
+// every pass adds the same amount. The passes the budget leaves room for are added at once.
+// False when the instruction at `pc` (past the opcode op) is of no such form.
 bool SkipCountingLoop(M68kContext* c, u32 op, const u8* pc, const u8* branch, u32 cost) {
     const u32 sizeCode = (op >> 6) & 3;
     if ((op & 0xF000) != 0x5000 || sizeCode == 3) return false;
@@ -94,12 +93,11 @@ bool SkipCountingLoop(M68kContext* c, u32 op, const u8* pc, const u8* branch, u3
         if (!Quiet(c, address, size)) return true;
     }
     u32& regValue = mode == kDn ? c->d[reg] : c->a[reg];
-    const u32 before = mode == kDn || mode == kAn ? regValue : ReadSized(address, size);
-    const u8 flags = c->ccr;
     const u32 mask = size == 4 || mode == kAn ? ~0u : (1u << 8 * size) - 1;
-    auto put = [&](u32 value) {
+    auto read = [&] { return mode == kDn || mode == kAn ? regValue & mask : ReadSized(address, size); };
+    auto write = [&](u32 value) {
         if (mode == kDn || mode == kAn)
-            regValue = (before & ~mask) | (value & mask);
+            regValue = (regValue & ~mask) | (value & mask);
         else
             WriteSized(address, size, value);
     };
@@ -107,8 +105,10 @@ bool SkipCountingLoop(M68kContext* c, u32 op, const u8* pc, const u8* branch, u3
     // and undone gives them, kept for the next look at the same opcode.
     static u32 probedOp = ~0u, probedLength, probedCost;
     if (op != probedOp) {
+        const u32 before = read();
+        const u8 flags = c->ccr;
         const M68kStep s = M68kOpcodeTable[op](c, op, pc);
-        put(before);
+        write(before);
         c->ccr = flags;
         probedOp = op;
         probedLength = (u32)(s.pc - pc);
@@ -120,9 +120,10 @@ bool SkipCountingLoop(M68kContext* c, u32 op, const u8* pc, const u8* branch, u3
     if (left < (s32)period) return true;
     const u32 passes = (u32)left / period;
     c->cycles -= (s32)(passes * period);
-    const u32 step = (passes - 1) * M68kQuickDataTable[(op >> 9) & 7];
-    put(op & 0x100 ? before - step : before + step);
-    M68kOpcodeTable[op](c, op, pc);
+    // The flags stay: the budget left after the branch is not negative, so the count runs
+    // once more before the slice can end, and sets them.
+    const u32 step = passes * M68kQuickDataTable[(op >> 9) & 7], before = read();
+    write(op & 0x100 ? before - step : before + step);
     return true;
 }
 
