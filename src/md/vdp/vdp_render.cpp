@@ -148,21 +148,66 @@ inline const CellForm* cell_forms(u32 fine) {
     return Interlace ? kCellForms.interlace[(fine >> 2) & 15] : kCellForms.progressive[(fine >> 2) & 7];
 }
 
+// The eight pixels of one plane or window cell of a row whose forms are given (first pixel
+// in the lowest byte), by the pattern table.
+template <bool Interlace>
+inline u64 cell_pixels(const u8* vram, u32 name, const CellForm* forms) {
+    const CellForm& f = forms[name >> 11];
+    u32 base = Interlace ? ((name << 6) & 0xFFC0) : ((name << 5) & 0xFFE0);
+    u32 row = load32(vram + base + f.fine);  // first byte lowest (x86 hosts)
+    row = (row << f.turn) | (row >> ((32 - f.turn) & 31));
+    const u8* t = VdpPatternTable[0] + f.flipped;
+    const u32 left = load32(t + (size_t)(row & 0xFFFF) * 8) & f.attr;
+    const u32 right = load32(t + (size_t)(row >> 16) * 8) & f.attr;
+    return left | (u64)right << 32;
+}
+
 // One plane or window cell of a row whose forms are given.
 template <bool Shift, bool Interlace>
 inline void draw_cell(u8* dst, const u8* vram, u32 name, const CellForm* forms) {
-    const CellForm& f = forms[name >> 11];
-    u32 base = Interlace ? ((name << 6) & 0xFFC0) : ((name << 5) & 0xFFE0);
-    const u8* src = vram + base + f.fine;
     if (Shift) {
-        expand_row<true>(dst, src, name >> 13, (name >> 11) & 1);
+        const CellForm& f = forms[name >> 11];
+        u32 base = Interlace ? ((name << 6) & 0xFFC0) : ((name << 5) & 0xFFE0);
+        expand_row<true>(dst, vram + base + f.fine, name >> 13, (name >> 11) & 1);
         return;
     }
-    u32 row = load32(src);  // first byte lowest (x86 hosts)
-    row = (row << f.turn) | (row >> ((32 - f.turn) & 31));
-    const u8* t = VdpPatternTable[0] + f.flipped;
-    store32(dst, load32(t + (size_t)(row & 0xFFFF) * 8) & f.attr);
-    store32(dst + 4, load32(t + (size_t)(row >> 16) * 8) & f.attr);
+    store64(dst, cell_pixels<Interlace>(vram, name, forms));
+}
+
+// The cells of one plane line all show the same row of their patterns, so a name met again
+// on the line (a blank tile, a repeated one) gives the eight pixels it gave before: they
+// are kept by name in a small table that lives for one line. Names are kept as read, in
+// memory order (the bytes swapped), so that a cell found there needs no swap.
+struct LineCells {
+    static constexpr u32 kSlots = 16;
+    u32 swapped[kSlots];  // 0xFFFFFFFF: empty (a name is 16 bits)
+    u64 pixels[kSlots];
+    LineCells() { memset(swapped, 0xFF, sizeof swapped); }
+    // Tile bits 0-3 against the flips and the palette: the names of a line seldom meet.
+    static u32 slot(u32 swapped) { return ((swapped >> 8) ^ (swapped >> 3)) & (kSlots - 1); }
+};
+
+template <bool Shift, bool Interlace>
+inline void draw_cell_cached(u8* dst, const u8* vram, const u8* nameBytes, const CellForm* forms,
+                             LineCells& cells) {
+    u16 swapped;
+    memcpy(&swapped, nameBytes, 2);
+    const u32 k = LineCells::slot(swapped);
+    if (cells.swapped[k] == swapped) {
+        store64(dst, cells.pixels[k]);
+        return;
+    }
+    const u32 name = ReadBe16(nameBytes);
+    u64 pixels;
+    if (Shift) {
+        draw_cell<true, Interlace>(dst, vram, name, forms);
+        memcpy(&pixels, dst, 8);
+    } else {
+        pixels = cell_pixels<Interlace>(vram, name, forms);
+        store64(dst, pixels);
+    }
+    cells.swapped[k] = swapped;
+    cells.pixels[k] = pixels;
 }
 
 inline u32 name_at(u32 offset) { return ReadBe16(VdpVram + (offset & 0xFFFF)); }
@@ -210,9 +255,10 @@ void draw_plane(u8* layer, u32 table, u32 vscroll, u32 hscroll, u32 field) {
     const u8* names = plane_names(gathered, row, column, mask, count);
     const CellForm* forms = cell_forms<Interlace>(fine);
     opaque(forms);  // one register, not a table base plus an offset
+    LineCells cells;
     // A loop that keeps few values: the 32-bit build has few registers.
     for (const u8 *n = names, *end = names + 2 * count; n < end; n += 2, dst += 8)
-        draw_cell<Shift, Interlace>(dst, vram, ReadBe16(n), forms);
+        draw_cell_cached<Shift, Interlace>(dst, vram, n, forms, cells);
 }
 
 // A plane line with a vertical scroll value per 2-cell column. The pair cut

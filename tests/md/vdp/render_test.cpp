@@ -87,6 +87,30 @@ TEST_F(VdpRenderTest, NarrowPlaneRepeatsItsRowAcrossTheLine) {
     }
 }
 
+// Cells met again on a line show what they showed before, and names that differ only in
+// the tile's higher bits, the flip, the palette or the priority never show each other's.
+TEST_F(VdpRenderTest, EveryCellOfALineShowsItsOwnName) {
+    struct Tile {
+        u32 index;
+        u8 colour;  // solid; 0: tile 16's gradient
+    };
+    const Tile tiles[] = {{17, 3}, {20, 9}, {24, 12}, {272, 7}};
+    for (const Tile& t : tiles) memset(vram + t.index * 32, t.colour * 0x11, 32);
+    const u16 names[] = {0x0010, 0x0000, 0x0811, 0x2014, 0x8010, 0x4018, 0x0110, 0x0810, 0x6010};
+    const u32 kinds = sizeof names / sizeof names[0];
+    for (u32 c = 0; c < 64; ++c) Name(kPlaneB, 0, c, names[c % kinds]);
+    const u8* row = Render(0);
+    for (u32 x = 0; x < 320; ++x) {
+        const u32 name = names[(x / 8) % kinds], tile = name & 0x7FF, fine = x & 7;
+        u32 colour = 0;
+        if (tile == 16) colour = (name & 0x0800) ? 8 - fine : fine + 1;
+        for (const Tile& t : tiles)
+            if (t.index == tile) colour = t.colour;
+        const u32 want = colour ? (name & 0x8000 ? 0x80 : 0) | ((name >> 9) & 0x30) | colour : 0;
+        ASSERT_EQ(row[x], want) << "pixel " << x << ", name " << name;
+    }
+}
+
 // A plane larger than the register decode allows (as a damaged record could give) reaches
 // past the top of VRAM from a high table: its names are read from VRAM's start, never past
 // its end.
