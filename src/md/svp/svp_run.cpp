@@ -1,6 +1,7 @@
 // The SSP1601 interpreter: one budget unit per instruction, dispatched on the
-// opcode byte; instructions are fetched through a host pointer into the
-// internal RAM or the cartridge ROM that is chosen again only on jumps.
+// opcode's top seven bits at the end of the one before; instructions are fetched
+// through a host pointer into the internal RAM or the cartridge ROM that is chosen
+// again only on jumps.
 #include "md/svp/svp_internal.h"
 
 namespace {
@@ -219,6 +220,28 @@ static bool last_in_rom = false;
 
 void SvpRun() {
     if (S.budget < 0 || !MdRomImage) return;
+    // By the opcode's top seven bits (GNU label addresses). Each instruction ends in a
+    // dispatch of its own, so the host predicts the next one from the one before.
+    // clang-format off
+    static const void* const ops[128] = {
+        &&ld_rr, &&ld_d_ri, &&ld_ri_s, &&ld_a_adr, &&ld_d_imm, &&ld_d_iri, &&ld_ri_imm, &&ld_adr_a,  // 00
+        &&undefined, &&ld_d_rj, &&ld_rj_s, &&undefined, &&ld_rk_imm, &&ld_rk_imm, &&ld_rk_imm, &&ld_rk_imm,  // 08
+        &&sub_r, &&sub_ri, &&undefined, &&sub_adr, &&sub_imm, &&sub_iri, &&undefined, &&undefined,  // 10
+        &&undefined, &&sub_rj, &&undefined, &&mpys, &&sub_simm, &&undefined, &&undefined, &&undefined,  // 18
+        &&undefined, &&undefined, &&undefined, &&undefined, &&call, &&ld_d_a, &&bra, &&undefined,  // 20
+        &&undefined, &&undefined, &&undefined, &&undefined, &&undefined, &&undefined, &&undefined, &&undefined,  // 28
+        &&cmp_r, &&cmp_ri, &&undefined, &&cmp_adr, &&cmp_imm, &&cmp_iri, &&undefined, &&undefined,  // 30
+        &&undefined, &&cmp_rj, &&undefined, &&undefined, &&cmp_simm, &&undefined, &&undefined, &&undefined,  // 38
+        &&add_r, &&add_ri, &&undefined, &&add_adr, &&add_imm, &&add_iri, &&undefined, &&undefined,  // 40
+        &&mod, &&add_rj, &&undefined, &&mpya, &&add_simm, &&undefined, &&undefined, &&undefined,  // 48
+        &&bit_and_r, &&bit_and_ri, &&undefined, &&bit_and_adr, &&bit_and_imm, &&bit_and_iri, &&undefined, &&undefined,  // 50
+        &&undefined, &&bit_and_rj, &&undefined, &&mld, &&bit_and_simm, &&undefined, &&undefined, &&undefined,  // 58
+        &&bit_or_r, &&bit_or_ri, &&undefined, &&bit_or_adr, &&bit_or_imm, &&bit_or_iri, &&undefined, &&undefined,  // 60
+        &&undefined, &&bit_or_rj, &&undefined, &&undefined, &&bit_or_simm, &&undefined, &&undefined, &&undefined,  // 68
+        &&bit_eor_r, &&bit_eor_ri, &&undefined, &&bit_eor_adr, &&bit_eor_imm, &&bit_eor_iri, &&undefined, &&undefined,  // 70
+        &&undefined, &&bit_eor_rj, &&undefined, &&undefined, &&bit_eor_simm, &&undefined, &&undefined, &&undefined,  // 78
+    };
+    // clang-format on
     Core core;
     core.a = S.a;
     jump(core, S.pc);
@@ -227,183 +250,140 @@ void SvpRun() {
         core.mask = 0xFFFF;
     }
     s32 budget = S.budget;
-    do {
-        const u32 w = next_word(core);
-        switch (w >> 9) {
-            case 0x00:  // ld d, s: each register pair its own case
-                switch (w & 0xFF) {
-#define SVP_LD(d, s)               \
-    case d * 16 + s:               \
-        load_register<d, s>(core); \
-        break;
-#define SVP_LD_ROW(d)                                                                                       \
-    SVP_LD(d, 0)                                                                                            \
-    SVP_LD(d, 1)                                                                                            \
-    SVP_LD(d, 2) SVP_LD(d, 3) SVP_LD(d, 4) SVP_LD(d, 5) SVP_LD(d, 6) SVP_LD(d, 7) SVP_LD(d, 8) SVP_LD(d, 9) \
-        SVP_LD(d, 10) SVP_LD(d, 11) SVP_LD(d, 12) SVP_LD(d, 13) SVP_LD(d, 14) SVP_LD(d, 15)
-                    SVP_LD_ROW(0)
-                    SVP_LD_ROW(1)
-                    SVP_LD_ROW(2) SVP_LD_ROW(3) SVP_LD_ROW(4) SVP_LD_ROW(5) SVP_LD_ROW(6) SVP_LD_ROW(7)
-                        SVP_LD_ROW(8) SVP_LD_ROW(9) SVP_LD_ROW(10) SVP_LD_ROW(11) SVP_LD_ROW(12)
-                            SVP_LD_ROW(13) SVP_LD_ROW(14) SVP_LD_ROW(15)
+    u32 w = next_word(core);
+    goto* ops[w >> 9];
+
+#define SVP_NEXT                     \
+    do {                             \
+        if (--budget < 0) goto done; \
+        w = next_word(core);         \
+        goto* ops[w >> 9];           \
+    } while (0)
+
+ld_rr:  // ld d, s: each register pair its own case
+    switch (w & 0xFF) {
+        // clang-format off
+#define SVP_LD(d, s) case d * 16 + s: load_register<d, s>(core); break;
+#define SVP_LD_ROW(d) SVP_LD(d, 0) SVP_LD(d, 1) SVP_LD(d, 2) SVP_LD(d, 3) SVP_LD(d, 4) SVP_LD(d, 5) \
+    SVP_LD(d, 6) SVP_LD(d, 7) SVP_LD(d, 8) SVP_LD(d, 9) SVP_LD(d, 10) SVP_LD(d, 11) SVP_LD(d, 12)  \
+    SVP_LD(d, 13) SVP_LD(d, 14) SVP_LD(d, 15)
+        SVP_LD_ROW(0) SVP_LD_ROW(1) SVP_LD_ROW(2) SVP_LD_ROW(3) SVP_LD_ROW(4) SVP_LD_ROW(5)
+        SVP_LD_ROW(6) SVP_LD_ROW(7) SVP_LD_ROW(8) SVP_LD_ROW(9) SVP_LD_ROW(10) SVP_LD_ROW(11)
+        SVP_LD_ROW(12) SVP_LD_ROW(13) SVP_LD_ROW(14) SVP_LD_ROW(15)
 #undef SVP_LD_ROW
 #undef SVP_LD
-                                default : __builtin_unreachable();  // eight bits: every pair has its case
-                }
-                break;
-            case 0x01: reg_write(core, w >> 4, SvpLoad(S.ram, ptr_read_word(w))); break;   // ld d, (ri)
-            case 0x02: SvpStore(S.ram, ptr_write_word(w), reg_read(core, w >> 4)); break;  // ld (ri), s
-            case 0x03:
-                core.a = (core.a & 0xFFFF) | ((u32)SvpLoad(S.ram, w & 0x1FF) << 16);
-                break;                                                            // ld A, adr
-            case 0x04: reg_write(core, w >> 4, next_word(core)); break;           // ld d, imm
-            case 0x05: reg_write(core, w >> 4, indirect_program_read(w)); break;  // ld d, ((ri))
-            case 0x06: {                                                          // ld (ri), imm
-                u32 index = ptr_write_word(w);
-                SvpStore(S.ram, index, next_word(core));
-                break;
-            }
-            case 0x07: SvpStore(S.ram, w & 0x1FF, (u16)(core.a >> 16)); break;                  // ld adr, A
-            case 0x09: reg_write(core, w >> 4, S.ptr[(((w >> 8) & 1) << 2) | (w & 3)]); break;  // ld d, ri
-            case 0x0A: {                                                                        // ld ri, s
-                u8 v = (u8)reg_read(core, w >> 4);
-                S.ptr[(((w >> 8) & 1) << 2) | (w & 3)] = v;
-                break;
-            }
-            case 0x0C:
-            case 0x0D:
-            case 0x0E:
-            case 0x0F: S.ptr[(w >> 8) & 7] = (u8)w; break;  // ld rk, imm8
-            case 0x24: {                                    // call cond, addr
-                u16 target = next_word(core);
-                if (condition(w)) {
-                    push((u16)core.pc);
-                    jump(core, target);
-                }
-                break;
-            }
-            case 0x25: reg_write(core, w >> 4, SvpProgramWord(core.a >> 16)); break;  // ld d, (A)
-            case 0x26: {                                                              // bra cond, addr
-                u16 target = next_word(core);
-                if (condition(w)) jump(core, target);
-                break;
-            }
-            case 0x48:  // mod cond, op
-                if (condition(w)) {
-                    const u32 op = w & 7;
-                    if (op == 2)
-                        core.a = (u32)((s32)core.a >> 1);
-                    else if (op == 3)
-                        core.a <<= 1;
-                    else if (op == 6 || (op == 7 && (core.a & 0x80000000u)))
-                        core.a = 0u - core.a;
-                    // Other operations do nothing and leave the flags.
-                    if (op == 2 || op == 3 || op >= 6) set_flags(core.a);
-                }
-                break;
-            case 0x1B:  // mpys
-                alu<AluSub>(core, product());
-                load_multiplier_operands(w);
-                break;
-            case 0x4B:  // mpya
-                alu<AluAdd>(core, product());
-                load_multiplier_operands(w);
-                break;
-            case 0x5B:  // mld
-                core.a = 0;
-                S.st &= 0x0FFF;
-                load_multiplier_operands(w);
-                break;
+            // clang-format on
+            default : __builtin_unreachable();  // eight bits: every pair has its case
+    }
+    SVP_NEXT;
+ld_d_ri:
+    reg_write(core, w >> 4, SvpLoad(S.ram, ptr_read_word(w)));
+    SVP_NEXT;
+ld_ri_s:
+    SvpStore(S.ram, ptr_write_word(w), reg_read(core, w >> 4));
+    SVP_NEXT;
+ld_a_adr:
+    core.a = (core.a & 0xFFFF) | ((u32)SvpLoad(S.ram, w & 0x1FF) << 16);
+    SVP_NEXT;
+ld_d_imm:
+    reg_write(core, w >> 4, next_word(core));
+    SVP_NEXT;
+ld_d_iri:
+    reg_write(core, w >> 4, indirect_program_read(w));
+    SVP_NEXT;
+ld_ri_imm : {
+    u32 index = ptr_write_word(w);
+    SvpStore(S.ram, index, next_word(core));
+    SVP_NEXT;
+}
+ld_adr_a:
+    SvpStore(S.ram, w & 0x1FF, (u16)(core.a >> 16));
+    SVP_NEXT;
+ld_d_rj:
+    reg_write(core, w >> 4, S.ptr[(((w >> 8) & 1) << 2) | (w & 3)]);
+    SVP_NEXT;
+ld_rj_s : {
+    u8 v = (u8)reg_read(core, w >> 4);
+    S.ptr[(((w >> 8) & 1) << 2) | (w & 3)] = v;
+    SVP_NEXT;
+}
+ld_rk_imm:
+    S.ptr[(w >> 8) & 7] = (u8)w;
+    SVP_NEXT;
+call : {
+    u16 target = next_word(core);
+    if (condition(w)) {
+        push((u16)core.pc);
+        jump(core, target);
+    }
+    SVP_NEXT;
+}
+ld_d_a:
+    reg_write(core, w >> 4, SvpProgramWord(core.a >> 16));
+    SVP_NEXT;
+bra : {
+    u16 target = next_word(core);
+    if (condition(w)) jump(core, target);
+    SVP_NEXT;
+}
+mod:
+    if (condition(w)) {
+        const u32 op = w & 7;
+        if (op == 2)
+            core.a = (u32)((s32)core.a >> 1);
+        else if (op == 3)
+            core.a <<= 1;
+        else if (op == 6 || (op == 7 && (core.a & 0x80000000u)))
+            core.a = 0u - core.a;
+        // Other operations do nothing and leave the flags.
+        if (op == 2 || op == 3 || op >= 6) set_flags(core.a);
+    }
+    SVP_NEXT;
+mpys:
+    alu<AluSub>(core, product());
+    load_multiplier_operands(w);
+    SVP_NEXT;
+mpya:
+    alu<AluAdd>(core, product());
+    load_multiplier_operands(w);
+    SVP_NEXT;
+mld:
+    core.a = 0;
+    S.st &= 0x0FFF;
+    load_multiplier_operands(w);
+    SVP_NEXT;
 
-// Each operand form its own case, so the operation needs no second dispatch.
-#define SVP_ALU_FORMS(base, op)                                                                \
-    case base + 0x00: alu<op>(core, alu_register(core, w & 15)); break;                        \
-    case base + 0x01: alu<op>(core, (u32)SvpLoad(S.ram, ptr_read_word(w)) << 16); break;       \
-    case base + 0x03: alu<op>(core, (u32)SvpLoad(S.ram, w & 0x1FF) << 16); break;              \
-    case base + 0x04: alu<op>(core, (u32)next_word(core) << 16); break;                        \
-    case base + 0x05: alu<op>(core, (u32)indirect_program_read(w) << 16); break;               \
-    case base + 0x09: alu<op>(core, (u32)S.ptr[(((w >> 8) & 1) << 2) | (w & 3)] << 16); break; \
-    case base + 0x0C: alu<op>(core, (w & 0xFF) << 16); break;
-                SVP_ALU_FORMS(0x10, AluSub)
-                SVP_ALU_FORMS(0x30, AluCmp)
-                SVP_ALU_FORMS(0x40, AluAdd)
-                SVP_ALU_FORMS(0x50, AluAnd)
-                SVP_ALU_FORMS(0x60, AluOr)
-                SVP_ALU_FORMS(0x70, AluEor)
+// Each operand form its own entry, so the operation needs no second dispatch.
+#define SVP_ALU_FORMS(name, op)                                                   \
+    name##_r : alu<op>(core, alu_register(core, w & 15));                         \
+    SVP_NEXT;                                                                     \
+    name##_ri : alu<op>(core, (u32)SvpLoad(S.ram, ptr_read_word(w)) << 16);       \
+    SVP_NEXT;                                                                     \
+    name##_adr : alu<op>(core, (u32)SvpLoad(S.ram, w & 0x1FF) << 16);             \
+    SVP_NEXT;                                                                     \
+    name##_imm : alu<op>(core, (u32)next_word(core) << 16);                       \
+    SVP_NEXT;                                                                     \
+    name##_iri : alu<op>(core, (u32)indirect_program_read(w) << 16);              \
+    SVP_NEXT;                                                                     \
+    name##_rj : alu<op>(core, (u32)S.ptr[(((w >> 8) & 1) << 2) | (w & 3)] << 16); \
+    SVP_NEXT;                                                                     \
+    name##_simm : alu<op>(core, (w & 0xFF) << 16);                                \
+    SVP_NEXT;
+    SVP_ALU_FORMS(sub, AluSub)
+    SVP_ALU_FORMS(cmp, AluCmp)
+    SVP_ALU_FORMS(add, AluAdd)
+    SVP_ALU_FORMS(bit_and, AluAnd)
+    SVP_ALU_FORMS(bit_or, AluOr)
+    SVP_ALU_FORMS(bit_eor, AluEor)
 #undef SVP_ALU_FORMS
 
-            // Every undefined value listed, so the dispatch is one dense table with no range check.
-            case 0x08:
-            case 0x0B:
-            case 0x12:
-            case 0x16:
-            case 0x17:
-            case 0x18:
-            case 0x1A:
-            case 0x1D:
-            case 0x1E:
-            case 0x1F:
-            case 0x20:
-            case 0x21:
-            case 0x22:
-            case 0x23:
-            case 0x27:
-            case 0x28:
-            case 0x29:
-            case 0x2A:
-            case 0x2B:
-            case 0x2C:
-            case 0x2D:
-            case 0x2E:
-            case 0x2F:
-            case 0x32:
-            case 0x36:
-            case 0x37:
-            case 0x38:
-            case 0x3A:
-            case 0x3B:
-            case 0x3D:
-            case 0x3E:
-            case 0x3F:
-            case 0x42:
-            case 0x46:
-            case 0x47:
-            case 0x4A:
-            case 0x4D:
-            case 0x4E:
-            case 0x4F:
-            case 0x52:
-            case 0x56:
-            case 0x57:
-            case 0x58:
-            case 0x5A:
-            case 0x5D:
-            case 0x5E:
-            case 0x5F:
-            case 0x62:
-            case 0x66:
-            case 0x67:
-            case 0x68:
-            case 0x6A:
-            case 0x6B:
-            case 0x6D:
-            case 0x6E:
-            case 0x6F:
-            case 0x72:
-            case 0x76:
-            case 0x77:
-            case 0x78:
-            case 0x7A:
-            case 0x7B:
-            case 0x7D:
-            case 0x7E:
-            case 0x7F:
-                // Undefined: the PC stays here and the SVP executes it again and again.
-                core.pc = (core.pc - 1) & core.mask;
-                break;
-            default: __builtin_unreachable();  // seven bits: every value has its case above
-        }
-    } while (--budget >= 0);
+undefined:
+    // The PC stays here and the SVP executes it again and again.
+    core.pc = (core.pc - 1) & core.mask;
+    SVP_NEXT;
+#undef SVP_NEXT
+
+done:
     S.budget = budget;
     S.a = core.a;
     S.pc = (u16)core.pc;
