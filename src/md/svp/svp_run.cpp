@@ -260,10 +260,10 @@ void SvpRun() {
         goto* ops[w >> 9];           \
     } while (0)
 
-ld_rr:  // ld d, s: each register pair its own case
+ld_rr:  // ld d, s: each register pair its own case, ending in its own dispatch
+    // clang-format off
     switch (w & 0xFF) {
-        // clang-format off
-#define SVP_LD(d, s) case d * 16 + s: load_register<d, s>(core); break;
+#define SVP_LD(d, s) case d * 16 + s: load_register<d, s>(core); SVP_NEXT;
 #define SVP_LD_ROW(d) SVP_LD(d, 0) SVP_LD(d, 1) SVP_LD(d, 2) SVP_LD(d, 3) SVP_LD(d, 4) SVP_LD(d, 5) \
     SVP_LD(d, 6) SVP_LD(d, 7) SVP_LD(d, 8) SVP_LD(d, 9) SVP_LD(d, 10) SVP_LD(d, 11) SVP_LD(d, 12)  \
     SVP_LD(d, 13) SVP_LD(d, 14) SVP_LD(d, 15)
@@ -272,10 +272,9 @@ ld_rr:  // ld d, s: each register pair its own case
         SVP_LD_ROW(12) SVP_LD_ROW(13) SVP_LD_ROW(14) SVP_LD_ROW(15)
 #undef SVP_LD_ROW
 #undef SVP_LD
-            // clang-format on
-            default : __builtin_unreachable();  // eight bits: every pair has its case
+        default: __builtin_unreachable();  // eight bits: every pair has its case
     }
-    SVP_NEXT;
+    // clang-format on
 ld_d_ri:
     reg_write(core, w >> 4, SvpLoad(S.ram, ptr_read_word(w)));
     SVP_NEXT;
