@@ -9,10 +9,10 @@ namespace {
 SvpStateRecord& S = SvpState;
 
 // What a run keeps in host registers (every helper taking it is always inlined, so its
-// address never escapes): where instructions come from (the pointer and
-// the wrap of the memory the last jump selected; running off the end of the internal RAM
-// wraps inside it, so the fetch never leaves its buffer), the PC and A, which nothing
-// else reads while the SVP runs.
+// address never escapes): where instructions come from (the pointer and the wrap of the
+// memory the last jump selected; running off the end of the internal RAM wraps inside it,
+// so the fetch never leaves its buffer), the PC and A, which nothing else reads while the
+// SVP runs.
 struct Core {
     const u8* base;
     u32 mask;
@@ -275,41 +275,41 @@ ld_rr:  // ld d, s: each register pair its own case, ending in its own dispatch
         default: __builtin_unreachable();  // eight bits: every pair has its case
     }
     // clang-format on
-ld_d_ri:
+ld_d_ri:  // ld d, (ri)
     reg_write(core, w >> 4, SvpLoad(S.ram, ptr_read_word(w)));
     SVP_NEXT;
-ld_ri_s:
+ld_ri_s:  // ld (ri), s
     SvpStore(S.ram, ptr_write_word(w), reg_read(core, w >> 4));
     SVP_NEXT;
-ld_a_adr:
+ld_a_adr:  // ld A, adr
     core.a = (core.a & 0xFFFF) | ((u32)SvpLoad(S.ram, w & 0x1FF) << 16);
     SVP_NEXT;
-ld_d_imm:
+ld_d_imm:  // ld d, imm
     reg_write(core, w >> 4, next_word(core));
     SVP_NEXT;
-ld_d_iri:
+ld_d_iri:  // ld d, ((ri))
     reg_write(core, w >> 4, indirect_program_read(w));
     SVP_NEXT;
-ld_ri_imm : {
+ld_ri_imm : {  // ld (ri), imm
     u32 index = ptr_write_word(w);
     SvpStore(S.ram, index, next_word(core));
     SVP_NEXT;
 }
-ld_adr_a:
+ld_adr_a:  // ld adr, A
     SvpStore(S.ram, w & 0x1FF, (u16)(core.a >> 16));
     SVP_NEXT;
-ld_d_rj:
+ld_d_rj:  // ld d, ri
     reg_write(core, w >> 4, S.ptr[(((w >> 8) & 1) << 2) | (w & 3)]);
     SVP_NEXT;
-ld_rj_s : {
+ld_rj_s : {  // ld ri, s
     u8 v = (u8)reg_read(core, w >> 4);
     S.ptr[(((w >> 8) & 1) << 2) | (w & 3)] = v;
     SVP_NEXT;
 }
-ld_rk_imm:
+ld_rk_imm:  // ld rk, imm8
     S.ptr[(w >> 8) & 7] = (u8)w;
     SVP_NEXT;
-call : {
+call : {  // call cond, addr
     u16 target = next_word(core);
     if (condition(w)) {
         push((u16)core.pc);
@@ -317,15 +317,15 @@ call : {
     }
     SVP_NEXT;
 }
-ld_d_a:
+ld_d_a:  // ld d, (A)
     reg_write(core, w >> 4, SvpProgramWord(core.a >> 16));
     SVP_NEXT;
-bra : {
+bra : {  // bra cond, addr
     u16 target = next_word(core);
     if (condition(w)) jump(core, target);
     SVP_NEXT;
 }
-mod:
+mod:  // mod cond, op
     if (condition(w)) {
         const u32 op = w & 7;
         if (op == 2)
