@@ -26,18 +26,18 @@ using namespace sh2;
 // which reached the branch with more budget (see SH2_NEXT). DELAYED_REL and SH2_JUMP_REL
 // test only what the direction leaves open.
 #if SH2_THREADED
-#define DELAYED_TO(c, t, target, mayBeBelow, mayNotFit)                          \
-    do {                                                                         \
-        const u8* t_ = (t);                                                      \
+#define DELAYED_TO(c, t, target, mayBeBelow, mayNotFit)                             \
+    do {                                                                            \
+        const u8* t_ = (t);                                                         \
         if (pc > Sh2Host.limit || ((mayBeBelow) && t_ < Sh2Host.base)) [[unlikely]] \
-            return DelayedFar(c, pc, target, budget);                            \
-        const uintptr_t slot_ = FetchIndex(pc);                                  \
-        s32 budget_ = budget - 3;                                                \
-        if ((mayNotFit) && !ChainFits(t_, budget_)) [[unlikely]] {               \
-            Sh2ChainReserve += budget_ + 1;                                      \
-            budget_ = -1;                                                        \
-        }                                                                        \
-        return Sh2SlotTable[slot_](c, slot_, t_, budget_);                       \
+            return DelayedFar(c, pc, target, budget);                               \
+        const uintptr_t slot_ = FetchIndex(pc);                                     \
+        s32 budget_ = budget - 3;                                                   \
+        if ((mayNotFit) && !ChainFits(t_, budget_)) [[unlikely]] {                  \
+            Sh2ChainReserve += budget_ + 1;                                         \
+            budget_ = -1;                                                           \
+        }                                                                           \
+        return Sh2SlotTable[slot_](c, slot_, t_, budget_);                          \
     } while (0)
 #define DELAYED_NEAR(c, t, target) DELAYED_TO(c, t, target, true, true)
 #define DELAYED_REL(c, t, target, back) DELAYED_TO(c, t, target, back, !(back))
@@ -69,17 +69,17 @@ inline const u8* InBlock(u32 target) {
 // A relative branch that is not delayed: the run loop takes the PC back into a block
 // when it left (a target below the block's start, or one the chain does not fit).
 #if SH2_THREADED
-#define SH2_JUMP_TO(c, t, costExpr, mayBeBelow, mayNotFit)                                    \
-    do {                                                                                      \
-        const u8* next_ = (t);                                                                \
-        s32 budget_ = budget - (s32)(costExpr);                                               \
-        if (budget_ < 0 || ((mayBeBelow) && next_ < Sh2Host.base) ||                          \
-            ((mayNotFit) && !ChainFits(next_, budget_))) [[unlikely]] {                       \
-            (c)->cycles = budget_;                                                            \
-            return Sh2Step{next_, 0};                                                         \
-        }                                                                                     \
-        const uintptr_t op_ = FetchIndex(next_);                                              \
-        return Sh2OpcodeTable[op_](c, op_, next_ + 2, budget_);                               \
+#define SH2_JUMP_TO(c, t, costExpr, mayBeBelow, mayNotFit)              \
+    do {                                                                \
+        const u8* next_ = (t);                                          \
+        s32 budget_ = budget - (s32)(costExpr);                         \
+        if (budget_ < 0 || ((mayBeBelow) && next_ < Sh2Host.base) ||    \
+            ((mayNotFit) && !ChainFits(next_, budget_))) [[unlikely]] { \
+            (c)->cycles = budget_;                                      \
+            return Sh2Step{next_, 0};                                   \
+        }                                                               \
+        const uintptr_t op_ = FetchIndex(next_);                        \
+        return Sh2OpcodeTable[op_](c, op_, next_ + 2, budget_);         \
     } while (0)
 #define SH2_JUMP_NEAR(c, t, costExpr) SH2_JUMP_TO(c, t, costExpr, true, true)
 #define SH2_JUMP_REL(c, t, costExpr, back) SH2_JUMP_TO(c, t, costExpr, back, !(back))
