@@ -214,23 +214,13 @@ inline u32 name_at(u32 offset) { return ReadBe16(VdpVram + (offset & 0xFFFF)); }
 
 inline u32 vsram_word(u32 index) { return index < 40 ? ReadBe16(VdpVsram + index * 2) : 0; }
 
-// The count names of a plane line (big-endian words) from the row's byte offset column on,
-// the row wrapping at its end (mask: the offset of its last name): straight from VRAM while
-// the line does not reach the row's end, else gathered into buffer.
-const u8* plane_names(u8* buffer, u32 row, u32 column, u32 mask, u32 count) {
-    const u8* vram = VdpVram;
-    if (row + mask + 2 > 0x10000) {
-        // A row of a plane size that runs past the top of VRAM wraps there too.
-        for (u32 i = 0; i < count; i++, column = (column + 2) & mask)
-            memcpy(buffer + 2 * i, vram + ((row + column) & 0xFFFF), 2);
-        return buffer;
-    }
-    const u32 first = (mask - column) / 2 + 1, rowNames = mask / 2 + 1;
-    if (count <= first) return vram + row + column;
-    memcpy(buffer, vram + row + column, 2 * first);
-    for (u32 i = first; i < count; i += rowNames)
-        memcpy(buffer + 2 * i, vram + row, 2 * (count - i < rowNames ? count - i : rowNames));
-    return buffer;
+// Cells at dst, one per name (big-endian words) of count; returns the end of the last.
+template <bool Shift, bool Interlace>
+u8* draw_cells(u8* dst, const u8* vram, const u8* names, u32 count, const CellForm* forms, LineCells& cells) {
+    // A loop that keeps few values: the 32-bit build has few registers.
+    for (const u8 *n = names, *end = names + 2 * count; n < end; n += 2, dst += 8)
+        draw_cell_cached<Shift, Interlace>(dst, vram, n, forms, cells);
+    return dst;
 }
 
 // A plane line with one vertical scroll value for the whole screen.
@@ -251,14 +241,29 @@ void draw_plane(u8* layer, u32 table, u32 vscroll, u32 hscroll, u32 field) {
     const u32 count = VdpState.widthCells + 1;
     u32 column = (0u - 2u * ((hscroll >> 3) + 1)) & mask;
     u8* dst = layer + kLayerPad + (int)(hscroll & 7) - 8;
-    u8 gathered[2 * 42];
-    const u8* names = plane_names(gathered, row, column, mask, count);
     const CellForm* forms = cell_forms<Interlace>(fine);
     opaque(forms);  // one register, not a table base plus an offset
     LineCells cells;
-    // A loop that keeps few values: the 32-bit build has few registers.
-    for (const u8 *n = names, *end = names + 2 * count; n < end; n += 2, dst += 8)
-        draw_cell_cached<Shift, Interlace>(dst, vram, n, forms, cells);
+    if (row + mask + 2 > 0x10000) {
+        // A row of a plane size that runs past the top of VRAM wraps there too.
+        u8 gathered[2 * 42];
+        for (u32 i = 0; i < count; i++, column = (column + 2) & mask)
+            memcpy(gathered + 2 * i, vram + ((row + column) & 0xFFFF), 2);
+        draw_cells<Shift, Interlace>(dst, vram, gathered, count, forms, cells);
+        return;
+    }
+    // The names straight from the row, in runs that end at its end: the line goes on from
+    // the row's start (again and again on a row narrower than the line).
+    const u8* names = vram + row + column;
+    u32 run = (mask - column) / 2 + 1;
+    for (u32 left = count;;) {
+        if (run > left) run = left;
+        dst = draw_cells<Shift, Interlace>(dst, vram, names, run, forms, cells);
+        left -= run;
+        if (!left) break;
+        names = vram + row;
+        run = mask / 2 + 1;
+    }
 }
 
 // A plane line with a vertical scroll value per 2-cell column. The pair cut
