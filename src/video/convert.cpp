@@ -111,6 +111,23 @@ void VidWriteDoubleLine(u16* dst, const u8* record) {
     }
 }
 
+// Two line records that convert alike: the same header and pixels.
+static bool VidSameLine(const u8* a, const u8* b) {
+    if (a[0] != b[0]) return false;
+    a += VdpLinePixels;
+    b += VdpLinePixels;
+#if defined(__SSE2__)
+    for (u32 x = 0; x < 320; x += 16) {
+        const __m128i e = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x)),
+                                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x)));
+        if (_mm_movemask_epi8(e) != 0xFFFF) return false;
+    }
+    return true;
+#else
+    return memcmp(a, b, 320) == 0;
+#endif
+}
+
 static void VidRenderNormal() {
     if (Vid32xShown()) {
         Vid32xComposeNormal();
@@ -120,15 +137,29 @@ static void VidRenderNormal() {
     VidFrameStart(t, 0, 240);
     VidSourceRect = (VdpFrameWidth == 0x20 && D3dActive) ? VidRect{32, 0, 288, 240} : VidRect{0, 0, 320, 240};
     bool fixed = VidFixedFrameStart();
+    // A run of equal lines (borders, a plain backdrop) is converted once into the scratch
+    // line and copied from there: the target may be video memory, never read back.
+    const u8* held = nullptr;  // the record VidScratchLine holds, in the colours now in use
     for (s32 y = 0; y < 240; y++) {
-        if (VidApplyLineColors() && fixed) fixed = VidFixedColoursHold();
+        if (VidApplyLineColors()) {
+            held = nullptr;
+            if (fixed) fixed = VidFixedColoursHold();
+        }
         u16* d = VidLineBuffer(t, y);
         if (!d) continue;
         const u8* record = VidLineRecord(static_cast<u32>(y));
-        if (fixed)
+        if (fixed) {
             VidWriteFixedLine(d, record, static_cast<u32>(y));
-        else
+        } else if (held && VidSameLine(record, held)) {
+            memcpy(d, VidScratchLine, 320 * 2);
+        } else if (y + 1 < 240 && VidSameLine(record, VidLineRecord(static_cast<u32>(y) + 1))) {
+            VidWriteNormalLine(VidScratchLine, record);
+            memcpy(d, VidScratchLine, 320 * 2);
+            held = record;
+        } else {
             VidWriteNormalLine(d, record);
+            held = nullptr;
+        }
         VidCommitLine(t, y, d);
     }
 }

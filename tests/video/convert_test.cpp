@@ -163,6 +163,24 @@ TEST_F(ConvertTest, ColourRecordsApplyFromTheirLineOn) {
     }
 }
 
+// Runs of equal lines are converted once; a line with the same pixels under another header
+// (the shadow table, the 256-pixel width) is converted by its own.
+TEST_F(ConvertTest, EqualPixelsUnderAnotherHeaderConvertByIt) {
+    const u16 colour = MdColor(0x000E, VidPixelFormat);
+    SetTableColor(5, colour);
+    const u8 headers[] = {0x28, 0x28, 0x28, 0xA8, 0xA8, 0x20, 0x20, 0x28};
+    for (u32 y = 0; y < 240; y++) FillLineConst(y, headers[y < 8 ? y : 7], 5);
+    VidConvertFrame();
+    const u16 shadow = static_cast<u16>((colour | (static_cast<u32>(colour) << 16)) >> 1);
+    const u16 want[8][2] = {{colour, colour}, {colour, colour}, {colour, colour}, {shadow, shadow},
+                            {shadow, shadow}, {0, colour},      {0, colour},      {colour, colour}};
+    for (s32 y = 0; y < 8; y++) {
+        EXPECT_EQ(Px(0, y), want[y][0]) << "line " << y;
+        EXPECT_EQ(Px(100, y), want[y][1]) << "line " << y;
+    }
+    EXPECT_EQ(Px(0, 239), colour);
+}
+
 TEST_F(ConvertTest, RecordWithOnlyTheLineFlagChangesNothing) {
     StandardColors();
     FillLineConst(0, 0x28, 1);
