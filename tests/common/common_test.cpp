@@ -115,7 +115,9 @@ TEST(FileReplace, TemporaryFileNeverTakesAnExistingName) {
 }
 
 TEST(FileReplace, KeepsOldFileOnAbortAndReplacesOnCommit) {
-    std::string path = std::string(testing::TempDir()) + "dravik_replace_test.bin";
+    ScratchFolder scratch("replace");
+    ASSERT_FALSE(scratch.path.empty());
+    std::string path = scratch.path + "/replace_test.bin";
     ASSERT_TRUE(FileReplaceWrite(path.c_str(), "old", 3));
     SafeWriteFile rf;
     ASSERT_TRUE(FileReplaceBegin(&rf, path.c_str()));

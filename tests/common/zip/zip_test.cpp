@@ -5,6 +5,7 @@
 
 #include "common/zip/zip.h"
 #include "common/zip/zip_internal.h"
+#include "common/test_files.h"
 #include "zip_fixture.h"
 
 namespace {
@@ -26,7 +27,11 @@ Bytes Extract(const Bytes& archive, const char* name) {
     return out;
 }
 
-std::string TempPath(const char* name) { return std::string(testing::TempDir()) + name; }
+// In a folder of this run's own: test runs of several trees may share the machine.
+std::string TempPath(const char* name) {
+    static ScratchFolder scratch("zip");
+    return scratch.path + "/" + name;
+}
 
 void WriteFile(const std::string& path, const Bytes& b) {
     FILE* f = fopen(path.c_str(), "wb");

@@ -19,15 +19,15 @@ void WriteFile(const std::string& path, const std::string& text) {
     fclose(f);
 }
 
-// Each test works in its own folder under the test temp dir, named as Windows would see it.
+// Each test works in a folder of its own, made afresh, so that test runs of several trees
+// on one machine never share a Dravik.ini.
 class Config : public testing::Test {
   protected:
+    ScratchFolder scratch{"cfg"};
     std::string folder, ini;
     void SetUp() override {
-        folder = std::string(testing::TempDir()) + "dravik_cfg_" +
-                 testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::string cmd = "mkdir -p '" + folder + "'";
-        ASSERT_EQ(system(cmd.c_str()), 0);
+        ASSERT_FALSE(scratch.path.empty());
+        folder = scratch.path;
         ASSERT_TRUE(CfgSetProgramFolder(folder.c_str()));
         ini = folder + "/Dravik.ini";
         ASSERT_STREQ(CfgFilePath, ini.c_str());
