@@ -258,6 +258,12 @@ inline bool ChainFits(const u8* pc, s32 budget) {
 #define SH2_JUMP(c, pcExpr, costExpr) SH2_NEXT(c, pcExpr, costExpr)
 #endif
 
+// The simple routines a delay slot most often holds have a second copy for the slot
+// table: there the next routine is the branch's target, elsewhere the next opcode's, and
+// a jump of its own for each keeps both predictable. (The mark keeps the compiler from
+// folding the two copies into one.)
+#define SH2_SLOT_COPY(Slot) asm("" ::"i"(Slot))
+
 // Charges `n` cycles at once from inside a routine, before its tail: the threaded chain
 // keeps the running budget in `budget`, the loop form in the context.
 #if SH2_THREADED

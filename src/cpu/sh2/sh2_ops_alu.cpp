@@ -8,11 +8,15 @@ using namespace sh2;
 namespace {
 
 // ---- add and subtract
+template <bool Slot = false>
 OP(Add) {
+    SH2_SLOT_COPY(Slot);
     c->r[N(op)] += c->r[M(op)];
     SH2_NEXT(c, pc, 1);
 }
+template <bool Slot = false>
 OP(AddImm) {
+    SH2_SLOT_COPY(Slot);
     c->r[N(op)] += (u32)SImm8(op);
     SH2_NEXT(c, pc, 1);
 }
@@ -28,7 +32,9 @@ OP(Addv) {
     c->t = (u8)(((a ^ s) & (b ^ s)) >> 31);
     SH2_NEXT(c, pc, 1);
 }
+template <bool Slot = false>
 OP(Sub) {
+    SH2_SLOT_COPY(Slot);
     c->r[N(op)] -= c->r[M(op)];
     SH2_NEXT(c, pc, 1);
 }
@@ -224,7 +230,9 @@ OP(MacW) {
 }
 
 // ---- logic
+template <bool Slot = false>
 OP(And) {
+    SH2_SLOT_COPY(Slot);
     c->r[N(op)] &= c->r[M(op)];
     SH2_NEXT(c, pc, 1);
 }
@@ -232,7 +240,9 @@ OP(AndImm) {
     c->r[0] &= Imm8(op);
     SH2_NEXT(c, pc, 1);
 }
+template <bool Slot = false>
 OP(Or) {
+    SH2_SLOT_COPY(Slot);
     c->r[N(op)] |= c->r[M(op)];
     SH2_NEXT(c, pc, 1);
 }
@@ -240,7 +250,9 @@ OP(OrImm) {
     c->r[0] |= Imm8(op);
     SH2_NEXT(c, pc, 1);
 }
+template <bool Slot = false>
 OP(Xor) {
+    SH2_SLOT_COPY(Slot);
     c->r[N(op)] ^= c->r[M(op)];
     SH2_NEXT(c, pc, 1);
 }
@@ -321,7 +333,9 @@ OP(Rotcr) {
     c->r[N(op)] = v << 1;
     SH2_NEXT(c, pc, 1);
 }
+template <bool Slot = false>
 OP(Shll) {
+    SH2_SLOT_COPY(Slot);
     u32 v = c->r[N(op)];
     c->t = (u8)(v >> 31);
     c->r[N(op)] = v << 1;
@@ -333,7 +347,9 @@ OP(Shar) {
     c->r[N(op)] = (u32)((s32)v >> 1);
     SH2_NEXT(c, pc, 1);
 }
+template <bool Slot = false>
 OP(Shlr) {
+    SH2_SLOT_COPY(Slot);
     u32 v = c->r[N(op)];
     c->t = (u8)(v & 1);
     c->r[N(op)] = v >> 1;
@@ -353,11 +369,11 @@ OP(ShiftRight) {
 }  // namespace
 
 const Sh2OpDef Sh2AluOps[] = {
-    {"0011nnnnmmmm1100", Add, "ADD Rm,Rn"},
-    {"0111nnnniiiiiiii", AddImm, "ADD #imm,Rn"},
+    {"0011nnnnmmmm1100", Add<>, "ADD Rm,Rn", Add<true>},
+    {"0111nnnniiiiiiii", AddImm<>, "ADD #imm,Rn", AddImm<true>},
     {"0011nnnnmmmm1110", Addc, "ADDC Rm,Rn"},
     {"0011nnnnmmmm1111", Addv, "ADDV Rm,Rn"},
-    {"0011nnnnmmmm1000", Sub, "SUB Rm,Rn"},
+    {"0011nnnnmmmm1000", Sub<>, "SUB Rm,Rn", Sub<true>},
     {"0011nnnnmmmm1010", Subc, "SUBC Rm,Rn"},
     {"0011nnnnmmmm1011", Subv, "SUBV Rm,Rn"},
     {"0110nnnnmmmm1011", Neg, "NEG Rm,Rn"},
@@ -386,11 +402,11 @@ const Sh2OpDef Sh2AluOps[] = {
     {"0011nnnnmmmm0101", Dmulu, "DMULU.L Rm,Rn"},
     {"0000nnnnmmmm1111", MacL, "MAC.L @Rm+,@Rn+"},
     {"0100nnnnmmmm1111", MacW, "MAC.W @Rm+,@Rn+"},
-    {"0010nnnnmmmm1001", And, "AND Rm,Rn"},
+    {"0010nnnnmmmm1001", And<>, "AND Rm,Rn", And<true>},
     {"11001001iiiiiiii", AndImm, "AND #imm,R0"},
-    {"0010nnnnmmmm1011", Or, "OR Rm,Rn"},
+    {"0010nnnnmmmm1011", Or<>, "OR Rm,Rn", Or<true>},
     {"11001011iiiiiiii", OrImm, "OR #imm,R0"},
-    {"0010nnnnmmmm1010", Xor, "XOR Rm,Rn"},
+    {"0010nnnnmmmm1010", Xor<>, "XOR Rm,Rn", Xor<true>},
     {"11001010iiiiiiii", XorImm, "XOR #imm,R0"},
     {"0110nnnnmmmm0111", Not, "NOT Rm,Rn"},
     {"0010nnnnmmmm1000", Tst, "TST Rm,Rn"},
@@ -406,8 +422,8 @@ const Sh2OpDef Sh2AluOps[] = {
     {"0100nnnn00100101", Rotcr, "ROTCR Rn"},
     {"0100nnnn00100000", Shal, "SHAL Rn"},
     {"0100nnnn00100001", Shar, "SHAR Rn"},
-    {"0100nnnn00000000", Shll, "SHLL Rn"},
-    {"0100nnnn00000001", Shlr, "SHLR Rn"},
+    {"0100nnnn00000000", Shll<>, "SHLL Rn", Shll<true>},
+    {"0100nnnn00000001", Shlr<>, "SHLR Rn", Shlr<true>},
     {"0100nnnn00001000", ShiftLeft<2>, "SHLL2 Rn"},
     {"0100nnnn00001001", ShiftRight<2>, "SHLR2 Rn"},
     {"0100nnnn00011000", ShiftLeft<8>, "SHLL8 Rn"},

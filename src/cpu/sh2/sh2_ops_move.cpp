@@ -33,7 +33,9 @@ inline u32 Extend(u32 v) {
             return (mapForm)(c, op, pc, budget);             \
     } while (0)
 
+template <bool Slot = false>
 OP(MovImm) {
+    SH2_SLOT_COPY(Slot);
     c->r[N(op)] = (u32)SImm8(op);
     SH2_NEXT(c, pc, 1);
 }
@@ -49,7 +51,9 @@ OP(Mova) {
     c->r[0] = ((Guest(pc) + 2) & ~3u) + Imm8(op) * 4;
     SH2_NEXT(c, pc, 1);
 }
+template <bool Slot = false>
 OP(Mov) {
+    SH2_SLOT_COPY(Slot);
     c->r[N(op)] = c->r[M(op)];
     SH2_NEXT(c, pc, 1);
 }
@@ -156,10 +160,10 @@ OP(Xtrct) {
 }  // namespace
 
 const Sh2OpDef Sh2MoveOps[] = {
-    {"1110nnnniiiiiiii", MovImm, "MOV #imm,Rn"},
+    {"1110nnnniiiiiiii", MovImm<>, "MOV #imm,Rn", MovImm<true>},
     {"1001nnnndddddddd", MovWPc, "MOV.W @(disp,PC),Rn"},
     {"1101nnnndddddddd", MovLPc, "MOV.L @(disp,PC),Rn"},
-    {"0110nnnnmmmm0011", Mov, "MOV Rm,Rn"},
+    {"0110nnnnmmmm0011", Mov<>, "MOV Rm,Rn", Mov<true>},
     {"0010nnnnmmmm0000", MovStore<1>, "MOV.B Rm,@Rn"},
     {"0010nnnnmmmm0001", MovStore<2>, "MOV.W Rm,@Rn"},
     {"0010nnnnmmmm0010", MovStore<4>, "MOV.L Rm,@Rn"},

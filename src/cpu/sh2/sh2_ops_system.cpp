@@ -25,7 +25,11 @@ OP(Clrmac) {
     c->mach = c->macl = 0;
     SH2_NEXT(c, pc, 1);
 }
-OP(Nop) { SH2_NEXT(c, pc, 1); }
+template <bool Slot = false>
+OP(Nop) {
+    SH2_SLOT_COPY(Slot);
+    SH2_NEXT(c, pc, 1);
+}
 
 // Acceptance stacks through the map, which may charge wait cycles.
 inline const u8* AcceptAfterSrWrite(Sh2Context* c, s32& budget, const u8* pc) {
@@ -169,7 +173,7 @@ const Sh2OpDef Sh2SystemOps[] = {
     {"0000000000001000", Clrt, "CLRT"},
     {"0000000000011000", Sett, "SETT"},
     {"0000000000101000", Clrmac, "CLRMAC"},
-    {"0000000000001001", Nop, "NOP"},
+    {"0000000000001001", Nop<>, "NOP", Nop<true>},
     {"0100mmmm00001110", LdcSr, "LDC Rm,SR"},
     {"0100mmmm00011110", LdcGbr, "LDC Rm,GBR"},
     {"0100mmmm00101110", LdcVbr, "LDC Rm,VBR"},
