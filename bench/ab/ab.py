@@ -4,13 +4,15 @@ by one build and then the other on one pinned core, round after round, and the m
 ratio against the row's target.
 
 Usage: bench/ab/ab.py BASE_BUILD NEW_BUILD [--rounds N] [--frames N] [--core N]
-                      [--rows NAME,...] [--no-wine]
+                      [--rows NAME,...] [--no-wine] [--pair CORE]
 A build folder is the top of a tree (holding native/ and win32/, as scripts/build.sh makes
 them) or a native tree itself. The cartridges that are built, not shared, come from the new
 build's native tree, so both builds run the same images. The mdrun.exe rows run the
 Windows tree's mdrun under wine in a prefix of their own, made for the run and removed
 after it. Each figure is mdrun's own frame rate, which leaves out start-up and wine's
-set-up. Exit status 1 when a run failed or gave no figure.
+set-up. With --pair, A and B run at the same time, one on --core and one on the paired
+core (swapped each round), and B / A is the median of the rounds' own ratios: on a host
+whose speed drifts from second to second, both sides of a round then see the same drift. Exit status 1 when a run failed or gave no figure.
 """
 import argparse
 import os
@@ -66,17 +68,23 @@ def windows_path(p):
     return "Z:" + os.path.abspath(p).replace("/", "\\")
 
 
-def run(cmd, core, env):
+def start(cmd, core, env):
+    return subprocess.Popen(["taskset", "-c", str(core)] + cmd, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True, env=env)
+
+
+def finish(p):
     """mdrun's frame rate, or an error text."""
     try:
-        r = subprocess.run(["taskset", "-c", str(core)] + cmd, capture_output=True, text=True,
-                           env=env, timeout=1800)
+        _, err = p.communicate(timeout=1800)
     except subprocess.TimeoutExpired:
+        p.kill()
+        p.communicate()
         return None, "timed out"
-    m = SPEED.search(r.stderr)
-    if r.returncode != 0 or not m:
-        tail = r.stderr.strip().splitlines()[-1:] or ["no output"]
-        return None, "exit %d: %s" % (r.returncode, tail[0])
+    m = SPEED.search(err)
+    if p.returncode != 0 or not m:
+        tail = err.strip().splitlines()[-1:] or ["no output"]
+        return None, "exit %d: %s" % (p.returncode, tail[0])
     return int(m.group(2)), None
 
 
@@ -95,10 +103,13 @@ def main():
     ap.add_argument("--core", type=int, default=2)
     ap.add_argument("--rows", help="only the rows whose names start with one of these (comma-separated)")
     ap.add_argument("--no-wine", action="store_true", help="leave out the mdrun.exe rows")
+    ap.add_argument("--pair", type=int, help="run A and B at once, the other on this core")
     ap.add_argument("--shared", default=os.environ.get("DRAVIK_SHARED_DIR", os.path.join(top, "..", "shared")))
     a = ap.parse_args()
     if a.rounds < 1 or a.frames < 1:
         sys.exit("ab.py: rounds and frames must be at least 1")
+    if a.pair is not None and a.pair == a.core:
+        sys.exit("ab.py: --pair needs a core other than --core")
 
     builds = [trees(a.base), trees(a.new)]
     for (native, _), given in zip(builds, (a.base, a.new)):
@@ -144,21 +155,30 @@ def main():
             # The prefix is made once, before the first timed run.
             subprocess.run(["wineboot", "-i"], env=env, capture_output=True, timeout=600)
 
-        print("load before: %s; core %d; %d rounds of %d frames; A = %s, B = %s" %
-              (load(), a.core, a.rounds, a.frames, a.base, a.new), flush=True)
-        figures = {r[0]: ([], []) for r, _ in plan}
+        cores = "core %d" % a.core if a.pair is None else "cores %d and %d at once" % (a.core, a.pair)
+        print("load before: %s; %s; %d rounds of %d frames; A = %s, B = %s" %
+              (load(), cores, a.rounds, a.frames, a.base, a.new), flush=True)
+        figures = {r[0]: ([], [], []) for r, _ in plan}
         failed = {}
         for round_ in range(a.rounds):
             for row, cmds in plan:
                 name = row[0]
                 if name in failed:
                     continue
-                for side in (0, 1):
-                    fps, err = run(cmds[side], a.core, env)
+                if a.pair is None:
+                    got = [finish(start(cmds[side], a.core, env)) for side in (0, 1)]
+                else:
+                    on = (a.core, a.pair) if round_ % 2 == 0 else (a.pair, a.core)
+                    got = [finish(p) for p in [start(cmds[side], on[side], env) for side in (0, 1)]]
+                for side, (fps, err) in enumerate(got):
                     if err:
                         failed[name] = "%s: %s" % ("AB"[side], err)
                         break
-                    figures[name][side].append(fps)
+                if name in failed:
+                    continue
+                for side in (0, 1):
+                    figures[name][side].append(got[side][0])
+                figures[name][2].append(got[1][0] / got[0][0] if got[0][0] else 0.0)
             print("round %d done (load %s)" % (round_ + 1, load()), file=sys.stderr, flush=True)
         print("load after: %s" % load())
         print()
@@ -175,7 +195,10 @@ def main():
                 continue
             fa = statistics.median(figures[name][0])
             fb = statistics.median(figures[name][1])
-            ratio = fb / fa if fa else 0.0
+            if a.pair is None:
+                ratio = fb / fa if fa else 0.0
+            else:
+                ratio = statistics.median(figures[name][2])
             print("| %s | %.2f x | %.0f | %.0f | %.2f x | %s |" %
                   (name, target, fa, fb, ratio, "met" if ratio >= target else "below"))
         return status
