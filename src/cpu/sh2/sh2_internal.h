@@ -37,7 +37,7 @@ struct Sh2OpDef {
     const char* pattern;  // 16 characters of 0/1 (fixed bits) and field letters
     Sh2Handler handler;
     const char* name;
-    Sh2Handler slotHandler = nullptr;  // a delayed branch's form as a slot
+    Sh2Handler slotHandler = nullptr;  // the form for the slot table: a delayed branch's, or a slot copy
     Sh2Handler backHandler = nullptr;  // a relative branch's form for a displacement below zero
 };
 extern const Sh2OpDef Sh2MoveOps[];
