@@ -180,34 +180,32 @@ inline void draw_cell(u8* dst, const u8* vram, u32 name, const CellForm* forms) 
 // memory order (the bytes swapped), so that a cell found there needs no swap.
 struct LineCells {
     static constexpr u32 kSlots = 16;
-    u32 swapped[kSlots];  // 0xFFFFFFFF: empty (a name is 16 bits)
-    u64 pixels[kSlots];
-    LineCells() { memset(swapped, 0xFF, sizeof swapped); }
+    u32 swapped[kSlots];   // 0xFFFFFFFF: empty (a name is 16 bits)
+    u8 pixels[kSlots][8];  // bytes, not u64: the 32-bit build then keeps its stack as it is
+    const u8* vram;
+    const CellForm* forms;  // of the line's row
+    LineCells(const u8* v, const CellForm* f) : vram(v), forms(f) { memset(swapped, 0xFF, sizeof swapped); }
     // Tile bits 0-3 against the flips and the palette: the names of a line seldom meet.
     static u32 slot(u32 swapped) { return ((swapped >> 8) ^ (swapped >> 3)) & (kSlots - 1); }
 };
 
+// A name not in the table: decoded, drawn and kept. Out of line on the 32-bit build, so
+// that the loop over the names keeps its few values in registers there.
+#if defined(__x86_64__)
+#define DRAW_NEW_CELL [[gnu::always_inline]] inline
+#else
+#define DRAW_NEW_CELL [[gnu::noinline]]
+#endif
 template <bool Shift, bool Interlace>
-inline void draw_cell_cached(u8* dst, const u8* vram, const u8* nameBytes, const CellForm* forms,
-                             LineCells& cells) {
-    u16 swapped;
-    memcpy(&swapped, nameBytes, 2);
+DRAW_NEW_CELL void draw_new_cell(u8* dst, u32 swapped, LineCells& cells) {
+    const u32 name = (u16)(swapped << 8 | swapped >> 8);
+    if (Shift)
+        draw_cell<true, Interlace>(dst, cells.vram, name, cells.forms);
+    else
+        store64(dst, cell_pixels<Interlace>(cells.vram, name, cells.forms));
     const u32 k = LineCells::slot(swapped);
-    if (cells.swapped[k] == swapped) {
-        store64(dst, cells.pixels[k]);
-        return;
-    }
-    const u32 name = ReadBe16(nameBytes);
-    u64 pixels;
-    if (Shift) {
-        draw_cell<true, Interlace>(dst, vram, name, forms);
-        memcpy(&pixels, dst, 8);
-    } else {
-        pixels = cell_pixels<Interlace>(vram, name, forms);
-        store64(dst, pixels);
-    }
     cells.swapped[k] = swapped;
-    cells.pixels[k] = pixels;
+    memcpy(cells.pixels[k], dst, 8);
 }
 
 inline u32 name_at(u32 offset) { return ReadBe16(VdpVram + (offset & 0xFFFF)); }
@@ -216,11 +214,20 @@ inline u32 vsram_word(u32 index) { return index < 40 ? ReadBe16(VdpVsram + index
 
 // Cells at dst, one per name (big-endian words) of count; returns the end of the last.
 template <bool Shift, bool Interlace>
-u8* draw_cells(u8* dst, const u8* vram, const u8* names, u32 count, const CellForm* forms, LineCells& cells) {
-    // A loop that keeps few values: the 32-bit build has few registers.
-    for (const u8 *n = names, *end = names + 2 * count; n < end; n += 2, dst += 8)
-        draw_cell_cached<Shift, Interlace>(dst, vram, n, forms, cells);
-    return dst;
+u8* draw_cells(u8* dst, const u8* names, u32 count, LineCells& cells) {
+    // One index for both, counting up to 0: the 32-bit build has few registers.
+    const u8* namesEnd = names + 2 * count;
+    u8* end = dst + 8 * count;
+    for (ptrdiff_t i = -(ptrdiff_t)count; i < 0; i++) {
+        u16 swapped;
+        memcpy(&swapped, namesEnd + 2 * i, 2);
+        const u32 k = LineCells::slot(swapped);
+        if (cells.swapped[k] == swapped)
+            memcpy(end + 8 * i, cells.pixels[k], 8);
+        else
+            draw_new_cell<Shift, Interlace>(end + 8 * i, swapped, cells);
+    }
+    return end;
 }
 
 // A plane line with one vertical scroll value for the whole screen.
@@ -241,15 +248,13 @@ void draw_plane(u8* layer, u32 table, u32 vscroll, u32 hscroll, u32 field) {
     const u32 count = VdpState.widthCells + 1;
     u32 column = (0u - 2u * ((hscroll >> 3) + 1)) & mask;
     u8* dst = layer + kLayerPad + (int)(hscroll & 7) - 8;
-    const CellForm* forms = cell_forms<Interlace>(fine);
-    opaque(forms);  // one register, not a table base plus an offset
-    LineCells cells;
+    LineCells cells(vram, cell_forms<Interlace>(fine));
     if (row + mask + 2 > 0x10000) {
         // A row of a plane size that runs past the top of VRAM wraps there too.
         u8 gathered[2 * 42];
         for (u32 i = 0; i < count; i++, column = (column + 2) & mask)
             memcpy(gathered + 2 * i, vram + ((row + column) & 0xFFFF), 2);
-        draw_cells<Shift, Interlace>(dst, vram, gathered, count, forms, cells);
+        draw_cells<Shift, Interlace>(dst, gathered, count, cells);
         return;
     }
     // The names straight from the row, in runs that end at its end: the line goes on from
@@ -258,7 +263,7 @@ void draw_plane(u8* layer, u32 table, u32 vscroll, u32 hscroll, u32 field) {
     u32 run = (mask - column) / 2 + 1;
     for (u32 left = count;;) {
         if (run > left) run = left;
-        dst = draw_cells<Shift, Interlace>(dst, vram, names, run, forms, cells);
+        dst = draw_cells<Shift, Interlace>(dst, names, run, cells);
         left -= run;
         if (!left) break;
         names = vram + row;
