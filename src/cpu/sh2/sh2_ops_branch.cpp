@@ -88,9 +88,9 @@ inline const u8* InBlock(u32 target) {
 #define SH2_JUMP_REL(c, t, costExpr, back) SH2_NEXT(c, t, costExpr)
 #endif
 
-// A conditional branch taken after a read through the map may close a wait loop: the
-// passes it skips are charged with the branch. Out of line, so that the branches keep
-// no registers for it.
+// A conditional branch back taken after a read through the map may close a wait loop:
+// the passes it skips are charged with the branch. Out of line, so that the branches keep
+// no registers for it. (One ahead only clears the read.)
 [[gnu::noinline]] static OP(TakenAfterRead) {
     const u8* t = Near(pc, Disp8(op));
     SH2_CHARGE(c, Sh2WaitLoopSkip(c, t, pc - 2, pc, budget + Sh2ChainReserve));
@@ -110,32 +110,40 @@ inline const u8* InBlock(u32 target) {
 template <bool Back>
 static OP(Bt) {
     if (!c->t) SH2_NEXT(c, pc, 1);
-    if (c->waitRead) [[unlikely]]
-        return TakenAfterRead(c, op, pc, budget);
+    if (c->waitRead) [[unlikely]] {
+        if (Back) return TakenAfterRead(c, op, pc, budget);
+        c->waitRead = 0;  // a branch ahead closes no loop
+    }
     SH2_JUMP_REL(c, Near(pc, Disp8(op)), 4, Back);
 }
 // Out of line: the idle-loop routines fall back on it with a tail call.
 template <bool Back>
 [[gnu::noinline]] static OP(Bf) {
     if (c->t) SH2_NEXT(c, pc, 1);
-    if (c->waitRead) [[unlikely]]
-        return TakenAfterRead(c, op, pc, budget);
+    if (c->waitRead) [[unlikely]] {
+        if (Back) return TakenAfterRead(c, op, pc, budget);
+        c->waitRead = 0;  // a branch ahead closes no loop
+    }
     SH2_JUMP_REL(c, Near(pc, Disp8(op)), 4, Back);
 }
 template <bool Slot, bool Back = false>
 static OP(Bts) {
     if (!c->t) SH2_NEXT(c, pc, 1);
     if (Slot) SH2_JUMP(c, Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), 3);
-    if (c->waitRead) [[unlikely]]
-        return DelayedAfterRead(c, op, pc, budget);
+    if (c->waitRead) [[unlikely]] {
+        if (Back) return DelayedAfterRead(c, op, pc, budget);
+        c->waitRead = 0;
+    }
     DELAYED_REL(c, Near(pc, Disp8(op)), Guest(pc) + 2 + 2 * SImm8(op), Back);
 }
 template <bool Slot, bool Back = false>
 [[gnu::noinline]] static OP(Bfs) {
     if (c->t) SH2_NEXT(c, pc, 1);
     if (Slot) SH2_JUMP(c, Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), 3);
-    if (c->waitRead) [[unlikely]]
-        return DelayedAfterRead(c, op, pc, budget);
+    if (c->waitRead) [[unlikely]] {
+        if (Back) return DelayedAfterRead(c, op, pc, budget);
+        c->waitRead = 0;
+    }
     DELAYED_REL(c, Near(pc, Disp8(op)), Guest(pc) + 2 + 2 * SImm8(op), Back);
 }
 template <bool Slot, bool Back = false>
