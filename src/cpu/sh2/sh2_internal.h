@@ -133,19 +133,33 @@ inline bool PlainRead(u32 a, u32* v, s32& budget) {
     }
     return false;
 }
+// A write in two steps, so that a routine reads the value it stores only once the entry is
+// known (the 32-bit build then keeps fewer values at once): true with the host address and
+// the wait cycles charged when `a` is plain memory, then the value put there.
 template <u32 W>
-inline bool PlainWrite(u32 a, u32 v, s32& budget) {
+inline bool PlainWriteAt(u32 a, u8** p, s32& budget) {
     SH2_DIRECT(Sh2MemDirect.write, a, W, off) {
         SH2_DIRECT_WAIT(W, budget);
-        if (W == 1)
-            d_.base[off] = (u8)v;
-        else if (W == 2)
-            PutBe16(d_.base + off, v);
-        else
-            PutBe32(d_.base + off, v);
+        *p = d_.base + off;
         return true;
     }
     return false;
+}
+template <u32 W>
+inline void PutAt(u8* p, u32 v) {
+    if (W == 1)
+        *p = (u8)v;
+    else if (W == 2)
+        PutBe16(p, v);
+    else
+        PutBe32(p, v);
+}
+template <u32 W>
+inline bool PlainWrite(u32 a, u32 v, s32& budget) {
+    u8* p;
+    if (!PlainWriteAt<W>(a, &p, budget)) return false;
+    PutAt<W>(p, v);
+    return true;
 }
 template <u32 W>
 inline u32 MapRead(Sh2Context* c, s32& budget, u32 a) {

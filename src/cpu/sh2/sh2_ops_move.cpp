@@ -25,12 +25,16 @@ inline u32 Extend(u32 v) {
             return (mapForm)(c, op, pc, budget);              \
         out = Extend<SZ>(v_);                                 \
     } while (0)
-#define STORE(SZ, a, v, mapForm)                             \
-    do {                                                     \
-        if constexpr (Map)                                   \
-            MapWrite<SZ>(c, budget, a, v);                   \
-        else if (!PlainWrite<SZ>(a, v, budget)) [[unlikely]] \
-            return (mapForm)(c, op, pc, budget);             \
+#define STORE(SZ, a, v, mapForm)                                  \
+    do {                                                          \
+        if constexpr (Map) {                                      \
+            MapWrite<SZ>(c, budget, a, v);                        \
+        } else {                                                  \
+            u8* p_;                                               \
+            if (!PlainWriteAt<SZ>(a, &p_, budget)) [[unlikely]]   \
+                return (mapForm)(c, op, pc, budget);              \
+            PutAt<SZ>(p_, v);                                     \
+        }                                                         \
     } while (0)
 
 template <bool Slot = false>
