@@ -210,10 +210,10 @@ void MarsInstallSh2Map() {
 void MarsMapFrameBuffer() {
     u8* fb = MarsFrameBuffer ? MarsDrawBuffer() : nullptr;
     const Sh2DirectRegion read =
-        fb ? Sh2DirectRegion{fb, kFbMask, kFbMask + 1, 5, kFbMask + 1} : Sh2DirectRegion{};
+        fb ? Sh2DirectEntry(fb, kFbMask, kFbMask + 1, 5, kFbMask + 1) : Sh2DirectRegion{};
     const u32 writeWait = (u32)fb_wait(2) + 1;
     const Sh2DirectRegion write =
-        fb ? Sh2DirectRegion{fb, 0x3FFFF, kFbMask + 1, writeWait, 0} : Sh2DirectRegion{};
+        fb ? Sh2DirectEntry(fb, 0x3FFFF, kFbMask + 1, writeWait, 0) : Sh2DirectRegion{};
     // Mostly as the last run left them.
     const Sh2DirectRegion& now = Sh2MemDirect.write[0x04];
     if (now.base == write.base && now.wait == write.wait && Sh2MemDirect.read[0x04].base == read.base) return;

@@ -84,10 +84,15 @@ void Sh2UnmappedWrite(Sh2Context* context, u32 address, u32 value);
 struct Sh2DirectRegion {
     u8* base;
     u32 mask;
-    u32 size;
     u32 wait;
-    u32 byteSize;
+    // The offsets a byte, a word and a long start below to fit: `byteSize`, `size` - 1 and
+    // `size` - 3 (0 where nothing fits), so that the test is one compare with no sum.
+    u32 below[3];
 };
+// The entry of a buffer as above (all zero: the routines).
+constexpr Sh2DirectRegion Sh2DirectEntry(u8* base, u32 mask, u32 size, u32 wait, u32 byteSize) {
+    return {base, mask, wait, {byteSize, size >= 2 ? size - 1 : 0, size >= 4 ? size - 3 : 0}};
+}
 struct Sh2DirectTables {
     Sh2DirectRegion read[256];
     Sh2DirectRegion write[256];

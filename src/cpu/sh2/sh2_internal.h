@@ -87,7 +87,7 @@ inline u32 Guest(const u8* pc) { return (u32)(uintptr_t)pc + Sh2Host.delta; }
 #define SH2_DIRECT(table, a, W, off)                \
     const Sh2DirectRegion& d_ = (table)[(a) >> 24]; \
     u32 off = (a)&d_.mask;                          \
-    if (off + (W) <= ((W) == 1 ? d_.byteSize : d_.size))
+    if (off < d_.below[(W) == 1 ? 0 : (W) == 2 ? 1 : 2])
 #define SH2_DIRECT_WAIT(W, budget) ((budget) -= (s32)((W) == 4 ? 2 * d_.wait : d_.wait))
 inline u32 Be16(const u8* p) { return (u32)p[0] << 8 | p[1]; }
 inline u32 Be32(const u8* p) { return (u32)p[0] << 24 | (u32)p[1] << 16 | (u32)p[2] << 8 | p[3]; }

@@ -37,8 +37,8 @@ void Sh2MemMapClear() {
 void Sh2SetDirect(u32 region, u8* readBase, u8* writeBase, u32 size) {
     Sh2DirectRegion& r = Sh2MemDirect.read[region & 0xFF];
     Sh2DirectRegion& w = Sh2MemDirect.write[region & 0xFF];
-    r = readBase ? Sh2DirectRegion{readBase, size - 1, size, 0, size} : Sh2DirectRegion{};
-    w = writeBase ? Sh2DirectRegion{writeBase, size - 1, size, 0, size} : Sh2DirectRegion{};
+    r = readBase ? Sh2DirectEntry(readBase, size - 1, size, 0, size) : Sh2DirectRegion{};
+    w = writeBase ? Sh2DirectEntry(writeBase, size - 1, size, 0, size) : Sh2DirectRegion{};
 }
 
 u32 Sh2ReadByte(Sh2Context* c, u32 a) { return Rb(c, a); }

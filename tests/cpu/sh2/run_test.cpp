@@ -144,6 +144,7 @@ TEST_F(Sh2Run, PlainMemoryGoesStraightUnlessItRunsPastTheBuffer) {
     waitPerAccess = 3;
     Sh2SetDirect(0x06, sdram, sdram, kSdramSize);
     Put32(kSdram + 0x100, 0x11223344);
+    sdram[kSdramSize - 3] = 0xA0;
     sdram[kSdramSize - 2] = 0xA1;
     sdram[kSdramSize - 1] = 0xA2;
     sdram[0] = 0xA3;
@@ -161,6 +162,9 @@ TEST_F(Sh2Run, PlainMemoryGoesStraightUnlessItRunsPastTheBuffer) {
         {0x6120, kSdram + 0x103, 2, 0x44, 0},                 // MOV.B @R2,R1
         {0x2212, kSdram + 0x200, 2, 0x55, 0},                 // MOV.L R1,@R2
         {0x6122, kSdram + kSdramSize - 2, 5, 0xA1A2A3A4, 0},  // past the end: the routine's wrap
+        {0x6122, kSdram + kSdramSize - 3, 5, 0xA0A1A2A3, 0},  // by one byte (unaligned)
+        {0x6121, kSdram + kSdramSize - 2, 2, 0xFFFFA1A2, 0},  // the last word: straight
+        {0x6121, kSdram + kSdramSize - 1, 5, 0xFFFFA2A3, 0},  // a word by one byte
         {0x6122, 0x26000100, 5, 0x11223344, 0},               // no entry for the cache-through window
         {0x2212, 0x26000200, 5, 0x55, 1},
     };
@@ -177,8 +181,8 @@ TEST_F(Sh2Run, PlainMemoryGoesStraightUnlessItRunsPastTheBuffer) {
     }
     EXPECT_EQ(Get32(kSdram + 0x200), 0x55u);
     Sh2MemMapClear();
-    EXPECT_EQ(Sh2MemDirect.read[0x06].size, 0u);
-    EXPECT_EQ(Sh2MemDirect.write[0x06].size, 0u);
+    EXPECT_EQ(Sh2MemDirect.read[0x06].below[2], 0u);
+    EXPECT_EQ(Sh2MemDirect.write[0x06].below[2], 0u);
     EXPECT_EQ(Sh2ReadLong(&c, kSdram + 0x100), 0xFFFFFFFFu);
 }
 
