@@ -209,14 +209,14 @@ void MarsInstallSh2Map() {
 // is not written; the image keeps the routine for its zero bytes).
 void MarsMapFrameBuffer() {
     u8* fb = MarsFrameBuffer ? MarsDrawBuffer() : nullptr;
+    const u32 writeWait = (u32)fb_wait(2) + 1;
+    // Mostly as the last run left them (no buffer: both entries empty, wait 0).
+    const Sh2DirectRegion& now = Sh2MemDirect.write[0x04];
+    if (now.base == fb && now.wait == (fb ? writeWait : 0) && Sh2MemDirect.read[0x04].base == fb) return;
     const Sh2DirectRegion read =
         fb ? Sh2DirectEntry(fb, kFbMask, kFbMask + 1, 5, kFbMask + 1) : Sh2DirectRegion{};
-    const u32 writeWait = (u32)fb_wait(2) + 1;
     const Sh2DirectRegion write =
         fb ? Sh2DirectEntry(fb, 0x3FFFF, kFbMask + 1, writeWait, 0) : Sh2DirectRegion{};
-    // Mostly as the last run left them.
-    const Sh2DirectRegion& now = Sh2MemDirect.write[0x04];
-    if (now.base == write.base && now.wait == write.wait && Sh2MemDirect.read[0x04].base == read.base) return;
     for (u32 r : {0x04u, 0x05u, 0x24u, 0x25u}) {
         Sh2MemDirect.read[r] = read;
         Sh2MemDirect.write[r] = write;

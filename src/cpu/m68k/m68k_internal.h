@@ -29,6 +29,10 @@ bool M68kTestCondition(const M68kContext* c, u32 cond);
 // it closes a wait loop on quiet memory, charges the further passes the budget has room
 // for (m68k_wait_loop.cpp).
 void M68kSkipWaitLoop(M68kContext* c, const u8* target, const u8* branch, u32 cost);
+// A run that starts on BRA.S to itself with no request pending and quiet memory in its map
+// (so not in lock step): charges every pass the budget leaves room for, as running them
+// would (10 cycles each, until the budget is below zero), and returns true.
+bool M68kIdleBranch(M68kContext* c);
 // The target of the last branch found to close no wait loop of those forms: most short
 // backward branches close busy or counting loops, which are looked at once, not each pass.
 extern const u8* M68kNotWaitLoop;

@@ -285,6 +285,12 @@ void M68kRun(M68kContext* c) {
         TranslateThroughMap(c->pc);
         pc = M68kHost.pc;
     }
+    // The usual idle loop, a branch to itself, ends the run before it starts.
+    if (pc[0] == 0x60 && pc[1] == 0xFE && M68kIdleBranch(c)) [[unlikely]] {
+        M68kHost.pc = pc;
+        c->pc = M68kHostToPc(pc);
+        return;
+    }
     u32 cost = 0;
     M68kHandler* table = M68kOpcodeTable;
     if (c->pending) [[unlikely]]

@@ -16,7 +16,6 @@ struct QuietRange {
 };
 QuietRange quiet[M68kMapCount] = {{1, 0}, {1, 0}, {1, 0}, {1, 0}};
 
-
 // The operand address of a test instruction at `op`, whose extension words for the
 // operand start at `ext`; false for a mode that is no plain memory read (registers,
 // immediates, the stepping modes, the PC-relative ones).
@@ -49,7 +48,7 @@ u32 TestForm(u32 op, const u8* pc, const u8** ext) {
     if ((op & 0xF1C0) == 0x0100 && (op & 0x38) != 0x08) return 1;  // BTST Dn (not MOVEP)
     if ((op & 0xF000) == 0xB000) {
         const u32 mode = (op >> 6) & 7;
-        if (mode < 3) return 1u << mode;  // CMP
+        if (mode < 3) return 1u << mode;                       // CMP
         if (mode == 3 || mode == 7) return mode == 3 ? 2 : 4;  // CMPA
     }
     return 0;
@@ -63,7 +62,9 @@ bool Quiet(const M68kContext* c, u32 address, u32 size) {
     return q.first <= first && first <= last && last <= q.last;
 }
 
-u32 ReadSized(u32 address, u32 size) { return size == 1 ? Rd8(address) : size == 2 ? Rd16(address) : Rd32(address); }
+u32 ReadSized(u32 address, u32 size) {
+    return size == 1 ? Rd8(address) : size == 2 ? Rd16(address) : Rd32(address);
+}
 
 void WriteSized(u32 address, u32 size, u32 value) {
     if (size == 1)
@@ -134,6 +135,13 @@ const u8* M68kNotWaitLoop;
 void M68kSetQuietRange(u8 map, u32 first, u32 last) {
     if (map < M68kMapCount) quiet[map] = {first & 0xFFFFFF, last & 0xFFFFFF};
     M68kNotWaitLoop = nullptr;
+}
+
+bool M68kIdleBranch(M68kContext* c) {
+    const QuietRange& q = QuietOf(c);
+    if (q.first > q.last || c->pending) return false;
+    c->cycles = c->cycles % 10 - 10;  // not negative before
+    return true;
 }
 
 void M68kSkipWaitLoop(M68kContext* c, const u8* target, const u8* branch, u32 cost) {

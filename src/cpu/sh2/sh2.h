@@ -128,7 +128,6 @@ extern Sh2FetchSelectFn Sh2FetchSelect;
 // the selector answers (installs another, moves a buffer) calls this between runs.
 void Sh2FetchChanged();
 
-
 // ---- running ----
 // Runs `context` until its budget is negative (returns at once when it already is).
 void Sh2Run(Sh2Context* context);
@@ -159,8 +158,8 @@ inline void Sh2ReadHoldsWhile(Sh2Context* context, s32 cycles) {
 // Cycles charged at once by the skip since the start (host-only, for tests and benchmarks).
 extern u64 Sh2WaitLoopCyclesSkipped;
 
-// Called at every slice end with the budget the slice started with (the watchdog's tick);
-// null: nothing.
+// Called at the end of every slice run while the watchdog timer runs (WTCSR bit 5), with
+// the budget the slice started with (the watchdog's tick); null: nothing.
 typedef void (*Sh2SliceEndFn)(Sh2Context* context, s32 sliceBudget);
 extern Sh2SliceEndFn Sh2SliceEnd;
 

@@ -147,7 +147,7 @@ void Sh2SetPc(Sh2Context* c, u32 address) {
 static void Sh2EndSlice(Sh2Context* c, const u8* pc, s32 sliceBudget) {
     c->pc = Guest(pc) + 4;
     c->hostDelta = Sh2Host.delta;
-    if (Sh2SliceEnd) Sh2SliceEnd(c, sliceBudget);
+    if (Sh2SliceEnd && (c->wtcsr & 0x20)) Sh2SliceEnd(c, sliceBudget);
 }
 
 // The PC left its block (fall-through past the end, or a routine's step back): on

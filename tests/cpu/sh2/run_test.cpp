@@ -476,11 +476,15 @@ TEST_F(Sh2Run, OpcodeStraddlingTwoRegions) {
     EXPECT_EQ(c.r[5], 0x33u);
 }
 
-TEST_F(Sh2Run, SliceEndHookSeesTheStartingBudget) {
+TEST_F(Sh2Run, SliceEndHookSeesTheStartingBudgetWhileTheWatchdogRuns) {
     static s32 seen;
     seen = -100;
     Sh2SliceEnd = [](Sh2Context*, s32 budget) { seen = budget; };
-    Code(kCode, {0x0009, 0x0009, 0x0009});
+    Code(kCode, {0x0009, 0x0009, 0x0009, 0x0009});
+    c.wtcsr = 0x18;  // timer stopped: no call
+    Slice(2);
+    EXPECT_EQ(seen, -100);
+    c.wtcsr = 0x38;
     Slice(234);
     EXPECT_EQ(seen, 234);
 }

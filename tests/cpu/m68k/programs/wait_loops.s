@@ -4,7 +4,8 @@
 | that is not quiet. Then counting loops, each left at its next interrupt by the handler:
 | ADDQ and SUBQ on quiet memory through each addressing mode, on a data and an address
 | register, on memory that is not quiet, one entered at its branch, and two that are
-| stepped: a count closed by a conditional branch, one with another instruction after it. Linked at 0x1000; the quiet memory is 0x2000-0x2FFF.
+| stepped: a count closed by a conditional branch, one with another instruction after it;
+| last, an idle branch to itself. Linked at 0x1000; the quiet memory is 0x2000-0x2FFF.
         .equ    FLAG,    0x2000         | set to 0x0101 by the handler
         .equ    TICKS,   0x2010         | interrupts taken
         .equ    PASSES,  0x2014         | rounds through all the wait loops
@@ -95,7 +96,9 @@ counting:
 20:     subq.l  #2,COUNT+12:w           | another instruction before the branch: stepped
         nop
         bra.s   20b
-21:     addq.w  #1,ROUNDS
+21:     move.l  #23f,NEXT
+22:     bra.s   22b                     | idle on a branch to itself
+23:     addq.w  #1,ROUNDS
         bra     counting
 
 tick:   move.w  #0x0101,FLAG
