@@ -1,6 +1,8 @@
 // Shared pieces of the SH-2 instruction routines: the running fetch block, operand fields,
 // data access, branches and the delay slot.
 #pragma once
+#include <cstddef>
+
 #include "cpu/sh2/sh2.h"
 
 // Fetch block of the running context (size is at least 2). `limit` is the last host PC from which a whole
@@ -270,6 +272,35 @@ inline bool ChainFits(const u8* pc, s32 budget) {
 #define SH2_NEXT(c, pcExpr, costExpr) \
     return Sh2Step { (pcExpr), (uintptr_t)(costExpr) }
 #define SH2_JUMP(c, pcExpr, costExpr) SH2_NEXT(c, pcExpr, costExpr)
+#endif
+
+// On 32-bit x86 the hottest routines are written by hand. Entered with the context in EAX,
+// the index in EDX and the host PC and budget on the stack, a routine compiled wants a
+// fourth register for its jump to the next one and saves and restores one; by hand the
+// jump goes through the table with the next index in EDX. (Threaded chains only.) Their
+// tail: `cost` cycles off the budget, then on to the next routine, or back to the loop
+// with the budget stored once it is below zero.
+#if SH2_THREADED && defined(__i386__)
+#define SH2_X86 1
+#define SH2_X86_NEXT(cost) SH2_X86_TAIL("$" #cost)
+#define SH2_X86_TAIL(cost)              \
+    "subl " cost                        \
+    ", 8(%%esp)\n\t"                    \
+    "js 9f\n\t"                         \
+    "movl 4(%%esp), %%ecx\n\t"          \
+    "movzwl (%%ecx), %%edx\n\t"         \
+    "addl $2, %%ecx\n\t"                \
+    "movl %%ecx, 4(%%esp)\n\t"          \
+    "jmp *%c[table](,%%edx,4)\n"        \
+    "9:\tmovl 8(%%esp), %%edx\n\t"      \
+    "movl %%edx, %c[cycles](%%eax)\n\t" \
+    "movl 4(%%esp), %%eax\n\t"          \
+    "xorl %%edx, %%edx\n\t"             \
+    "ret\n\t"
+#define SH2_X86_OPERANDS \
+    [table] "i"(Sh2OpcodeTable), [cycles] "i"(offsetof(Sh2Context, cycles)), [t] "i"(offsetof(Sh2Context, t))
+#else
+#define SH2_X86 0
 #endif
 
 // The simple routines a delay slot most often holds have a second copy for the slot

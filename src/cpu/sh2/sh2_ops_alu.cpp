@@ -60,7 +60,7 @@ OP(Negc) {
     c->t = (u8)((d >> 32) & 1);
     SH2_NEXT(c, pc, 1);
 }
-OP(Dt) {
+[[maybe_unused]] OP(Dt) {
     u32 v = --c->r[N(op)];
     c->t = v == 0;
     SH2_NEXT(c, pc, 1);
@@ -368,9 +368,41 @@ OP(ShiftRight) {
 
 }  // namespace
 
+#if SH2_X86
+namespace {
+// Rn = Rn `insn` Rm.
+#define X86_RM_RN(insn)                        \
+    asm("movl %%edx, %%ecx\n\t"                \
+        "shrl $12, %%edx\n\t"                  \
+        "andl $15, %%ecx\n\t"                  \
+        "movl (%%eax,%%edx,4), %%edx\n\t" insn \
+        " %%edx, (%%eax,%%ecx,4)\n\t" SH2_X86_NEXT(1)::SH2_X86_OPERANDS)
+[[gnu::naked]] OP(X86Add) { X86_RM_RN("addl"); }
+[[gnu::naked]] OP(X86Xor) { X86_RM_RN("xorl"); }
+#undef X86_RM_RN
+// ADD #imm,Rn, with a second copy for the slot table.
+#define X86_ADD_IMM              \
+    asm("movl %%edx, %%ecx\n\t"  \
+        "andl $15, %%ecx\n\t"    \
+        "movsbl %%dh, %%edx\n\t" \
+        "addl %%edx, (%%eax,%%ecx,4)\n\t" SH2_X86_NEXT(1)::SH2_X86_OPERANDS)
+[[gnu::naked]] OP(X86AddImm) { X86_ADD_IMM; }
+[[gnu::naked]] OP(X86AddImmSlot) { X86_ADD_IMM; }
+#undef X86_ADD_IMM
+[[gnu::naked]] OP(X86Dt) {
+    asm("andl $15, %%edx\n\t"
+        "subl $1, (%%eax,%%edx,4)\n\t"
+        "sete %c[t](%%eax)\n\t" SH2_X86_NEXT(1)::SH2_X86_OPERANDS);
+}
+}  // namespace
+#define FAST(routine, hand) hand
+#else
+#define FAST(routine, hand) routine
+#endif
+
 const Sh2OpDef Sh2AluOps[] = {
-    {"0011nnnnmmmm1100", Add<>, "ADD Rm,Rn", Add<true>},
-    {"0111nnnniiiiiiii", AddImm<>, "ADD #imm,Rn", AddImm<true>},
+    {"0011nnnnmmmm1100", FAST(Add<>, X86Add), "ADD Rm,Rn", Add<true>},
+    {"0111nnnniiiiiiii", FAST(AddImm<>, X86AddImm), "ADD #imm,Rn", FAST(AddImm<true>, X86AddImmSlot)},
     {"0011nnnnmmmm1110", Addc, "ADDC Rm,Rn"},
     {"0011nnnnmmmm1111", Addv, "ADDV Rm,Rn"},
     {"0011nnnnmmmm1000", Sub<>, "SUB Rm,Rn", Sub<true>},
@@ -378,7 +410,7 @@ const Sh2OpDef Sh2AluOps[] = {
     {"0011nnnnmmmm1011", Subv, "SUBV Rm,Rn"},
     {"0110nnnnmmmm1011", Neg, "NEG Rm,Rn"},
     {"0110nnnnmmmm1010", Negc, "NEGC Rm,Rn"},
-    {"0100nnnn00010000", Dt, "DT Rn"},
+    {"0100nnnn00010000", FAST(Dt, X86Dt), "DT Rn"},
     {"10001000iiiiiiii", CmpEqImm, "CMP/EQ #imm,R0"},
     {"0011nnnnmmmm0000", CmpEq, "CMP/EQ Rm,Rn"},
     {"0011nnnnmmmm0010", CmpHs, "CMP/HS Rm,Rn"},
@@ -406,7 +438,7 @@ const Sh2OpDef Sh2AluOps[] = {
     {"11001001iiiiiiii", AndImm, "AND #imm,R0"},
     {"0010nnnnmmmm1011", Or<>, "OR Rm,Rn", Or<true>},
     {"11001011iiiiiiii", OrImm, "OR #imm,R0"},
-    {"0010nnnnmmmm1010", Xor<>, "XOR Rm,Rn", Xor<true>},
+    {"0010nnnnmmmm1010", FAST(Xor<>, X86Xor), "XOR Rm,Rn", Xor<true>},
     {"11001010iiiiiiii", XorImm, "XOR #imm,R0"},
     {"0110nnnnmmmm0111", Not, "NOT Rm,Rn"},
     {"0010nnnnmmmm1000", Tst, "TST Rm,Rn"},

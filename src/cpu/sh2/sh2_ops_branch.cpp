@@ -126,6 +126,39 @@ template <bool Back>
     }
     SH2_JUMP_REL(c, Near(pc, Disp8(op)), 4, Back);
 }
+#if SH2_X86
+// BF and BF/S back by hand (see SH2_X86_NEXT), from the same start: T set goes on at 1 (the
+// branch not taken), a read through the map since the last look to `afterRead`; else with
+// the host PC in ECX and the displacement in EDX.
+#define X86_BF_TAKEN                   \
+    "cmpb $0, %c[t](%%eax)\n\t"        \
+    "jne 1f\n\t"                       \
+    "cmpb $0, %c[waitRead](%%eax)\n\t" \
+    "jne %c[afterRead]\n\t"            \
+    "movl 4(%%esp), %%ecx\n\t"         \
+    "movsbl %%dh, %%edx\n\t"
+[[gnu::naked]] static OP(X86BfBack) {
+    asm(X86_BF_TAKEN
+        "leal 2(%%ecx,%%edx,2), %%ecx\n\t"
+        "movl 8(%%esp), %%edx\n\t"
+        "subl $4, %%edx\n\t"
+        "js 2f\n\t"
+        "cmpl %c[base], %%ecx\n\t"
+        "jb 2f\n\t"
+        "movl %%edx, 8(%%esp)\n\t"
+        "movzwl (%%ecx), %%edx\n\t"
+        "addl $2, %%ecx\n\t"
+        "movl %%ecx, 4(%%esp)\n\t"
+        "jmp *%c[table](,%%edx,4)\n"
+        "2:\tmovl %%edx, %c[cycles](%%eax)\n\t"
+        "movl %%ecx, %%eax\n\t"
+        "xorl %%edx, %%edx\n\t"
+        "ret\n"
+        "1:\t" SH2_X86_NEXT(1)::SH2_X86_OPERANDS,
+        [waitRead] "i"(offsetof(Sh2Context, waitRead)), [afterRead] "i"(TakenAfterRead),
+        [base] "i"(&Sh2Host.base));
+}
+#endif
 template <bool Slot, bool Back = false>
 static OP(Bts) {
     if (!c->t) SH2_NEXT(c, pc, 1);
@@ -146,6 +179,32 @@ template <bool Slot, bool Back = false>
     }
     DELAYED_REL(c, Near(pc, Disp8(op)), Guest(pc) + 2 + 2 * SImm8(op), Back);
 }
+#if SH2_X86
+// BF/S back: the slot runs through the slot table with the PC at the target.
+[[gnu::naked]] static OP(X86BfsBack) {
+    asm(X86_BF_TAKEN
+        "leal 2(%%ecx,%%edx,2), %%edx\n\t"
+        "cmpl %c[limit], %%ecx\n\t"
+        "ja 3f\n\t"
+        "cmpl %c[base], %%edx\n\t"
+        "jb 3f\n\t"
+        "movl %%edx, 4(%%esp)\n\t"
+        "subl $3, 8(%%esp)\n\t"
+        "movzwl (%%ecx), %%edx\n\t"
+        "jmp *%c[slots](,%%edx,4)\n"
+        "3:\taddl %c[delta], %%edx\n\t"
+        "movl %%edx, 4(%%esp)\n\t"
+        "movl %%ecx, %%edx\n\t"
+        "jmp %c[far]\n"
+        "1:\t" SH2_X86_NEXT(1)::SH2_X86_OPERANDS,
+        [waitRead] "i"(offsetof(Sh2Context, waitRead)), [afterRead] "i"(DelayedAfterRead),
+        [base] "i"(&Sh2Host.base), [limit] "i"(&Sh2Host.limit), [delta] "i"(&Sh2Host.delta),
+        [slots] "i"(Sh2SlotTable), [far] "i"(DelayedFar));
+}
+#define FAST(routine, hand) hand
+#else
+#define FAST(routine, hand) routine
+#endif
 template <bool Slot, bool Back = false>
 [[gnu::noinline]] static OP(Bra) {
     if (Slot) SH2_JUMP(c, Relative(c, Guest(pc) + 2 + 2 * Disp12(op)), 3);
@@ -270,9 +329,9 @@ void Sh2InstallIdleLoops() {
 
 const Sh2OpDef Sh2BranchOps[] = {
     {"10001001dddddddd", Bt<false>, "BT label", nullptr, Bt<true>},
-    {"10001011dddddddd", Bf<false>, "BF label", nullptr, Bf<true>},
+    {"10001011dddddddd", Bf<false>, "BF label", nullptr, FAST(Bf<true>, X86BfBack)},
     {"10001101dddddddd", Bts<false>, "BT/S label", Bts<true>, Bts<false, true>},
-    {"10001111dddddddd", Bfs<false>, "BF/S label", Bfs<true>, Bfs<false, true>},
+    {"10001111dddddddd", Bfs<false>, "BF/S label", Bfs<true>, FAST((Bfs<false, true>), X86BfsBack)},
     {"1010dddddddddddd", Bra<false>, "BRA label", Bra<true>, Bra<false, true>},
     {"1011dddddddddddd", Bsr<false>, "BSR label", Bsr<true>, Bsr<false, true>},
     {"0000mmmm00100011", Braf<false>, "BRAF Rm", Braf<true>},

@@ -25,16 +25,16 @@ inline u32 Extend(u32 v) {
             return (mapForm)(c, op, pc, budget);              \
         out = Extend<SZ>(v_);                                 \
     } while (0)
-#define STORE(SZ, a, v, mapForm)                                  \
-    do {                                                          \
-        if constexpr (Map) {                                      \
-            MapWrite<SZ>(c, budget, a, v);                        \
-        } else {                                                  \
-            u8* p_;                                               \
-            if (!PlainWriteAt<SZ>(a, &p_, budget)) [[unlikely]]   \
-                return (mapForm)(c, op, pc, budget);              \
-            PutAt<SZ>(p_, v);                                     \
-        }                                                         \
+#define STORE(SZ, a, v, mapForm)                                \
+    do {                                                        \
+        if constexpr (Map) {                                    \
+            MapWrite<SZ>(c, budget, a, v);                      \
+        } else {                                                \
+            u8* p_;                                             \
+            if (!PlainWriteAt<SZ>(a, &p_, budget)) [[unlikely]] \
+                return (mapForm)(c, op, pc, budget);            \
+            PutAt<SZ>(p_, v);                                   \
+        }                                                       \
     } while (0)
 
 template <bool Slot = false>
@@ -66,6 +66,39 @@ template <int SZ, bool Map = false>
     STORE(SZ, c->r[N(op)], c->r[M(op)], (MovStore<SZ, true>));
     SH2_NEXT(c, pc, 2);
 }
+#if SH2_X86
+// MOV.W Rm,@Rn by hand: plain memory straight, the rest to the form through the map.
+[[gnu::naked]] OP(X86MovStoreWord) {
+    asm("movl %%edx, %%ecx\n\t"
+        "andl $15, %%ecx\n\t"
+        "pushl %%ebx\n\t"
+        "movl (%%eax,%%ecx,4), %%ecx\n\t"
+        "movl %%ecx, %%ebx\n\t"
+        "shrl $24, %%ebx\n\t"
+        "leal (%%ebx,%%ebx,2), %%ebx\n\t"
+        "leal %c[entries](,%%ebx,8), %%ebx\n\t"
+        "andl %c[mask](%%ebx), %%ecx\n\t"
+        "cmpl %c[below](%%ebx), %%ecx\n\t"
+        "jae 1f\n\t"
+        "shrl $12, %%edx\n\t"
+        "movzwl (%%eax,%%edx,4), %%edx\n\t"
+        "rolw $8, %%dx\n\t"
+        "addl %c[host](%%ebx), %%ecx\n\t"
+        "movw %%dx, (%%ecx)\n\t"
+        "movl %c[wait](%%ebx), %%ecx\n\t"
+        "popl %%ebx\n\t"
+        "addl $2, %%ecx\n\t" SH2_X86_TAIL("%%ecx")
+        "1:\tpopl %%ebx\n\t"
+        "jmp %c[map]\n\t"::SH2_X86_OPERANDS,
+        [entries] "i"(&Sh2MemDirect.write[0]), [mask] "i"(offsetof(Sh2DirectRegion, mask)),
+        [below] "i"(offsetof(Sh2DirectRegion, below) + 4), [host] "i"(offsetof(Sh2DirectRegion, base)),
+        [wait] "i"(offsetof(Sh2DirectRegion, wait)), [map] "i"(MovStore<2, true>));
+    static_assert(sizeof(Sh2DirectRegion) == 24);
+}
+#define FAST(routine, hand) hand
+#else
+#define FAST(routine, hand) routine
+#endif
 template <int SZ, bool Map = false>
 [[gnu::noinline]] OP(MovLoad) {
     u32 v;
@@ -169,7 +202,7 @@ const Sh2OpDef Sh2MoveOps[] = {
     {"1101nnnndddddddd", MovLPc, "MOV.L @(disp,PC),Rn"},
     {"0110nnnnmmmm0011", Mov<>, "MOV Rm,Rn", Mov<true>},
     {"0010nnnnmmmm0000", MovStore<1>, "MOV.B Rm,@Rn"},
-    {"0010nnnnmmmm0001", MovStore<2>, "MOV.W Rm,@Rn"},
+    {"0010nnnnmmmm0001", FAST(MovStore<2>, X86MovStoreWord), "MOV.W Rm,@Rn"},
     {"0010nnnnmmmm0010", MovStore<4>, "MOV.L Rm,@Rn"},
     {"0110nnnnmmmm0000", MovLoad<1>, "MOV.B @Rm,Rn"},
     {"0110nnnnmmmm0001", MovLoad<2>, "MOV.W @Rm,Rn"},
