@@ -299,8 +299,11 @@ inline bool ChainFits(const u8* pc, s32 budget) {
     "ret\n\t"
 #define SH2_X86_OPERANDS \
     [table] "i"(Sh2OpcodeTable), [cycles] "i"(offsetof(Sh2Context, cycles)), [t] "i"(offsetof(Sh2Context, t))
+// A table entry's routine: the hand-written one where there is one.
+#define SH2_FAST(routine, hand) hand
 #else
 #define SH2_X86 0
+#define SH2_FAST(routine, hand) routine
 #endif
 
 // The simple routines a delay slot most often holds have a second copy for the slot

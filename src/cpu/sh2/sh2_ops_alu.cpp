@@ -395,14 +395,11 @@ namespace {
         "sete %c[t](%%eax)\n\t" SH2_X86_NEXT(1)::SH2_X86_OPERANDS);
 }
 }  // namespace
-#define FAST(routine, hand) hand
-#else
-#define FAST(routine, hand) routine
 #endif
 
 const Sh2OpDef Sh2AluOps[] = {
-    {"0011nnnnmmmm1100", FAST(Add<>, X86Add), "ADD Rm,Rn", Add<true>},
-    {"0111nnnniiiiiiii", FAST(AddImm<>, X86AddImm), "ADD #imm,Rn", FAST(AddImm<true>, X86AddImmSlot)},
+    {"0011nnnnmmmm1100", SH2_FAST(Add<>, X86Add), "ADD Rm,Rn", Add<true>},
+    {"0111nnnniiiiiiii", SH2_FAST(AddImm<>, X86AddImm), "ADD #imm,Rn", SH2_FAST(AddImm<true>, X86AddImmSlot)},
     {"0011nnnnmmmm1110", Addc, "ADDC Rm,Rn"},
     {"0011nnnnmmmm1111", Addv, "ADDV Rm,Rn"},
     {"0011nnnnmmmm1000", Sub<>, "SUB Rm,Rn", Sub<true>},
@@ -410,7 +407,7 @@ const Sh2OpDef Sh2AluOps[] = {
     {"0011nnnnmmmm1011", Subv, "SUBV Rm,Rn"},
     {"0110nnnnmmmm1011", Neg, "NEG Rm,Rn"},
     {"0110nnnnmmmm1010", Negc, "NEGC Rm,Rn"},
-    {"0100nnnn00010000", FAST(Dt, X86Dt), "DT Rn"},
+    {"0100nnnn00010000", SH2_FAST(Dt, X86Dt), "DT Rn"},
     {"10001000iiiiiiii", CmpEqImm, "CMP/EQ #imm,R0"},
     {"0011nnnnmmmm0000", CmpEq, "CMP/EQ Rm,Rn"},
     {"0011nnnnmmmm0010", CmpHs, "CMP/HS Rm,Rn"},
@@ -438,7 +435,7 @@ const Sh2OpDef Sh2AluOps[] = {
     {"11001001iiiiiiii", AndImm, "AND #imm,R0"},
     {"0010nnnnmmmm1011", Or<>, "OR Rm,Rn", Or<true>},
     {"11001011iiiiiiii", OrImm, "OR #imm,R0"},
-    {"0010nnnnmmmm1010", FAST(Xor<>, X86Xor), "XOR Rm,Rn", Xor<true>},
+    {"0010nnnnmmmm1010", SH2_FAST(Xor<>, X86Xor), "XOR Rm,Rn", Xor<true>},
     {"11001010iiiiiiii", XorImm, "XOR #imm,R0"},
     {"0110nnnnmmmm0111", Not, "NOT Rm,Rn"},
     {"0010nnnnmmmm1000", Tst, "TST Rm,Rn"},

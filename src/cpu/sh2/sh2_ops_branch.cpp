@@ -201,9 +201,6 @@ template <bool Slot, bool Back = false>
         [base] "i"(&Sh2Host.base), [limit] "i"(&Sh2Host.limit), [delta] "i"(&Sh2Host.delta),
         [slots] "i"(Sh2SlotTable), [far] "i"(DelayedFar));
 }
-#define FAST(routine, hand) hand
-#else
-#define FAST(routine, hand) routine
 #endif
 template <bool Slot, bool Back = false>
 [[gnu::noinline]] static OP(Bra) {
@@ -329,9 +326,9 @@ void Sh2InstallIdleLoops() {
 
 const Sh2OpDef Sh2BranchOps[] = {
     {"10001001dddddddd", Bt<false>, "BT label", nullptr, Bt<true>},
-    {"10001011dddddddd", Bf<false>, "BF label", nullptr, FAST(Bf<true>, X86BfBack)},
+    {"10001011dddddddd", Bf<false>, "BF label", nullptr, SH2_FAST(Bf<true>, X86BfBack)},
     {"10001101dddddddd", Bts<false>, "BT/S label", Bts<true>, Bts<false, true>},
-    {"10001111dddddddd", Bfs<false>, "BF/S label", Bfs<true>, FAST((Bfs<false, true>), X86BfsBack)},
+    {"10001111dddddddd", Bfs<false>, "BF/S label", Bfs<true>, SH2_FAST((Bfs<false, true>), X86BfsBack)},
     {"1010dddddddddddd", Bra<false>, "BRA label", Bra<true>, Bra<false, true>},
     {"1011dddddddddddd", Bsr<false>, "BSR label", Bsr<true>, Bsr<false, true>},
     {"0000mmmm00100011", Braf<false>, "BRAF Rm", Braf<true>},

@@ -68,6 +68,7 @@ template <int SZ, bool Map = false>
 }
 #if SH2_X86
 // MOV.W Rm,@Rn by hand: plain memory straight, the rest to the form through the map.
+static_assert(sizeof(Sh2DirectRegion) == 24);  // the entry's offset: index x 3 x 8
 [[gnu::naked]] OP(X86MovStoreWord) {
     asm("movl %%edx, %%ecx\n\t"
         "andl $15, %%ecx\n\t"
@@ -91,13 +92,9 @@ template <int SZ, bool Map = false>
         "1:\tpopl %%ebx\n\t"
         "jmp %c[map]\n\t"::SH2_X86_OPERANDS,
         [entries] "i"(&Sh2MemDirect.write[0]), [mask] "i"(offsetof(Sh2DirectRegion, mask)),
-        [below] "i"(offsetof(Sh2DirectRegion, below) + 4), [host] "i"(offsetof(Sh2DirectRegion, base)),
+        [below] "i"(offsetof(Sh2DirectRegion, below[1])), [host] "i"(offsetof(Sh2DirectRegion, base)),
         [wait] "i"(offsetof(Sh2DirectRegion, wait)), [map] "i"(MovStore<2, true>));
-    static_assert(sizeof(Sh2DirectRegion) == 24);
 }
-#define FAST(routine, hand) hand
-#else
-#define FAST(routine, hand) routine
 #endif
 template <int SZ, bool Map = false>
 [[gnu::noinline]] OP(MovLoad) {
@@ -202,7 +199,7 @@ const Sh2OpDef Sh2MoveOps[] = {
     {"1101nnnndddddddd", MovLPc, "MOV.L @(disp,PC),Rn"},
     {"0110nnnnmmmm0011", Mov<>, "MOV Rm,Rn", Mov<true>},
     {"0010nnnnmmmm0000", MovStore<1>, "MOV.B Rm,@Rn"},
-    {"0010nnnnmmmm0001", FAST(MovStore<2>, X86MovStoreWord), "MOV.W Rm,@Rn"},
+    {"0010nnnnmmmm0001", SH2_FAST(MovStore<2>, X86MovStoreWord), "MOV.W Rm,@Rn"},
     {"0010nnnnmmmm0010", MovStore<4>, "MOV.L Rm,@Rn"},
     {"0110nnnnmmmm0000", MovLoad<1>, "MOV.B @Rm,Rn"},
     {"0110nnnnmmmm0001", MovLoad<2>, "MOV.W @Rm,Rn"},
