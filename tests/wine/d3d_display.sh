@@ -38,13 +38,28 @@ run_and_shoot() { # name settings [cartridge]
   eval "$(xdotool getwindowgeometry --shell "$main")"
   region="$X $((Y + HEIGHT - 480)) 640 480"
   client_height=$HEIGHT
-  # Every run shows noise or the game: the first picture comes late under load.
+  # Every run shows noise or the game: the first picture comes late under load. A game's
+  # picture is looked for above the start-up messages, and taken once two shots agree
+  # there: what a busy machine shows first need not be the picture it settles on.
   pictured() {
     shot "$name"
-    read -r _ colours _ <<<"$(stats "$name")"
-    why="$colours colours"
-    [ "$colours" -gt 8 ]
+    if [ -z "$game" ]; then
+      read -r _ colours _ <<<"$(stats "$name")"
+      why="$colours colours"
+      [ "$colours" -gt 8 ]
+      return
+    fi
+    read -r _ colours _ <<<"$(stats "$name" $compared)"
+    why="$colours colours above the messages"
+    [ "$colours" -gt 8 ] || return 1
+    local last=$dir/shots/$name-last.rgb changed=1
+    [ -f "$last" ] && changed=$(python3 "$here/screen_image.py" differ "$dir/shots/$name.rgb" "$last" $compared)
+    cp "$dir/shots/$name.rgb" "$last"
+    why="the picture still changes"
+    [ "$changed" = 0 ]
   }
+  read -r rx ry _ <<<"$region"
+  compared="$rx $ry 640 $((480 - 144))"
   wait_for 120 "no picture" pictured
   check_no_surprise
   xdotool key --window "$main" alt+F4 2>/dev/null
@@ -54,7 +69,11 @@ run_and_shoot() { # name settings [cartridge]
   [ -f "$prog/Dravik.ini" ] || fail "no Dravik.ini written"
 }
 value() { tr -d '\r' < "$prog/Dravik.ini" | grep "^$1=" | cut -d= -f2; }
-stats() { python3 "$here/screen_image.py" stats "$dir/shots/$1.rgb" $region; }
+stats() { # name [X Y W H]
+  local name=$1
+  shift
+  python3 "$here/screen_image.py" stats "$dir/shots/$name.rgb" ${*:-$region}
+}
 
 step=default
 run_and_shoot default ''
@@ -84,11 +103,15 @@ if [ -n "$cart" ]; then
   # The neutral vertex colour 0x80 x 2 may round a channel up by one step. The start-up
   # messages take the bottom 137 lines for a couple of seconds, longer under load, and
   # the two runs need not show them at the same moment: the lines above are compared.
-  read -r rx ry _ <<<"$region"
   read -r _ beyond _ worst <<<"$(python3 "$here/d3d_compare.py" "$dir/shots/game_d3d.rgb" \
-    "$dir/shots/game_ddraw.rgb" "$rx" "$ry" 640 $((480 - 144)) 9)"
+    "$dir/shots/game_ddraw.rgb" $compared 9)"
   echo "game: $colours colours, $beyond pixels beyond one colour step, worst difference $worst"
-  [ "$beyond" = 0 ] || fail "the Direct3D picture differs from the DirectDraw one in $beyond pixels"
+  if [ "$beyond" != 0 ]; then
+    echo "DirectDraw's picture against Direct3D's: $(python3 "$here/d3d_compare.py" --shift \
+      "$dir/shots/game_d3d.rgb" "$dir/shots/game_ddraw.rgb" $compared 9)" \
+      "(Direct3D $(stats game_d3d $compared), DirectDraw $(stats game_ddraw $compared))"
+    fail "the Direct3D picture differs from the DirectDraw one in $beyond pixels"
+  fi
 fi
 
 step=fallback
