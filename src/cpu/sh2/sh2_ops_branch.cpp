@@ -107,19 +107,11 @@ inline const u8* InBlock(u32 target) {
 // form, Slot, for the slot table: the jump alone; the relative ones a third, Back, for a
 // displacement below zero. (T and the wait-loop flag are read apart: a wider read of the
 // byte T just stored would wait for the store.)
-template <bool Back>
-static OP(Bt) {
-    if (!c->t) SH2_NEXT(c, pc, 1);
-    if (c->waitRead) [[unlikely]] {
-        if (Back) return TakenAfterRead(c, op, pc, budget);
-        c->waitRead = 0;  // a branch ahead closes no loop
-    }
-    SH2_JUMP_REL(c, Near(pc, Disp8(op)), 4, Back);
-}
-// Out of line: the idle-loop routines fall back on it with a tail call.
-template <bool Back>
-[[gnu::noinline]] static OP(Bf) {
-    if (c->t) SH2_NEXT(c, pc, 1);
+// BT and BF: taken when T is OnT. Out of line: the idle-loop routines fall back on BF with
+// a tail call.
+template <bool OnT, bool Back>
+[[gnu::noinline]] static OP(Bcc) {
+    if (OnT ? !c->t : c->t) SH2_NEXT(c, pc, 1);
     if (c->waitRead) [[unlikely]] {
         if (Back) return TakenAfterRead(c, op, pc, budget);
         c->waitRead = 0;  // a branch ahead closes no loop
@@ -159,19 +151,10 @@ template <bool Back>
         [base] "i"(&Sh2Host.base));
 }
 #endif
-template <bool Slot, bool Back = false>
-static OP(Bts) {
-    if (!c->t) SH2_NEXT(c, pc, 1);
-    if (Slot) SH2_JUMP(c, Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), 3);
-    if (c->waitRead) [[unlikely]] {
-        if (Back) return DelayedAfterRead(c, op, pc, budget);
-        c->waitRead = 0;
-    }
-    DELAYED_REL(c, Near(pc, Disp8(op)), Guest(pc) + 2 + 2 * SImm8(op), Back);
-}
-template <bool Slot, bool Back = false>
-[[gnu::noinline]] static OP(Bfs) {
-    if (c->t) SH2_NEXT(c, pc, 1);
+// BT/S and BF/S, the same way.
+template <bool OnT, bool Slot, bool Back = false>
+[[gnu::noinline]] static OP(BccS) {
+    if (OnT ? !c->t : c->t) SH2_NEXT(c, pc, 1);
     if (Slot) SH2_JUMP(c, Relative(c, Guest(pc) + 2 + 2 * SImm8(op)), 3);
     if (c->waitRead) [[unlikely]] {
         if (Back) return DelayedAfterRead(c, op, pc, budget);
@@ -289,14 +272,14 @@ OP(Sh2OpBfDtLoop) {
     if (c->t) SH2_NEXT(c, pc, 1);
     u32 cost = CollapseDtLoop(c, pc);
     if (cost) COLLAPSED(c, pc, cost);
-    return Bf<true>(c, op, pc, budget);
+    return Bcc<false, true>(c, op, pc, budget);
 }
 OP(Sh2OpBfsDtLoop) {
     if (c->t) SH2_NEXT(c, pc, 1);
     // The slot then runs as an ordinary instruction after the loop.
     u32 cost = WordAt(c, Guest(pc)) == 0x0009 ? CollapseDtLoop(c, pc) : 0;
     if (cost) COLLAPSED(c, pc, cost);
-    return Bfs<false, true>(c, op, pc, budget);
+    return BccS<false, false, true>(c, op, pc, budget);
 }
 // Sleep on the BRA until an interrupt; the handler's return lands on it and idles again.
 // (The slot table keeps the plain branches: as a slot none of these idles or collapses.)
@@ -325,10 +308,11 @@ void Sh2InstallIdleLoops() {
 }
 
 const Sh2OpDef Sh2BranchOps[] = {
-    {"10001001dddddddd", Bt<false>, "BT label", nullptr, Bt<true>},
-    {"10001011dddddddd", Bf<false>, "BF label", nullptr, SH2_FAST(Bf<true>, X86BfBack)},
-    {"10001101dddddddd", Bts<false>, "BT/S label", Bts<true>, Bts<false, true>},
-    {"10001111dddddddd", Bfs<false>, "BF/S label", Bfs<true>, SH2_FAST((Bfs<false, true>), X86BfsBack)},
+    {"10001001dddddddd", Bcc<true, false>, "BT label", nullptr, Bcc<true, true>},
+    {"10001011dddddddd", Bcc<false, false>, "BF label", nullptr, SH2_FAST((Bcc<false, true>), X86BfBack)},
+    {"10001101dddddddd", BccS<true, false>, "BT/S label", BccS<true, true>, BccS<true, false, true>},
+    {"10001111dddddddd", BccS<false, false>, "BF/S label", BccS<false, true>,
+     SH2_FAST((BccS<false, false, true>), X86BfsBack)},
     {"1010dddddddddddd", Bra<false>, "BRA label", Bra<true>, Bra<false, true>},
     {"1011dddddddddddd", Bsr<false>, "BSR label", Bsr<true>, Bsr<false, true>},
     {"0000mmmm00100011", Braf<false>, "BRAF Rm", Braf<true>},
