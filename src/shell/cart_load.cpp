@@ -64,6 +64,13 @@ int RomLoadErrorBox(u8 error, int family, const char** text, const char** captio
             *text = "\xD4\xE0\xE9\xEB \xEF\xF3\xF1\xF2: \xE2 \xED\xB8\xEC \xED\xE5\xF2 \xE8\xE3\xF0\xFB.";
             *caption = notFoundCaption;
             return 1;
+        case RomLoadErrorZipDamaged:
+            // "ZIP-архив повреждён или неполон."
+            *text =
+                "ZIP-\xE0\xF0\xF5\xE8\xE2 \xEF\xEE\xE2\xF0\xE5\xE6\xE4\xB8\xED \xE8\xEB\xE8 "
+                "\xED\xE5\xEF\xEE\xEB\xEE\xED.";
+            *caption = notFoundCaption;
+            return 1;
         case RomLoadErrorZipExtract:
             // "Файл игры в ZIP-архиве повреждён и не распаковывается."
             *text =
@@ -181,6 +188,11 @@ static bool FindMember(const char* const* exts, int count, char* member, size_t 
     return false;
 }
 
+// No member of the family: an archive that is not whole says so rather than "no game".
+static int FailNoMember() {
+    return Fail(ZipIsDamaged(RomFilePath) ? RomLoadErrorZipDamaged : RomLoadErrorZipNoMember);
+}
+
 static int LoadGenesisBytes() {
     if (!RomHasExtension(RomFilePath, ".zip")) {
         FILE* f = fopen(RomFilePath, "rb");
@@ -202,7 +214,7 @@ static int LoadGenesisBytes() {
     static const char* const exts[] = {".smd", ".bin", ".gen", ".md", ".32x"};
     char member[RomPathSize];
     int which;
-    if (!FindMember(exts, 5, member, sizeof member, &which)) return Fail(RomLoadErrorZipNoMember);
+    if (!FindMember(exts, 5, member, sizeof member, &which)) return FailNoMember();
     u32 size = ZipMemberSize(member, RomFilePath);
     if (size > GenesisMaxFile) return Fail(RomLoadErrorTooLarge);
     if (size == 0) return Fail(RomLoadErrorZipExtract);
@@ -328,7 +340,7 @@ static int LoadSmsBytes(u32* sizeOut) {
             model = i == 4 ? SmsModelGameGear : SmsModelMasterSystem;
         }
     }
-    if (model < 0) return Fail(RomLoadErrorZipNoMember);
+    if (model < 0) return FailNoMember();
     SmsModel = (u8)model;
     u32 size = ZipMemberSize(member, RomFilePath);
     if (size == 0) return Fail(RomLoadErrorZipExtract);

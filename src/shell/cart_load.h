@@ -33,6 +33,7 @@ enum RomLoadErrorCode : u8 {
     RomLoadErrorNoMemory,
     RomLoadErrorNoMachine,    // the machine's image was not allocated
     RomLoadErrorUnknownKind,  // no extension or member of a known kind
+    RomLoadErrorZipDamaged,   // the archive is cut short or its directory damaged
 };
 extern u8 RomLoadError;
 // The largest files the loaders take: a Mega Drive family file, a Master System family image

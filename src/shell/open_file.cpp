@@ -93,7 +93,7 @@ bool OpenCheckFile(u8 kind) {
             any = true;
         }
         if (!any) {
-            RomLoadError = RomLoadErrorZipNoMember;
+            RomLoadError = ZipIsDamaged(RomFilePath) ? RomLoadErrorZipDamaged : RomLoadErrorZipNoMember;
             return false;
         }
         // The member's own claim decides first: nothing of a size no game has is allocated
@@ -142,7 +142,7 @@ void OpenRefuseUnknown(const char* path) {
     if (!f)
         RomLoadError = RomLoadErrorCannotOpen;
     else if (RomHasExtension(path, ".zip"))
-        RomLoadError = RomLoadErrorZipNoMember;
+        RomLoadError = ZipIsDamaged(path) ? RomLoadErrorZipDamaged : RomLoadErrorZipNoMember;
     else
         RomLoadError = RomLoadErrorUnknownKind;
     OsdMessage("%s", LoadErrorText);

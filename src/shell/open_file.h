@@ -41,8 +41,9 @@ bool OpenCheckFile(u8 kind);
 u8 OpenStartGame(u8 kind);
 
 // A file of no known kind (OpenDecideKind gave 0): RomLoadError says why (a ZIP without a
-// cartridge, a damaged ZIP or bytes named .zip: RomLoadErrorZipNoMember; another extension:
-// RomLoadErrorUnknownKind) and "ОШИБКА Загрузки!" is shown. The running game is not touched.
+// cartridge: RomLoadErrorZipNoMember; a cut or damaged ZIP, or bytes named .zip:
+// RomLoadErrorZipDamaged; another extension: RomLoadErrorUnknownKind) and "ОШИБКА Загрузки!"
+// is shown. The running game is not touched.
 void OpenRefuseUnknown(const char* path);
 
 // Whether what OpenStartGame gave (or the disc dialog opened) joins the file history: a game

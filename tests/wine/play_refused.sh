@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Files refused from the command line say so: a ZIP without a cartridge, a cut ZIP, random
-# bytes named .zip, an empty file, a ZIP member that fails its CRC and members whose stated
-# size their archive cannot hold show a box that says what is wrong and leave the noise
-# screen. None of them joins the file history; a game that starts does.
+# Files refused from the command line say so: a ZIP without a cartridge, a cut ZIP, one
+# whose directory is damaged, random bytes named .zip, an empty file, a ZIP member that fails
+# its CRC and members whose stated size their archive cannot hold show a box that says what
+# is wrong (its text read by box_text_probe) and leave the noise screen. A damaged archive is
+# told as damaged, not as one without a game. None of them joins the file history; a game
+# that starts does.
 # Usage: play_refused.sh DRAVIK_EXE WORK_DIR
 case_name=play_refused exe=$1 work=$2
 source "$(dirname "$0")/play_lib.sh"
 
 prog="$dir/prog"
 make_program_folder "$prog" ''
+i686-w64-mingw32-g++ -O2 -static -o "$dir/box_text.exe" "$here/box_text_probe.cpp" || fail "probe not built"
 python3 - "$prog" <<'PY'
 import os, random, sys, zipfile
 prog = sys.argv[1]
@@ -18,6 +21,10 @@ with zipfile.ZipFile(os.path.join(prog, "whole.zip"), "w") as z:
     z.writestr("game.bin", bytes(0x8000))
 data = open(os.path.join(prog, "whole.zip"), "rb").read()
 open(os.path.join(prog, "cut.zip"), "wb").write(data[:len(data) // 2])
+# The directory's header no longer starts with its signature.
+directory = bytearray(data)
+directory[int.from_bytes(data[-6:-2], "little")] ^= 0x40
+open(os.path.join(prog, "directory.zip"), "wb").write(directory)
 random.seed(7)
 open(os.path.join(prog, "noise.zip"), "wb").write(bytes(random.randrange(256) for _ in range(4096)))
 open(os.path.join(prog, "empty.bin"), "wb").close()
@@ -39,9 +46,10 @@ claiming("short.zip", 0x100000)  # within the size limit: damaged
 claiming("bomb.zip", 0x700000)   # above it: too large
 PY
 
-# Starts the program with the file and waits for a box whose name matches; answers it.
-expect_box() { # file name-pattern
-  local box="" end name
+# Starts the program with the file and waits for a box whose name matches; checks its text
+# and answers it.
+expect_box() { # file name-pattern text
+  local box="" end name text
   step=$1
   (cd "$prog" && exec timeout 300 wine ./Dravik.exe "$1") >"$dir/wine-$1.log" 2>&1 &
   wine_pid=$!
@@ -53,7 +61,9 @@ expect_box() { # file name-pattern
   done
   [ -n "$box" ] || fail "no box for $1"
   name=$(xdo getwindowname "$box" 2>/dev/null)
-  echo "$1: box \"$name\""
+  text=$(cd "$dir" && timeout 60 wine ./box_text.exe 2>/dev/null | tr -d '\r')
+  echo "$1: box \"$name\": $text"
+  [ "$text" = "$3" ] || fail "the box for $1 says \"$text\", not \"$3\""
   xdo key --window "$box" Return 2>/dev/null
   main=""
   for _ in $(seq 60); do
@@ -66,8 +76,14 @@ expect_box() { # file name-pattern
   check_no_surprise
   close_program
 }
-for f in none.zip cut.zip noise.zip empty.bin crc.zip short.zip; do expect_box "$f" '^ROM не найден\.$'; done
-expect_box bomb.zip '^Большой файл!$'
+no_game='ZIP-архив не содержит файл BIN, GEN, MD, SMD или 32X.'
+damaged='ZIP-архив повреждён или неполон.'
+member='Файл игры в ZIP-архиве повреждён и не распаковывается.'
+expect_box none.zip '^ROM не найден\.$' "$no_game"
+for f in cut.zip directory.zip noise.zip; do expect_box "$f" '^ROM не найден\.$' "$damaged"; done
+expect_box empty.bin '^ROM не найден\.$' 'Файл пуст: в нём нет игры.'
+for f in crc.zip short.zip; do expect_box "$f" '^ROM не найден\.$' "$member"; done
+expect_box bomb.zip '^Большой файл!$' 'Вероятно, это не ROM Genesis/32X!'
 history() { grep -a '^FileHistory0=' "$prog/Dravik.ini" | tr -d '\r'; }
 [ "$(history)" = "FileHistory0=" ] || fail "a refused file joined the history: $(history)"
 step=opened

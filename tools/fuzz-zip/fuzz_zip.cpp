@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
         u8 small[64];
         ZipExtractTo(name, nullptr, small, sizeof small);
     }
+    ZipIsDamaged(nullptr);
     ZipSetMemorySource(nullptr, 0);
     return 0;
 }

@@ -61,6 +61,7 @@ static const char* load_error_text(u8 error) {
         case RomLoadErrorZipNoMember: return "holds no image of the machine";
         case RomLoadErrorNotSms: return "is no Master System or Game Gear image";
         case RomLoadErrorZipExtract: return "member cannot be extracted";
+        case RomLoadErrorZipDamaged: return "is a damaged or incomplete ZIP archive";
         case RomLoadErrorNoMemory: return "does not fit in memory";
         default: return "cannot be loaded";
     }

@@ -109,37 +109,60 @@ bool FindCentralDirectory(u8* work, u32* entries, u64* dirSize) {
     return ZipFileSeek((s64)dirOffset, ZipSeekSet);
 }
 
-// Walks the central directory for the first usable member that passes the test.
+// Walks the central directory for the first usable member that passes the test. When given,
+// *damaged tells whether the walk met an archive that is not whole: no end record, or a
+// directory that does not hold what its end record and headers say.
 template <typename Test>
-bool WalkDirectory(const char* archive, Found* out, Test test) {
+bool WalkDirectory(const char* archive, Found* out, Test test, bool* damaged = nullptr) {
+    if (damaged) *damaged = false;
     u8* work = (u8*)malloc(ZipWorkBufferSize);
     if (!work) return false;
-    bool ok = false;
+    bool ok = false, broken = false;
     u32 entries;
     u64 dirSize;
-    if (ZipFileOpen(archive) && FindCentralDirectory(work, &entries, &dirSize)) {
+    if (!ZipFileOpen(archive)) {
+        // Nothing to judge: the caller reports a file that does not open.
+    } else if (!FindCentralDirectory(work, &entries, &dirSize)) {
+        broken = true;
+    } else {
         u64 archiveSize = ZipFileSize();
         DirReader dir{work, 0, 0, dirSize};
         for (u32 e = 0; e < entries && !ok; e++) {
             u8 h[CentralHeaderSize];
-            if (!dir.Read(h, 4) || ReadLe32(h) != CentralSignature) break;
-            if (!dir.Read(h + 4, CentralHeaderSize - 4)) break;
+            // Fewer headers than the end record counts: the directory is cut or overwritten.
+            if (!dir.Read(h, 4) || ReadLe32(h) != CentralSignature ||
+                !dir.Read(h + 4, CentralHeaderSize - 4)) {
+                broken = true;
+                break;
+            }
             u32 flags = ReadLe16(h + 8), method = h[10];
             u32 size = ReadLe32(h + 24);
             u32 nameLen = ReadLe16(h + 28), extraLen = ReadLe16(h + 30), commentLen = ReadLe16(h + 32);
             u32 localOffset = ReadLe32(h + 42);
             bool usable = !(flags & 1) && (method == 0 || method == 8) && size != 0;
-            if (localOffset + (u64)LocalHeaderSize > archiveSize) usable = false;
+            if (localOffset + (u64)LocalHeaderSize > archiveSize) {
+                usable = false;
+                broken = true;
+            }
             u64 room = usable ? archiveSize - localOffset - LocalHeaderSize : 0;
             bool fits = method == 0 ? size <= room : size <= room * MaxInflateRatio;
             if (!usable) {
-                if (!dir.Skip(nameLen + extraLen + commentLen)) break;
+                if (!dir.Skip(nameLen + extraLen + commentLen)) {
+                    broken = true;
+                    break;
+                }
                 continue;
             }
             u32 keep = nameLen < NameKeep ? nameLen : NameKeep;
-            if (!dir.Read(out->name, keep)) break;
+            if (!dir.Read(out->name, keep)) {
+                broken = true;
+                break;
+            }
             out->name[keep] = 0;
-            if (!dir.Skip(nameLen - keep + extraLen + commentLen)) break;
+            if (!dir.Skip(nameLen - keep + extraLen + commentLen)) {
+                broken = true;
+                break;
+            }
             if (test(NamePart(out->name))) {
                 out->size = size;
                 out->localOffset = localOffset;
@@ -150,6 +173,7 @@ bool WalkDirectory(const char* archive, Found* out, Test test) {
     }
     ZipFileClose();
     free(work);
+    if (damaged) *damaged = broken;
     return ok;
 }
 
@@ -234,6 +258,14 @@ u8* ZipExtractAlloc(const char* member, const char* archive, u32* size) {
     }
     if (size) *size = f.size;
     return block;
+}
+
+bool ZipIsDamaged(const char* archive) {
+    Found f;
+    bool damaged;
+    auto none = [](const char*) { return false; };  // every header is walked
+    WalkDirectory(archive, &f, none, &damaged);
+    return damaged;
 }
 
 void ZipFree(void* block) { free(block); }

@@ -23,3 +23,9 @@ u32 ZipExtractTo(const char* member, const char* archive, void* buffer, u32 buff
 // given). Returns null on any failure. Free the block with ZipFree.
 u8* ZipExtractAlloc(const char* member, const char* archive, u32* size = nullptr);
 void ZipFree(void* block);
+// Whether the archive is not whole, so that a search that found nothing may say why: no end
+// record in its last 64 KB (cut short, or no ZIP at all), a directory outside the archive or
+// shorter than the entries it counts, a header that is not one, a member whose local header
+// lies past the end. Members' data are not read (a damaged member fails its extraction);
+// an archive that cannot be opened is not judged (false).
+bool ZipIsDamaged(const char* archive);

@@ -211,6 +211,11 @@ TEST(Zip, TruncatedAndDamagedArchivesNeverGiveWrongData) {
         // Cutting into the comment leaves a whole archive.
         bool whole = len >= good.bytes.size() - 7;
         EXPECT_EQ(x.empty(), !whole) << len;
+        // (An empty memory source is the built-in archive: the file loop below has no bytes.)
+        if (len) {
+            MemoryArchive m(cut);
+            EXPECT_EQ(ZipIsDamaged(nullptr), !whole) << len;
+        }
         EXPECT_EQ(y.empty(), !whole) << len;
         if (whole) EXPECT_EQ(x, a.data);
     }
@@ -222,6 +227,63 @@ TEST(Zip, TruncatedAndDamagedArchivesNeverGiveWrongData) {
             EXPECT_TRUE(x.empty() || x == a.data) << at;
             EXPECT_TRUE(y.empty() || y == s.data) << at;
         }
+    }
+}
+
+// A search that finds nothing can tell a damaged archive from a whole one without the member.
+TEST(Zip, DamagedArchivesAreToldFromWholeOnes) {
+    Member a{"a.bin", TextLike(3000)};
+    Member s{"s.bin", RandomBytes(700, 9)};
+    s.method = 0;
+    const Archive good = MakeZip({a, s}, "comment");
+    const size_t end = good.bytes.size() - 22 - 7, second = good.centralOffset + 46 + 5;
+    struct Patch {
+        size_t at;
+        int width;  // 0: the archive ends at `at`
+        u32 value;
+    };
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::vector<Patch> patches;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"whole, with a comment", good.bytes, {}, false},
+        {"whole, no member of use", MakeZip({Member{"readme.txt", TextLike(100)}}).bytes, {}, false},
+        {"whole and empty", MakeZip({}).bytes, {}, false},
+        {"cut in half", good.bytes, {{good.bytes.size() / 2, 0, 0}}, true},
+        {"cut in the directory", good.bytes, {{good.centralOffset + 60, 0, 0}}, true},
+        {"no archive at all", RandomBytes(4096, 3), {}, true},
+        {"a header's signature overwritten", good.bytes, {{second, 4, 0x12345678}}, true},
+        {"more entries than the directory holds", good.bytes, {{end + 8, 2, 3}}, true},
+        {"directory offset past the end", good.bytes, {{end + 16, 4, 0xFFFFFF00}}, true},
+        {"name length past the directory", good.bytes, {{second + 28, 2, 0xFFFF}}, true},
+        {"local header past the end", good.bytes, {{second + 42, 4, 0x7FFFFFFF}}, true},
+        // Member data are not judged by the directory: the extraction tells those.
+        {"a member's data overwritten", good.bytes, {{40, 4, 0x12345678}}, false},
+    };
+    for (const Case& c : cases) {
+        Bytes b = c.bytes;
+        for (const Patch& p : c.patches) {
+            if (p.width == 0)
+                b.resize(p.at);
+            else if (p.width == 2)
+                WriteLe16(b.data() + p.at, (u16)p.value);
+            else
+                WriteLe32(b.data() + p.at, p.value);
+        }
+        MemoryArchive m(b);
+        EXPECT_EQ(ZipIsDamaged(nullptr), c.damaged) << c.what;
+    }
+    // A file that does not open is not judged; the built-in archive is whole.
+    EXPECT_FALSE(ZipIsDamaged(TempPath("dravik_no_such.zip").c_str()));
+    EXPECT_FALSE(ZipIsDamaged(nullptr));
+    // From a file as from memory, an empty one too: every cut short of the comment is damaged.
+    for (size_t len : {size_t{0}, size_t{21}, good.bytes.size() / 2, good.bytes.size() - 8}) {
+        std::string path = TempPath("cut.zip");
+        WriteFile(path, Bytes(good.bytes.begin(), good.bytes.begin() + (long)len));
+        EXPECT_TRUE(ZipIsDamaged(path.c_str())) << len;
     }
 }
 

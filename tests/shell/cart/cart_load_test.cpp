@@ -125,26 +125,62 @@ TEST_F(CartFixture, ZipMembersByExtensionOrder) {
     EXPECT_EQ(RomCrc32, Crc32(big.data(), big.size()));
 }
 
+// A damaged archive is told as damaged, in both families; only a whole archive without a
+// game is told that it holds none.
 TEST_F(CartFixture, ZipFailures) {
+    const std::string noGame[2] = {
+        "ZIP-\xE0\xF0\xF5\xE8\xE2 \xED\xE5 \xF1\xEE\xE4\xE5\xF0\xE6\xE8\xF2 \xF4\xE0\xE9\xEB BIN, "
+        "GEN, MD, SMD \xE8\xEB\xE8 32X.",
+        "ZIP-\xE0\xF0\xF5\xE8\xE2 \xED\xE5 \xF1\xEE\xE4\xE5\xF0\xE6\xE8\xF2 \xF4\xE0\xE9\xEB SMS "
+        "\xE8\xEB\xE8 GG.",
+    };
+    const char* const damaged = "\xEF\xEE\xE2\xF0\xE5\xE6\xE4\xB8\xED";  // "повреждён"
     RomBytes rom = MakeRom(0x8000);
-    Offer("none.zip", MakeStoredZip({{"game.sms", rom}, {"readme.txt", RomBytes(10, 'x')}}));
-    EXPECT_EQ(RomLoadGenesis(), 0);
-    EXPECT_EQ(RomLoadError, RomLoadErrorZipNoMember);
-    const char* text;
-    const char* caption;
-    ASSERT_EQ(RomLoadErrorBox(RomLoadError, 0, &text, &caption), 1);
-    EXPECT_STREQ(caption, "ROM \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED.");
-
-    // The archive cut in the middle of its data: its directory is gone.
-    RomBytes whole = MakeStoredZip({{"game.bin", rom}});
-    Offer("cut.zip", RomBytes(whole.begin(), whole.begin() + whole.size() / 2));
-    EXPECT_EQ(RomLoadGenesis(), 0);
-    EXPECT_EQ(RomSize, 0u);
-
-    // A member whose data lies about its CRC fails to extract.
-    Offer("liar.zip", MakeStoredZip({{"game.bin", rom, 0x12345678}}));
-    EXPECT_EQ(RomLoadGenesis(), 0);
-    EXPECT_EQ(RomSize, 0u);
+    for (int family = 0; family < 2; family++) {
+        const char* game = family ? "game.sms" : "game.bin";
+        const RomBytes whole = MakeStoredZip({{"readme.txt", RomBytes(10, 'x')}, {game, rom}});
+        // Where the second member's data and the second directory header start.
+        const size_t data = 30 + 10 + 10 + 30 + 8, header = data + rom.size() + 46 + 10;
+        auto patched = [&](size_t at, u8 value) {
+            RomBytes b = whole;
+            b[at] ^= value;
+            return b;
+        };
+        struct Case {
+            const char* file;
+            RomBytes bytes;
+            u8 error;
+        };
+        const Case cases[] = {
+            {"none.zip",
+             MakeStoredZip({{family ? "game.bin" : "game.sms", rom}, {"readme.txt", RomBytes(10)}}),
+             RomLoadErrorZipNoMember},
+            {"cut.zip", RomBytes(whole.begin(), whole.begin() + (long)whole.size() / 2),
+             RomLoadErrorZipDamaged},
+            {"directory.zip", patched(header, 0x40), RomLoadErrorZipDamaged},  // not a header's signature
+            {"noise.zip", RomBytes(3000, 0x33), RomLoadErrorZipDamaged},
+            {"data.zip", patched(data + 0x300, 0xFF), RomLoadErrorZipExtract},  // its CRC no longer matches
+            {"crc.zip", MakeStoredZip({{game, rom, 0x12345678}}), RomLoadErrorZipExtract},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(game) + " in " + c.file);
+            Offer(c.file, c.bytes);
+            EXPECT_EQ(family ? RomLoadSms() : RomLoadGenesis(), 0);
+            EXPECT_EQ(RomLoadError, c.error);
+            EXPECT_EQ(RomSize, 0u);
+            const char *text = nullptr, *caption = nullptr;
+            ASSERT_EQ(RomLoadErrorBox(RomLoadError, family, &text, &caption), 1);
+            EXPECT_STREQ(caption, "ROM \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED.");
+            if (c.error == RomLoadErrorZipNoMember)
+                EXPECT_EQ(text, noGame[family]);
+            else
+                EXPECT_NE(strstr(text, damaged), nullptr) << text;
+        }
+        // The whole archive loads its game.
+        Offer("whole.zip", whole);
+        EXPECT_EQ(family ? RomLoadSms() : RomLoadGenesis(), 1);
+        EXPECT_EQ(memcmp(MdRomImage, rom.data(), rom.size()), 0);
+    }
 }
 
 TEST_F(CartFixture, AutomaticRegionSelectsTheMachineForIt) {

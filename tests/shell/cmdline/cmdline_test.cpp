@@ -196,8 +196,8 @@ TEST_F(OpenFixture, RefusedFileLeavesTheRunningGame) {
         {"none.zip", MakeStoredZip({{"y.txt", rom}}), OpenKindMegaDrive, RomLoadErrorZipNoMember, notFound},
         {"family.zip", MakeStoredZip({{"y.sms", rom}}), OpenKindMegaDrive, RomLoadErrorZipNoMember, notFound},
         {"cut.zip", RomBytes(zip.begin(), zip.begin() + (long)zip.size() / 2), OpenKindMegaDrive,
-         RomLoadErrorZipNoMember, notFound},
-        {"noise.zip", noise, OpenKindMegaDrive, RomLoadErrorZipNoMember, notFound},
+         RomLoadErrorZipDamaged, notFound},
+        {"noise.zip", noise, OpenKindMegaDrive, RomLoadErrorZipDamaged, notFound},
         // The claim alone refuses it, before a block that large is allocated or inflated,
         // whether its bytes could inflate to it or not.
         {"claims.zip", claiming(0x2000, 0x700000), OpenKindMegaDrive, RomLoadErrorTooLarge, large},
@@ -253,9 +253,8 @@ TEST_F(OpenFixture, UnknownFilesAreRefusedAloud) {
     RomBytes zip = MakeStoredZip({{"y.bin", rom}});
     const Case cases[] = {
         {"none.zip", MakeStoredZip({{"y.txt", rom}}), RomLoadErrorZipNoMember, true},
-        {"cut.zip", RomBytes(zip.begin(), zip.begin() + (long)zip.size() - 10), RomLoadErrorZipNoMember,
-         true},
-        {"noise.zip", RomBytes(3000, 0x33), RomLoadErrorZipNoMember, true},
+        {"cut.zip", RomBytes(zip.begin(), zip.begin() + (long)zip.size() - 10), RomLoadErrorZipDamaged, true},
+        {"noise.zip", RomBytes(3000, 0x33), RomLoadErrorZipDamaged, true},
         {"notes.txt", rom, RomLoadErrorUnknownKind, false},
     };
     const std::vector<u8> loadError =
