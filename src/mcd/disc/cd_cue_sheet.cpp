@@ -1,17 +1,21 @@
 // Disc images from a CUE sheet: one function per keyword (FILE, TRACK, INDEX, PREGAP) over
 // one parser record. Everything that comes from the sheet is bounded: a line that does not
-// parse, a path that does not fit or a track file that does not open gives no disc and a
-// message naming the line.
+// parse, a path that does not fit or a data track whose file does not open gives no disc and
+// a message naming the line or the file. An audio track whose file does not open is three
+// seconds of silence, and the player is told once which file is missing.
 #include <cstdio>
 #include <cstring>
 
 #include "common/strfmt.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/disc/cd_track_list_internal.h"
+#include "shell/core_services.h"  // OsdMaxChars
 
 namespace {
 
 enum { CueLineSize = 520 };  // 519 characters per read
+// Missing track files named on the screen; more are counted in one message after them.
+enum { CueMissingNamed = 3 };
 
 // mm:ss:ff from fixed positions, any separator; false when a digit is missing.
 bool ParseTime(const char* s, u64* sectors) {
@@ -56,6 +60,11 @@ struct CueParser {
     u64 lastIndex = 0;
     char path[CdTrackPathSize] = {};
     unsigned line = 0;
+    // The current file did not open: its tracks read as silence, and only audio may.
+    bool fileMissing = false;
+    u32 missingCount = 0;
+    u32 missingTrack[CueMissingNamed] = {};
+    char missingName[CueMissingNamed][OsdMaxChars + 1] = {};
 };
 
 u64 RestOfFile(const CueParser& p) {
@@ -103,13 +112,32 @@ bool CueFile(CueParser& p, const char* rest) {
     } else {
         info = CdPlainInfo(p.path);
     }
-    if (!info.opened) {
-        CdCannotOpenTrack(p.path);
-        return false;
-    }
-    p.fileLength = info.length;
-    p.dataOffset = info.dataOffset;
+    // Whether a file that did not open is refused waits for its TRACK line's mode.
+    p.fileMissing = !info.opened;
+    p.fileLength = info.opened ? info.length : CdMissingFileLength;
+    p.dataOffset = info.opened ? info.dataOffset : 0;
     return true;
+}
+
+// A missing file is named once, with the first of its tracks.
+void CueNoteMissing(CueParser& p) {
+    if (p.missingCount < CueMissingNamed) {
+        p.missingTrack[p.missingCount] = (u32)p.track + 1;
+        StrCopy(p.missingName[p.missingCount], sizeof p.missingName[0], p.path + CdFolderLength(p.path));
+    }
+    p.missingCount++;
+}
+
+void CueTellMissing(const CueParser& p) {
+    char text[OsdMaxChars + 1];
+    for (u32 i = 0; i < p.missingCount && i < CueMissingNamed; i++) {
+        StrFormat(text, sizeof text, "Missing track %02u: %s", p.missingTrack[i], p.missingName[i]);
+        CdPostMessage(text);
+    }
+    if (p.missingCount > CueMissingNamed) {
+        StrFormat(text, sizeof text, "%u more track files missing", p.missingCount - CueMissingNamed);
+        CdPostMessage(text);
+    }
 }
 
 bool CueTrack(CueParser& p, const char* rest) {
@@ -138,6 +166,14 @@ bool CueTrack(CueParser& p, const char* rest) {
         size = 2448;
     }
     t.sectorSize = size;
+    if (p.fileMissing) {
+        // Silence stands in for music, never for the game's data.
+        if (p.data) {
+            CdCannotOpenTrack(p.path);
+            return false;
+        }
+        if (!sameFile) CueNoteMissing(p);
+    }
     p.prevSectorSize = sameFile ? CdTrackList.tracks[p.track - 1].sectorSize : size;
     // Until its INDEX 01 a track starts where the running position is.
     t.fileOffset = (u32)p.dataOffset;
@@ -236,4 +272,5 @@ void CdParseCueFile(const char* sheet) {
     end.startLba = (u32)leadOut;
     CdTrackList.totalSectors = (u32)leadOut;
     CdTrackList.lastLba = -1;
+    CueTellMissing(p);
 }

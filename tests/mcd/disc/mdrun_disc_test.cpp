@@ -74,6 +74,10 @@ TEST_F(MdrunDisc, GeneratedDiscsRunAndBrokenOnesAreRefused) {
               "FILE \"Game.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
               "FILE \"Game 02.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 00 00:00:00\n    INDEX 01 00:00:10\n");
     WriteText("broken.cue", "FILE \"Gone.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
+    // A missing audio file plays as silence: the disc runs.
+    WriteText("silent.cue",
+              "FILE \"Game.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
+              "FILE \"Gone 02.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
     WriteBytes("plain.iso", std::vector<u8>(4096, 0));
     // The header's name and the data track with the WAV companion.
     const std::string named = "disc \"DRAVIK TEST DISC" + std::string(32, ' ') + "\": 2 tracks";
@@ -97,6 +101,7 @@ TEST_F(MdrunDisc, GeneratedDiscsRunAndBrokenOnesAreRefused) {
         {"Game.bin", stub, 0, kNamed},
         {"game.cue", stub, 0, kNamed},
         {"broken.cue", stub, 1, "Gone.bin: cannot open this track file"},
+        {"silent.cue", stub, 0, kNamed},
         {"plain.iso", stub, 1, "no Mega-CD image"},
         {"missing.cue", stub, 1, "Cannot open the CUE sheet"},
         // A disc is no cartridge: without a BIOS it is refused, not run as one.

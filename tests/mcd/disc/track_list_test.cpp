@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "disc_fixture.h"
+#include "video/video.h"
 
 namespace {
 
@@ -174,6 +175,96 @@ TEST_F(DiscCue, HostileSheetsGiveNoDiscAndAMessage) {
     EXPECT_EQ(CdDiscStatus, 0x80);
 }
 
+// The on-screen message area after the main thread shows what the disc side posted, and
+// the same area with the given messages shown by themselves.
+std::vector<u8> PostedShown() {
+    OsdClearMessages();
+    CdShowMessages();
+    std::vector<u8> v(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap);
+    OsdClearMessages();
+    return v;
+}
+std::vector<u8> ShownAlone(const std::vector<std::string>& texts) {
+    OsdClearMessages();
+    for (const std::string& t : texts) OsdMessage("%s", t.c_str());
+    std::vector<u8> v(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap);
+    OsdClearMessages();
+    return v;
+}
+
+// An audio track whose file is missing is three seconds of silence: the disc runs, and the
+// player is told once which file is missing. A missing data track still gives no disc.
+TEST_F(DiscCue, MissingAudioFilesPlayAsSilenceAndAreToldOnce) {
+    const u32 D = CdTocDataTrack;
+    WriteTagged("data.iso", 1, 100 * 2048);
+    WriteTagged("t03.wav", 2, 44 + 40 * 2352, WavHeader(16));
+    const std::string data = "FILE data.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n";
+    const std::string t03 = "FILE t03.wav WAVE\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n";
+    std::string five = data;
+    for (int i = 2; i <= 6; i++)
+        five += "FILE gone" + std::to_string(i) + ".wav WAVE\nTRACK 0" + std::to_string(i) + " AUDIO\n";
+    struct Case {
+        const char* name;
+        std::string sheet;
+        std::vector<Expect> tracks;
+        u32 total;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"a missing WAV between two files",
+         data + "FILE \"C:\\music\\gone.wav\" WAVE\nTRACK 02 AUDIO\nINDEX 00 00:00:00\nINDEX 01 00:02:00\n" +
+             t03,
+         {{D, 0, 2048}, {250, 150 * 2352, 2352}, {325, 44, 2352}},
+         365,
+         {"Missing track 02: gone.wav"}},
+        {"two tracks of one missing file, told once",
+         data +
+             "FILE gone.bin BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\nTRACK 03 AUDIO\nINDEX 01 00:01:00\n",
+         {{D, 0, 2048}, {100, 0, 2352}, {175, 75 * 2352, 2352}},
+         325,
+         {"Missing track 02: gone.bin"}},
+        {"a missing MP3",
+         data + "FILE gone.mp3 MP3\nTRACK 02 AUDIO\n" + t03,
+         {{D, 0, 2048}, {100, 0, 2352}, {325, 44, 2352}},
+         365,
+         {"Missing track 02: gone.mp3"}},
+        {"five missing files: three named, the rest counted",
+         five,
+         {{D, 0, 2048}, {100, 0, 2352}, {325, 0, 2352}, {550, 0, 2352}, {775, 0, 2352}, {1000, 0, 2352}},
+         1225,
+         {"Missing track 02: gone2.wav", "Missing track 03: gone3.wav", "Missing track 04: gone4.wav",
+          "2 more track files missing"}},
+        {"every file there", data + t03, {{D, 0, 2048}, {100, 44, 2352}}, 140, {}},
+    };
+    const std::vector<u8> nothing = ShownAlone({});
+    PostedShown();  // what earlier cases left
+    std::vector<u8> sector(2448);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText("game.cue", c.sheet);
+        CdDiscStatus = 0;
+        CdParseCueFile(Path("game.cue").c_str());
+        EXPECT_STREQ(CdOpenError, "");
+        ExpectTracks(c.tracks, c.total);
+        EXPECT_EQ(CdDiscStatus, 0);
+        EXPECT_EQ(PostedShown(), ShownAlone(c.told));
+        // The silent sectors read as zeros, and say nothing again.
+        ASSERT_TRUE(CdTrackListBuildToc());
+        memset(sector.data(), 0xAA, sector.size());
+        CdTrackListReadSector((s32)c.tracks[1].start + 10, sector.data());
+        if (c.told.size()) EXPECT_EQ(std::count(sector.begin(), sector.begin() + 2352, 0), 2352);
+        CdFreeToc();
+        EXPECT_EQ(PostedShown(), nothing);
+    }
+    EXPECT_EQ(CdTrackList.tracks[1].flags, 0u);
+    // Silence never stands in for the game's data: no disc, and nothing told of silence.
+    WriteText("game.cue", data + "FILE gone.bin BINARY\nTRACK 02 MODE1/2352\nINDEX 01 00:00:00\n");
+    CdParseCueFile(Path("game.cue").c_str());
+    EXPECT_EQ(CdTrackList.trackCount, 0u);
+    EXPECT_EQ(std::string(CdOpenError).find("gone.bin: cannot open this track file"), 0u) << CdOpenError;
+    EXPECT_EQ(PostedShown(), nothing);
+}
+
 // The screen shows 64 characters of the refusal: the missing file's own name comes first.
 TEST_F(DiscCue, MissingTrackFilesAreNamedFirst) {
     const std::string deep = std::string(60, 'd') + "/" + std::string(60, 'e') + "/";
@@ -188,7 +279,7 @@ TEST_F(DiscCue, MissingTrackFilesAreNamedFirst) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteText(deep + "game.cue", std::string(c.line) + "\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n");
+        WriteText(deep + "game.cue", std::string(c.line) + "\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n");
         CdParseCueFile(Path(deep + "game.cue").c_str());
         EXPECT_EQ(CdTrackList.trackCount, 0u);
         const std::string error = CdOpenError;
