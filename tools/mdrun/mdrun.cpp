@@ -270,7 +270,10 @@ static bool start_machine(const MdRunOptions& o) {
     CurrentWaveFormat = 2;
     if (o.bios)
         return MdRunStartMegaCd(o.bios, o.mcdCart ? o.rom : nullptr, MdRunDisc(o), o.region, load_cartridge);
-    if (!(sms ? SmsInit(o.region, CurrentWaveFormat, 0) : MdPowerOn(o.region, CurrentWaveFormat, 0))) {
+    // Selected as the program selects it before loading a cartridge: the selection installs
+    // the links the add-ons start through (the 32X's), and with a region given the loader
+    // does not select the machine again.
+    if (!SysSelectMachine(SysMachine, o.region, CurrentWaveFormat, 0)) {
         fprintf(stderr, "mdrun: out of memory\n");
         return false;
     }
