@@ -376,13 +376,8 @@ static int write_outputs(const MdRunOptions& o) {
     return status;
 }
 
-int main(int argc, char** argv) {
-    MdRunOptions o;
-    if (!MdRunParseOptions(argc, argv, &o)) {
-        usage();
-        return 2;
-    }
-    if (!start_machine(o)) return 1;
+// The run on the started machine; the exit status.
+static int run_machine(const MdRunOptions& o) {
     char error[512];
     std::vector<MdRunPadEvent> events;
     if (o.script && !MdRunLoadScript(o.script, &events, error, sizeof(error))) {
@@ -419,6 +414,19 @@ int main(int argc, char** argv) {
     status |= write_outputs(o);
     fprintf(stderr, "mdrun: %ld frames in %.3f s: %.0f fps (%ld converted for presenting)\n", o.frames,
             seconds, seconds > 0 ? o.frames / seconds : 0.0, converted);
+    return status;
+}
+
+int main(int argc, char** argv) {
+    MdRunOptions o;
+    if (!MdRunParseOptions(argc, argv, &o)) {
+        usage();
+        return 2;
+    }
+    if (!start_machine(o)) return 1;
+    const int status = run_machine(o);
+    // On every exit, a refusal's too: the disc's worker thread ends before the runner does,
+    // or the runner aborts on its way out.
     if (o.bios) MdRunStopMegaCd();
     MarsFreeBuffers();
     MdFreeBuffers();
