@@ -230,6 +230,14 @@ void ApplyStamp() {
     s.repeat &= 1;
     s.mode &= 3;
     s.position &= 7;
+    // What a line indexes and counts by, in the ranges a start gives them: a lying file
+    // must not send the drawing outside its tables nor round for ever.
+    s.dotOffsetX &= 7;
+    s.width &= 0x1FF;
+    s.linesLeft &= 0xFF;
+    s.lineCost = s.width * 4;
+    // A line's time is within a few lines' cycles of zero; far outside, its sums overflow.
+    if (StampLineTime < -0x10000 || StampLineTime > 0x10000) StampLineTime = 0;
     StampBusy &= 1;
 }
 

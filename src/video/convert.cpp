@@ -42,7 +42,7 @@ void VidBlackLine(const VidTargetView& t, s32 y) {
 }
 
 void VidFrameStart(const VidTargetView& t, u8 clearCode, s32 clearLines) {
-    VdpLineColorPtr = VdpLineColors[0];
+    VdpLineColorPtr = VidLineColorsBegin();
     if (VidClearMode == clearCode) return;
     for (s32 y = 0; y < clearLines; y++) VidBlackLine(t, y);
     VidClearCount++;
@@ -52,7 +52,7 @@ void VidFrameStart(const VidTargetView& t, u8 clearCode, s32 clearLines) {
 bool VidApplyLineColors() {
     u32* r = VdpLineColorPtr;
     // A pointer already past the last record has nothing more to give.
-    if (r < VdpLineColors[0] || r >= VdpLineColors[0] + VdpLineColorRecords * VdpLineColorWords) return false;
+    if (r < VidLineColorsBegin() || r >= VidLineColorsEnd()) return false;
     VdpLineColorPtr = r + VdpLineColorWords;
     if (!(r[0] & 0x03000000)) return false;
     u32* normal = VdpColorTables[0];

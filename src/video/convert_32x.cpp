@@ -176,8 +176,8 @@ void compose_line(u16* out, const u8* record, const u8* fb, u32 entry, bool blan
 void border_line(const VidTargetView& t, Layout layout, u32 n) {
     const u8* record = VidLineRecord(n);
     // The change record is skipped unapplied.
-    u32* const end = VdpLineColors[0] + VdpLineColorRecords * VdpLineColorWords;
-    if (VdpLineColorPtr >= VdpLineColors[0] && VdpLineColorPtr < end) VdpLineColorPtr += VdpLineColorWords;
+    if (VdpLineColorPtr >= VidLineColorsBegin() && VdpLineColorPtr < VidLineColorsEnd())
+        VdpLineColorPtr += VdpLineColorWords;
     const u16 colour = (GenBorderDisable & 1) ? 0 : (u16)VdpColorTables[0][record[VdpLinePixels]];
     const s32 width = layout == kNormal ? 320 : 640;
     for (s32 x = 0; x < width; x++) VidScratchLine[x] = colour;

@@ -39,6 +39,11 @@ void VidBlackLine(const VidTargetView& t, s32 y);
 // over clearLines lines of the layout width.
 void VidFrameStart(const VidTargetView& t, u8 clearCode, s32 clearLines);
 
+// The colour change records as one run of words: the record pointer steps through all of
+// them, so its bounds are those of the whole array, not of its first record.
+inline u32* VidLineColorsBegin() { return &VdpLineColors[0][0]; }
+inline u32* VidLineColorsEnd() { return VidLineColorsBegin() + VdpLineColorRecords * VdpLineColorWords; }
+
 // Line record i of the line buffer (0..480).
 inline const u8* VidLineRecord(u32 i) { return VdpLineBuffer + i * VdpLineSlotBytes; }
 // Colour table chosen by the header's bit 7.

@@ -113,6 +113,30 @@ TEST_F(McdState, SubCpuAndStampPointers) {
     EXPECT_LE(s.map, 2);
 }
 
+// The graphics unit's counts and its line's time from a lying file, with an operation
+// running: the lines it draws stay inside their tables, and the operation ends.
+TEST_F(McdState, StampCountsFromALyingFileStayInRange) {
+    const Bytes good = Save();
+    const u8 fills[] = {0xFF, 0x7F, 0x55};
+    for (u8 fill : fills) {
+        Bytes file = good;
+        // From the line's time (after the pointers) to the record's end, then busy.
+        for (u32 at = 0xEF23C; at < 0xEF272; at++) file[kBlock + at] = fill;
+        file[kBlock + 0xEF272] = 1;
+        ASSERT_EQ(Load(file), 1) << (int)fill;
+        const StampStateRecord& st = StampState;
+        EXPECT_LE(st.dotOffsetX, 7u) << (int)fill;
+        EXPECT_LE(st.width, 0x1FFu) << (int)fill;
+        EXPECT_LE(st.linesLeft, 255u) << (int)fill;
+        EXPECT_EQ(st.lineCost, st.width * 4) << (int)fill;
+        EXPECT_LE(StampLineTime < 0 ? -(s64)StampLineTime : (s64)StampLineTime, 0x10000) << (int)fill;
+        ASSERT_EQ(StampBusy, 1) << (int)fill;
+        // One call a line: 255 lines of 2044 cycles take well under 2000 lines.
+        for (int line = 0; line < 2000 && StampBusy; line++) StampAdvance();
+        EXPECT_EQ(StampBusy, 0) << (int)fill;
+    }
+}
+
 TEST_F(McdState, FilesWithoutTheBlockChangeNothing) {
     Bytes file = Save();
     McdPrgRam[5] = 0x5A;

@@ -271,7 +271,10 @@ static bool start_machine(const MdRunOptions& o) {
     CurrentWaveFormat = 2;
     if (o.bios)
         return MdRunStartMegaCd(o.bios, o.mcdCart ? o.rom : nullptr, MdRunDisc(o), o.region, load_cartridge);
-    if (!(sms ? SmsInit(o.region, CurrentWaveFormat, 0) : MdPowerOn(o.region, CurrentWaveFormat, 0))) {
+    // Selected as the program selects it before loading a cartridge: the selection installs
+    // the links the add-ons start through (the 32X's), and with a region given the loader
+    // does not select the machine again.
+    if (!SysSelectMachine(SysMachine, o.region, CurrentWaveFormat, 0)) {
         fprintf(stderr, "mdrun: out of memory\n");
         return false;
     }
@@ -374,13 +377,8 @@ static int write_outputs(const MdRunOptions& o) {
     return status;
 }
 
-int main(int argc, char** argv) {
-    MdRunOptions o;
-    if (!MdRunParseOptions(argc, argv, &o)) {
-        usage();
-        return 2;
-    }
-    if (!start_machine(o)) return 1;
+// The run on the started machine; the exit status.
+static int run_machine(const MdRunOptions& o) {
     char error[512];
     std::vector<MdRunPadEvent> events;
     if (o.script && !MdRunLoadScript(o.script, &events, error, sizeof(error))) {
@@ -417,6 +415,19 @@ int main(int argc, char** argv) {
     status |= write_outputs(o);
     fprintf(stderr, "mdrun: %ld frames in %.3f s: %.0f fps (%ld converted for presenting)\n", o.frames,
             seconds, seconds > 0 ? o.frames / seconds : 0.0, converted);
+    return status;
+}
+
+int main(int argc, char** argv) {
+    MdRunOptions o;
+    if (!MdRunParseOptions(argc, argv, &o)) {
+        usage();
+        return 2;
+    }
+    if (!start_machine(o)) return 1;
+    const int status = run_machine(o);
+    // On every exit, a refusal's too: the disc's worker thread ends before the runner does,
+    // or the runner aborts on its way out.
     if (o.bios) MdRunStopMegaCd();
     MarsFreeBuffers();
     MdFreeBuffers();

@@ -48,10 +48,11 @@ struct MdrunDisc : DiscFolder {
     }
     // With `bios` empty, no --bios at all.
     int Run(const std::string& disc, std::string* err,
-            const std::string& bios = DRAVIK_MCD_TEST_ROMS "/stub_bios.bin") {
+            const std::string& bios = DRAVIK_MCD_TEST_ROMS "/stub_bios.bin",
+            const std::string& options = "") {
         std::string errFile = Path("stderr.txt");
         std::string cmd = std::string(DRAVIK_MDRUN) + (bios.empty() ? "" : " --bios '" + bios + "'") + " '" +
-                          disc + "' --frames 3 --skip-render 2>'" + errFile + "' >/dev/null";
+                          disc + "' --frames 3 --skip-render " + options + " 2>'" + errFile + "' >/dev/null";
         int rc = system(cmd.c_str());
         FILE* f = fopen(errFile.c_str(), "r");
         err->clear();
@@ -114,6 +115,29 @@ TEST_F(MdrunDisc, GeneratedDiscsRunAndBrokenOnesAreRefused) {
         SCOPED_TRACE(std::string(c.disc) + " with " + (c.bios.empty() ? "no BIOS" : c.bios));
         std::string err;
         EXPECT_EQ(Run(Path(c.disc), &err, c.bios), c.rc) << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
+}
+
+// A refusal after the disc opened ends the run with its message and status 1: the drive's
+// worker thread is stopped on that way out too, else the runner aborts at its exit.
+TEST_F(MdrunDisc, RefusalsAfterTheDiscOpenedEndTheRun) {
+    MakeIso("Game.iso");
+    WriteBytes("short.state", std::vector<u8>(1000, 0));
+    struct Case {
+        std::string options;
+        const char* message;  // in stderr
+    };
+    const Case cases[] = {
+        {"--load-state '" + Path("short.state") + "'", "is not a state of this machine"},
+        {"--cheat ZZZ", "not a cheat code"},
+        {"--input '" + Path("missing.txt") + "'", "cannot open"},
+        {"--wav '" + Path("none/x.wav") + "'", "cannot write"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        std::string err;
+        EXPECT_EQ(Run(Path("Game.iso"), &err, DRAVIK_MCD_TEST_ROMS "/stub_bios.bin", c.options), 1) << err;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
     }
 }
