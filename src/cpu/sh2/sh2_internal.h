@@ -229,8 +229,8 @@ inline const u8* Relative(Sh2Context* c, u32 target) {
 }
 // ---- the common tail
 // Threaded builds charge the cost here and go straight on to the next routine (a tail
-// call); elsewhere (no optimisation, so no guaranteed tail calls) the loop charges it and
-// checks the block after every instruction.
+// call, which the optimiser makes); in the loop form a routine returns to the run loop,
+// which charges it and checks the block after every instruction.
 //
 // A threaded chain needs no test of the block's end or of the host stack per instruction:
 // the run loop starts it with a part of the budget small enough that the PC cannot run
@@ -239,11 +239,14 @@ inline const u8* Relative(Sh2Context* c, u32 target) {
 // the frames a chain can nest where the compiler made a real call instead of a tail call.
 // Straight-line routines keep that true by themselves; a routine that moves the PC
 // otherwise tests it again (SH2_JUMP) and returns to the loop when it fails.
-#if defined(__OPTIMIZE__) && (defined(__x86_64__) || defined(__i386__))
-#define SH2_THREADED 1
-#else
-#define SH2_THREADED 0
+//
+// The form is the build's choice (DRAVIK_SH2_THREADED, set for the component and for the
+// programs that include this header), not the compiler's: the other form is built and
+// tested too.
+#if !defined(DRAVIK_SH2_THREADED)
+#error "DRAVIK_SH2_THREADED (0 or 1) names the SH-2 dispatch form"
 #endif
+#define SH2_THREADED DRAVIK_SH2_THREADED
 // Most cycles one chain runs on.
 enum : s32 { kSh2ChainCycles = 256 };
 // Whether the chain may go on at host PC `pc` with `budget` (not negative; a negative one
