@@ -282,8 +282,10 @@ inline bool ChainFits(const u8* pc, s32 budget) {
 // fourth register for its jump to the next one and saves and restores one; by hand the
 // jump goes through the table with the next index in EDX. (Threaded chains only.) Their
 // tail: `cost` cycles off the budget, then on to the next routine, or back to the loop
-// with the budget stored once it is below zero.
-#if SH2_THREADED && defined(__i386__)
+// with the budget stored once it is below zero. They return the step in EDX:EAX, as
+// MinGW's convention returns an 8-byte record; others (System V's i386 returns it through
+// memory) take the compiled routines.
+#if SH2_THREADED && defined(__i386__) && defined(__MINGW32__)
 #define SH2_X86 1
 #define SH2_X86_NEXT(cost) SH2_X86_TAIL("$" #cost)
 #define SH2_X86_TAIL(cost)              \
