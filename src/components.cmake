@@ -11,6 +11,7 @@ dravik_component(z80     PATTERNS cpu/z80/*.cpp DEPS common)
 # The call-return form of the 68000 and the lock-step run of the Mega-CD's two 68000s.
 dravik_component(m68k_lockstep PATTERNS cpu/m68k_lockstep/*.cpp DEPS common m68k)
 dravik_component(sh2     PATTERNS cpu/sh2/*.cpp DEPS common)
+target_compile_definitions(dravik_sh2 PRIVATE DRAVIK_SH2_THREADED=$<BOOL:${DRAVIK_SH2_THREADED}>)
 dravik_component(vdp     PATTERNS md/vdp/*.cpp DEPS common sys config m68k)
 dravik_component(sound   PATTERNS sound/*.cpp DEPS common sys config)
 dravik_component(video   PATTERNS video/*.cpp DEPS common sys config zip vdp input mcd mars)

@@ -83,6 +83,10 @@ void MarsRaiseVInt();
 void MarsRaiseHInt();
 // Fills the SH-2s' data map and installs the fetch rule below as their Sh2FetchSelect.
 void MarsInstallSh2Map();
+// The SH-2s reach SDRAM, the cartridge's reads and the frame buffer through direct
+// entries that do what the map's routines do; off, every access takes the routines. Read
+// where the entries are set: the map's install (MarsStart) and each run's frame buffer.
+extern bool MarsSkipMapRoutines;
 // The SH-2s' fetch rule over the 32X's buffers (null: reads 0xFF): own cache data for
 // 0xC0000000-0xC0003FFF; then, with bits 31-28 cleared, 0x02000000-0x023FFFFF the
 // cartridge (4 MB), 0x06000000-0x0603FFFF SDRAM (256 KB), anything else the CPU's boot

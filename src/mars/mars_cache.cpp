@@ -138,7 +138,8 @@ void Sh2CacheEnable() {
 }
 
 void Sh2CacheDisable() {
-    Sh2SetDirect(0x06, MarsSdram, MarsSdram, MarsSdramSize);
+    u8* direct = MarsSkipMapRoutines ? MarsSdram : nullptr;
+    Sh2SetDirect(0x06, direct, direct, MarsSdramSize);
     set_sdram(Sh2SdramReadByte, Sh2SdramReadWord, Sh2SdramReadLong, Sh2SdramWriteByte, Sh2SdramWriteWord,
               Sh2SdramWriteLong);
     set_purge(Sh2UnmappedWrite);

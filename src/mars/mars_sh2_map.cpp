@@ -6,6 +6,7 @@
 #include "md/md.h"
 
 static u8 Sh2ScratchArea[0x1000];
+bool MarsSkipMapRoutines = true;
 MarsFetchBuffers MarsFetchMemory = {};
 
 static void mirror(Sh2FetchBlock* b, const u8* buffer, u32 address, u32 size) {
@@ -199,8 +200,10 @@ void MarsInstallSh2Map() {
         Sh2OnChipWriteLong);
     // SDRAM and the cartridge's reads cost nothing and wrap only at the buffer's end: the
     // core takes them straight (the cache model takes the cached SDRAM window back).
-    for (u32 r : {0x06u, 0x26u}) Sh2SetDirect(r, MarsSdram, MarsSdram, MarsSdramSize);
-    for (u32 r : {0x02u, 0x22u}) Sh2SetDirect(r, MdRomImage, nullptr, MdRomImageSize);
+    u8* sdram = MarsSkipMapRoutines ? MarsSdram : nullptr;
+    u8* cart = MarsSkipMapRoutines ? MdRomImage : nullptr;
+    for (u32 r : {0x06u, 0x26u}) Sh2SetDirect(r, sdram, sdram, MarsSdramSize);
+    for (u32 r : {0x02u, 0x22u}) Sh2SetDirect(r, cart, nullptr, MdRomImageSize);
     MarsMapFrameBuffer();
 }
 
@@ -208,7 +211,7 @@ void MarsInstallSh2Map() {
 // image, and word and long writes below the image (a byte keeps its routine: a zero byte
 // is not written; the image keeps the routine for its zero bytes).
 void MarsMapFrameBuffer() {
-    u8* fb = MarsFrameBuffer ? MarsDrawBuffer() : nullptr;
+    u8* fb = MarsFrameBuffer && MarsSkipMapRoutines ? MarsDrawBuffer() : nullptr;
     const u32 writeWait = (u32)fb_wait(2) + 1;
     // Mostly as the last run left them (no buffer: both entries empty, wait 0).
     const Sh2DirectRegion& now = Sh2MemDirect.write[0x04];

@@ -11,6 +11,7 @@ u16 Vid32xMdLine[320];
 u8 Vid32xMdIndex[320];
 u16 Vid32xHalfMask = 0xF7DE;
 u16 Vid32xQuarterMask = 0xE79C;
+bool Vid32xSkipTransparentLines = true;
 
 namespace {
 
@@ -121,7 +122,7 @@ void compose_line(u16* out, const u8* record, const u8* fb, u32 entry, bool blan
     const u8 header = record[0];
     const u32* table = VdpColorTables[(M != kRunLength && (header & 0x80)) ? 1 : 0];
     // Most lines show no Mega Drive pixel: the pixel rule needs no look at them.
-    if (blankAlone || !md_shows(record + VdpLinePixels, Narrow ? 256 : 320))
+    if (blankAlone || (Vid32xSkipTransparentLines && !md_shows(record + VdpLinePixels, Narrow ? 256 : 320)))
         return plain_line<M>(out, fb, entry);
     if (Narrow) prepare(record, table);
     const u8* md = record + VdpLinePixels;

@@ -51,6 +51,9 @@ void VidConvertFrame();
 // The TV layouts of VidConvertFrame (convert_tv.cpp).
 void VidRenderTv();
 void VidRenderTvInterlace();
+// The 32X picture over a Mega Drive line with no pixel showing is the 32X's alone: such a
+// line skips the pixel rule (off: every line takes it; read at each line).
+extern bool Vid32xSkipTransparentLines;
 
 // Applies the colour changes recorded for the line at VdpLineColorPtr and steps the pointer;
 // true when the record held changes.

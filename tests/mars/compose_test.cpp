@@ -374,3 +374,40 @@ TEST_F(MarsCompose, DirectColourWordsTakeTheTablesColours) {
     VidPixelFormat = VidPixelFormatRgb565;
     MarsBuildColourTable();
 }
+
+// One opaque Mega Drive pixel on a line shows under a 32X pixel behind it wherever it is:
+// in every byte of an 8-pixel block and in the last 64 columns, in both frame widths (a
+// 256-pixel frame's pixel at its prepared place), and the frame is the same whether lines
+// without such a pixel skip the pixel rule or not.
+TEST_F(MarsCompose, OneMegaDrivePixelShowsWhereverItIsOnTheLine) {
+    struct Case {
+        u8 width;
+        u32 x;        // in the record
+        s32 shownAt;  // in the composed line
+    } const cases[] = {
+        {0x28, 3, 3},     {0x28, 4, 4},     {0x28, 5, 5},     {0x28, 6, 6},     {0x28, 7, 7},
+        {0x28, 255, 255}, {0x28, 256, 256}, {0x28, 263, 263}, {0x28, 300, 300}, {0x28, 319, 319},
+        {0x20, 4, 5},     {0x20, 7, 9},     {0x20, 252, 315}, {0x20, 255, 319},
+    };
+    MarsRegs.bitmapMode = 1;  // packed pixels, PRI 0
+    memset(line(0), 1, 320);  // red, behind the Mega Drive
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << (int)k.width << " x " << k.x);
+        for (u32 n = 0; n < 240; n++) {
+            std::vector<u8> pixels(k.width == 0x28 ? 320 : 256, 0);
+            if (n == 8) pixels[k.x] = 5;
+            FillLine(n, k.width, pixels);
+        }
+        std::vector<u16> frames[2];
+        for (bool skip : {true, false}) {
+            Vid32xSkipTransparentLines = skip;
+            VdpFrameWidth = k.width;
+            render(Vid32xComposeNormal);
+            frames[skip] = target;
+        }
+        Vid32xSkipTransparentLines = true;
+        EXPECT_EQ(at(k.shownAt, 8), kMdColour);
+        EXPECT_EQ(at(k.shownAt == 3 ? 4 : 3, 8), kRed);
+        EXPECT_TRUE(frames[0] == frames[1]);
+    }
+}

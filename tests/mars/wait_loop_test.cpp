@@ -1,7 +1,7 @@
 // Wait loops skipped within a turn end exactly where they end when every pass runs: when
 // the other SH-2 or the 68000 writes what they read, when an interrupt's handler does,
-// when the fill clears FEN; and loops whose passes differ (a count, a store) are never
-// skipped.
+// when the fill clears FEN, at whatever cycle of a pass; and loops whose passes differ (a
+// count, a store) are never skipped.
 #include <vector>
 
 #include "mars/mars_internal.h"
@@ -28,12 +28,15 @@ struct MarsWaitLoops : MarsSdramProgram {
         MarsState = MarsStateRunning;
     }
     // Everything the two CPUs leave behind after each turn of the frame's alternation.
-    std::vector<std::vector<u8>> Run(u32 master, u32 slave, Event event, bool skip) {
+    // R4 and R5 are the master's at the start.
+    std::vector<std::vector<u8>> Run(u32 master, u32 slave, Event event, bool skip, u32 r4 = 0, u32 r5 = 0) {
         Sh2SkipWaitLoops = skip;
         memcpy(MarsSdram, program.data(), MarsSdramSize);
         MarsResetRegisters();
         Sh2ResetPair();
         Start(kSdram + master, kSdram + slave);
+        Sh2Master.r[4] = r4;
+        Sh2Master.r[5] = r5;
         std::vector<std::vector<u8>> turns;
         for (int i = 0; i < kSlices; i++) {
             if (i == 47 && event == kM68kWrite) MarsM68kWriteWord(0xA15122, 1);
@@ -83,6 +86,28 @@ TEST_F(MarsWaitLoops, SkippedLoopsEndWhereEveryPassEnds) {
             if (skipped[i] != every[i]) firstDifferent = i;
         EXPECT_EQ(firstDifferent, -1) << "the first turn that ends otherwise";
     }
+}
+
+// The fill's end moved a cycle at a time through the FEN loop's pass (its length three
+// cycles a word, the start after 1-3 passes of a 7-cycle count): the pass that reads FEN
+// clear comes at the same cycle whether the passes before it ran or were charged at once,
+// the read on the fill's last busy cycle included.
+TEST_F(MarsWaitLoops, FenWaitsEndWhereEveryPassEndsWhereverTheFillEnds) {
+    const u64 before = Sh2WaitLoopCyclesSkipped;
+    for (u32 delay = 1; delay <= 3; delay++) {
+        for (u32 length = 0; length < 48; length++) {
+            SCOPED_TRACE(testing::Message() << "length " << length << " delay " << delay);
+            const auto every = Run(0x2C0, 0x240, kNone, false, length, delay);
+            const auto skipped = Run(0x2C0, 0x240, kNone, true, length, delay);
+            ASSERT_EQ(every.size(), skipped.size());
+            int firstDifferent = -1;
+            for (int i = 0; i < kSlices && firstDifferent < 0; i++)
+                if (skipped[i] != every[i]) firstDifferent = i;
+            ASSERT_EQ(firstDifferent, -1) << "the first turn that ends otherwise";
+            ASSERT_EQ(Sh2Master.r[10], 0x600Du);
+        }
+    }
+    EXPECT_GT(Sh2WaitLoopCyclesSkipped, before);
 }
 
 #endif

@@ -198,7 +198,9 @@ const char* Sh2InstructionName(u16 opcode);
 
 // Replaces the entries of BF, BF/S and BRA back to the previous instruction and BRA to
 // itself with the idle-loop routines (DT/BF delay loops collapsed, NOP/BRA loops slept
-// through). The 32X start-up calls it; the entries stay installed.
+// through). The 32X start-up calls it; the entries stay installed. With Sh2SkipIdleLoops
+// off (on at the start) it puts the plain routines back instead: the switch is read here.
+extern bool Sh2SkipIdleLoops;
 void Sh2InstallIdleLoops();
 
 // ---- save states ----

@@ -229,8 +229,8 @@ inline const u8* Relative(Sh2Context* c, u32 target) {
 }
 // ---- the common tail
 // Threaded builds charge the cost here and go straight on to the next routine (a tail
-// call); elsewhere (no optimisation, so no guaranteed tail calls) the loop charges it and
-// checks the block after every instruction.
+// call, which the optimiser makes); in the loop form a routine returns to the run loop,
+// which charges it and checks the block after every instruction.
 //
 // A threaded chain needs no test of the block's end or of the host stack per instruction:
 // the run loop starts it with a part of the budget small enough that the PC cannot run
@@ -239,11 +239,14 @@ inline const u8* Relative(Sh2Context* c, u32 target) {
 // the frames a chain can nest where the compiler made a real call instead of a tail call.
 // Straight-line routines keep that true by themselves; a routine that moves the PC
 // otherwise tests it again (SH2_JUMP) and returns to the loop when it fails.
-#if defined(__OPTIMIZE__) && (defined(__x86_64__) || defined(__i386__))
-#define SH2_THREADED 1
-#else
-#define SH2_THREADED 0
+//
+// The form is the build's choice (DRAVIK_SH2_THREADED, set for the component and for the
+// programs that include this header), not the compiler's: the other form is built and
+// tested too.
+#if !defined(DRAVIK_SH2_THREADED)
+#error "DRAVIK_SH2_THREADED (0 or 1) names the SH-2 dispatch form"
 #endif
+#define SH2_THREADED DRAVIK_SH2_THREADED
 // Most cycles one chain runs on.
 enum : s32 { kSh2ChainCycles = 256 };
 // Whether the chain may go on at host PC `pc` with `budget` (not negative; a negative one
@@ -279,8 +282,10 @@ inline bool ChainFits(const u8* pc, s32 budget) {
 // fourth register for its jump to the next one and saves and restores one; by hand the
 // jump goes through the table with the next index in EDX. (Threaded chains only.) Their
 // tail: `cost` cycles off the budget, then on to the next routine, or back to the loop
-// with the budget stored once it is below zero.
-#if SH2_THREADED && defined(__i386__)
+// with the budget stored once it is below zero. They return the step in EDX:EAX, as
+// MinGW's convention returns an 8-byte record; others (System V's i386 returns it through
+// memory) take the compiled routines.
+#if SH2_THREADED && defined(__i386__) && defined(__MINGW32__)
 #define SH2_X86 1
 #define SH2_X86_NEXT(cost) SH2_X86_TAIL("$" #cost)
 #define SH2_X86_TAIL(cost)              \

@@ -299,12 +299,17 @@ OP(Sh2OpBraSelfIdle) {
     return Bra<false, true>(c, op, pc, budget);
 }
 
+bool Sh2SkipIdleLoops = true;
+
 void Sh2InstallIdleLoops() {
     Sh2BuildOpcodeTable();
-    Sh2OpcodeTable[0xFD8B] = Sh2SlotTable[0xFD8B] = Sh2OpBfDtLoop;
-    Sh2OpcodeTable[0xFD8F] = Sh2OpBfsDtLoop;
-    Sh2OpcodeTable[0xFDAF] = Sh2OpBraNopIdle;
-    Sh2OpcodeTable[0xFEAF] = Sh2OpBraSelfIdle;
+    const bool on = Sh2SkipIdleLoops;
+    // Off: the branches' own back forms, as the table builder puts them.
+    Sh2OpcodeTable[0xFD8B] = Sh2SlotTable[0xFD8B] =
+        on ? Sh2OpBfDtLoop : SH2_FAST((Bcc<false, true>), X86BfBack);
+    Sh2OpcodeTable[0xFD8F] = on ? Sh2OpBfsDtLoop : SH2_FAST((BccS<false, false, true>), X86BfsBack);
+    Sh2OpcodeTable[0xFDAF] = on ? Sh2OpBraNopIdle : Bra<false, true>;
+    Sh2OpcodeTable[0xFEAF] = on ? Sh2OpBraSelfIdle : Bra<false, true>;
 }
 
 const Sh2OpDef Sh2BranchOps[] = {

@@ -111,4 +111,27 @@ void Start(Sh2Context* c, u32 address) {
     Sh2FetchChanged();
 }
 
+SliceEnd EndOfSlice(const Sh2Context* c) {
+    SliceEnd e = {};
+    memcpy(e.r, c->r, sizeof e.r);
+    e.pc = c->pc;
+    e.sr = Sh2GetSr(c);
+    e.gbr = c->gbr;
+    e.vbr = c->vbr;
+    e.pr = c->pr;
+    e.mach = c->mach;
+    e.macl = c->macl;
+    e.cycles = c->cycles;
+    e.sleeping = c->sleeping;
+    // A quick digest of SDRAM: every slice of a run takes one.
+    u64 h = 0;
+    for (u32 i = 0; i < kSdramSize; i += 8) {
+        u64 w;
+        memcpy(&w, sdram + i, 8);
+        h = (h ^ w) * 0x100000001B3ull;
+    }
+    e.sdram = h;
+    return e;
+}
+
 }  // namespace sh2test

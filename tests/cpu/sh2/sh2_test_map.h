@@ -27,4 +27,14 @@ u32 Get32(u32 address);
 // A fresh context (master) with PC at `address`, R15 at the SDRAM top, SR mask 15.
 void Start(Sh2Context* c, u32 address);
 
+// What a slice leaves behind, for runs that must end every slice alike.
+struct SliceEnd {
+    u32 r[16], pc, sr, gbr, vbr, pr, mach, macl;
+    s32 cycles;
+    u8 sleeping;
+    u64 sdram;  // digest
+    bool operator==(const SliceEnd&) const = default;
+};
+SliceEnd EndOfSlice(const Sh2Context* c);
+
 }  // namespace sh2test

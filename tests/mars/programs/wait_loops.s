@@ -129,5 +129,27 @@ k_done: .long   0x600D
 k_sys2: .long   0x20004000
 k_spin: .long   1000
 
+! ---- 0x2C0: after R5 passes of a count fills R4 + 1 words and waits for FEN to clear,
+! so that the test moves the fill's end through every cycle of a pass
+        .org    0x2C0
+        mov.l   k_vdp2, r8
+        mov     r4, r0
+        mov.b   r0, @(5, r8)
+        mov     #0, r0
+        mov.w   r0, @(6, r8)
+1:      add     #-1, r5
+        nop
+        cmp/pl  r5
+        bt      1b                      ! 7 cycles a pass
+        mov.w   r0, @(8, r8)            ! the fill starts
+1:      mov.w   @(0x0A, r8), r0
+        tst     #2, r0
+        bf      1b
+        bra     done
+        nop
+
+        .align  2
+k_vdp2: .long   0x20004100
+
         .org    0x400 + 4 * 0x44
         .long   0x06000280
