@@ -52,6 +52,9 @@ void VidConvertFrame();
 // turns one off; off, the lines are converted pixel by pixel to the same picture.
 // VidEqualLineCopy: a run of equal lines is converted once and copied.
 extern bool VidEqualLineCopy;
+// VidFixedPictureCopy: the Game Gear's border picture is converted once, and the parts of a
+// line that match it are copied from there.
+extern bool VidFixedPictureCopy;
 
 // The TV layouts of VidConvertFrame (convert_tv.cpp).
 void VidRenderTv();

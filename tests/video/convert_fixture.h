@@ -65,6 +65,7 @@ class ConvertTest : public ::testing::Test {
         VidClearMode = 0x7F;
         VidClearCount = 0;
         VidEqualLineCopy = true;
+        VidFixedPictureCopy = true;
         UseTarget(640, 480);
     }
 
