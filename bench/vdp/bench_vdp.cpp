@@ -59,8 +59,10 @@ static void Scene(bool worst) {
 
 // The best of ten runs: the build machine is shared, and the quietest run is
 // the one that shows the renderer's own cost.
-static double Measure(u32 lines, bool shift) {
+// shortcuts: the plane lines' name cache and runs of names.
+static double Measure(u32 lines, bool shift, bool shortcuts = true) {
     VdpExpandByShift = shift;
+    VdpPlaneNameCache = VdpPlaneNameRuns = shortcuts;
     double best = 1e30;
     u32 chunk = lines / 10 + 1;
     for (int run = 0; run < 10; ++run) {
@@ -92,8 +94,9 @@ int main(int argc, char** argv) {
         Measure(lines / 10 + 1, false);  // warm up
         double table = Measure(lines, false);
         double shift = Measure(lines, true);
-        printf("%-46s table %.3f us/line  shift %.3f us/line  (%s faster)\n", names[worst], table, shift,
-               table <= shift ? "table" : "shift");
+        double plain = Measure(lines, false, false);
+        printf("%-46s table %.3f us/line  shift %.3f us/line  (%s faster)  plain planes %.3f us/line\n",
+               names[worst], table, shift, table <= shift ? "table" : "shift", plain);
     }
     return 0;
 }

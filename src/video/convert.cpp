@@ -7,6 +7,8 @@
 
 typedef u32 __attribute__((may_alias)) VidWord;
 
+bool VidEqualLineCopy = true;
+
 u16 VidScratchLine[640];
 // Lines that do not fit the target are built here and clipped on the copy.
 static u16 VidClipLine[640];
@@ -139,6 +141,7 @@ static void VidRenderNormal() {
     bool fixed = VidFixedFrameStart();
     // A run of equal lines (borders, a plain backdrop) is converted once into the scratch
     // line and copied from there: the target may be video memory, never read back.
+    const bool equal = VidEqualLineCopy;
     const u8* held = nullptr;  // the record VidScratchLine holds, in the colours now in use
     for (s32 y = 0; y < 240; y++) {
         if (VidApplyLineColors()) {
@@ -152,7 +155,7 @@ static void VidRenderNormal() {
             VidWriteFixedLine(d, record, static_cast<u32>(y));
         } else if (held && VidSameLine(record, held)) {
             memcpy(d, VidScratchLine, 320 * 2);
-        } else if (y + 1 < 240 && VidSameLine(record, VidLineRecord(static_cast<u32>(y) + 1))) {
+        } else if (equal && y + 1 < 240 && VidSameLine(record, VidLineRecord(static_cast<u32>(y) + 1))) {
             VidWriteNormalLine(VidScratchLine, record);
             memcpy(d, VidScratchLine, 320 * 2);
             held = record;

@@ -7,16 +7,18 @@
 #include "sms/sms.h"
 #include "video/convert_internal.h"
 
+bool VidFixedPictureCopy = true;
+
 namespace {
 
 constexpr u32 kWidth = 320, kLines = 240, kChunk = 16;
 
 struct FixedPicture {
-    const u8* from;                      // the border picture it was taken from
-    bool converted;                      // pixels hold the conversion of bytes
-    u8 used[256];                        // the colour indices the bytes name
+    const u8* from;  // the border picture it was taken from
+    bool converted;  // pixels hold the conversion of bytes
+    u8 used[256];    // the colour indices the bytes name
     u32 usedCount;
-    u32 colours[256];                    // the normal table's entries it was converted with
+    u32 colours[256];  // the normal table's entries it was converted with
     alignas(16) u8 bytes[kLines][kWidth];
     alignas(16) u16 pixels[kLines][kWidth];
 };
@@ -72,6 +74,7 @@ void WriteChunks(u16* dst, const u8* p, const u8* ref, const u16* pixels, const 
 }  // namespace
 
 bool VidFixedFrameStart() {
+    if (!VidFixedPictureCopy) return false;
     if (SysMachine != MachineMasterSystem || SmsModel != SmsModelGameGear || !SmsGgArtBuffer) return false;
     const u8* picture = SmsGgArtBuffer + SmsGgArtHeader;
     if (fixed.from != picture) Take(picture);

@@ -48,6 +48,14 @@ extern u8 VidInterlaceParity;
 // CurrentRenderMode and VdpInterlace, and sets VidSourceRect.
 void VidConvertFrame();
 
+// The normal-size conversion's shortcuts, read once a frame, on unless a test or a benchmark
+// turns one off; off, the lines are converted pixel by pixel to the same picture.
+// VidEqualLineCopy: a run of equal lines is converted once and copied.
+extern bool VidEqualLineCopy;
+// VidFixedPictureCopy: the Game Gear's border picture is converted once, and the parts of a
+// line that match it are copied from there.
+extern bool VidFixedPictureCopy;
+
 // The TV layouts of VidConvertFrame (convert_tv.cpp).
 void VidRenderTv();
 void VidRenderTvInterlace();

@@ -133,6 +133,41 @@ TEST_F(RenderTest, ScrollingAndItsLocks) {
     }
 }
 
+// With 192 active lines the name table's 28 rows make 224 lines: scroll + line 223 is the
+// last row's last line and 224 the first row's first, on the line and in the scroll band.
+TEST_F(RenderTest, VerticalScrollWrapsAfterTheLastRow) {
+    // Tile 8: row r colour r + 1, all of row 27. Tile 9: row r colour 15 - r, all of row 0.
+    for (u32 r = 0; r < 8; r++)
+        for (u32 k = 0; k < 4; k++) {
+            VdpVram[8 * 32 + r * 4 + k] = ((r + 1) >> k) & 1 ? 0xFF : 0x00;
+            VdpVram[9 * 32 + r * 4 + k] = ((15 - r) >> k) & 1 ? 0xFF : 0x00;
+        }
+    for (u32 col = 0; col < 32; col++) {
+        Name(27, col, 8);
+        Name(0, col, 9);
+    }
+    struct Case {
+        u8 vscroll;
+        u32 line;
+        u8 value;  // of pixels 0 and 255
+    };
+    const Case cases[] = {
+        {216, 7, 8},   // 223: row 27, its row 7
+        {216, 8, 15},  // 224: row 0, its row 0
+        {224, 0, 15},  {223, 0, 8},  {200, 23, 8},  {200, 24, 15},
+        {160, 64, 15}, {159, 64, 8}, {255, 191, 7},  // 446: row 27, its row 6
+    };
+    for (const Case& c : cases) {
+        SmsVdp.vScrollLatch = c.vscroll;
+        const u8* p = Draw(c.line);
+        EXPECT_EQ(p[0], c.value) << "scroll " << int(c.vscroll) << ", line " << c.line;
+        EXPECT_EQ(p[255], c.value) << "scroll " << int(c.vscroll) << ", line " << c.line;
+        const u32 sum = c.vscroll + c.line;
+        if (c.line == 64)
+            EXPECT_EQ(VdpScrollBands[0][1][1], sum >= 224 ? sum - 224 : c.vscroll) << int(c.vscroll);
+    }
+}
+
 TEST_F(RenderTest, NameTableMask) {
     SolidTile(1, 1);
     SolidTile(2, 2);

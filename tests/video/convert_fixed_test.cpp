@@ -1,5 +1,7 @@
 // The Game Gear's border picture converted once: every frame comes out exactly as the plain
 // conversion of its lines, whatever of the picture they hold and whatever colours change.
+#include <algorithm>
+
 #include "convert_fixture.h"
 #include "sms/sms.h"
 
@@ -15,7 +17,8 @@ class ConvertFixedTest : public ConvertTest {
 
     void SetUp() override {
         ConvertTest::SetUp();
-        for (u32 i = SmsGgArtHeader; i < SmsGgArtSize; i++) art[i] = static_cast<u8>(0x20 | (Random() & 0x1F));
+        for (u32 i = SmsGgArtHeader; i < SmsGgArtSize; i++)
+            art[i] = static_cast<u8>(0x20 | (Random() & 0x1F));
         for (u32 k = 0; k < 256; k++) {
             const u32 c = (k * 0x0842u) & 0xEF3Cu;
             VdpColorTables[0][k] = c | (c << 16);
@@ -55,16 +58,18 @@ class ConvertFixedTest : public ConvertTest {
         for (u32 x = 0; x < 320; x++) Record(42)[32 + x] = Random();
     }
 
-    // The frame converted as the machine `model` shows it; the colour state is put back
-    // unless `keep`.
-    std::vector<u16> Convert(u8 model, bool keep) {
+    // The Game Gear's frame converted with the shortcuts or without them; the colour state is
+    // put back unless `keep`.
+    std::vector<u16> Convert(bool shortcuts, bool keep) {
         static u32 records[VdpLineColorRecords][VdpLineColorWords];
         static u32 tables[2][256];
         memcpy(records, VdpLineColors, sizeof records);
         memcpy(tables, VdpColorTables, sizeof tables);
-        SmsModel = model;
+        SmsModel = SmsModelGameGear;
+        VidFixedPictureCopy = VidEqualLineCopy = shortcuts;
         Poison();
         VidConvertFrame();
+        VidFixedPictureCopy = VidEqualLineCopy = true;
         std::vector<u16> picture;
         for (s32 y = 0; y < 240; y++)
             for (s32 x = 0; x < 320; x++) picture.push_back(Px(x, y));
@@ -75,11 +80,11 @@ class ConvertFixedTest : public ConvertTest {
         return picture;
     }
 
-    // The Game Gear's picture against the plain conversion's (the Master System's), line by
-    // line; the frame's colour changes are then kept.
+    // The Game Gear's picture against the plain conversion's, line by line; the frame's
+    // colour changes are then kept.
     void ExpectPlain(const char* what) {
-        const std::vector<u16> plain = Convert(SmsModelMasterSystem, false);
-        const std::vector<u16> gg = Convert(SmsModelGameGear, true);
+        const std::vector<u16> plain = Convert(false, false);
+        const std::vector<u16> gg = Convert(true, true);
         for (u32 y = 0; y < 240; y++)
             for (u32 x = 0; x < 320; x++)
                 ASSERT_EQ(gg[y * 320 + x], plain[y * 320 + x]) << what << ": line " << y << ", pixel " << x;
@@ -113,5 +118,28 @@ TEST_F(ConvertFixedTest, FramesComeOutAsThePlainConversion) {
     SmsGgArtBuffer = art.data();
     GameGearFrame();
     ExpectPlain("another picture");
+    EXPECT_TRUE(GuardsIntact());
+}
+
+// The picture follows a change of each colour it names, the lowest and the highest of them
+// too, between frames and from a line on.
+TEST_F(ConvertFixedTest, ThePictureFollowsEachColourItNames) {
+    art[SmsGgArtHeader + 3 * 320 + 9] = 0xFF;  // the highest a byte can name
+    u8 lowest = 0xFF, highest = 0;
+    for (u32 i = SmsGgArtHeader; i < SmsGgArtSize; i++) {
+        lowest = std::min(lowest, art[i]);
+        highest = std::max(highest, art[i]);
+    }
+    GameGearFrame();
+    ExpectPlain("first frame");
+    for (u8 k : {lowest, highest}) {
+        VdpColorTables[0][k] ^= 0x00210021;
+        ExpectPlain(k == lowest ? "the lowest colour changed" : "the highest colour changed");
+        VdpLineColors[120][0] |= 0x02000000;
+        VdpLineColors[120][k & 63] = 0x01000000 | ((VdpColorTables[0][k] & 0xFFFF) ^ 0x0842);
+        ExpectPlain(k == lowest ? "the lowest colour changed from line 120"
+                                : "the highest colour changed from line 120");
+        ExpectPlain("the frame after");
+    }
     EXPECT_TRUE(GuardsIntact());
 }

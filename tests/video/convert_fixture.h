@@ -64,6 +64,8 @@ class ConvertTest : public ::testing::Test {
         memset(VdpColorTables, 0, sizeof VdpColorTables);
         VidClearMode = 0x7F;
         VidClearCount = 0;
+        VidEqualLineCopy = true;
+        VidFixedPictureCopy = true;
         UseTarget(640, 480);
     }
 

@@ -181,6 +181,58 @@ TEST_F(ConvertTest, EqualPixelsUnderAnotherHeaderConvertByIt) {
     EXPECT_EQ(Px(0, 239), colour);
 }
 
+// The equal-line copy against the plain conversion: runs of lines that differ from their
+// neighbours in a few columns only (the first, the one before the last 16, the last 16, the
+// last), with colours changed within a run.
+TEST_F(ConvertTest, EqualLineCopyConvertsAsThePlainFrame) {
+    struct Case {
+        u32 column, width;  // where a line of the odd kind differs
+    };
+    const Case cases[] = {{0, 1}, {303, 1}, {304, 16}, {319, 1}, {0, 320}};
+    for (const Case& c : cases) {
+        StandardColors();
+        SetTableColor(5, MdColor(0x0EE0, VidPixelFormat));
+        // Runs of one to three lines of each kind.
+        auto odd = [](u32 y) { return ((y / 3) ^ (y / 7) ^ (y / 11)) & 1; };
+        for (u32 y = 0; y < 240; y++) {
+            std::vector<u8> p = Ramp(320);
+            if (odd(y))
+                for (u32 x = c.column; x < c.column + c.width; x++) p[x] = 5;
+            FillLine(y, 0x28, p);
+        }
+        memset(VdpLineColors, 0, sizeof VdpLineColors);
+        VdpLineColors[100][0] |= 0x02000000;  // within a run
+        VdpLineColors[100][5] = MdColor(0x000E, VidPixelFormat) | 0x01000000;
+        VdpLineColors[101][0] |= 0x02000000;
+        VdpLineColors[101][1] = MdColor(0x00EE, VidPixelFormat) | 0x01000000;
+        u32 records[VdpLineColorRecords][VdpLineColorWords], tables[2][256];
+        memcpy(records, VdpLineColors, sizeof records);
+        memcpy(tables, VdpColorTables, sizeof tables);
+        std::vector<u16> frames[2];
+        for (int copy = 0; copy < 2; copy++) {
+            memcpy(VdpLineColors, records, sizeof records);
+            memcpy(VdpColorTables, tables, sizeof tables);
+            VidEqualLineCopy = copy;
+            Poison();
+            VidConvertFrame();
+            for (s32 y = 0; y < 240; y++)
+                for (s32 x = 0; x < 320; x++) frames[copy].push_back(Px(x, y));
+        }
+        for (u32 y = 0; y < 240; y++) {
+            // The plain frame shows each line's own pixels (in the colours of the frame's start
+            // above line 100).
+            const u32 last = c.column + c.width - 1;
+            const u16 want = static_cast<u16>(tables[0][odd(y) ? 5 : 1 + last % 4]);
+            if (y < 100) ASSERT_EQ(frames[0][y * 320 + last], want) << "column " << last << ", line " << y;
+            for (u32 x = 0; x < 320; x++)
+                ASSERT_EQ(frames[1][y * 320 + x], frames[0][y * 320 + x])
+                    << "columns " << c.column << "-" << c.column + c.width - 1 << ": line " << y << ", pixel "
+                    << x;
+        }
+    }
+    EXPECT_TRUE(GuardsIntact());
+}
+
 TEST_F(ConvertTest, RecordWithOnlyTheLineFlagChangesNothing) {
     StandardColors();
     FillLineConst(0, 0x28, 1);

@@ -201,6 +201,13 @@ void VdpFlushDma();
 void VdpRenderLine();
 void VdpRenderLineInterlace(u32 field);
 void VdpFinishLine();
+// The plane lines' shortcuts, read once a line, on unless a test or a benchmark turns one
+// off; off, the line is drawn the plain way to the same pixels. VdpPlaneNameCache: a name
+// met again on a plane line copies the pixels it gave there before (off: every cell decoded
+// from its name). VdpPlaneNameRuns: the names are read straight from the row in VRAM, in
+// runs up to the row's end (off: one by one, each wrapped within the row).
+extern bool VdpPlaneNameCache;
+extern bool VdpPlaneNameRuns;
 // A line whose display is off as it starts is drawn only when something could change what it
 // draws or see its flags (a port access, a transfer, the vertical interrupt's delay running
 // out, another frame routine taking over), from what it would have seen at the start, or, if

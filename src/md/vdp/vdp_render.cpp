@@ -12,6 +12,8 @@
 // The table wins on the shared test cartridge; shift and mask, which needs no
 // cache, wins on lines of random patterns. Both stay for the benchmark.
 bool VdpExpandByShift = false;
+bool VdpPlaneNameCache = true;
+bool VdpPlaneNameRuns = true;
 
 static void VdpSampleScrollA(u32 vertical, u32 horizontal);
 static void VdpSampleScrollB(u32 vertical, u32 horizontal);
@@ -230,8 +232,18 @@ u8* draw_cells(u8* dst, const u8* names, u32 count, LineCells& cells) {
     return end;
 }
 
-// A plane line with one vertical scroll value for the whole screen.
+// draw_cells without the table: every cell decoded from its name. Out of line, so that the
+// loop of the shortcut keeps its registers as they are.
 template <bool Shift, bool Interlace>
+[[gnu::noinline]] u8* draw_cells_plain(u8* dst, const u8* names, u32 count, const CellForm* forms) {
+    for (u32 i = 0; i < count; i++, dst += 8)
+        draw_cell<Shift, Interlace>(dst, VdpVram, ReadBe16(names + 2 * i), forms);
+    return dst;
+}
+
+// A plane line with one vertical scroll value for the whole screen. Switched: each shortcut
+// as its switch says; else both on, with no test of them.
+template <bool Shift, bool Interlace, bool Switched>
 void draw_plane(u8* layer, u32 table, u32 vscroll, u32 hscroll, u32 field) {
     u32 row, fine;
     if (Interlace) {
@@ -248,13 +260,19 @@ void draw_plane(u8* layer, u32 table, u32 vscroll, u32 hscroll, u32 field) {
     const u32 count = VdpState.widthCells + 1;
     u32 column = (0u - 2u * ((hscroll >> 3) + 1)) & mask;
     u8* dst = layer + kLayerPad + (int)(hscroll & 7) - 8;
-    LineCells cells(vram, cell_forms<Interlace>(fine));
-    if (row + mask + 2 > 0x10000) {
-        // A row of a plane size that runs past the top of VRAM wraps there too.
+    const CellForm* forms = cell_forms<Interlace>(fine);
+    LineCells cells(vram, forms);
+    const bool cache = !Switched || VdpPlaneNameCache;
+    if ((Switched && !VdpPlaneNameRuns) || row + mask + 2 > 0x10000) {
+        // One name after the other. A row of a plane size that runs past the top of VRAM
+        // wraps there too.
         u8 gathered[2 * 42];
         for (u32 i = 0; i < count; i++, column = (column + 2) & mask)
             memcpy(gathered + 2 * i, vram + ((row + column) & 0xFFFF), 2);
-        draw_cells<Shift, Interlace>(dst, gathered, count, cells);
+        if (cache)
+            draw_cells<Shift, Interlace>(dst, gathered, count, cells);
+        else
+            draw_cells_plain<Shift, Interlace>(dst, gathered, count, forms);
         return;
     }
     // The names straight from the row, in runs that end at its end: the line goes on from
@@ -263,7 +281,10 @@ void draw_plane(u8* layer, u32 table, u32 vscroll, u32 hscroll, u32 field) {
     u32 run = (mask - column) / 2 + 1;
     for (u32 left = count;;) {
         if (run > left) run = left;
-        dst = draw_cells<Shift, Interlace>(dst, names, run, cells);
+        if (cache)
+            dst = draw_cells<Shift, Interlace>(dst, names, run, cells);
+        else
+            dst = draw_cells_plain<Shift, Interlace>(dst, names, run, forms);
         left -= run;
         if (!left) break;
         names = vram + row;
@@ -453,16 +474,27 @@ inline void reset_limits(SpriteLimits& limits) {
     limits.entries = h40 ? 80 : 64;
 }
 
+// The shortcuts' switches are read once a line: with both on (always, but in tests and
+// benchmarks), a plane's drawing tests neither.
+template <bool Shift, bool Interlace>
+inline void draw_plane_line(bool shortcuts, u8* layer, u32 table, u32 vscroll, u32 hscroll, u32 field) {
+    if (__builtin_expect(shortcuts, 1))
+        draw_plane<Shift, Interlace, false>(layer, table, vscroll, hscroll, field);
+    else
+        draw_plane<Shift, Interlace, true>(layer, table, vscroll, hscroll, field);
+}
+
 // Plane B, plane A or the window, merged onto the line.
 template <bool Shift, bool Interlace>
 void draw_planes(u8* out, u32 hsA, u32 hsB, u32 vsA, u32 vsB, u32 field) {
     const u32 line = VdpLine;
     const u32 cells = VdpState.widthCells;
+    const bool shortcuts = VdpPlaneNameCache && VdpPlaneNameRuns;
     bool columns = !Interlace && (VdpRegs[11] & 4);
     if (columns)
         draw_plane_columns<Shift>(layer_b, VdpState.planeBTable, 1, hsB);
     else
-        draw_plane<Shift, Interlace>(layer_b, VdpState.planeBTable, vsB, hsB, field);
+        draw_plane_line<Shift, Interlace>(shortcuts, layer_b, VdpState.planeBTable, vsB, hsB, field);
 
     if (VdpState.windowTop <= line && line < VdpState.windowBottom) {
         draw_window<Shift, Interlace>(layer_a, 0, cells, field);
@@ -470,7 +502,7 @@ void draw_planes(u8* out, u32 hsA, u32 hsB, u32 vsA, u32 vsB, u32 field) {
         if (columns)
             draw_plane_columns<Shift>(layer_a, VdpState.planeATable, 0, hsA);
         else
-            draw_plane<Shift, Interlace>(layer_a, VdpState.planeATable, vsA, hsA, field);
+            draw_plane_line<Shift, Interlace>(shortcuts, layer_a, VdpState.planeATable, vsA, hsA, field);
         u32 left = VdpState.windowLeft, right = VdpState.windowRight;
         if (!Interlace && right != 0 && left < 2 * cells) {
             u32 end = (right + 1) / 2;

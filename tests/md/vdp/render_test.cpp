@@ -642,6 +642,132 @@ TEST_F(VdpRenderTest, ScrollBandsAreSampledEvery64Lines) {
     EXPECT_EQ(VdpScrollBands[0][2][0], 0u);
 }
 
+// The plane shortcuts against the plain drawing, every line of every field, on content at
+// their edges: names side by side that differ in one bit only, or in a flip or palette bit
+// and the tile bit that the table of the line's names mixes with it (both then take one
+// slot there); rows that end within the line or repeat on it, a row that ends at the top of
+// VRAM and rows that run past it; the two planes on different rows of their cells; 8 x 16
+// cells. Half the pattern pixels are clear, so that plane B shows through plane A.
+TEST_F(VdpRenderTest, PlaneShortcutsDrawThePlainLines) {
+    u32 seed = 4321;
+    auto next = [&seed]() {
+        seed = seed * 1103515245 + 12345;
+        return seed >> 16;
+    };
+    for (u32 i = 32; i < 0xC000; ++i) {
+        const u32 left = (next() & 1) ? next() & 15 : 0, right = (next() & 1) ? next() & 15 : 0;
+        vram[i] = (u8)(left << 4 | right);
+    }
+    // Name groups n, n', n, n': n' differs from n in the bits of one mask.
+    std::vector<u16> names;
+    std::vector<u16> masks;
+    for (u32 b = 0; b < 16; ++b) masks.push_back((u16)(1u << b));
+    for (u32 b = 0; b < 4; ++b) masks.push_back((u16)(1u << b | 1u << (b + 11)));
+    for (u32 g = 0; g < masks.size(); ++g) {
+        const u16 n = (u16)((0x3A + 37 * g) & 0x3FF), other = (u16)(n ^ masks[g]);
+        names.insert(names.end(), {n, other, n, other});
+    }
+    constexpr u32 kTables = 0xBC00;  // horizontal scroll, then one sprite that ends the list
+    Reg(13, kTables >> 10);
+    Reg(5, (kTables + 0x200) >> 9);
+    memset(vram + kTables, 0, 0x208);
+    struct Case {
+        const char* what;
+        u8 reg12, reg16;
+        u16 hsA, hsB, vsA, vsB;
+        u32 rowMask;  // 0: as the registers make it
+    };
+    const Case cases[] = {
+        {"64 x 32, unscrolled", 0x81, 0x01, 0, 0, 0, 3, 0},
+        {"rows that end within the line", 0x81, 0x01, 0x1F5, 0x013, 0x3C, 0x11, 0},
+        {"H32, a row narrower than the line", 0x00, 0x00, 0x3FF, 0x0F7, 0x05, 0x1A2, 0},
+        {"H40, a row that repeats across the line", 0x81, 0x00, 0x103, 0x005, 0x13, 0x24, 0},
+        {"128 x 32, a row up to the top of VRAM", 0x81, 0x03, 0x155, 0x2A3, 0, 0xF8, 0},
+        {"rows past the top of VRAM", 0x81, 0x03, 0x0C1, 0x3FE, 0x77, 0xF0, 0x3F8},
+        {"interlace, 8 x 16 cells", 0x87, 0x01, 0x1F5, 0x013, 0x1D, 0x06, 0},
+        {"interlace, H32, a row narrower than the line", 0x06, 0x00, 0x009, 0x3F1, 0x3F, 0x1F7, 0},
+    };
+    struct Way {
+        bool cache, runs;
+    };
+    const Way ways[] = {{true, true}, {true, false}, {false, true}};
+    for (const Case& c : cases) {
+        Reg(12, c.reg12);
+        Reg(16, c.reg16);
+        if (c.rowMask) VdpState.planeRowMask = c.rowMask;
+        const u32 columns = (VdpState.planeColumnMask + 2) / 2, rows = c.reg16 & 0x30 ? 64 : 32;
+        for (u32 i = 0; i < columns * rows && i < 0x1000; ++i) {
+            PokeWord(kPlaneA + 2 * i, names[(i + 7) % names.size()]);
+            PokeWord((kPlaneB + 2 * i) & 0xFFFF, names[i % names.size()]);
+        }
+        PokeWord(kTables, c.hsA);
+        PokeWord(kTables + 2, c.hsB);
+        WriteBe16(VdpVsram, c.vsA);
+        WriteBe16(VdpVsram + 2, c.vsB);
+        for (bool shift : {false, true}) {
+            VdpExpandByShift = shift;
+            for (u32 line = 0; line < 224; ++line) {
+                VdpPlaneNameCache = VdpPlaneNameRuns = false;
+                Render(line);
+                const std::vector<u8> plain(VdpLineBuffer, VdpLineBuffer + 2 * VdpLineSlotBytes);
+                for (const Way& w : ways) {
+                    VdpPlaneNameCache = w.cache;
+                    VdpPlaneNameRuns = w.runs;
+                    Render(line);
+                    const std::vector<u8> fast(VdpLineBuffer, VdpLineBuffer + 2 * VdpLineSlotBytes);
+                    ASSERT_EQ(fast, plain) << c.what << ", line " << line << ", cache " << w.cache
+                                           << ", runs " << w.runs << ", shift " << shift;
+                }
+            }
+        }
+    }
+}
+
+// Interlace double resolution shows all 16 rows of its 8 x 16 cells, rows 8-15 on lines 4-7
+// and again on lines 12-15, in both fields, flipped or not, by every way of drawing them.
+TEST_F(VdpRenderTest, InterlaceCellsShowAllSixteenRows) {
+    Reg(12, 0x87);
+    memset(vram + 32, 0, 32);  // plane A's cell 0 clear
+    // Cell 2: row r shows (r & 7) + 1 in pixel 0 and 9 + (r >> 3) in pixel 1, 15 in the rest.
+    for (u32 r = 0; r < 16; ++r) {
+        u8* row = vram + 2 * 64 + r * 4;
+        row[0] = (u8)(((r & 7) + 1) << 4 | (9 + (r >> 3)));
+        row[1] = row[2] = row[3] = 0xFF;
+    }
+    struct Case {
+        u16 name;
+        u16 vscroll;
+    };
+    const Case cases[] = {{2, 0}, {2 | 0x1000, 0}, {2 | 0x0800, 0}, {2 | 0x1800, 0}, {2, 0x3F1}};
+    struct Way {
+        bool cache, runs;
+    };
+    const Way ways[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const Case& c : cases) {
+        FillPlane(kPlaneB, c.name);
+        WriteBe16(VdpVsram + 2, c.vscroll);
+        for (const Way& w : ways) {
+            VdpPlaneNameCache = w.cache;
+            VdpPlaneNameRuns = w.runs;
+            for (u32 line = 0; line < 16; ++line) {
+                Render(line);
+                for (u32 field = 0; field < 2; ++field) {
+                    u32 r = (2 * line + field + c.vscroll) & 15;
+                    if (c.name & 0x1000) r = 15 - r;
+                    const u8* p = VdpLineBuffer + field * VdpLineSlotBytes + VdpLinePixels;
+                    const bool flipped = c.name & 0x0800;
+                    const u8 first = p[flipped ? 7 : 0], second = p[flipped ? 6 : 1];
+                    ASSERT_EQ(first, (r & 7) + 1) << "name " << c.name << ", line " << line << ", field "
+                                                  << field << ", cache " << w.cache << ", runs " << w.runs;
+                    ASSERT_EQ(second, 9 + (r >> 3)) << "name " << c.name << ", line " << line << ", field "
+                                                    << field << ", cache " << w.cache << ", runs " << w.runs;
+                    ASSERT_EQ(p[flipped ? 0 : 7], 15);
+                }
+            }
+        }
+    }
+}
+
 // The two pattern expansions give the same lines in every mode.
 TEST_F(VdpRenderTest, ShiftExpansionMatchesTheTable) {
     u32 seed = 12345;

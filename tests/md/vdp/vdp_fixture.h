@@ -59,6 +59,8 @@ class VdpTest : public ::testing::Test {
         VdpVram = vram;
         VdpHost = {&frame_line, &skip_render, &pixel_format, PsgWrite, SelectSource};
         VdpExpandByShift = true;
+        VdpPlaneNameCache = true;
+        VdpPlaneNameRuns = true;
         VdpPowerOn();
         VdpState.hintLevelMask = 0x10;
         VdpLinePtr = VdpLineBuffer;
