@@ -160,7 +160,11 @@ TEST(M68kWaitLoop, SwitchedOffEndsEverySliceAsSwitchedOn) {
         u32 readCount = 0, offLoud = 0, onLoud = 0;
         const u64 before = M68kWaitLoopCyclesSkipped;
         const std::vector<SliceEnd> off = RunProgram(p, true, false, &readCount, &offLoud);
+#ifdef DRAVIK_M68K_PROGRAMS
+        ASSERT_FALSE(off.empty()) << p.name << " not built";
+#else
         if (off.empty()) GTEST_SKIP() << "m68k cross assembler not installed";
+#endif
         EXPECT_EQ(M68kWaitLoopCyclesSkipped, before) << p.name;
         const std::vector<SliceEnd> on = RunProgram(p, true, true, &readCount, &onLoud);
         EXPECT_GT(M68kWaitLoopCyclesSkipped, before) << p.name;
