@@ -4,6 +4,25 @@ dravik_test(config DIRS shell/config DEPS config common)
 dravik_test(zip    DIRS common/zip DEPS zip common)
 dravik_test(m68k   DIRS cpu/m68k DEPS m68k flat_maps common)
 dravik_test(z80    DIRS cpu/z80 DEPS z80 flat_maps common)
+# The interpreter's own test programs, assembled from tests/cpu/z80/programs into
+# generated/z80 when z80asm is installed (the tests that need them skip otherwise).
+find_program(DRAVIK_Z80ASM z80asm)
+if(TARGET test_z80 AND DRAVIK_Z80ASM)
+  file(GLOB programs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/cpu/z80/programs/*.asm")
+  set(outputs "")
+  foreach(src ${programs})
+    get_filename_component(name ${src} NAME_WE)
+    set(out ${CMAKE_BINARY_DIR}/generated/z80/${name}.bin)
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/z80
+      COMMAND ${DRAVIK_Z80ASM} -o ${out} ${src}
+      DEPENDS ${src} VERBATIM)
+    list(APPEND outputs ${out})
+  endforeach()
+  add_custom_target(z80-test-programs DEPENDS ${outputs})
+  add_dependencies(test_z80 z80-test-programs)
+  target_compile_definitions(test_z80 PRIVATE DRAVIK_Z80_PROGRAMS="${CMAKE_BINARY_DIR}/generated/z80")
+endif()
 dravik_test(m68k_lockstep DIRS cpu/m68k_lockstep DEPS m68k_lockstep m68k flat_maps common)
 if(TARGET test_m68k_lockstep AND DRAVIK_M68K_TOOLS AND NOT DRAVIK_WINDOWS)
   add_dependencies(test_m68k_lockstep m68k-test-programs)

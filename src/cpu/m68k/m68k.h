@@ -95,6 +95,12 @@ extern M68kBus M68kMaps[M68kMapCount];
 // A map run in lock step must not have one: the skip charges the budget inside an
 // instruction.
 void M68kSetQuietRange(u8 map, u32 first, u32 last);
+// Lets the core skip those loops, and a run that starts on a branch to itself (on: a map's
+// quiet memory is what a machine gives it). Off, every pass runs: the same program must
+// then end each slice as it does with the skip.
+extern bool M68kSkipWaitLoops;
+// Cycles charged at once by those skips since the start (host-only, for tests and benchmarks).
+extern u64 M68kWaitLoopCyclesSkipped;
 // The core reuses a map's last PC translation while the PC stays in its block, across
 // slices and jumps. Whoever changes what a map's pcToHost answers (a host block moved or
 // freed, an overlay or bank window switched by pointer) calls this between slices or from

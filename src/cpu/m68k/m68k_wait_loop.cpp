@@ -121,6 +121,7 @@ bool SkipCountingLoop(M68kContext* c, u32 op, const u8* pc, const u8* branch, u3
     if (left < (s32)period) return true;
     const u32 passes = (u32)left / period;
     c->cycles -= (s32)(passes * period);
+    M68kWaitLoopCyclesSkipped += passes * period;
     // The flags stay: the budget left after the branch is not negative, so the count runs
     // once more before the slice can end, and sets them.
     const u32 step = passes * M68kQuickDataTable[(op >> 9) & 7], before = read();
@@ -131,6 +132,8 @@ bool SkipCountingLoop(M68kContext* c, u32 op, const u8* pc, const u8* branch, u3
 }  // namespace
 
 const u8* M68kNotWaitLoop;
+bool M68kSkipWaitLoops = true;
+u64 M68kWaitLoopCyclesSkipped = 0;
 
 void M68kSetQuietRange(u8 map, u32 first, u32 last) {
     if (map < M68kMapCount) quiet[map] = {first & 0xFFFFFF, last & 0xFFFFFF};
@@ -139,8 +142,10 @@ void M68kSetQuietRange(u8 map, u32 first, u32 last) {
 
 bool M68kIdleBranch(M68kContext* c) {
     const QuietRange& q = QuietOf(c);
-    if (q.first > q.last || c->pending) return false;
-    c->cycles = c->cycles % 10 - 10;  // not negative before
+    if (!M68kSkipWaitLoops || q.first > q.last || c->pending) return false;
+    const s32 left = c->cycles % 10 - 10;  // not negative before
+    M68kWaitLoopCyclesSkipped += (u32)(c->cycles - left);
+    c->cycles = left;
     return true;
 }
 
@@ -148,7 +153,7 @@ void M68kSkipWaitLoop(M68kContext* c, const u8* target, const u8* branch, u32 co
     // A map without quiet memory may be run in lock step, where the budget is not charged
     // inside instructions: no loop is skipped there, not even a branch to itself.
     const QuietRange& q = QuietOf(c);
-    if (q.first > q.last || c->pending || target < M68kHost.start) return;
+    if (!M68kSkipWaitLoops || q.first > q.last || c->pending || target < M68kHost.start) return;
     const u32 cond = (u32)branch[0] & 15;
     u32 period = cost;
     const u8 flags = c->ccr;
@@ -184,5 +189,7 @@ void M68kSkipWaitLoop(M68kContext* c, const u8* target, const u8* branch, u32 co
         c->ccr = flags;
         return;
     }
-    c->cycles -= left / (s32)period * (s32)period;
+    const s32 skip = left / (s32)period * (s32)period;
+    c->cycles -= skip;
+    M68kWaitLoopCyclesSkipped += (u32)skip;
 }

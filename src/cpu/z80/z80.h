@@ -70,6 +70,12 @@ struct Z80Bus {
 
 // The installed vector; every frame routine stores all eight slots at its frame start.
 extern Z80Bus Z80ActiveBus;
+// Lets the core skip those counting loops (on: a bus's quiet memory is what a machine gives
+// it). Off, every pass runs: the same program must then end each slice as it does with the
+// skip.
+extern bool Z80SkipWaitLoops;
+// T-states charged at once by the skip since the start (host-only, for tests and benchmarks).
+extern u64 Z80WaitLoopCyclesSkipped;
 // Whoever installs a bus or changes what its pcToHost answers (an image moved, a window
 // switched by pointer) calls this before the next run: a run starts in the fetch window
 // the last one left while the bus still places the PC there. Z80Reset calls it too.

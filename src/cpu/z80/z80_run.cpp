@@ -219,6 +219,9 @@ static inline bool Z80Condition(u32 k, u32 f) {
     }
 }
 
+bool Z80SkipWaitLoops = true;
+u64 Z80WaitLoopCyclesSkipped = 0;
+
 // A JR back over one INC or DEC of a register, a register pair or (HL) in quiet memory
 // (code: the counting instruction): a loop that only counts, as an idle loop counting its
 // passes. Nothing but this Z80 changes the count during the run and no interrupt can be
@@ -227,7 +230,7 @@ static inline bool Z80Condition(u32 k, u32 f) {
 static void Z80SkipCountingLoop(const u8* code, u32& a, u32& f, u32& rc) {
     const u32 op = code[0];
     const Z80Bus& bus = Z80ActiveBus;
-    if (bus.quietFirst >= bus.quietEnd) return;
+    if (!Z80SkipWaitLoops || bus.quietFirst >= bus.quietEnd) return;
     const bool pair = (op & 0xC7) == 0x03, memory = op == 0x34 || op == 0x35;
     if (!pair && !memory && (op & 0xC6) != 0x04) return;
     const u32 hl = Z80Cpu.hl;
@@ -241,11 +244,12 @@ static void Z80SkipCountingLoop(const u8* code, u32& a, u32& f, u32& rc) {
     const u32 passes = (u32)Z80Cycles / period;
     if (!passes) return;
     Z80Cycles -= (s32)(passes * period);
+    Z80WaitLoopCyclesSkipped += passes * period;
     rc += 2 * passes;
     if (pair) {
         // INC rr, DEC rr: no flags.
         static u32 Z80Context::*const pairs[4] = {&Z80Context::bc, &Z80Context::de, &Z80Context::hl,
-                                                   &Z80Context::sp};
+                                                  &Z80Context::sp};
         u32& rr = Z80Cpu.*pairs[(op >> 4) & 3];
         rr = (op & 8 ? rr - passes : rr + passes) & 0xFFFF;
         return;

@@ -68,6 +68,13 @@ extern SvpStateRecord SvpState;
 void SvpReset();
 // Runs while the budget is not negative; the frame adds 850 per scan line before each call.
 void SvpRun();
+// On: each instruction dispatches the next at its end, so the host predicts each from its
+// predecessor. Off: a plain loop dispatches them all from one point, as a reference that
+// the same program must match.
+extern bool SvpThreadedDispatch;
+// Instructions the plain loop has dispatched after the first of each run (host-only, for
+// the tests).
+extern u64 SvpPlainDispatches;
 // Instructions the frame gives the SVP per scan line.
 constexpr s32 SvpLineBudget = 850;
 

@@ -1,7 +1,7 @@
 // The SSP1601 interpreter: one budget unit per instruction, dispatched on the
-// opcode's top seven bits at the end of the one before; instructions are fetched
-// through a host pointer into the internal RAM or the cartridge ROM that is chosen
-// again only on jumps.
+// opcode's top seven bits at the end of the one before (or, switched off, at the head
+// of a plain loop); instructions are fetched through a host pointer into the internal
+// RAM or the cartridge ROM that is chosen again only on jumps.
 #include "md/svp/svp_internal.h"
 
 namespace {
@@ -212,16 +212,22 @@ template <AluOp op>
 
 }  // namespace
 
+bool SvpThreadedDispatch = true;
+u64 SvpPlainDispatches = 0;
+
 // Host-only: where the last run stopped, so that a run of the ROM that wrapped past
 // word 0xFFFF goes on in the ROM in the next run. Any other PC (a reset, a loaded state)
 // picks its memory by address.
 static u16 last_pc = 0xFFFF;
 static bool last_in_rom = false;
 
-void SvpRun() {
-    if (S.budget < 0 || !MdRomImage) return;
-    // By the opcode's top seven bits (GNU label addresses). Each instruction ends in a
-    // dispatch of its own, so the host predicts the next one from the one before.
+namespace {
+
+template <bool threaded>
+void Run() {
+    // By the opcode's top seven bits (GNU label addresses). Threaded, each instruction
+    // ends in a dispatch of its own, so the host predicts the next one from the one
+    // before; else all go back to one.
     // clang-format off
     static const void* const ops[128] = {
         &&ld_rr, &&ld_d_ri, &&ld_ri_s, &&ld_a_adr, &&ld_d_imm, &&ld_d_iri, &&ld_ri_imm, &&ld_adr_a,  // 00
@@ -252,12 +258,23 @@ void SvpRun() {
     s32 budget = S.budget;
     u32 w = next_word(core);
     goto* ops[w >> 9];
+    // The plain loop's one dispatch (unused by the threaded run).
+next:
+    __attribute__((unused));
+    if (--budget < 0) goto done;
+    SvpPlainDispatches++;
+    w = next_word(core);
+    goto* ops[w >> 9];
 
-#define SVP_NEXT                     \
-    do {                             \
-        if (--budget < 0) goto done; \
-        w = next_word(core);         \
-        goto* ops[w >> 9];           \
+#define SVP_NEXT                         \
+    do {                                 \
+        if constexpr (threaded) {        \
+            if (--budget < 0) goto done; \
+            w = next_word(core);         \
+            goto* ops[w >> 9];           \
+        } else {                         \
+            goto next;                   \
+        }                                \
     } while (0)
 
 ld_rr:  // ld d, s: each register pair its own case, ending in its own dispatch
@@ -388,4 +405,14 @@ done:
     S.pc = (u16)core.pc;
     last_pc = S.pc;
     last_in_rom = core.base == MdRomImage;
+}
+
+}  // namespace
+
+void SvpRun() {
+    if (S.budget < 0 || !MdRomImage) return;
+    if (SvpThreadedDispatch)
+        Run<true>();
+    else
+        Run<false>();
 }

@@ -24,10 +24,14 @@ if(TARGET test_md AND DRAVIK_M68K_TOOLS AND Python3_Interpreter_FOUND)
   add_custom_command(OUTPUT ${out}/svp_test_ssp.bin
     COMMAND ${Python3_EXECUTABLE} ${ssp_as} ${CMAKE_SOURCE_DIR}/tests/md/svp/svp_test.ssp -o ${out}/svp_test_ssp.bin
     DEPENDS ${ssp_as} ${CMAKE_SOURCE_DIR}/tests/md/svp/svp_test.ssp VERBATIM)
+  # Every SSP1601 instruction form, run both ways by the dispatch test.
+  add_custom_command(OUTPUT ${out}/svp_dispatch_ssp.bin
+    COMMAND ${Python3_EXECUTABLE} ${ssp_as} ${CMAKE_SOURCE_DIR}/tests/md/svp/svp_dispatch.ssp -o ${out}/svp_dispatch_ssp.bin
+    DEPENDS ${ssp_as} ${CMAKE_SOURCE_DIR}/tests/md/svp/svp_dispatch.ssp VERBATIM)
   dravik_m68k_program(SOURCE ${CMAKE_SOURCE_DIR}/tests/md/svp/svp_test.s OUTPUT ${out}/svp_test.bin
     INCLUDE ${out} DEPENDS ${out}/svp_test_ssp.bin)
   dravik_m68k_program(SOURCE ${CMAKE_SOURCE_DIR}/tests/md/pico/pico_test.s OUTPUT ${out}/pico_test.bin)
-  add_custom_target(md_addon_roms DEPENDS ${out}/svp_test.bin ${out}/pico_test.bin)
+  add_custom_target(md_addon_roms DEPENDS ${out}/svp_test.bin ${out}/pico_test.bin ${out}/svp_dispatch_ssp.bin)
   add_dependencies(test_md md_addon_roms mdrun)
   target_compile_definitions(test_md PRIVATE DRAVIK_ADDON_ROMS="${out}" DRAVIK_ADDON_MDRUN="$<TARGET_FILE:mdrun>"
     DRAVIK_PYTHON="${Python3_EXECUTABLE}")

@@ -69,6 +69,8 @@ TEST_F(Alu, ModOperations) {
         {6, 0x00000001, 0xFFFFFFFF, 0x8000},  // negate
         {7, 0xFFFFFFFF, 0x00000001, 0x0000},  // absolute value
         {7, 0x12345678, 0x12345678, 0x0000},  // ... of a positive A: A itself
+        {7, 0xFFFF0001, 0x0000FFFF, 0x0000},  // the sign is bit 31 of A...
+        {7, 0x00008000, 0x00008000, 0x0000},  // ... not bit 15 of its low half
         {7, 0x00000000, 0x00000000, 0x2000},
         {0, 0x00000000, 0x00000000, 0x1234},  // other operations leave A and the flags
         {5, 0x12345678, 0x12345678, 0x1234},

@@ -1,11 +1,12 @@
 | Wait loops of every form the interpreter skips ahead, each waiting for the level-6
 | interrupt handler to set a flag: tests of quiet memory through each addressing mode, a
 | loop entered at its branch with flags of its own (four times a round), a loop on memory
-| that is not quiet. Then counting loops, each left at its next interrupt by the handler:
-| ADDQ and SUBQ on quiet memory through each addressing mode, on a data and an address
-| register, on memory that is not quiet, one entered at its branch, and two that are
-| stepped: a count closed by a conditional branch, one with another instruction after it;
-| last, an idle branch to itself. Linked at 0x1000; the quiet memory is 0x2000-0x2FFF.
+| that is not quiet, cleared before it so that it waits for the next interrupt. Then
+| counting loops, each left at its next interrupt by the handler: ADDQ and SUBQ on quiet
+| memory through each addressing mode, on a data and an address register, on memory that
+| is not quiet, one entered at its branch, and two that are stepped: a count closed by a
+| conditional branch, one with another instruction after it; last, an idle branch to
+| itself. Linked at 0x1000; the quiet memory is 0x2000-0x2FFF.
         .equ    FLAG,    0x2000         | set to 0x0101 by the handler
         .equ    TICKS,   0x2010         | interrupts taken
         .equ    PASSES,  0x2014         | rounds through all the wait loops
@@ -52,9 +53,10 @@ jump_in:
 9:      beq.s   8b
         clr.w   FLAG
         dbra    %d3,jump_in
+        clr.w   LOUD                    | set again at the next interrupt: waited for
 10:     tst.w   LOUD                    | not quiet: stepped as it is
         beq.s   10b
-        clr.w   LOUD
+        clr.w   FLAG                    | set by that interrupt too
         addq.w  #1,PASSES
         cmpi.w  #12,PASSES
         bne     round
