@@ -26,6 +26,7 @@ struct Z80Context {
     // 1 once a HALT has executed and until an interrupt, NMI or reset ends it: acceptance
     // steps past the HALT only then. Save states must keep it with the registers.
     u8 halted;
+    bool operator==(const Z80Context&) const = default;
 };
 
 extern Z80Context Z80Cpu;

@@ -11,10 +11,8 @@ struct SliceEnd {
     s32 cycles;
     u8 pending;
     u8 memory[7];  // the counted byte, the loop's code and the interrupt's return address
-    bool operator==(const SliceEnd& o) const {
-        return memcmp(&cpu, &o.cpu, sizeof cpu) == 0 && cycles == o.cycles && pending == o.pending &&
-               memcmp(memory, o.memory, sizeof memory) == 0;
-    }
+    // Field by field: the context's padding bytes are not part of its state.
+    bool operator==(const SliceEnd&) const = default;
 };
 
 u32 countedReads;  // reads of the counted byte
@@ -30,7 +28,7 @@ struct Case {
     const char* what;
     std::initializer_list<u8> loop;  // at 0x100, its JR last
     u16 hl;
-    bool quiet;                     // counted in quiet memory: read far less often
+    bool quiet;  // counted in quiet memory: read far less often
 };
 
 // The loop at 0x100 under slices of lengths that move the slice ends through every phase
@@ -61,7 +59,10 @@ std::vector<SliceEnd> RunLoop(const Case& c, bool withQuiet) {
         Z80Cycles += (s32)(1 + (seed >> 16) % 300);
         Z80Run();
         const u8* m = Z80FlatMemory;
-        ends.push_back({Z80Cpu, Z80Cycles, Z80PendingIrq, {m[c.hl], m[0x100], m[0x101], m[0x102], m[0x103], m[0xEFFE], m[0xEFFF]}});
+        ends.push_back({Z80Cpu,
+                        Z80Cycles,
+                        Z80PendingIrq,
+                        {m[c.hl], m[0x100], m[0x101], m[0x102], m[0x103], m[0xEFFE], m[0xEFFF]}});
     }
     Z80FlatReset();
     return ends;
@@ -90,7 +91,8 @@ TEST(Z80CountingLoop, SkippedPassesEndEverySliceAsSteppedOnes) {
         const std::vector<SliceEnd> skipped = RunLoop(c, true);
         const u32 skippedReads = countedReads;
         ASSERT_EQ(stepped.size(), skipped.size());
-        for (size_t i = 0; i < stepped.size(); i++) ASSERT_TRUE(stepped[i] == skipped[i]) << c.what << ", slice " << i;
+        for (size_t i = 0; i < stepped.size(); i++)
+            ASSERT_TRUE(stepped[i] == skipped[i]) << c.what << ", slice " << i;
         if (c.quiet)
             EXPECT_LT(skippedReads * 3, steppedReads) << c.what;
         else if (c.hl >= kQuietEnd)
