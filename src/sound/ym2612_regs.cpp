@@ -314,6 +314,8 @@ void Ym2612Reset() {
     s.timerAExpiry = s.timerBExpiry = 0;
     s.lfoCounter = 0;
     s.lfoStep = 0;
+    // A sound log has no reset command: it follows with writes of its own.
+    if (SndLog.ym2612Reset) SndLog.ym2612Reset();
 }
 
 void Ym2612MixDac() {
