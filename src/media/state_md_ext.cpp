@@ -215,9 +215,10 @@ void StateMdExtApplyRest(const u8* s) {
     Ym2612Chip& ym = Ym2612State;
     ym.status = s[StateMdExtYmStatus] & 3;
     Z80PendingIrq = s[StateMdExtZ80Irq] & (Z80IrqInt | Z80IrqNmi | Z80IrqIntAutoClear | Z80IrqNmiAutoClear);
-    // Any expiry is safe: one far behind catches up at the next status read.
-    ym.timerAExpiry = get32(s, StateMdExtTimerAExpiry);
-    ym.timerBExpiry = get32(s, StateMdExtTimerBExpiry);
+    // One far behind catches up at the next status read; one out of the chip's range (a
+    // file of a build whose timers drifted, or a hostile one) is brought back into it.
+    ym.timerAExpiry = Ym2612BoundExpiry(get32(s, StateMdExtTimerAExpiry));
+    ym.timerBExpiry = Ym2612BoundExpiry(get32(s, StateMdExtTimerBExpiry));
     s32 budget = get32(s, StateMdExtSlotBudget), busy = get32(s, StateMdExtDmaBusy);
     u16 perLine = ReadLe16(s + StateMdExtSlotsPerLine);
     if (within(budget, -0xFFFF, 0xFFFF)) VdpState.slotBudget = budget;

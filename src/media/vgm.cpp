@@ -23,8 +23,8 @@ u32 VgmLineSamples[VgmLineEntries];
 s32 VgmFramePos = 0;
 u32 VgmTotalSamples = 0;
 s32 VgmPendingWait = 0;
-static u8 VgmPsgUsed = 0;  // PSG (or Game Gear stereo) written once
-static u8 VgmFmUsed = 0;  // YM2413 or YM2612 written once
+static u8 VgmPsgUsed = 0;            // PSG (or Game Gear stereo) written once
+static u8 VgmFmUsed = 0;             // YM2413 or YM2612 written once
 static u8 VgmBuffer[VgmBufferSize];  // commands not yet in the file
 u32 VgmBufferCount = 0;
 u64 VgmFileBytes = 0;
@@ -98,13 +98,12 @@ void follow_frame_rate() {
 
 void stop_at_limit() { CmdMessage(VgmStop() ? VgmTextStopped : VgmTextWriteError); }
 
-// The wait up to the write about to be logged; false when the log had to stop first.
-bool wait_for_write(bool dac) {
-    follow_frame_rate();
-    const u32 line = MdLine < VgmLineEntries ? MdLine : VgmLineEntries - 1;
-    s32 wait = (s32)VgmLineSamples[line] - VgmFramePos;
-    // DAC samples keep their spacing inside a line.
-    if (dac) wait += (s32)Ym2612LineOffset[Ym2612LinePos < 488 ? Ym2612LinePos : 487];
+u32 line_now() { return MdLine < VgmLineEntries ? MdLine : VgmLineEntries - 1; }
+
+// The wait up to frame position pos (none when the log is past it); false when the log had
+// to stop first.
+bool wait_until(s32 pos) {
+    s32 wait = pos - VgmFramePos;
     if (wait < 0) wait = 0;
     if ((u64)VgmTotalSamples + (u32)wait > 0xFFFFFFFFull || VgmFileBytes + VgmBufferCount > file_limit) {
         stop_at_limit();
@@ -113,6 +112,15 @@ bool wait_for_write(bool dac) {
     VgmPendingWait = wait;
     VgmWriteWait();
     return true;
+}
+
+// The wait up to the write about to be logged; false when the log had to stop first.
+bool wait_for_write(bool dac) {
+    follow_frame_rate();
+    s32 pos = (s32)VgmLineSamples[line_now()];
+    // DAC samples keep their spacing inside a line.
+    if (dac) pos += (s32)Ym2612LineOffset[Ym2612LinePos < 488 ? Ym2612LinePos : 487];
+    return wait_until(pos);
 }
 
 bool game_gear() { return SysMachine == MachineMasterSystem && SmsModel == SmsModelGameGear; }
@@ -144,15 +152,21 @@ void dump_ym2413() {
     ym2413_used = true;
 }
 
-void dump_ym2612() {
+const u8 ym2612_key_off[6] = {0, 4, 1, 5, 2, 6};
+
+// A total-level or release register (0x40-0x4F, 0x80-0x8F) of channel (part * 3 + r & 3).
+bool level_register(u32 r) { return ((r & 0xF0) == 0x40 || (r & 0xF0) == 0x80) && (r & 3) != 3; }
+
+// held: channels (bit 0-5) whose total levels and releases stay as the player has them.
+void dump_ym2612(u8 held = 0) {
     const Ym2612Chip& s = Ym2612State;
-    static const u8 key_off[6] = {0, 4, 1, 5, 2, 6};
-    for (u8 k : key_off) command(0x52, 0x28, k);
+    for (u8 k : ym2612_key_off) command(0x52, 0x28, k);
     static const u8 globals[3] = {0x22, 0x27, 0x2B};
     for (u8 r : globals) command(0x52, r, s.regsPart1[r]);
     auto both = [&](u32 r) {
-        command(0x52, (u8)r, s.regsPart1[r]);
-        command(0x53, (u8)r, s.regsPart2[r]);
+        const bool level = level_register(r);
+        if (!level || !(held & (1 << (r & 3)))) command(0x52, (u8)r, s.regsPart1[r]);
+        if (!level || !(held & (8 << (r & 3)))) command(0x53, (u8)r, s.regsPart2[r]);
     };
     for (u32 r = 0x30; r <= 0x9E; r++)
         if ((r & 3) != 3) both(r);
@@ -165,6 +179,53 @@ void dump_ym2612() {
         if ((r & 3) != 3) both(r);
     VgmFmUsed = 1;
     ym2612_used = true;
+}
+
+// A YM2612 reset while logging. The log has no reset command, so a player's chip follows
+// with writes. The reset silences at once: every key off, every operator at the highest
+// total level and the fastest release. The game's next write is preceded by the registers
+// as they then stand (the reset's values, or those a state load put back), as the log's
+// first write is. An operator's own level and release come back once the fastest release
+// has run out, so that no tail of the silenced note sounds, or before its channel is keyed.
+bool ym2612_silenced = false;  // a reset was logged and no YM2612 write since
+bool ym2612_dump_due = false;  // the registers go out before the next write
+u8 ym2612_held = 0;            // channels (bit 0-5) kept at the silent level and release
+u32 ym2612_reset_at = 0;       // log sample of the reset
+// Frame position up to which the chip has played: a reset does not play the chip first, so
+// what it would have played since is lost, and the log's reset goes there.
+s32 ym2612_played_to = 0;
+// The fastest release takes an operator from full level to silence in at most 128 envelope
+// steps of three chip samples, 7.2 ms (the chip here needs 6.2 ms): the levels wait 10 ms.
+constexpr u32 ym2612_release_samples = 441;
+
+// The four operators' total levels and releases of channel c (0-5): silent, or as the chip
+// has them.
+void write_levels(u32 c, bool silent) {
+    const u32 part = c / 3;
+    const u8* regs = part ? Ym2612State.regsPart2 : Ym2612State.regsPart1;
+    for (u32 op = 0; op < 4; op++) {
+        const u32 r = c % 3 + 4 * op;
+        command((u8)(0x52 + part), (u8)(0x40 + r), silent ? 0x7F : regs[0x40 + r]);
+        command((u8)(0x52 + part), (u8)(0x80 + r), silent ? 0x0F : regs[0x80 + r]);
+    }
+}
+
+// Before a YM2612 write (register reg of part, value v) after a logged reset. False when the
+// write is a held channel's level or release: it goes out with the channel's others.
+bool follow_ym2612_reset(u32 part, u8 reg, u8 v) {
+    if (ym2612_dump_due) {
+        ym2612_dump_due = false;
+        dump_ym2612(ym2612_held);
+    }
+    u8 back = 0;
+    if (VgmTotalSamples - ym2612_reset_at >= ym2612_release_samples)
+        back = ym2612_held;
+    else if (part == 0 && reg == 0x28 && (v & 0xF0) && (v & 3) != 3)
+        back = (u8)(ym2612_held & (1 << ((v & 3) + ((v & 4) ? 3 : 0))));
+    for (u32 c = 0; c < 6; c++)
+        if (back & (1 << c)) write_levels(c, false);
+    ym2612_held &= (u8)~back;
+    return !(level_register(reg) && (ym2612_held & (1 << (part * 3 + (reg & 3)))));
 }
 
 // The GD3 strings: each byte of a name becomes one 16-bit character.
@@ -232,8 +293,11 @@ bool VgmStartFile(const char* path) {
     VgmBufferCount = 0;
     VgmPsgUsed = VgmFmUsed = 0;
     ym2612_used = ym2413_used = false;
+    ym2612_silenced = ym2612_dump_due = false;
+    ym2612_held = 0;
+    ym2612_played_to = 0;
     set_timing();
-    SndLog = {VgmLogPsg, VgmLogGgStereo, VgmLogYm2413, VgmLogYm2612, VgmEndFrame};
+    SndLog = {VgmLogPsg, VgmLogGgStereo, VgmLogYm2413, VgmLogYm2612, VgmLogYm2612Reset, VgmEndFrame};
     return true;
 }
 
@@ -354,13 +418,32 @@ void VgmLogYm2612() {
         flush();
         dump_ym2612();
     }
+    ym2612_silenced = false;
+    // Every data write but the DAC's plays the chip up to its line first.
+    if (reg != 0x2A || port >> 1) ym2612_played_to = (s32)VgmLineSamples[line_now()];
+    if ((ym2612_dump_due || ym2612_held) && !follow_ym2612_reset(port >> 1, reg, Ym2612WriteLatch.data))
+        return;
     command((u8)(0x52 + (port >> 1)), reg, Ym2612WriteLatch.data);
+}
+
+void VgmLogYm2612Reset() {
+    // Before the chip's first write the log holds nothing of it; and a reset held by the
+    // game repeats with nothing written in between.
+    if (!VgmFile || !ym2612_used || ym2612_silenced) return;
+    follow_frame_rate();
+    if (!wait_until(ym2612_played_to)) return;
+    for (u8 k : ym2612_key_off) command(0x52, 0x28, k);
+    for (u32 c = 0; c < 6; c++) write_levels(c, true);
+    ym2612_silenced = ym2612_dump_due = true;
+    ym2612_held = 0x3F;
+    ym2612_reset_at = VgmTotalSamples;
 }
 
 void VgmEndFrame() {
     if (!VgmFile) return;
     follow_frame_rate();
     VgmFramePos -= (s32)VgmSamplesPerFrame;
+    ym2612_played_to = 0;  // the frame's end plays the whole frame
     // A long silence: whole waits go out now, as the next write would write them, so the
     // position stays far from the limits of its type.
     while (VgmFramePos <= -65535) {

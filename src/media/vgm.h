@@ -11,7 +11,6 @@
 extern const char VgmTextStopped[];
 extern const char VgmTextWriteError[];
 
-
 extern FILE* VgmFile;  // open log, none while not logging
 
 enum { VgmBufferSize = 4096, VgmBufferFlushAt = 4091, VgmLineEntries = 314 };
@@ -36,6 +35,9 @@ void VgmLogPsg();       // PsgWriteLatch
 void VgmLogGgStereo();  // GgStereoWriteLatch (the Game Gear's port 6 write)
 void VgmLogYm2413();    // Ym2413WriteLatch
 void VgmLogYm2612();    // a data-port write in Ym2612WriteLatch
+// The YM2612 was reset: its registers were cleared (and may be put back by a state load
+// before the next write). The log follows with writes, a VGM file having no reset.
+void VgmLogYm2612Reset();
 // Writes VgmPendingWait as wait commands.
 void VgmWriteWait();
 // One frame's samples off the frame position; nothing without an open log.

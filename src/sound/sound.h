@@ -26,14 +26,16 @@ struct SndHostLinks {
 extern SndHostLinks SndHost;
 
 // The sound log's hooks, installed by the VGM logger (media/vgm.h) while a log is open and
-// null otherwise: a chip write routine calls its own after latching the written value, every
-// frame routine calls SndLogEndFrame last.
+// null otherwise: a chip write routine calls its own after latching the written value, the
+// YM2612's reset its own once the chip is cleared, every frame routine calls SndLogEndFrame
+// last.
 struct SndLogHooks {
-    void (*psg)();       // PsgWriteLatch
-    void (*ggStereo)();  // the Game Gear's stereo port (GgStereoWriteLatch)
-    void (*ym2413)();    // Ym2413WriteLatch
-    void (*ym2612)();    // a data-port write in Ym2612WriteLatch
-    void (*endFrame)();  // the frame's samples
+    void (*psg)();          // PsgWriteLatch
+    void (*ggStereo)();     // the Game Gear's stereo port (GgStereoWriteLatch)
+    void (*ym2413)();       // Ym2413WriteLatch
+    void (*ym2612)();       // a data-port write in Ym2612WriteLatch
+    void (*ym2612Reset)();  // the YM2612 was reset: its registers hold their reset values
+    void (*endFrame)();     // the frame's samples
 };
 extern SndLogHooks SndLog;
 inline void SndLogEndFrame() {

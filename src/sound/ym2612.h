@@ -117,6 +117,19 @@ u8 Ym2612ReadStatus();
 void Ym2612WriteLatched();
 void Ym2612ReloadTimers();
 void Ym2612RebaseTimers();
+// The range an expiry is kept in, however long a game runs or whatever a saved state holds.
+// A status read treats every expiry more than four periods behind the frame start alike,
+// so the floor is just below four of the longest period; no expiry is set later than the
+// longest period after a frame's last cycle. Both ends keep expiry - now far from overflow.
+enum : s32 {
+    Ym2612TimerLongestPeriod = 2304 * 256,
+    Ym2612ExpiryFloor = -4 * Ym2612TimerLongestPeriod - 1,
+    Ym2612ExpiryCeiling = 487 * 314 + Ym2612TimerLongestPeriod,
+};
+inline s32 Ym2612BoundExpiry(s32 expiry) {
+    if (expiry < Ym2612ExpiryFloor) return Ym2612ExpiryFloor;
+    return expiry > Ym2612ExpiryCeiling ? Ym2612ExpiryCeiling : expiry;
+}
 // Renders up to Ym2612LineTarget[MdLine] into SndFrameSamples.
 void Ym2612Update();
 // Renders up to an explicit sample target (the line-driven form above uses it).

@@ -273,8 +273,10 @@ u8 Ym2612ReadStatus() {
 void Ym2612RebaseTimers() {
     // The frame's real length: the version register's PAL bit decides the line count.
     s32 frame = (s32)(487 * *SndHost.linesPerFrame);
-    Ym2612State.timerAExpiry -= frame;
-    Ym2612State.timerBExpiry -= frame;
+    // A stopped or unread timer falls behind by a frame each frame: held at the floor, it
+    // reads as it would have.
+    Ym2612State.timerAExpiry = Ym2612BoundExpiry(Ym2612State.timerAExpiry - frame);
+    Ym2612State.timerBExpiry = Ym2612BoundExpiry(Ym2612State.timerBExpiry - frame);
 }
 
 void Ym2612ReloadTimers() {
@@ -308,8 +310,12 @@ void Ym2612Reset() {
     Ym2612DacWritten = 0;
     s.timerAPeriod = 144;
     s.timerBPeriod = 2304;
+    // A timer starts afresh when it is started again; until then nothing is left behind.
+    s.timerAExpiry = s.timerBExpiry = 0;
     s.lfoCounter = 0;
     s.lfoStep = 0;
+    // A sound log has no reset command: it follows with writes of its own.
+    if (SndLog.ym2612Reset) SndLog.ym2612Reset();
 }
 
 void Ym2612MixDac() {

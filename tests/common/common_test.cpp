@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "common/crc32.h"
 #include "common/file_replace.h"
+#include "common/full_disk.h"
 #include "common/strfmt.h"
 #include "common/test_files.h"
 
@@ -137,4 +139,44 @@ TEST(FileReplace, KeepsOldFileOnAbortAndReplacesOnCommit) {
     EXPECT_STREQ(buf, "newer");
     EXPECT_FALSE(FileReplaceWrite("/nonexistent-dir/x/y.bin", "a", 1));
     remove(path.c_str());
+}
+
+// A commit that cannot complete fails and leaves what was there: bytes that fitted the
+// stream's buffer and reach the disk only at the flush (a full disk), or a move over the old
+// name that the system refuses (a folder of that name).
+TEST(FileReplace, CommitThatCannotCompleteFailsAndKeepsWhatWasThere) {
+    ScratchFolder scratch("replace_fail");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string dir = scratch.path + "/";
+    ASSERT_TRUE(FileReplaceWrite((dir + "Game.srm").c_str(), "old save", 8));
+    ASSERT_EQ(system(("mkdir '" + dir + "Busy.srm' && echo kept > '" + dir + "Busy.srm/inside'").c_str()), 0);
+    struct Case {
+        const char* what;
+        const char* name;
+        rlim_t room;         // bytes a file may hold; 0: no limit
+        const char* keeper;  // the file that holds what was there
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"short at the flush", "Game.srm", 16, "Game.srm", "old save"},
+        {"move refused", "Busy.srm", 0, "Busy.srm/inside", "kept\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir + c.name, data(100, 'n');  // far less than the stream's buffer
+        std::unique_ptr<FullDisk> full;
+        if (c.room) {
+            full = std::make_unique<FullDisk>(c.room);
+            ASSERT_TRUE(full->active);
+        }
+        SafeWriteFile rf;
+        ASSERT_TRUE(FileReplaceBegin(&rf, path.c_str()));
+        EXPECT_EQ(fwrite(data.data(), 1, data.size(), rf.file), data.size());  // held in the buffer
+        EXPECT_FALSE(FileReplaceCommit(&rf));
+        full.reset();
+        EXPECT_EQ(ReadWholeFile<std::string>(dir + c.keeper), c.kept);
+        FILE* temp = fopen((path + ".tmp").c_str(), "rb");
+        EXPECT_EQ(temp, nullptr);
+        if (temp) fclose(temp);
+    }
 }

@@ -3,6 +3,7 @@
 // ImageMagick against mdrun's PNG of the same frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -156,6 +157,70 @@ TEST_F(Recorders, GameGearVgmReplaysToTheRunsSamples) {
     for (s16 v : a) sounding |= v > 500 || v < -500;
     EXPECT_TRUE(sounding);
     EXPECT_TRUE(a == b);
+}
+
+// The Z80's reset line resets the YM2612 while notes sound (at the start of the run's frames
+// 9 and 26): the run falls silent at once, and so does its log played back, which also
+// brings the chip to the reset's register values that the notes keyed after it count on
+// (frame 16, long after the reset; frame 26, at once). Sample for sample the replay is the
+// run, but for the first sample after a reset, which still carries the output operator 1
+// gave in the sample before: no register write clears it.
+TEST_F(Recorders, LoggedVgmFollowsTheYm2612sReset) {
+    const std::string vgm = tmp("reset.vgm"), runWav = tmp("reset.wav"), replayWav = tmp("reset_replay.wav");
+    std::remove(vgm.c_str());
+    std::remove(runWav.c_str());
+    std::remove(replayWav.c_str());
+    ASSERT_TRUE(run(std::string("\"") + DRAVIK_MDRUN +
+                    "\" \"" DRAVIK_MEDIA_TEST_ROMS "/fm_reset.bin\" --frames 45 --vgm \"" + vgm +
+                    "\" --wav \"" + runWav + "\""));
+    ASSERT_TRUE(run(std::string("\"") + DRAVIK_CHIPPLAY + "\" \"" + vgm + "\" \"" + replayWav + "\" --hq 1"));
+    const std::vector<s16> a = wav_samples(runWav), b = wav_samples(replayWav);
+    ASSERT_EQ(a.size(), 45u * 735 * 2);
+    ASSERT_GE(b.size(), 36u * 735 * 2);  // up to the last write, at the start of frame 36
+    auto peak = [](const std::vector<s16>& s, u32 from, u32 to) {
+        s32 p = 0;
+        for (size_t i = from * 735 * 2; i < to * 735 * 2 && i < s.size(); i++)
+            p = std::max(p, std::abs((s32)s[i]));
+        return p;
+    };
+    struct Span {
+        u32 from, to;  // frames
+        bool sounding;
+    };
+    const Span spans[] = {{0, 9, true}, {9, 16, false}, {16, 26, true}, {26, 36, true}};
+    for (const Span& k : spans) {
+        SCOPED_TRACE(std::to_string(k.from) + "-" + std::to_string(k.to));
+        EXPECT_EQ(peak(a, k.from, k.to) > 4000, k.sounding);
+        EXPECT_EQ(peak(b, k.from, k.to) > 4000, k.sounding);
+    }
+    std::vector<size_t> differ;
+    for (size_t i = 0; i < b.size() && i < a.size(); i++)
+        if (a[i] != b[i] && (differ.empty() || differ.back() != i / 2)) differ.push_back(i / 2);
+    for (size_t at : differ) EXPECT_TRUE(at == 9 * 735 || at == 26 * 735) << "stereo sample " << at;
+}
+
+// The shared cartridge keys an FM note and resets the chip with the Z80 on the same line:
+// the run never sounds it, nor does its log.
+TEST_F(Recorders, SharedCartridgesResetNoteStaysSilentInItsLog) {
+    const std::string vgm = tmp("mdtest.vgm"), runWav = tmp("mdtest.wav"),
+                      replayWav = tmp("mdtest_replay.wav");
+    std::remove(vgm.c_str());
+    std::remove(runWav.c_str());
+    std::remove(replayWav.c_str());
+    ASSERT_TRUE(run(std::string("\"") + DRAVIK_MDRUN +
+                    "\" " DRAVIK_SHARED_DIR "/roms/mdtest.md --frames 120 --vgm \"" + vgm + "\" --wav \"" +
+                    runWav + "\""));
+    ASSERT_TRUE(run(std::string("\"") + DRAVIK_CHIPPLAY + "\" \"" + vgm + "\" \"" + replayWav + "\" --hq 1"));
+    const std::vector<s16> a = wav_samples(runWav), b = wav_samples(replayWav);
+    ASSERT_EQ(a.size(), 120u * 735 * 2);
+    ASSERT_EQ(b.size(), a.size());
+    bool sounding = false;  // the PSG's tones
+    for (s16 v : a) sounding |= v > 500 || v < -500;
+    EXPECT_TRUE(sounding);
+    size_t firstDiff = a.size();
+    for (size_t i = 0; i < a.size() && firstDiff == a.size(); i++)
+        if (a[i] != b[i]) firstDiff = i;
+    EXPECT_EQ(firstDiff, a.size()) << "first difference at stereo sample " << firstDiff / 2;
 }
 
 TEST_F(Recorders, WavIsReadBySoxAndFfprobe) {

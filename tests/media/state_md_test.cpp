@@ -452,6 +452,8 @@ TEST_F(MdState, OwnFieldsAreBoundedAtLoad) {
         {"gun kind", StateMdExtGunKind, 1, 9},
         {"timer A period", StateMdExtTimerAPeriod, 4, 0},
         {"timer B period", StateMdExtTimerBPeriod, 4, 0x7FFFFFFF},
+        {"timer A expiry", StateMdExtTimerAExpiry, 4, 0x80000000},
+        {"timer B expiry", StateMdExtTimerBExpiry, 4, 0x7FFFFFFF},
         {"holds", StateMdExtM68kHold, 1, 0xFF},
         {"V interrupt delay", StateMdExtVintDelay, 4, 0x80000000},
         {"PSG latch", StateMdExtPsgLatch, 1, 0xFF},
@@ -470,6 +472,9 @@ TEST_F(MdState, OwnFieldsAreBoundedAtLoad) {
         EXPECT_LE(MdIoGunKind, 2) << k.what;
         EXPECT_TRUE(Ym2612State.timerAPeriod > 0 && Ym2612State.timerAPeriod <= 144 * 1024) << k.what;
         EXPECT_TRUE(Ym2612State.timerBPeriod > 0 && Ym2612State.timerBPeriod <= 2304 * 256) << k.what;
+        // An expiry out of the chip's range would overflow expiry - now at the next read.
+        for (s32 e : {Ym2612State.timerAExpiry, Ym2612State.timerBExpiry})
+            EXPECT_TRUE(e >= Ym2612ExpiryFloor && e <= Ym2612ExpiryCeiling) << k.what << ": " << e;
         // A hold for a transfer that is not running would stop the 68000 for good.
         EXPECT_TRUE(!(M68kMainContext.hold & (M68kHoldDma | M68kHoldPause)) || VdpState.dmaRemaining)
             << k.what;

@@ -253,6 +253,129 @@ TEST_F(VgmLog, FirstYm2612WriteDumpsBothParts) {
     EXPECT_EQ(tail, (std::vector<u8>{0x53, 0x40, 0x7F, 0x52, 0x28, 0xF0}));
 }
 
+// The YM2612 writes of a log, each with its log sample.
+struct FmWrite {
+    u32 at;
+    u8 cmd, reg, value;
+    bool operator==(const FmWrite& o) const {
+        return at == o.at && cmd == o.cmd && reg == o.reg && value == o.value;
+    }
+};
+std::vector<FmWrite> fm_writes(const std::vector<u8>& cmds) {
+    std::vector<FmWrite> out;
+    u32 t = 0;
+    for (size_t i = 0; i < cmds.size();) {
+        const u8 c = cmds[i];
+        if ((c == 0x52 || c == 0x53) && i + 3 <= cmds.size()) {
+            out.push_back({t, c, cmds[i + 1], cmds[i + 2]});
+            i += 3;
+        } else if (c == 0x61 && i + 3 <= cmds.size()) {
+            t += ReadLe16(&cmds[i + 1]);
+            i += 3;
+        } else if (c == 0x62 || c == 0x63 || (c & 0xF0) == 0x70) {
+            t += c == 0x62 ? 735 : c == 0x63 ? 882 : c - 0x6F;
+            i++;
+        } else {
+            ADD_FAILURE() << "command " << (int)c;
+            break;
+        }
+    }
+    return out;
+}
+
+// The silent levels and releases of every operator after the key-offs of all six channels.
+std::vector<FmWrite> silenced_at(u32 at) {
+    std::vector<FmWrite> w;
+    for (u8 k : {0, 4, 1, 5, 2, 6}) w.push_back({at, 0x52, 0x28, k});
+    for (u32 c = 0; c < 6; c++)
+        for (u32 op = 0; op < 4; op++) {
+            const u8 r = (u8)(c % 3 + 4 * op), cmd = (u8)(0x52 + c / 3);
+            w.push_back({at, cmd, (u8)(0x40 + r), 0x7F});
+            w.push_back({at, cmd, (u8)(0x80 + r), 0x0F});
+        }
+    return w;
+}
+
+// A reset silences the logged chip where the chip last played (the line of its last write
+// in the frame), once however often a held reset line repeats it; before the chip's first
+// write there is nothing to silence.
+TEST_F(VgmLog, Ym2612ResetSilencesTheLoggedChipOnce) {
+    start();
+    Ym2612Reset();
+    MdLine = 20;
+    ym(1, 0x30, 0x71);  // the first write: the dump, at line 20's sample
+    const size_t dumped = fm_writes(commands(stop())).size();
+    start();
+    MdLine = 20;
+    ym(1, 0x30, 0x71);
+    MdLine = 100;
+    for (int i = 0; i < 3; i++) Ym2612Reset();
+    VgmEndFrame();
+    Ym2612Reset();  // the held line's next frame: nothing logged since
+    const std::vector<FmWrite> w = fm_writes(commands(stop()));
+    const u32 line20 = VgmLineSamples[20];
+    ASSERT_EQ(w.size(), dumped + 6 + 48);
+    EXPECT_EQ(std::vector<FmWrite>(w.begin() + (long)dumped, w.end()), silenced_at(line20));
+}
+
+// After a reset, the next write first writes the chip's registers as they then stand (a state
+// load may have put back others) but for the operators' levels and releases, which come
+// back once the fastest release has run out, or before their channel is keyed. A game's write
+// to a held level goes out with them.
+TEST_F(VgmLog, WriteAfterAYm2612ResetBringsTheRegistersBackAndTheLevelsAfterTheRelease) {
+    start();
+    ym(1, 0x30, 0x01);
+    Ym2612Reset();
+    // A state load's replay, which is not logged.
+    Ym2612State.regsPart1[0x30] = 0x71;
+    Ym2612State.regsPart1[0x41] = 0x23;
+    Ym2612State.regsPart1[0x85] = 0x4A;
+    Ym2612State.regsPart2[0x40] = 0x11;
+    MdLine = 10;
+    ym(1, 0xB0, 0x07);
+    ym(1, 0x40, 0x05);  // channel 1's level: held
+    ym(1, 0x28, 0xF1);  // channel 2 keyed: its levels first
+    VgmEndFrame();
+    MdLine = 0;         // 735 samples on
+    ym(3, 0xB4, 0xC0);  // the other channels' levels first
+    // What came before line 10: the first write's dump and the reset's silence.
+    std::vector<FmWrite> w;
+    for (const FmWrite& x : fm_writes(commands(stop())))
+        if (x.at > 0) w.push_back(x);
+    const u32 t = VgmLineSamples[10], t2 = 735;
+    auto find = [&](u8 cmd, u8 reg) {
+        for (size_t i = 0; i < w.size(); i++)
+            if (w[i].cmd == cmd && w[i].reg == reg) return i;
+        return w.size();
+    };
+    // The dump: the put-back registers, without a level or a release.
+    ASSERT_LT(find(0x52, 0x30), w.size());
+    EXPECT_EQ(w[find(0x52, 0x30)], (FmWrite{t, 0x52, 0x30, 0x71}));
+    const size_t b0 = find(0x53, 0xB6) + 1;  // the dump's last register, then the write
+    ASSERT_LT(b0, w.size());
+    for (size_t i = 0; i < b0; i++)
+        EXPECT_FALSE((w[i].reg & 0xF0) == 0x40 || (w[i].reg & 0xF0) == 0x80) << i << " " << (int)w[i].reg;
+    EXPECT_EQ(w[b0], (FmWrite{t, 0x52, 0xB0, 0x07}));
+    // Channel 2's levels and releases, then its key-on; channel 1's level is not written.
+    std::vector<FmWrite> expected;
+    for (u32 op = 0; op < 4; op++) {
+        const u8 r = (u8)(1 + 4 * op);
+        expected.push_back({t, 0x52, (u8)(0x40 + r), (u8)(r == 1 ? 0x23 : 0)});
+        expected.push_back({t, 0x52, (u8)(0x80 + r), (u8)(r == 5 ? 0x4A : 0)});
+    }
+    expected.push_back({t, 0x52, 0x28, 0xF1});
+    ASSERT_GE(w.size(), b0 + 1 + expected.size());
+    EXPECT_EQ(std::vector<FmWrite>(w.begin() + (long)b0 + 1, w.begin() + (long)(b0 + 1 + expected.size())),
+              expected);
+    // A frame on: the other five channels' levels and releases as the chip has them, channel
+    // 1's with the game's level, then the write.
+    std::vector<FmWrite> later(w.begin() + (long)(b0 + 1 + expected.size()), w.end());
+    ASSERT_EQ(later.size(), 5u * 8 + 1);
+    EXPECT_EQ(later[0], (FmWrite{t2, 0x52, 0x40, 0x05}));
+    EXPECT_EQ(later[8 * 2], (FmWrite{t2, 0x53, 0x40, 0x11}));
+    EXPECT_EQ(later.back(), (FmWrite{t2, 0x53, 0xB4, 0xC0}));
+}
+
 TEST_F(VgmLog, Ym2413DumpClearsKeysAndKeepsOnlyTheRhythmModeBit) {
     SysMachine = MachineMasterSystem;
     Ym2413Chip& s = Ym2413State;

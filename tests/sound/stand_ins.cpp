@@ -9,9 +9,6 @@ u32 LogTestYm2612Calls;
 u32 LogTestPsgCalls;
 u32 LogTestYm2413Calls;
 const SndLogHooks SoundTestLog = {
-    [] { LogTestPsgCalls++; },
-    nullptr,
-    [] { LogTestYm2413Calls++; },
-    [] { LogTestYm2612Calls++; },
-    nullptr,
+    [] { LogTestPsgCalls++; },    nullptr, [] { LogTestYm2413Calls++; },
+    [] { LogTestYm2612Calls++; }, nullptr, nullptr,
 };

@@ -1,5 +1,6 @@
 // YM2413 melody channels: tables, pitch, instruments, levels, envelopes, modulation.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include "ym2413_fixture.h"
 
 using namespace ym2413_test;
@@ -217,6 +218,71 @@ TEST(Ym2413, TremoloDepth) {
         }
         EXPECT_NEAR(hi, 2 * full_scale, 2 * full_scale * 0.01);
         EXPECT_NEAR(db((double)hi / lo), am ? 4.875 : 0, 0.2) << "AM " << am;
+    }
+}
+
+// The tremolo over one whole period and into the next, sample by sample, against the chip's
+// table (0 seven times, 1 to 25 four times each, 26 three times, 25 down to 1 four times
+// each: 210 steps) and its step: trunc(50,933,760 / R) << 16 added to a 32-bit counter each
+// sample at the table rate R, the position moving on at every carry (one step per 64
+// samples at the native rate, 3.7 Hz). A held note's envelope with AM carries half the
+// table's value over its own level; every block starts where the one before left off.
+TEST(Ym2413, TremoloOverOneWholePeriod) {
+    u8 table[210];
+    u32 t = 0;
+    for (u32 i = 0; i < 7; i++) table[t++] = 0;
+    for (u32 v = 1; v <= 25; v++)
+        for (u32 i = 0; i < 4; i++) table[t++] = (u8)v;
+    for (u32 i = 0; i < 3; i++) table[t++] = 26;
+    for (u32 v = 25; v >= 1; v--)
+        for (u32 i = 0; i < 4; i++) table[t++] = (u8)v;
+    ASSERT_EQ(t, 210u);
+    struct Case {
+        u32 rate;
+        bool hq;
+        double tableRate;
+    };
+    const Case cases[] = {{44100, true, chip_rate}, {44100, false, 44100}, {22050, false, 22050}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rate) + (c.hq ? " HQ" : ""));
+        setup(c.rate, c.hq);
+        carrier_patch(0xA2, 0, 0xF0, 0x00);
+        note(0, 300, 6, true);
+        chip(500);  // past the attack: a steady level
+        const u64 step = (u64)(u32)(50933760.0 / c.tableRate) << 16;
+        const u64 period = (210ull << 32) / step + 1;
+        const u32 pos0 = Ym2413State.tremPosSaved;
+        const u64 counter0 = Ym2413State.tremCounterSaved;
+        std::vector<s32> env(Ym2413MaxBlock), level(Ym2413MaxBlock);
+        // A block starts three steps before step 210 (step 0 again) and runs past step 11, where
+        // its halved value first changes after the wrap.
+        ASSERT_LT(pos0, 207u);
+        const u64 cut = (((u64)(207 - pos0) << 32) - counter0 + step - 1) / step;
+        u64 k = 0, before = pos0;
+        u32 mismatches = 0, wraps = 0;
+        while (k < period + 1000) {
+            const u32 n = k < cut ? (u32)std::min<u64>(700, cut - k) : Ym2413MaxBlock;
+            Ym2413Operator op = Ym2413State.ops[0][1];
+            Ym2413VoiceOp v = Ym2413State.voices[0].car;
+            Ym2413FillEnvelope(op, v, 0, true, env.data(), n);
+            op = Ym2413State.ops[0][1];
+            v.am = 0;
+            Ym2413FillEnvelope(op, v, 0, true, level.data(), n);
+            for (u32 i = 0; i < n; i++, k++) {
+                const u64 steps = pos0 + ((counter0 + k * step) >> 32);
+                wraps += steps != before && steps % 210 == 0;
+                before = steps;
+                const u32 want = table[steps % 210] >> 1;
+                if (env[i] - level[i] != (s32)want && mismatches++ < 5)
+                    ADD_FAILURE() << "sample " << k << ": " << env[i] - level[i] << ", want " << want
+                                  << " (step " << steps % 210 << ")";
+            }
+            // The block as the chip renders it, which moves the tremolo on for the next.
+            Ym2413SamplesRendered = 0;
+            Ym2413RenderTo(n);
+        }
+        EXPECT_EQ(mismatches, 0u);
+        EXPECT_GE(wraps, 1u);  // the run passed step 209 back to 0
     }
 }
 

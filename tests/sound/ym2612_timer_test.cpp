@@ -125,3 +125,69 @@ TEST(Ym2612Timers, RebaseByTheFramesLines) {
     }
     CurrentCountry = 0;
 }
+
+// A timer stopped, or running but never read, falls a frame behind each frame. Over more
+// frames than a signed 32-bit count of cycles holds, its time stays in the chip's range, a running
+// one reads as overflowed at once (and moves on as one left a few frames behind would), and
+// a reset leaves nothing behind.
+TEST(Ym2612Timers, TimersLeftAloneStayInRangeForHours) {
+    struct Case {
+        u32 fps;
+        bool timerB;
+        u8 value;  // timer A: the high byte; timer B: the value
+        s32 period;
+    };
+    const Case cases[] = {
+        {60, false, 0xFF, 144 * 4},
+        {50, false, 0x00, 144 * 1024},
+        {60, true, 0x00, 2304 * 256},  // the longest period: four of it reach the floor
+        {50, true, 0xF0, 2304 * 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fps) + (c.timerB ? " B " : " A ") + std::to_string(c.value));
+        SoundTestSetupMd(44100, c.fps, true);
+        at_time(0);
+        if (c.timerB) {
+            SoundTestYm(0, 0x26, c.value);
+            SoundTestYm(0, 0x27, 0x3A);  // B running with its flag, A stopped
+        } else {
+            SoundTestYm(0, 0x24, c.value);
+            SoundTestYm(0, 0x25, 0x00);
+            SoundTestYm(0, 0x27, 0x35);  // A running with its flag, B stopped
+        }
+        // 20,000 frames, 5.6 or 6.7 minutes: past 2^31 cycles (frame 16,831 at 60 Hz, 14,089
+        // at 50 Hz), short of 2^32.
+        bool inRange = true;
+        for (u32 f = 0; f < 20000; f++) {
+            Ym2612RebaseTimers();
+            for (s32 e : {Ym2612State.timerAExpiry, Ym2612State.timerBExpiry})
+                inRange = inRange && e >= Ym2612ExpiryFloor && e <= Ym2612ExpiryCeiling;
+        }
+        EXPECT_TRUE(inRange);
+        at_time(100);
+        EXPECT_EQ(Ym2612ReadStatus(), c.timerB ? 2 : 1);
+        EXPECT_EQ(c.timerB ? Ym2612State.timerBExpiry : Ym2612State.timerAExpiry, c.period);
+        Ym2612Reset();
+        EXPECT_EQ(Ym2612State.timerAExpiry, 0);
+        EXPECT_EQ(Ym2612State.timerBExpiry, 0);
+    }
+}
+
+// The floor is the last expiry that a read with the longest period treats as more than four
+// periods behind; one cycle later four periods catch it up.
+TEST(Ym2612Timers, FloorIsJustBelowFourLongestPeriods) {
+    struct Case {
+        s32 expiry;
+        s32 after;
+    };
+    const Case cases[] = {{Ym2612ExpiryFloor, 2304 * 256}, {Ym2612ExpiryFloor + 1, 0}};
+    for (const Case& c : cases) {
+        SoundTestSetupMd(44100, 60, true);
+        at_time(0);
+        SoundTestYm(0, 0x26, 0x00);
+        SoundTestYm(0, 0x27, 0x0A);
+        Ym2612State.timerBExpiry = c.expiry;
+        EXPECT_EQ(Ym2612ReadStatus(), 2) << c.expiry;
+        EXPECT_EQ(Ym2612State.timerBExpiry, c.after) << c.expiry;
+    }
+}

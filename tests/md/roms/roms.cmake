@@ -14,6 +14,17 @@ if(TARGET test_md AND DRAVIK_M68K_TOOLS AND DRAVIK_Z80ASM)
   target_compile_definitions(test_md PRIVATE DRAVIK_MD_TEST_ROMS="${out}" DRAVIK_MDRUN="$<TARGET_FILE:mdrun>")
 endif()
 
+# The YM2612 timer cartridge, run past the frame at which a stopped timer's time used to
+# overflow; it needs no Z80 program.
+if(TARGET test_md AND DRAVIK_M68K_TOOLS)
+  set(out ${CMAKE_BINARY_DIR}/tests/md/roms)
+  dravik_m68k_program(SOURCE ${CMAKE_SOURCE_DIR}/tests/md/roms/timer_test.s OUTPUT ${out}/timer_test.bin)
+  add_custom_target(md_timer_rom DEPENDS ${out}/timer_test.bin)
+  add_dependencies(test_md md_timer_rom mdrun)
+  target_compile_definitions(test_md PRIVATE DRAVIK_TIMER_ROM="${out}/timer_test.bin"
+    DRAVIK_TIMER_MDRUN="$<TARGET_FILE:mdrun>")
+endif()
+
 # The SVP and Pico test cartridges: SSP1601 code through our own assembler, wrapped in
 # a 68000 program.
 find_package(Python3 COMPONENTS Interpreter)

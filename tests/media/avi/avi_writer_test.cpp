@@ -368,6 +368,98 @@ TEST_F(Recorder, AFullDiskEndsTheRecordingAndSaysSo) {
     remove(PartName(base, 0).c_str());
 }
 
+// Frames of changing noise, little for the codec to pack: about a raw picture each.
+void NoiseFrame(u32& seed, u8 sound) {
+    AviAddAudio(std::vector<u8>(2940, sound).data(), 2940);
+    u16* px = AviGetFrameBuffer();
+    if (!px) return;
+    for (u32 i = 0; i < 320 * 240; i++) px[i] = (u16)((seed = seed * 1103515245u + 12345u) >> 17);
+    AviSetMotionPredictors(320, 240);
+    AviWriteFrame(320, 240);
+}
+
+// A frame whose bytes do not all reach the file ends the recording with that frame, where
+// the player sees it, rather than go on writing into a full disk until the stop command. The
+// file's stream holds back at most its buffer (256 KB), so no frame can leave the recording
+// running once more than that has gone past the room the disk had.
+TEST_F(Recorder, AFailedFrameWriteEndsTheRecordingWithThatFrame) {
+    const rlim_t room = 512 * 1024;
+    const std::string path = AviTestPath("full_frame.avi");
+    for (u32 workers : {0u, 2u}) {
+        SCOPED_TRACE(workers);
+        AviEncodeWorkers = workers;
+        ASSERT_TRUE(Open(path));
+        int frames = 0;
+        {
+            FullDisk full(room);
+            ASSERT_TRUE(full.active);
+            u32 seed = 1;
+            for (; frames < 400 && AviFile; frames++) {
+                NoiseFrame(seed, (u8)frames);
+                if (AviFile) ASSERT_LE(AviRecorder->moviPosition, room + 256 * 1024) << "frame " << frames;
+            }
+        }
+        EXPECT_EQ(AviFile, nullptr);  // by itself: no stop command was given
+        EXPECT_LT(frames, 400);
+        EXPECT_EQ(CmdLastMessage, AviTextWriteError);
+        EXPECT_EQ(WinNoFrameSkip & 2, 0);
+        EXPECT_FALSE(AviClose());
+        CmdLastMessage = nullptr;
+        WinNoFrameSkip = 2;
+    }
+    remove(path.c_str());
+}
+
+// The index goes out at the close, after the frames: a disk that takes the frames and not
+// the index makes the stop command say the recording failed. The frames stay in the file
+// with the header's sizes.
+TEST_F(Recorder, AFailedIndexWriteAtTheCloseIsReported) {
+    struct Case {
+        const char* what;
+        u32 workers;
+        bool noise;  // frames past the stream's buffer, else frames of one colour
+    };
+    const Case cases[] = {
+        {"small frames", 0, false}, {"large frames", 0, true}, {"large frames, workers", 2, true}};
+    const std::string path = AviTestPath("full_index.avi");
+    const u32 n = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AviEncodeWorkers = c.workers;
+        auto record = [&] {
+            ASSERT_TRUE(Open(path));
+            u32 seed = 7;
+            for (u32 f = 0; f < n; f++) {
+                if (c.noise)
+                    NoiseFrame(seed, (u8)f);
+                else
+                    Frame((u16)(0x1234 * f), (u8)f, 2940);
+            }
+        };
+        // The same frames, recorded whole first, give the bytes before the index.
+        record();
+        ASSERT_TRUE(AviClose());
+        const std::vector<u8> whole = ReadWholeFile(path);
+        ASSERT_GT(whole.size(), AviMoviStart + 8 + 32 * n);
+        const size_t frames = whole.size() - (8 + 32 * n);
+        EXPECT_EQ(memcmp(&whole[frames], "idx1", 4), 0);
+        record();
+        {
+            FullDisk full(frames);
+            ASSERT_TRUE(full.active);
+            CmdLastMessage = nullptr;
+            ASSERT_TRUE(CmdRun(CmdAviRecord));  // the stop command
+        }
+        EXPECT_EQ(AviFile, nullptr);
+        EXPECT_EQ(CmdLastMessage, AviTextWriteError);
+        EXPECT_FALSE(AviClose());
+        const std::vector<u8> d = ReadWholeFile(path);
+        ASSERT_EQ(d.size(), frames);
+        EXPECT_EQ(memcmp(d.data(), whole.data(), frames), 0);  // the frames and the patched header
+    }
+    remove(path.c_str());
+}
+
 TEST_F(Recorder, AFileThatCannotBeCreatedStartsNothing) {
     ASSERT_TRUE(StrCopyPath(AviTestPath("no/such/folder.avi")));
     EXPECT_FALSE(AviOpen());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "common/full_disk.h"
 #include "shell/cart/cart_fixture.h"
 #include "mcd/mcd_backup_ram.h"
@@ -234,6 +236,51 @@ TEST_F(SramFixture, FailedWriteKeepsTheOldFile) {
     EXPECT_NE(Shown(), diskFull);
     ASSERT_TRUE(ReadFileBytes(Path("later/game.srm"), &file));
     EXPECT_EQ(file, RomBytes(0x8000, 0x11));
+}
+
+// A save small enough to sit in the stream's buffer meets the full disk only when the file
+// is flushed, and a save whose finished file cannot take the old one's place (a folder of
+// that name): either fails where the player sees it, and what was there stays.
+TEST_F(SramFixture, SaveThatFailsAtTheEndSaysSoAndKeepsWhatWasThere) {
+    ASSERT_TRUE(WriteFileBytes(Srm(), RomBytes(300, 0x77)));
+    ASSERT_EQ(system(("mkdir '" + Path("busy.srm") + "'").c_str()), 0);
+    ASSERT_TRUE(WriteFileBytes(Path("busy.srm/inside"), RomBytes(5, 0x66)));
+    struct Case {
+        const char* what;
+        std::string path;
+        rlim_t room;  // bytes a file may hold; 0: no limit
+        std::string keeper;
+        RomBytes kept;
+    };
+    const Case cases[] = {
+        {"short at the flush", Srm(), 64, Srm(), RomBytes(300, 0x77)},
+        {"move refused", Path("busy.srm"), 0, Path("busy.srm/inside"), RomBytes(5, 0x66)},
+    };
+    const std::vector<u8> diskFull = ShownAlone("ERROR: Disk Full?");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoadGame();
+        snprintf(SramFileName, sizeof SramFileName, "%s", c.path.c_str());
+        memset(SramBuffer, 0x11, 0x10000);
+        SramUsedStart = 0;
+        SramUsedEnd = 199;  // 200 bytes
+        OsdClearMessages();
+        bool ok;
+        {
+            std::unique_ptr<FullDisk> full;
+            if (c.room) full = std::make_unique<FullDisk>(c.room);
+            ASSERT_TRUE(!full || full->active);
+            ok = SramSave();
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(Shown(), diskFull);
+        RomBytes file;
+        ASSERT_TRUE(ReadFileBytes(c.keeper, &file));
+        EXPECT_EQ(file, c.kept);
+        EXPECT_FALSE(FileExists(c.path + ".tmp"));
+        EXPECT_EQ(SramBuffer[199], 0x11);  // still there for a save that can succeed
+    }
+    SramKind = 0;
 }
 
 // A save name too long for its buffer is refused rather than cut to another file's name;
