@@ -2,6 +2,12 @@
 # Builds Dravik.exe and starts it under wine: ./run.sh [FILE]
 set -e
 top=$(cd "$(dirname "$0")" && pwd)
+# A file that is not there would start the program on its noise screen instead.
+if [ $# -gt 0 ]; then
+  [ -e "$1" ] || { echo "run.sh: $1: no such file" >&2; exit 1; }
+  [ -f "$1" ] || { echo "run.sh: $1: not a file" >&2; exit 1; }
+  file=$(realpath "$1")
+fi
 # Wine shows the program's window on an X display; without one it could only end at once.
 if [ -z "${DISPLAY:-}" ]; then
   echo "run.sh: Dravik.exe needs a display, and DISPLAY is not set." >&2
@@ -16,9 +22,14 @@ locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$' && export LC_ALL=ru_RU.UTF-8
 mkdir -p "$WINEPREFIX"
 prog="$top/build/run"
 mkdir -p "$prog"
-cp "$top/build/win32/Dravik.exe" "$prog/"
+# A program already running from this folder reads its own file as it goes: the new build
+# takes the name under a new file, and the running ones keep the old one.
+if ! cmp -s "$top/build/win32/Dravik.exe" "$prog/Dravik.exe"; then
+  cp "$top/build/win32/Dravik.exe" "$prog/Dravik.exe.$$"
+  mv -f "$prog/Dravik.exe.$$" "$prog/Dravik.exe"
+fi
 args=()
-[ $# -gt 0 ] && args+=("$(winepath -w "$(realpath "$1")")")
+[ -n "${file:-}" ] && args+=("$(winepath -w "$file")")
 cd "$prog"
 status=0
 wine ./Dravik.exe "${args[@]}" || status=$?

@@ -298,10 +298,9 @@ static void SelectWindowSize(int k) {
 
 static bool FullScreenModeFor(s32 w, s32 h) {
     if (!D3dSetFullscreenMode(w, h) || !D3dCreateTextures()) return false;
-    D3dDisplayWidth = (u16)w;
-    D3dDisplayHeight = (u16)h;
-    D3dSetPictureGeometry(w, h);
-    WinSetFullscreenWindow(w, h);
+    // The mode set may be another one when the display refused this one.
+    D3dSetPictureGeometry(D3dDisplayWidth, D3dDisplayHeight);
+    WinSetFullscreenWindow(D3dDisplayWidth, D3dDisplayHeight);
     return true;
 }
 

@@ -215,6 +215,18 @@ bool VidModeListAdd(u32 width, u32 height, u32 bitsPerPixel, bool rgb);
 // Ascending width; equal widths keep their enumeration order.
 void VidModeListSort();
 void VidEnumDisplayModes();  // Windows program
+// The modes tried, in order, once the full-screen mode wanted (width x height at
+// bitsPerPixel) is refused: the listed mode nearest to it, then 640 x 480 at that depth and
+// at 16 bits; none twice, and never the mode refused. `listed` holds the modes the display
+// reports, of any size and depth (0 for one that is not RGB): only RGB modes of 16 and 32
+// bits from 320 x 240 up are taken. The nearest is the smallest mode that holds the wanted
+// size, else the largest of the rest (equal areas: the closer shape); at its size, the
+// wanted depth before the other. Returns the count (at most VidModeFallbacksMax).
+enum { VidModeFallbacksMax = 3 };
+int VidFullscreenFallbacks(s32 width, s32 height, u8 bitsPerPixel, const VidDisplayMode* listed, int count,
+                           VidDisplayMode* out);
+// Every mode the display reports into out (at most max; Windows program): the count.
+int VidEnumAllDisplayModes(VidDisplayMode* out, int max);
 
 // ---- Desktop composition
 

@@ -1,4 +1,4 @@
-// Around the displays: the display-mode list from DirectDraw, the desktop window manager
+// Around the displays: the display-mode lists from DirectDraw, the desktop window manager
 // loaded at run time, and the clock and window the expert modes use.
 #include "video/ddraw_win32.h"
 
@@ -18,6 +18,32 @@ void VidEnumDisplayModes() {
     VidModeListClear();
     if (DdrawObject) DdrawObject->EnumDisplayModes(0, nullptr, nullptr, VidEnumModeCallback);
     VidModeListSort();
+}
+
+namespace {
+
+struct ModeScan {
+    VidDisplayMode* out;
+    int max, count;
+};
+
+HRESULT WINAPI VidScanModeCallback(LPDDSURFACEDESC2 desc, LPVOID context) {
+    ModeScan* scan = (ModeScan*)context;
+    if (desc->dwWidth <= 0xFFFF && desc->dwHeight <= 0xFFFF) {
+        bool rgb = (desc->ddpfPixelFormat.dwFlags & DDPF_RGB) != 0;
+        u32 bpp = desc->ddpfPixelFormat.dwRGBBitCount;
+        scan->out[scan->count++] =
+            VidDisplayMode{(u16)desc->dwWidth, (u16)desc->dwHeight, (u8)(rgb && bpp <= 0xFF ? bpp : 0)};
+    }
+    return scan->count < scan->max ? DDENUMRET_OK : DDENUMRET_CANCEL;
+}
+
+}  // namespace
+
+int VidEnumAllDisplayModes(VidDisplayMode* out, int max) {
+    ModeScan scan = {out, max, 0};
+    if (DdrawObject && max > 0) DdrawObject->EnumDisplayModes(0, nullptr, &scan, VidScanModeCallback);
+    return scan.count;
 }
 
 // ---- Desktop composition

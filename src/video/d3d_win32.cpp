@@ -262,15 +262,19 @@ int D3dSetFullscreenMode(s32 W, s32 H) {
     DWORD bpp = ForceFullScreen32 ? 32 : 16;
     HRESULT hr = DdrawSetMode(W, H, bpp);
     if (FAILED(hr)) {
-        hr = DdrawObject->SetDisplayMode(640, 480, bpp, 0, 0);
-        if (FAILED(hr)) hr = DdrawObject->SetDisplayMode(640, 480, 16, 0, 0);
+        // A display without the mode asked for offers the nearest it has.
+        VidDisplayMode listed[256], tries[VidModeFallbacksMax];
+        int count = VidEnumAllDisplayModes(listed, 256);
+        int n = VidFullscreenFallbacks(W, H, (u8)bpp, listed, count, tries);
+        for (int i = 0; i < n && FAILED(hr); i++) {
+            hr = DdrawObject->SetDisplayMode(tries[i].width, tries[i].height, tries[i].bitsPerPixel, 0, 0);
+            if (SUCCEEDED(hr)) W = tries[i].width, H = tries[i].height;
+        }
         if (FAILED(hr)) {
             SetNormalLevel();
             VidWarningBox("Unable to set Display Mode.", "Direct3D Init Error: #2");
             return 0;
         }
-        W = 640;
-        H = 480;
         DResolution[0] = (u8)H, DResolution[1] = (u8)(H >> 8);
         DResolution[2] = (u8)W, DResolution[3] = (u8)(W >> 8);
         D3dDisplayWidth = (u16)W;
@@ -501,9 +505,9 @@ int BackendCreate(u8 id, s32 width, s32 height, u8 format, bool managed) {
 void BackendRelease(u8 id) { Release(*SlotOf(id)); }
 
 // Bound before WinMain runs; the record itself is constant-initialised.
-const bool backend_bound = (D3dBackend = D3dPresentBackend{BackendLock, BackendUnlock, BackendCreate,
-                                                             BackendRelease, D3dRenderFrame, DdrawPresent,
-                                                             SetDebugStep},
-                             true);
+const bool backend_bound =
+    (D3dBackend = D3dPresentBackend{BackendLock, BackendUnlock, BackendCreate, BackendRelease, D3dRenderFrame,
+                                    DdrawPresent, SetDebugStep},
+     true);
 
 }  // namespace

@@ -330,11 +330,18 @@ long DdrawPresent() {
         POINT tl = {client.left, client.top}, br = {client.right, client.bottom};
         ClientToScreen(hwnd, &tl);
         ClientToScreen(hwnd, &br);
-        RECT dst = {tl.x, tl.y, br.x, br.y};
+        VidRect to = {tl.x, tl.y, br.x, br.y};
+        // Direct3D draws the whole back surface; DirectDraw the picture's part of it.
+        VidRect from = D3dActive ? VidRect{0, 0, D3dDisplayWidth, D3dDisplayHeight} : VidSourceRect;
+        const s32 left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+        const VidRect desktop = {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                                 top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
         if (VidWindowedWaitsForVblank()) DdrawWaitVblank();
-        RECT src = {VidSourceRect.left, VidSourceRect.top, VidSourceRect.right, VidSourceRect.bottom};
-        hr =
-            DdrawPrimary->Blt(&dst, DdrawBack, D3dActive ? nullptr : &src, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
+        if (VidClipBlit(&to, &from, desktop)) {
+            RECT dst = {to.left, to.top, to.right, to.bottom};
+            RECT src = {from.left, from.top, from.right, from.bottom};
+            hr = DdrawPrimary->Blt(&dst, DdrawBack, &src, DDBLT_WAIT | DDBLT_ASYNC, nullptr);
+        }
     } else if (!VidRepaintPresent) {
         hr = DdrawPrimary->Flip(nullptr, VsyncWanted() ? DDFLIP_DONOTWAIT : DDFLIP_NOVSYNC);
         if (FAILED(hr) && hr != DDERR_SURFACELOST) hr = DdrawPrimary->Flip(nullptr, DDFLIP_WAIT);

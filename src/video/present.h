@@ -43,5 +43,10 @@ void VidDrawDirectDrawFrame(u8* bits, s32 pitch, s32 lines);
 const char* DdrawErrorText(u32 result);
 u32 DdrawErrorCount();
 
+// Cuts a windowed blit to the screen: the destination to the part on the screen, the
+// source in proportion to it. False when none of the destination is on the screen (or
+// either rectangle is empty): there is nothing to blit.
+bool VidClipBlit(VidRect* dst, VidRect* src, const VidRect& screen);
+
 // Presents one frame through the active display (the Windows program provides it).
 void VidPresentFrame();
