@@ -200,9 +200,13 @@ TEST_F(DiscCue, MissingAudioFilesPlayAsSilenceAndAreToldOnce) {
     WriteTagged("t03.wav", 2, 44 + 40 * 2352, WavHeader(16));
     const std::string data = "FILE data.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n";
     const std::string t03 = "FILE t03.wav WAVE\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n";
-    std::string five = data;
-    for (int i = 2; i <= 6; i++)
-        five += "FILE gone" + std::to_string(i) + ".wav WAVE\nTRACK 0" + std::to_string(i) + " AUDIO\n";
+    // Tracks 02 on, each in a file of its own that is missing.
+    auto missing = [&data](int files) {
+        std::string sheet = data;
+        for (int i = 2; i <= files + 1; i++)
+            sheet += "FILE gone" + std::to_string(i) + ".wav WAVE\nTRACK 0" + std::to_string(i) + " AUDIO\n";
+        return sheet;
+    };
     struct Case {
         const char* name;
         std::string sheet;
@@ -228,8 +232,19 @@ TEST_F(DiscCue, MissingAudioFilesPlayAsSilenceAndAreToldOnce) {
          {{D, 0, 2048}, {100, 0, 2352}, {325, 44, 2352}},
          365,
          {"Missing track 02: gone.mp3"}},
+        {"three missing files: all named, none counted",
+         missing(3),
+         {{D, 0, 2048}, {100, 0, 2352}, {325, 0, 2352}, {550, 0, 2352}},
+         775,
+         {"Missing track 02: gone2.wav", "Missing track 03: gone3.wav", "Missing track 04: gone4.wav"}},
+        {"four missing files: three named, one counted",
+         missing(4),
+         {{D, 0, 2048}, {100, 0, 2352}, {325, 0, 2352}, {550, 0, 2352}, {775, 0, 2352}},
+         1000,
+         {"Missing track 02: gone2.wav", "Missing track 03: gone3.wav", "Missing track 04: gone4.wav",
+          "1 more track files missing"}},
         {"five missing files: three named, the rest counted",
-         five,
+         missing(5),
          {{D, 0, 2048}, {100, 0, 2352}, {325, 0, 2352}, {550, 0, 2352}, {775, 0, 2352}, {1000, 0, 2352}},
          1225,
          {"Missing track 02: gone2.wav", "Missing track 03: gone3.wav", "Missing track 04: gone4.wav",
