@@ -376,6 +376,32 @@ TEST_F(VgmLog, WriteAfterAYm2612ResetBringsTheRegistersBackAndTheLevelsAfterTheR
     EXPECT_EQ(later.back(), (FmWrite{t2, 0x53, 0xB4, 0xC0}));
 }
 
+// The levels come back with the first write once the fastest release (441 samples, 10 ms)
+// has run out since the reset, and not with a write on the line before.
+TEST_F(VgmLog, LevelsAfterAYm2612ResetWaitForTheWholeRelease) {
+    start();
+    ym(1, 0x30, 0x01);
+    Ym2612Reset();  // at sample 0, where the first write was
+    u32 line = 1;
+    while (VgmLineSamples[line + 1] < 441) line++;
+    const u32 before = VgmLineSamples[line], after = VgmLineSamples[line + 1];
+    ASSERT_GT(before, 0u);
+    ASSERT_GE(after, 441u);
+    MdLine = line;
+    ym(1, 0xB0, 0x07);
+    MdLine = line + 1;
+    ym(1, 0xB4, 0xC0);
+    u32 early = 0, back = 0;
+    for (const FmWrite& x : fm_writes(commands(stop()))) {
+        const bool level = (x.reg & 0xF0) == 0x40 || (x.reg & 0xF0) == 0x80;
+        if (!level || x.at == 0) continue;  // the reset's silence
+        early += x.at < after;
+        back += x.at == after;
+    }
+    EXPECT_EQ(early, 0u) << "levels written at sample " << before;
+    EXPECT_EQ(back, 6u * 8) << "levels written at sample " << after;
+}
+
 TEST_F(VgmLog, Ym2413DumpClearsKeysAndKeepsOnlyTheRhythmModeBit) {
     SysMachine = MachineMasterSystem;
     Ym2413Chip& s = Ym2413State;
