@@ -91,23 +91,27 @@ TEST_F(MarsWaitLoops, SkippedLoopsEndWhereEveryPassEnds) {
 // The fill's end moved a cycle at a time through the FEN loop's pass (its length three
 // cycles a word, the start after 1-3 passes of a 7-cycle count): the pass that reads FEN
 // clear comes at the same cycle whether the passes before it ran or were charged at once,
-// the read on the fill's last busy cycle included.
+// the read on the fill's last busy cycle included; with the read before the test, and in
+// the slot of the branch back, where it comes closest to the next pass's branch.
 TEST_F(MarsWaitLoops, FenWaitsEndWhereEveryPassEndsWhereverTheFillEnds) {
-    const u64 before = Sh2WaitLoopCyclesSkipped;
-    for (u32 delay = 1; delay <= 3; delay++) {
-        for (u32 length = 0; length < 48; length++) {
-            SCOPED_TRACE(testing::Message() << "length " << length << " delay " << delay);
-            const auto every = Run(0x2C0, 0x240, kNone, false, length, delay);
-            const auto skipped = Run(0x2C0, 0x240, kNone, true, length, delay);
-            ASSERT_EQ(every.size(), skipped.size());
-            int firstDifferent = -1;
-            for (int i = 0; i < kSlices && firstDifferent < 0; i++)
-                if (skipped[i] != every[i]) firstDifferent = i;
-            ASSERT_EQ(firstDifferent, -1) << "the first turn that ends otherwise";
-            ASSERT_EQ(Sh2Master.r[10], 0x600Du);
+    for (u32 entry : {0x300u, 0x2C0u}) {
+        const u64 before = Sh2WaitLoopCyclesSkipped;
+        for (u32 delay = 1; delay <= 3; delay++) {
+            for (u32 length = 0; length < 48; length++) {
+                SCOPED_TRACE(testing::Message() << "entry " << std::hex << entry << std::dec << " length "
+                                                << length << " delay " << delay);
+                const auto every = Run(entry, 0x240, kNone, false, length, delay);
+                const auto skipped = Run(entry, 0x240, kNone, true, length, delay);
+                ASSERT_EQ(every.size(), skipped.size());
+                int firstDifferent = -1;
+                for (int i = 0; i < kSlices && firstDifferent < 0; i++)
+                    if (skipped[i] != every[i]) firstDifferent = i;
+                ASSERT_EQ(firstDifferent, -1) << "the first turn that ends otherwise";
+                ASSERT_EQ(Sh2Master.r[10], 0x600Du);
+            }
         }
+        EXPECT_GT(Sh2WaitLoopCyclesSkipped, before) << std::hex << entry;
     }
-    EXPECT_GT(Sh2WaitLoopCyclesSkipped, before);
 }
 
 #endif

@@ -151,5 +151,28 @@ k_spin: .long   1000
         .align  2
 k_vdp2: .long   0x20004100
 
+! ---- 0x300: the same with the FEN read in the slot of the BF/S that closes the loop, one
+! cycle before the branch that takes the next pass
+        .org    0x300
+        mov.l   k_vdp3, r8
+        mov     r4, r0
+        mov.b   r0, @(5, r8)
+        mov     #0, r0
+        mov.w   r0, @(6, r8)
+1:      add     #-1, r5
+        nop
+        cmp/pl  r5
+        bt      1b
+        mov.w   r0, @(8, r8)            ! the fill starts
+        mov.w   @(0x0A, r8), r0
+1:      tst     #2, r0
+        bf/s    1b
+        mov.w   @(0x0A, r8), r0
+        bra     done
+        nop
+
+        .align  2
+k_vdp3: .long   0x20004100
+
         .org    0x400 + 4 * 0x44
         .long   0x06000280
