@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include <unistd.h>
+
 #include "cpu/sh2/sh2.h"
 
 namespace {
@@ -66,7 +68,9 @@ TEST(Sh2Table, UndefinedWordsAgreeWithTheDisassembler) {
     const char* objdump = DRAVIK_SH_OBJDUMP;
     if (!objdump[0] || strstr(objdump, "NOTFOUND")) GTEST_SKIP() << "sh-elf-objdump not installed";
     Sh2BuildOpcodeTable();
-    std::string bin = std::string(DRAVIK_BINARY_DIR) + "/generated/sh2/all_words.bin";
+    // One file per process: this test's twin in the other dispatch form runs at the same time.
+    std::string bin =
+        std::string(DRAVIK_BINARY_DIR) + "/generated/sh2/all_words." + std::to_string(getpid()) + ".bin";
     std::string dir = std::string(DRAVIK_BINARY_DIR) + "/generated/sh2";
     std::string mk = "mkdir -p '" + dir + "'";
     ASSERT_EQ(system(mk.c_str()), 0);
@@ -90,6 +94,7 @@ TEST(Sh2Table, UndefinedWordsAgreeWithTheDisassembler) {
         if (strstr(line, ".word")) listed.insert(address / 2);
     }
     ASSERT_EQ(pclose(p), 0);
+    remove(bin.c_str());
     ASSERT_EQ(lines, 65536u);
     u32 disagree = 0;
     for (u32 w = 0; w < 65536; w++) {
