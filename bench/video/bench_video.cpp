@@ -36,16 +36,13 @@ void BuildFrame(u8 widthCode, u32 lines) {
 }
 
 double Measure(u8 mode, u8 interlace, u8 widthCode, u8 d3d) {
-    static std::vector<u16> target(640 * 480);
-    VidTargetBits = reinterpret_cast<u8*>(target.data());
-    VidTargetPitch = 1280;
-    VidTargetHeight = 480;
-    CurrentRenderMode = mode;
+    static std::vector<u16> pixels(640 * 480);
+    const VidTarget target = {
+        reinterpret_cast<u8*>(pixels.data()), 1280, 480, VidPixelFormat, mode, d3d != 0};
     VdpInterlace = interlace;
     VdpFrameWidth = widthCode;
-    D3dActive = d3d;
     BuildFrame(widthCode, interlace ? 480 : 240);
-    for (int i = 0; i < 8; i++) VidConvertFrame();  // settle the clear
+    for (int i = 0; i < 8; i++) VidConvertFrame(target);  // settle the clear
     const int runs = 1000;
     double best = 1e9;
     for (int round = 0; round < 9; round++) {
@@ -56,7 +53,7 @@ double Measure(u8 mode, u8 interlace, u8 widthCode, u8 d3d) {
                 VdpLineColors[y][0] |= 0x02000000;
                 VdpLineColors[y][3] = 0x01000000 | (y * 8);
             }
-            VidConvertFrame();
+            VidConvertFrame(target);
         }
         const double us = (NowUs() - t0) / runs;
         if (us < best) best = us;

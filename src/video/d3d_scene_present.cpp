@@ -12,14 +12,16 @@ D3dPresentBackend D3dBackend = {nullptr, nullptr, nullptr, nullptr, nullptr, nul
 
 namespace {
 
-// Locks a texture rectangle as the conversion target; false when refused.
-bool LockTarget(u8 texture, s32 left, s32 top, s32 right, s32 bottom) {
+// Locks a texture rectangle as the target of the plug-in and the on-screen display (and
+// gives it to the conversion when asked); false when refused.
+bool LockTarget(u8 texture, s32 left, s32 top, s32 right, s32 bottom, VidTarget* target = nullptr) {
     s32 pitch = 0;
     u8* bits = D3dBackend.lock ? D3dBackend.lock(texture, left, top, right, bottom, &pitch) : nullptr;
     if (!bits) return false;
     VidTargetBits = bits;
     VidTargetPitch = pitch;
     VidTargetHeight = bottom - top;
+    if (target) *target = {bits, pitch, bottom - top, VidPixelFormat, CurrentRenderMode, true};
     return true;
 }
 
@@ -43,22 +45,15 @@ bool FillPluginFrame(bool convert) {
         return false;
     }
     const s32 s = D3dFilterScale;
-    // The plug-in reads the normal-size frame of the DirectDraw display.
-    VidTargetBits = reinterpret_cast<u8*>(VidScratchFrame);
-    VidTargetPitch = VidScratchFramePitch;
-    VidTargetHeight = 240;
-    const u8 d3d = D3dActive, mode = CurrentRenderMode;
-    D3dActive = 0;
-    CurrentRenderMode = 0;
     if (convert) {
-        VidConvertFrame();
+        // The plug-in reads the normal-size frame of the DirectDraw display.
+        VidConvertFrame(VidScratchTarget());
+        // Read after the conversion: a composited 32X frame is 320 pixels wide.
         VidSourceRect.left = VdpFrameWidth == 0x20 ? 32 * s : 0;
         VidSourceRect.right = VdpFrameWidth == 0x20 ? 288 * s : 320 * s;
     }
     VidSourceRect.top = 0;
     VidSourceRect.bottom = 240 * s;
-    D3dActive = d3d;
-    CurrentRenderMode = mode;
     if (convert && LockTarget(D3dTextureFilter, 0, 0, 320 * s, 240 * s)) {
         D3dPresentHook.pluginOutput();
         UnlockTarget(D3dTextureFilter, 0, 0, 320 * s, 240 * s);
@@ -70,11 +65,9 @@ void FillMainFrame(bool convert) {
     D3dPluginFrame = 0;
     if (!convert) return;
     const s32 lines = VdpInterlace ? 480 : 240;
-    if (!LockTarget(D3dTextureMain, 0, 0, 320, lines)) return;
-    if (SysMachine != MachineNone)
-        VidConvertFrame();
-    else
-        VidDrawStatic();
+    VidTarget target;
+    if (!LockTarget(D3dTextureMain, 0, 0, 320, lines, &target)) return;
+    VidDrawFrame(target);
     UnlockTarget(D3dTextureMain, 0, 0, 320, lines);
 }
 

@@ -6,6 +6,7 @@
 #include "shell/config.h"
 #include "shell/sys.h"
 #include "video/d3d.h"
+#include "video/noise.h"
 #include "video/video.h"
 
 namespace {
@@ -117,6 +118,44 @@ TEST_F(D3dPresent, MainPathLocksTheFrameRowsAndShowsTheScene) {
     EXPECT_EQ(fake.renders, 2);
     EXPECT_EQ(fake.shots, 2);
     EXPECT_EQ(fake.presents, 2);
+}
+
+// The main path shows the rectangle it drew, in the Direct3D display's layout whatever the
+// DirectDraw render mode holds; a frame that draws nothing keeps the last one.
+TEST_F(D3dPresent, MainPathShowsTheRectangleItDrew) {
+    struct Case {
+        u8 machine;
+        bool noise;  // the no-machine screen's picture is loaded
+        u32 frameWidth;
+        u8 interlace;
+        VidRect rect;
+    };
+    const VidRect kept = {1, 2, 3, 4};
+    const Case cases[] = {
+        {MachineMegaDrive, false, 0x20, 0, {32, 0, 288, 240}},
+        {MachineMegaDrive, false, 0x28, 1, {0, 0, 320, 480}},
+        {MachineMegaDrive, false, 0x20, 1, {32, 0, 288, 480}},
+        {MachineNone, true, 0x20, 0, {0, 0, 320, 240}},
+        {MachineNone, false, 0x28, 0, kept},
+    };
+    std::vector<u8> noise(VidNoiseSize, 7);
+    CurrentRenderMode = VidRenderModeScanlines;
+    for (const Case& c : cases) {
+        SysMachine = c.machine;
+        VidNoiseData = c.noise ? noise.data() : nullptr;
+        VdpFrameWidth = c.frameWidth;
+        VdpInterlace = c.interlace;
+        VidSourceRect = kept;
+        D3dDisplayPresentFrame();
+        SCOPED_TRACE(testing::Message() << "machine " << int(c.machine) << " width " << c.frameWidth
+                                        << " interlace " << int(c.interlace));
+        EXPECT_EQ(fake.sourceAtRender.left, c.rect.left);
+        EXPECT_EQ(fake.sourceAtRender.top, c.rect.top);
+        EXPECT_EQ(fake.sourceAtRender.right, c.rect.right);
+        EXPECT_EQ(fake.sourceAtRender.bottom, c.rect.bottom);
+        EXPECT_EQ(CurrentRenderMode, VidRenderModeScanlines);
+    }
+    VidNoiseData = nullptr;
 }
 
 TEST_F(D3dPresent, NtscCropIsAppliedForTheSceneAndUndoneAfter) {
