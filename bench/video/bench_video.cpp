@@ -35,10 +35,11 @@ void BuildFrame(u8 widthCode, u32 lines) {
     }
 }
 
+std::vector<u16> surface(640 * 480);
+
 double Measure(u8 mode, u8 interlace, u8 widthCode, u8 d3d) {
-    static std::vector<u16> pixels(640 * 480);
     const VidTarget target = {
-        reinterpret_cast<u8*>(pixels.data()), 1280, 480, VidPixelFormat, mode, d3d != 0};
+        reinterpret_cast<u8*>(surface.data()), 1280, 480, VidPixelFormat, mode, d3d != 0};
     VdpInterlace = interlace;
     VdpFrameWidth = widthCode;
     BuildFrame(widthCode, interlace ? 480 : 240);
@@ -85,7 +86,11 @@ int main() {
     for (const Case& c : cases)
         printf("%-22s %8.1f us/frame\n", c.name, Measure(c.mode, c.interlace, c.width, c.d3d));
 
-    // The OSD over a Double frame with seven message lines, the status line and the rate.
+    // The OSD over a Double frame with seven message lines, the status line and the rate,
+    // drawn into the target the present locked.
+    VidTargetBits = reinterpret_cast<u8*>(surface.data());
+    VidTargetPitch = 1280;
+    VidTargetHeight = 480;
     D3dActive = 0;
     CurrentRenderMode = VidRenderModeDouble;
     FPSEnabled = 1;
