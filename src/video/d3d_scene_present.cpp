@@ -45,19 +45,22 @@ bool FillPluginFrame(bool convert) {
         return false;
     }
     const s32 s = D3dFilterScale;
+    // A frame not converted shows the columns of the last one.
+    VidRect rect = {VidSourceRect.left, 0, VidSourceRect.right, 240 * s};
     if (convert) {
         // The plug-in reads the normal-size frame of the DirectDraw display.
         VidConvertFrame(VidScratchTarget());
         // Read after the conversion: a composited 32X frame is 320 pixels wide.
-        VidSourceRect.left = VdpFrameWidth == 0x20 ? 32 * s : 0;
-        VidSourceRect.right = VdpFrameWidth == 0x20 ? 288 * s : 320 * s;
+        rect.left = VdpFrameWidth == 0x20 ? 32 * s : 0;
+        rect.right = VdpFrameWidth == 0x20 ? 288 * s : 320 * s;
     }
-    VidSourceRect.top = 0;
-    VidSourceRect.bottom = 240 * s;
     if (convert && LockTarget(D3dTextureFilter, 0, 0, 320 * s, 240 * s)) {
-        D3dPresentHook.pluginOutput();
+        // A full-width plug-in stretches the picture over the whole line.
+        const s32 fullWidth = D3dPresentHook.pluginOutput();
+        if (fullWidth > 0) rect.left = 0, rect.right = fullWidth;
         UnlockTarget(D3dTextureFilter, 0, 0, 320 * s, 240 * s);
     }
+    VidShowPicture(rect);
     return true;
 }
 
@@ -67,7 +70,7 @@ void FillMainFrame(bool convert) {
     const s32 lines = VdpInterlace ? 480 : 240;
     VidTarget target;
     if (!LockTarget(D3dTextureMain, 0, 0, 320, lines, &target)) return;
-    VidDrawFrame(target);
+    VidShowPicture(VidDrawFrame(target));
     UnlockTarget(D3dTextureMain, 0, 0, 320, lines);
 }
 
@@ -109,17 +112,14 @@ void D3dDisplayPresentFrame() {
         FillMainFrame(convert);
     }
     UpdateOsdRows();
+    // The NTSC aspect cuts the shown part, not the picture.
     const s32 crop = D3dNtscCrop(plugin);
-    VidSourceRect.top += crop;
-    VidSourceRect.bottom -= crop;
-    if (D3dBackend.renderFrame && D3dBackend.renderFrame()) {
+    VidRect shown = VidSourceRect;
+    shown.top += crop;
+    shown.bottom -= crop;
+    if (D3dBackend.renderFrame && D3dBackend.renderFrame(shown)) {
         if (D3dPresentHook.shotTake) D3dPresentHook.shotTake();
         if (D3dBackend.present) D3dBackend.present();
-    }
-    // The plug-in path sets top and bottom afresh every frame.
-    if (!plugin) {
-        VidSourceRect.top -= crop;
-        VidSourceRect.bottom += crop;
     }
     VidAdvancePause();
 }

@@ -32,7 +32,7 @@ extern u8 VidRepaintPresent;   // set around a repaint's present: full screen th
 extern u8 VidDesktopChanged;   // the desktop depth was switched to 16 bits
 extern u8* VidTargetBits;      // the locked target of the plug-in and the on-screen display
 extern s32 VidTargetPitch;     // its bytes per line
-extern VidRect VidSourceRect;  // the part of the target that holds the picture
+extern VidRect VidSourceRect;  // the part of the target holding the picture: VidShowPicture
 // 320 x 480 16-bit pixels, 640 bytes per line: plug-in input and screenshot frame.
 enum { VidScratchFrameWidth = 320, VidScratchFrameLines = 480, VidScratchFramePitch = 640 };
 extern u16 VidScratchFrame[VidScratchFrameLines * VidScratchFrameWidth];
@@ -53,8 +53,10 @@ bool VidDirectDrawPluginPath();
 // then the Mega-CD overlays and the on-screen display.
 void VidDrawDirectDrawFrame(u8* bits, s32 pitch, s32 lines);
 // Draws the frame into the target, converted, or the noise screen when no machine runs, and
-// makes the part that holds it VidSourceRect (kept when nothing was drawn).
-void VidDrawFrame(const VidTarget& target);
+// returns the part that holds it (empty when nothing was drawn).
+VidRect VidDrawFrame(const VidTarget& target);
+// Makes a drawn picture's rectangle VidSourceRect; an empty one (nothing drawn) keeps the last.
+void VidShowPicture(const VidRect& rect);
 // The scratch frame as a target of the normal-size DirectDraw layout: the plug-ins' input.
 VidTarget VidScratchTarget();
 

@@ -19,8 +19,11 @@ VidTarget VidScratchTarget() {
             false};
 }
 
-void VidDrawFrame(const VidTarget& target) {
-    const VidRect rect = SysMachine != MachineNone ? VidConvertFrame(target) : VidDrawStatic(target);
+VidRect VidDrawFrame(const VidTarget& target) {
+    return SysMachine != MachineNone ? VidConvertFrame(target) : VidDrawStatic(target);
+}
+
+void VidShowPicture(const VidRect& rect) {
     if (!VidRectEmpty(rect)) VidSourceRect = rect;
 }
 
@@ -32,15 +35,16 @@ void VidDrawDirectDrawFrame(u8* bits, s32 pitch, s32 lines) {
     VidTargetBits = bits;
     VidTargetPitch = pitch;
     VidTargetHeight = lines;
+    VidRect rect = {0, 0, 640, 480};  // the plug-in's picture fills the double-size layout
     if (plugin)
         PluginRunOutput();
     else
-        VidDrawFrame({bits, pitch, lines, VidPixelFormat, CurrentRenderMode, false});
+        rect = VidDrawFrame({bits, pitch, lines, VidPixelFormat, CurrentRenderMode, false});
     if (SysMachine == MachineMegaCd) {
         if (LEDEnabled) OsdDrawMcdLeds();
         // The tray blinks: the main loop counts frames in the low bits while it is open.
         if (CdDiscStatus & CdDiscTrayShown) OsdDrawCdTray();
     }
     OsdDrawFrame();
-    if (plugin) VidSourceRect = {0, 0, 640, 480};
+    VidShowPicture(rect);
 }
