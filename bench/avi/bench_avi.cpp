@@ -44,7 +44,7 @@ void consume_line_colors() {
     for (u32 i = 0; i < VdpLineColorRecords; i++) {
         if (!(VdpLineColors[i][0] & 0x03000000)) continue;
         VdpLineColorPtr = VdpLineColors[i];
-        VidApplyLineColors();
+        VidApplyLineColors(VidPixelFormat);
     }
     VdpLineColorPtr = VdpLineColors[0];
 }

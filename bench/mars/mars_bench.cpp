@@ -34,13 +34,8 @@ bool load(const char* path) {
 }
 
 void convert() {
-    VidTargetBits = reinterpret_cast<u8*>(target.data());
-    VidTargetPitch = 640;
-    VidTargetHeight = 240;
-    D3dActive = 0;
-    CurrentRenderMode = VidRenderModeNormal;
-    VidConvertFrame();
-    VidTargetBits = nullptr;
+    VidConvertFrame(
+        {reinterpret_cast<u8*>(target.data()), 640, 240, VidPixelFormat, VidRenderModeNormal, false});
 }
 
 void start() {

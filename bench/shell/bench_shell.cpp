@@ -32,12 +32,11 @@ int main() {
     for (u32 i = 0; i < VidNoiseSize; i++) noise[i] = (u8)(6 + (i * 13) % 26);
     VidNoiseData = noise.data();
     VidBuildGreyRamps(VidPixelFormatRgb565);
-    std::vector<u16> target(640 * 480);
-    VidTargetBits = (u8*)target.data();
-    VidTargetPitch = 1280;
+    std::vector<u16> pixels(640 * 480);
     for (u8 mode : {0, 1, 2}) {
-        CurrentRenderMode = mode;
-        printf("noise screen, render mode %d: %.1f us per frame\n", mode, MicrosPer(2000, VidDrawStatic));
+        const VidTarget target = {(u8*)pixels.data(), 1280, 0, VidPixelFormatRgb565, mode, false};
+        printf("noise screen, render mode %d: %.1f us per frame\n", mode,
+               MicrosPer(2000, [&target] { VidDrawStatic(target); }));
     }
     VidNoiseData = nullptr;
 

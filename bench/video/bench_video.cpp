@@ -35,17 +35,15 @@ void BuildFrame(u8 widthCode, u32 lines) {
     }
 }
 
+std::vector<u16> surface(640 * 480);
+
 double Measure(u8 mode, u8 interlace, u8 widthCode, u8 d3d) {
-    static std::vector<u16> target(640 * 480);
-    VidTargetBits = reinterpret_cast<u8*>(target.data());
-    VidTargetPitch = 1280;
-    VidTargetHeight = 480;
-    CurrentRenderMode = mode;
+    const VidTarget target = {
+        reinterpret_cast<u8*>(surface.data()), 1280, 480, VidPixelFormat, mode, d3d != 0};
     VdpInterlace = interlace;
     VdpFrameWidth = widthCode;
-    D3dActive = d3d;
     BuildFrame(widthCode, interlace ? 480 : 240);
-    for (int i = 0; i < 8; i++) VidConvertFrame();  // settle the clear
+    for (int i = 0; i < 8; i++) VidConvertFrame(target);  // settle the clear
     const int runs = 1000;
     double best = 1e9;
     for (int round = 0; round < 9; round++) {
@@ -56,7 +54,7 @@ double Measure(u8 mode, u8 interlace, u8 widthCode, u8 d3d) {
                 VdpLineColors[y][0] |= 0x02000000;
                 VdpLineColors[y][3] = 0x01000000 | (y * 8);
             }
-            VidConvertFrame();
+            VidConvertFrame(target);
         }
         const double us = (NowUs() - t0) / runs;
         if (us < best) best = us;
@@ -88,7 +86,11 @@ int main() {
     for (const Case& c : cases)
         printf("%-22s %8.1f us/frame\n", c.name, Measure(c.mode, c.interlace, c.width, c.d3d));
 
-    // The OSD over a Double frame with seven message lines, the status line and the rate.
+    // The OSD over a Double frame with seven message lines, the status line and the rate,
+    // drawn into the target the present locked.
+    VidTargetBits = reinterpret_cast<u8*>(surface.data());
+    VidTargetPitch = 1280;
+    VidTargetHeight = 480;
     D3dActive = 0;
     CurrentRenderMode = VidRenderModeDouble;
     FPSEnabled = 1;

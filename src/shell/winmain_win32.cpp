@@ -59,10 +59,10 @@ static void OuterSize(s32 width, s32 height, s32* outerW, s32* outerH, bool menu
               (menu ? GetSystemMetrics(SM_CYMENU) : 0);
 }
 
-// Sets VidSourceRect to the size and gives the window that client area at DWindowXPos,
+// Makes the size the picture's rectangle and gives the window that client area at DWindowXPos,
 // DWindowYPos, not topmost.
 static void WinSizeForClient(s32 width, s32 height) {
-    VidSourceRect = {0, 0, width, height};
+    VidShowPicture({0, 0, width, height});
     HWND hwnd = (HWND)WinMainWindow;
     if (!hwnd) return;
     RECT r = {0, 0, width, height};
@@ -171,7 +171,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     // 1-2. Instance, common controls, recording state, source rectangle.
     WinInstance = instance;
     InitCommonControls();
-    VidSourceRect = {0, 0, 640, 480};
+    VidShowPicture({0, 0, 640, 480});
     memset(RomGameName, ' ', sizeof RomGameName);
     RamCartSizeCode = 0xFF;
 

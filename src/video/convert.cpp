@@ -13,11 +13,11 @@ u16 VidScratchLine[640];
 // Lines that do not fit the target are built here and clipped on the copy.
 static u16 VidClipLine[640];
 
-VidTargetView VidOpenTarget(s32 w, s32 h) {
-    VidTargetView t = {VidTargetBits, VidTargetPitch, 0, 0, w};
+VidTargetView VidOpenTarget(const VidTarget& target, s32 w, s32 h) {
+    VidTargetView t = {target.bits, target.pitch, 0, 0, w, target.format};
     if (!t.bits || t.pitch < 2) return t;
     t.lines = h;
-    if (VidTargetHeight > 0 && VidTargetHeight < h) t.lines = VidTargetHeight;
+    if (target.height > 0 && target.height < h) t.lines = target.height;
     t.width = t.pitch / 2 < w ? t.pitch / 2 : w;
     return t;
 }
@@ -51,7 +51,7 @@ void VidFrameStart(const VidTargetView& t, u8 clearCode, s32 clearLines) {
     if ((VidClearCount & 3) == 0) VidClearMode = clearCode;
 }
 
-bool VidApplyLineColors() {
+bool VidApplyLineColors(u8 format) {
     u32* r = VdpLineColorPtr;
     // A pointer already past the last record has nothing more to give.
     if (r < VidLineColorsBegin() || r >= VidLineColorsEnd()) return false;
@@ -59,7 +59,7 @@ bool VidApplyLineColors() {
     if (!(r[0] & 0x03000000)) return false;
     u32* normal = VdpColorTables[0];
     u32* sh = VdpColorTables[1];
-    const u32 highlight = VidPixelFormat == VidPixelFormatRgb565 ? 0x84108410u : 0x42104210u;
+    const u32 highlight = format == VidPixelFormatRgb565 ? 0x84108410u : 0x42104210u;
     for (u32 i = 0; i < 64; i++) {
         if (!(r[i] & 0x01000000)) continue;
         u32 c = r[i] & 0xFFFF;
@@ -130,21 +130,19 @@ static bool VidSameLine(const u8* a, const u8* b) {
 #endif
 }
 
-static void VidRenderNormal() {
-    if (Vid32xShown()) {
-        Vid32xComposeNormal();
-        return;
-    }
-    VidTargetView t = VidOpenTarget(320, 240);
+static VidRect VidRenderNormal(const VidTarget& target) {
+    if (Vid32xShown()) return Vid32xComposeNormal(target);
+    VidTargetView t = VidOpenTarget(target, 320, 240);
     VidFrameStart(t, 0, 240);
-    VidSourceRect = (VdpFrameWidth == 0x20 && D3dActive) ? VidRect{32, 0, 288, 240} : VidRect{0, 0, 320, 240};
+    const VidRect rect =
+        (VdpFrameWidth == 0x20 && target.direct3d) ? VidRect{32, 0, 288, 240} : VidRect{0, 0, 320, 240};
     bool fixed = VidFixedFrameStart();
     // A run of equal lines (borders, a plain backdrop) is converted once into the scratch
     // line and copied from there: the target may be video memory, never read back.
     const bool equal = VidEqualLineCopy;
     const u8* held = nullptr;  // the record VidScratchLine holds, in the colours now in use
     for (s32 y = 0; y < 240; y++) {
-        if (VidApplyLineColors()) {
+        if (VidApplyLineColors(t.format)) {
             held = nullptr;
             if (fixed) fixed = VidFixedColoursHold();
         }
@@ -165,98 +163,92 @@ static void VidRenderNormal() {
         }
         VidCommitLine(t, y, d);
     }
+    return rect;
 }
 
-static void VidRenderNormalInterlace() {
-    if (!D3dActive) {
+static VidRect VidRenderNormalInterlace(const VidTarget& target) {
+    if (!target.direct3d) {
         // The window shows one field: the first line of every pair.
-        VidTargetView t = VidOpenTarget(320, 240);
+        VidTargetView t = VidOpenTarget(target, 320, 240);
         VidFrameStart(t, 0, 240);
-        VidSourceRect = {0, 0, 320, 240};
         for (s32 y = 0; y < 240; y++) {
-            VidApplyLineColors();
+            VidApplyLineColors(t.format);
             u16* d = VidLineBuffer(t, y);
             if (!d) continue;
             VidWriteNormalLine(d, VidLineRecord(2 * static_cast<u32>(y)));
             VidCommitLine(t, y, d);
         }
-        return;
+        return {0, 0, 320, 240};
     }
-    VidTargetView t = VidOpenTarget(320, 480);
+    VidTargetView t = VidOpenTarget(target, 320, 480);
     VidFrameStart(t, 0, 240);
-    VidSourceRect = VdpFrameWidth == 0x20 ? VidRect{32, 0, 288, 480} : VidRect{0, 0, 320, 480};
+    const VidRect rect = VdpFrameWidth == 0x20 ? VidRect{32, 0, 288, 480} : VidRect{0, 0, 320, 480};
     for (s32 y = 0; y < 480; y++) {
-        if (!(y & 1)) VidApplyLineColors();
+        if (!(y & 1)) VidApplyLineColors(t.format);
         u16* d = VidLineBuffer(t, y);
         if (!d) continue;
         VidWriteNormalLine(d, VidLineRecord(static_cast<u32>(y)));
         VidCommitLine(t, y, d);
     }
+    return rect;
 }
 
-static void VidRenderDouble() {
-    if (Vid32xShown()) {
-        Vid32xComposeDouble();
-        return;
-    }
-    VidTargetView t = VidOpenTarget(640, 480);
+static VidRect VidRenderDouble(const VidTarget& target) {
+    if (Vid32xShown()) return Vid32xComposeDouble(target);
+    VidTargetView t = VidOpenTarget(target, 640, 480);
     VidFrameStart(t, 1, 480);
-    VidSourceRect = {0, 0, 640, 480};
     for (s32 y = 0; y < 240; y++) {
-        VidApplyLineColors();
+        VidApplyLineColors(t.format);
         if (!VidTargetLine(t, 2 * y)) continue;
         VidWriteDoubleLine(VidScratchLine, VidLineRecord(static_cast<u32>(y)));
         VidPutLine(t, 2 * y, VidScratchLine);
         VidPutLine(t, 2 * y + 1, VidScratchLine);
     }
+    return {0, 0, 640, 480};
 }
 
-static void VidRenderDoubleInterlace() {
-    VidTargetView t = VidOpenTarget(640, 480);
+static VidRect VidRenderDoubleInterlace(const VidTarget& target) {
+    VidTargetView t = VidOpenTarget(target, 640, 480);
     VidFrameStart(t, 0x81, 480);
-    VidSourceRect = {0, 0, 640, 480};
     for (s32 y = 0; y < 480; y++) {
-        if (!(y & 1)) VidApplyLineColors();
+        if (!(y & 1)) VidApplyLineColors(t.format);
         u16* d = VidLineBuffer(t, y);
         if (!d) continue;
         VidWriteDoubleLine(d, VidLineRecord(static_cast<u32>(y)));
         VidCommitLine(t, y, d);
     }
+    return {0, 0, 640, 480};
 }
 
-static void VidRenderScanlinesMd();
+static VidRect VidRenderScanlinesMd(const VidTarget& target);
 
-static void VidRenderScanlines() {
-    VidTargetView t = VidOpenTarget(640, 480);
+static VidRect VidRenderScanlines(const VidTarget& target) {
+    VidTargetView t = VidOpenTarget(target, 640, 480);
     VidFrameStart(t, 2, 480);
-    if (Vid32xShown()) {
-        Vid32xComposeScanlines();
-        return;
-    }
-    VidRenderScanlinesMd();
+    if (Vid32xShown()) return Vid32xComposeScanlines(target);
+    return VidRenderScanlinesMd(target);
 }
 
-static void VidRenderScanlinesMd() {
-    VidTargetView t = VidOpenTarget(640, 480);
-    VidSourceRect = {0, 0, 640, 480};
+static VidRect VidRenderScanlinesMd(const VidTarget& target) {
+    VidTargetView t = VidOpenTarget(target, 640, 480);
     // The odd lines are never written: they keep the black of the last clear.
     for (s32 y = 0; y < 240; y++) {
-        VidApplyLineColors();
+        VidApplyLineColors(t.format);
         u16* d = VidLineBuffer(t, 2 * y);
         if (!d) continue;
         VidWriteDoubleLine(d, VidLineRecord(static_cast<u32>(y)));
         VidCommitLine(t, 2 * y, d);
     }
+    return {0, 0, 640, 480};
 }
 
-static void VidRenderScanlinesInterlace() {
-    VidTargetView t = VidOpenTarget(640, 480);
+static VidRect VidRenderScanlinesInterlace(const VidTarget& target) {
+    VidTargetView t = VidOpenTarget(target, 640, 480);
     VidInterlaceParity ^= 1;
     VidFrameStart(t, 0x82, 480);
-    VidSourceRect = {0, 0, 640, 480};
     for (s32 y = 0; y < 480; y++) {
         VidInterlaceParity ^= 1;
-        if (!(y & 1)) VidApplyLineColors();
+        if (!(y & 1)) VidApplyLineColors(t.format);
         const u8* record = VidLineRecord(static_cast<u32>(y));
         if (VidLineKind(record[0]) == VidLineBlank || (VidInterlaceParity & 1)) {
             VidBlackLine(t, y);
@@ -267,24 +259,28 @@ static void VidRenderScanlinesInterlace() {
         VidWriteDoubleLine(d, record);
         VidCommitLine(t, y, d);
     }
+    return {0, 0, 640, 480};
 }
 
-void VidConvertFrame() {
+VidRect VidConvertFrame(const VidTarget& target) {
     const bool interlace = VdpInterlace & 1;
-    if (D3dActive) {
+    if (target.direct3d) {
         // Direct3D scales a normal-size frame itself.
-        interlace ? VidRenderNormalInterlace() : VidRenderNormal();
-        return;
+        return interlace ? VidRenderNormalInterlace(target) : VidRenderNormal(target);
     }
-    switch (CurrentRenderMode) {
-        case VidRenderModeNormal: interlace ? VidRenderNormalInterlace() : VidRenderNormal(); break;
-        case VidRenderModeDouble: interlace ? VidRenderDoubleInterlace() : VidRenderDouble(); break;
-        case VidRenderModeScanlines: interlace ? VidRenderScanlinesInterlace() : VidRenderScanlines(); break;
-        case VidRenderModeTv: interlace ? VidRenderTvInterlace() : VidRenderTv(); break;
+    switch (target.mode) {
+        case VidRenderModeNormal:
+            return interlace ? VidRenderNormalInterlace(target) : VidRenderNormal(target);
+        case VidRenderModeDouble:
+            return interlace ? VidRenderDoubleInterlace(target) : VidRenderDouble(target);
+        case VidRenderModeScanlines:
+            return interlace ? VidRenderScanlinesInterlace(target) : VidRenderScanlines(target);
+        case VidRenderModeTv: return interlace ? VidRenderTvInterlace(target) : VidRenderTv(target);
         case VidRenderModePlugin:
             // Progressive plug-in frames are rendered by the plug-in path; interlaced ones bypass it.
-            if (interlace) VidRenderDoubleInterlace();
+            if (interlace) return VidRenderDoubleInterlace(target);
             break;
         default: break;
     }
+    return {0, 0, 0, 0};
 }

@@ -205,7 +205,7 @@ void compose_frame(const VidTargetView& t, Layout layout) {
             continue;
         }
         const u32 entry = ReadBe16(fb + 2 * (n - first));
-        VidApplyLineColors();
+        VidApplyLineColors(t.format);
         const u8* record = VidLineRecord(n);
         const bool blankAlone = layout == kNormal && M == kPacked && VidLineKind(record[0]) == VidLineBlank;
         if (layout == kNormal) {
@@ -239,7 +239,7 @@ void compose_width(const VidTargetView& t, Layout layout) {
 
 void compose(const VidTargetView& t, Layout layout) {
     if (VdpFrameWidth == 0x20) {
-        const bool rgb565 = VidPixelFormat == VidPixelFormatRgb565;
+        const bool rgb565 = t.format == VidPixelFormatRgb565;
         Vid32xHalfMask = rgb565 ? 0xF7DE : 0x7BDE;
         Vid32xQuarterMask = rgb565 ? 0xE79C : 0x739C;
         // Later readers of the width in this frame see the 320 pixels composed here.
@@ -254,22 +254,22 @@ void compose(const VidTargetView& t, Layout layout) {
 
 bool Vid32xShown() { return MarsState == MarsStateRunning && MarsFrameBuffer && (MarsRegs.bitmapMode & 3); }
 
-void Vid32xComposeNormal() {
-    VidTargetView t = VidOpenTarget(320, 240);
+VidRect Vid32xComposeNormal(const VidTarget& target) {
+    VidTargetView t = VidOpenTarget(target, 320, 240);
     VidFrameStart(t, 0, 240);
-    VidSourceRect = {0, 0, 320, 240};
     compose(t, kNormal);
+    return {0, 0, 320, 240};
 }
 
-void Vid32xComposeDouble() {
-    VidTargetView t = VidOpenTarget(640, 480);
+VidRect Vid32xComposeDouble(const VidTarget& target) {
+    VidTargetView t = VidOpenTarget(target, 640, 480);
     VidFrameStart(t, 1, 480);
-    VidSourceRect = {0, 0, 640, 480};
     compose(t, kDouble);
+    return {0, 0, 640, 480};
 }
 
-void Vid32xComposeScanlines() {
-    VidTargetView t = VidOpenTarget(640, 480);
-    VidSourceRect = {0, 0, 640, 480};
+VidRect Vid32xComposeScanlines(const VidTarget& target) {
+    VidTargetView t = VidOpenTarget(target, 640, 480);
     compose(t, kScanlines);
+    return {0, 0, 640, 480};
 }

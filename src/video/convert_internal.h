@@ -18,10 +18,11 @@ struct VidTargetView {
     s32 lines;  // writable lines (<= the layout's)
     s32 width;  // writable pixels per line (<= the layout's)
     s32 layoutWidth;
+    u8 format;  // the target's VidPixelFormat*
 };
 
-// Starts a frame of a layout of w x h pixels on the current target.
-VidTargetView VidOpenTarget(s32 w, s32 h);
+// Starts a frame of a layout of w x h pixels on the target.
+VidTargetView VidOpenTarget(const VidTarget& target, s32 w, s32 h);
 // Line y of the target, or null when it lies outside.
 inline u16* VidTargetLine(const VidTargetView& t, s32 y) {
     if (y < 0 || y >= t.lines) return nullptr;
@@ -91,13 +92,14 @@ void VidWriteDoubleLine(u16* dst, const u8* record);
 
 extern u16 VidScratchLine[640];
 
-// The 32X picture composited over the Mega Drive's (progressive frames only).
+// The 32X picture composited over the Mega Drive's (progressive frames only); each returns
+// the part of the target that holds the picture.
 // Vid32xShown: the 32X runs with a bitmap mode other than 0.
 bool Vid32xShown();
-void Vid32xComposeNormal();
-void Vid32xComposeDouble();
+VidRect Vid32xComposeNormal(const VidTarget& target);
+VidRect Vid32xComposeDouble(const VidTarget& target);
 // After the caller's frame start (clear code 2 for scanlines, 3 for TV).
-void Vid32xComposeScanlines();
+VidRect Vid32xComposeScanlines(const VidTarget& target);
 
 // The Game Gear's border picture, converted once for the frames that show it: a line's
 // bytes that match it are copied from its pixels instead of being converted one by one.

@@ -23,30 +23,17 @@ void VidRenderFrameRgb555(void* dst, s32* width, s32* height) {
             SavedLines[saved++] = (u8)y;
         }
         memcpy(SavedColorTables, VdpColorTables, sizeof SavedColorTables);
-        // The display's own state is left exactly as it was: the target, its picture
-        // rectangle and the clear-on-change progress belong to the present.
-        u8* const bits = VidTargetBits;
-        const s32 pitch = VidTargetPitch, targetHeight = VidTargetHeight;
-        const VidRect rect = VidSourceRect;
+        // The clear-on-change progress belongs to the present: left exactly as it was.
         const u8 clearMode = VidClearMode, clearCount = VidClearCount;
-        const u8 d3d = D3dActive, mode = CurrentRenderMode;
         u32* const colorPtr = VdpLineColorPtr;
 
-        VidTargetBits = static_cast<u8*>(dst);
-        VidTargetPitch = 640;
-        VidTargetHeight = h;
-        D3dActive = 1;
-        CurrentRenderMode = VidRenderModeNormal;
-        VidConvertFrame();
+        // The Direct3D display's normal size: 320 wide, a 256-pixel frame at x 32 to 287,
+        // all 480 lines of an interlaced frame.
+        const VidTarget target = {static_cast<u8*>(dst), 640, h, VidPixelFormat, VidRenderModeNormal, true};
+        VidConvertFrame(target);
         // Read after the conversion: a composited 32X frame is 320 pixels wide.
         const bool packed = VdpFrameWidth == 0x20;
 
-        D3dActive = d3d;
-        CurrentRenderMode = mode;
-        VidTargetBits = bits;
-        VidTargetPitch = pitch;
-        VidTargetHeight = targetHeight;
-        VidSourceRect = rect;
         VidClearMode = clearMode;
         VidClearCount = clearCount;
         VdpLineColorPtr = colorPtr;

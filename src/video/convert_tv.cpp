@@ -69,45 +69,42 @@ void TvLine(const VidTargetView& t, s32 y, const u8* record) {
 }
 
 template <u16 M>
-void TvProgressive() {
-    VidTargetView t = VidOpenTarget(640, 480);
+VidRect TvProgressive(const VidTarget& target) {
+    VidTargetView t = VidOpenTarget(target, 640, 480);
     VidFrameStart(t, 3, 480);
-    VidSourceRect = {0, 0, 640, 480};
     for (s32 y = 0; y < 240; y++) {
-        VidApplyLineColors();
+        VidApplyLineColors(t.format);
         TvLine<M>(t, 2 * y, VidLineRecord(static_cast<u32>(y)));
     }
+    return {0, 0, 640, 480};
 }
 
 template <u16 M>
-void TvInterlace() {
-    VidTargetView t = VidOpenTarget(640, 480);
+VidRect TvInterlace(const VidTarget& target) {
+    VidTargetView t = VidOpenTarget(target, 640, 480);
     VidFrameStart(t, 0x83, 480);
-    VidSourceRect = {0, 0, 640, 480};
     for (s32 y = 0; y < 480; y++) {
-        if (!(y & 1)) VidApplyLineColors();
+        if (!(y & 1)) VidApplyLineColors(t.format);
         TvLine<M>(t, y, VidLineRecord(static_cast<u32>(y)));
     }
+    return {0, 0, 640, 480};
 }
 
 }  // namespace
 
-void VidRenderTv() {
+VidRect VidRenderTv(const VidTarget& target) {
     if (Vid32xShown()) {
-        VidTargetView t = VidOpenTarget(640, 480);
+        VidTargetView t = VidOpenTarget(target, 640, 480);
         VidFrameStart(t, 3, 480);
-        Vid32xComposeScanlines();
-        return;
+        return Vid32xComposeScanlines(target);
     }
-    if (VidPixelFormat == VidPixelFormatRgb565)
-        TvProgressive<0xF7DE>();
-    else if (VidPixelFormat == VidPixelFormatRgb555)
-        TvProgressive<0x7BDE>();
+    if (target.format == VidPixelFormatRgb565) return TvProgressive<0xF7DE>(target);
+    if (target.format == VidPixelFormatRgb555) return TvProgressive<0x7BDE>(target);
+    return {0, 0, 0, 0};
 }
 
-void VidRenderTvInterlace() {
-    if (VidPixelFormat == VidPixelFormatRgb565)
-        TvInterlace<0xF7DE>();
-    else if (VidPixelFormat == VidPixelFormatRgb555)
-        TvInterlace<0x7BDE>();
+VidRect VidRenderTvInterlace(const VidTarget& target) {
+    if (target.format == VidPixelFormatRgb565) return TvInterlace<0xF7DE>(target);
+    if (target.format == VidPixelFormatRgb555) return TvInterlace<0x7BDE>(target);
+    return {0, 0, 0, 0};
 }

@@ -123,7 +123,7 @@ void D3dSetQuad(D3dQuad* q, float x0, float y0, float x1, float y1, float u0, fl
 // Services of neighbours the Direct3D present reaches through pointers (null: absent).
 struct D3dPresentHooks {
     u8 (*pluginScale)();         // the scale the selected render plug-in wants
-    void (*pluginOutput)();      // PluginRunOutput into VidTargetBits
+    s32 (*pluginOutput)();       // PluginRunOutput into VidTargetBits
     void (*shotTake)();          // ShotTake, after a drawn scene
     void (*checkDisplayMenu)();  // WinCheckDisplayMenu
 };
@@ -144,7 +144,8 @@ struct D3dPresentBackend {
     // RGB565, RGB555, ARGB1555 and leaves the one made in VidPixelFormat. 1 on success.
     int (*create)(u8 texture, s32 width, s32 height, u8 format, bool managed);
     void (*release)(u8 texture);
-    int (*renderFrame)();       // 1 when a scene was drawn
+    // Draws the scene with the part `picture` of the picture texture; 1 when it was drawn.
+    int (*renderFrame)(const VidRect& picture);
     long (*present)();          // shows the back surface
     void (*failStep)(u8 code);  // a silent set-up failure's code, ORed into DebugFlags[0]
 };

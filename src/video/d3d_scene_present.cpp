@@ -12,14 +12,16 @@ D3dPresentBackend D3dBackend = {nullptr, nullptr, nullptr, nullptr, nullptr, nul
 
 namespace {
 
-// Locks a texture rectangle as the conversion target; false when refused.
-bool LockTarget(u8 texture, s32 left, s32 top, s32 right, s32 bottom) {
+// Locks a texture rectangle as the target of the plug-in and the on-screen display (and
+// gives it to the conversion when asked); false when refused.
+bool LockTarget(u8 texture, s32 left, s32 top, s32 right, s32 bottom, VidTarget* target = nullptr) {
     s32 pitch = 0;
     u8* bits = D3dBackend.lock ? D3dBackend.lock(texture, left, top, right, bottom, &pitch) : nullptr;
     if (!bits) return false;
     VidTargetBits = bits;
     VidTargetPitch = pitch;
     VidTargetHeight = bottom - top;
+    if (target) *target = {bits, pitch, bottom - top, VidPixelFormat, CurrentRenderMode, true};
     return true;
 }
 
@@ -43,26 +45,22 @@ bool FillPluginFrame(bool convert) {
         return false;
     }
     const s32 s = D3dFilterScale;
-    // The plug-in reads the normal-size frame of the DirectDraw display.
-    VidTargetBits = reinterpret_cast<u8*>(VidScratchFrame);
-    VidTargetPitch = VidScratchFramePitch;
-    VidTargetHeight = 240;
-    const u8 d3d = D3dActive, mode = CurrentRenderMode;
-    D3dActive = 0;
-    CurrentRenderMode = 0;
+    // A frame not converted shows the columns of the last one.
+    VidRect rect = {VidSourceRect.left, 0, VidSourceRect.right, 240 * s};
     if (convert) {
-        VidConvertFrame();
-        VidSourceRect.left = VdpFrameWidth == 0x20 ? 32 * s : 0;
-        VidSourceRect.right = VdpFrameWidth == 0x20 ? 288 * s : 320 * s;
+        // The plug-in reads the normal-size frame of the DirectDraw display.
+        VidConvertFrame(VidScratchTarget());
+        // Read after the conversion: a composited 32X frame is 320 pixels wide.
+        rect.left = VdpFrameWidth == 0x20 ? 32 * s : 0;
+        rect.right = VdpFrameWidth == 0x20 ? 288 * s : 320 * s;
     }
-    VidSourceRect.top = 0;
-    VidSourceRect.bottom = 240 * s;
-    D3dActive = d3d;
-    CurrentRenderMode = mode;
     if (convert && LockTarget(D3dTextureFilter, 0, 0, 320 * s, 240 * s)) {
-        D3dPresentHook.pluginOutput();
+        // A full-width plug-in stretches the picture over the whole line.
+        const s32 fullWidth = D3dPresentHook.pluginOutput();
+        if (fullWidth > 0) rect.left = 0, rect.right = fullWidth;
         UnlockTarget(D3dTextureFilter, 0, 0, 320 * s, 240 * s);
     }
+    VidShowPicture(rect);
     return true;
 }
 
@@ -70,11 +68,9 @@ void FillMainFrame(bool convert) {
     D3dPluginFrame = 0;
     if (!convert) return;
     const s32 lines = VdpInterlace ? 480 : 240;
-    if (!LockTarget(D3dTextureMain, 0, 0, 320, lines)) return;
-    if (SysMachine != MachineNone)
-        VidConvertFrame();
-    else
-        VidDrawStatic();
+    VidTarget target;
+    if (!LockTarget(D3dTextureMain, 0, 0, 320, lines, &target)) return;
+    VidShowPicture(VidDrawFrame(target));
     UnlockTarget(D3dTextureMain, 0, 0, 320, lines);
 }
 
@@ -116,17 +112,14 @@ void D3dDisplayPresentFrame() {
         FillMainFrame(convert);
     }
     UpdateOsdRows();
+    // The NTSC aspect cuts the shown part, not the picture.
     const s32 crop = D3dNtscCrop(plugin);
-    VidSourceRect.top += crop;
-    VidSourceRect.bottom -= crop;
-    if (D3dBackend.renderFrame && D3dBackend.renderFrame()) {
+    VidRect shown = VidSourceRect;
+    shown.top += crop;
+    shown.bottom -= crop;
+    if (D3dBackend.renderFrame && D3dBackend.renderFrame(shown)) {
         if (D3dPresentHook.shotTake) D3dPresentHook.shotTake();
         if (D3dBackend.present) D3dBackend.present();
-    }
-    // The plug-in path sets top and bottom afresh every frame.
-    if (!plugin) {
-        VidSourceRect.top -= crop;
-        VidSourceRect.bottom += crop;
     }
     VidAdvancePause();
 }

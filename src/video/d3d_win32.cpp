@@ -429,17 +429,18 @@ static bool DrawTvPasses(s32 bottom) {
     return drawn;
 }
 
-static int D3dRenderFrame() {
+static int D3dRenderFrame(const VidRect& shown) {
     if (!VidDisplayReady || !D3dDevice || !D3dFilterTexture || !D3dMainTexture || !D3dTvTexture) return 0;
     const s32 W = D3dDisplayWidth, H = D3dDisplayHeight;
     const bool plugin = D3dPluginFrame != 0;
     LPDIRECTDRAWSURFACE7 picture = plugin ? D3dFilterTexture : D3dMainTexture;
     s32 texW = plugin ? D3dFilterTexWidth : D3dMainTexWidth;
     s32 texH = plugin ? D3dFilterTexHeight(D3dFilterTexWidth) : D3dMainTexHeight(D3dMainTexWidth);
-    const s32 tvBottom = VidSourceRect.bottom;
+    const s32 tvBottom = shown.bottom;
+    VidRect part = shown;
     if (SysMachine == MachineMasterSystem && SmsModel == SmsModelGameGear && GameGearZoom) {
         s32 s = plugin ? D3dFilterScale : 1;
-        VidSourceRect = VidRect{80 * s, 48 * s, 240 * s, 192 * s};
+        part = VidRect{80 * s, 48 * s, 240 * s, 192 * s};
     }
     int osdQuads = D3dPrepareOsdQuads(W, H);
 
@@ -461,7 +462,7 @@ static int D3dRenderFrame() {
         if (hr == DDERR_SURFACELOST) VidRecreateDisplay();
         return 0;
     }
-    D3dSetPictureTexCoords(VidSourceRect, texW, texH);
+    D3dSetPictureTexCoords(part, texW, texH);
     D3dDevice->SetTexture(0, picture);
     SetStage(D3DTOP_MODULATE2X, false);
     SetSampling(DFiltered != 0);

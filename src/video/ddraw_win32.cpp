@@ -378,7 +378,7 @@ void VidPresentFrame() {
         }
     }
     // A plug-in drew the 640 x 480 picture; the shot takes what is then presented.
-    if (VidDirectDrawPluginPath()) VidSourceRect = {0, 0, 640, 480};
+    if (VidDirectDrawPluginPath()) VidShowPicture({0, 0, 640, 480});
     ShotTake();
     DdrawPresent();
     VidAdvancePause();

@@ -24,19 +24,19 @@ void VidBuildGreyRamps(u8 pixelFormat) {
     }
 }
 
-void VidDrawStatic() {
+VidRect VidDrawStatic(const VidTarget& target) {
     VdpFrameWidth = 0x28;
-    if (!VidNoiseData || !VidTargetBits) return;
+    if (!VidNoiseData || !target.bits) return {0, 0, 0, 0};
     // A display re-created in another format gets ramps of its own.
-    if (rampFormat != VidPixelFormat) VidBuildGreyRamps(VidPixelFormat);
-    bool normal = CurrentRenderMode == 0 || D3dActive;
+    if (rampFormat != target.format) VidBuildGreyRamps(target.format);
+    bool normal = target.mode == VidRenderModeNormal || target.direct3d;
     s32 width = normal ? 320 : 640;
     s32 lines = normal ? 240 : 480;
-    VidSourceRect = {0, 0, width, lines};
-    if (VidTargetHeight > 0 && VidTargetHeight < lines) lines = VidTargetHeight;
-    bool darkOdd = CurrentRenderMode == 2 || CurrentRenderMode == 3;
+    const VidRect rect = {0, 0, width, lines};
+    if (target.height > 0 && target.height < lines) lines = target.height;
+    bool darkOdd = target.mode == VidRenderModeScanlines || target.mode == VidRenderModeTv;
     for (s32 y = 0; y < lines; y++) {
-        u16* row = (u16*)(VidTargetBits + (size_t)y * VidTargetPitch);
+        u16* row = (u16*)(target.bits + (size_t)y * target.pitch);
         if (StaticDisabled) {
             memset(row, 0, (size_t)width * 2);
             continue;
@@ -46,4 +46,5 @@ void VidDrawStatic() {
         const u16* ramp = VidGreyRamps[(darkOdd && (y & 1)) ? 1 : 0];
         for (s32 x = 0; x < width; x++) row[x] = ramp[src[x] & 31];
     }
+    return rect;
 }

@@ -185,18 +185,15 @@ u8 PluginWantedScale() {
     return slot ? PluginScaleOf(slot->flags) : 0;
 }
 
-void PluginRunOutput() {
+s32 PluginRunOutput() {
     const PluginSlot* slot = SelectedSlot();
-    if (!slot) return;
+    if (!slot) return 0;
     PluginOutputArgs args;
     PluginFillOutputArgs(&args, slot->flags, VidTargetBits, VidTargetPitch);
     // A plug-in whose output would not fit the locked target is not run.
-    if (!PluginOutputFits(args, VidTargetBits, VidTargetPitch, VidTargetHeight)) return;
+    if (!PluginOutputFits(args, VidTargetBits, VidTargetPitch, VidTargetHeight)) return 0;
     slot->output(&args);
-    if (D3dActive && (slot->flags & PluginFlagFullWidth)) {
-        VidSourceRect.left = 0;
-        VidSourceRect.right = static_cast<s32>(args.outputWidth);
-    }
+    return (slot->flags & PluginFlagFullWidth) ? static_cast<s32>(args.outputWidth) : 0;
 }
 
 void PluginUnloadAll() {

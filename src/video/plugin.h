@@ -88,8 +88,10 @@ void PluginFillOutputArgs(PluginOutputArgs* args, u32 slotFlags, u8* target, s32
 void PluginInit();
 // Loads one folder's libraries into the slots from `slot`; returns the next free slot.
 int PluginScanFolder(int slot, const char* subfolder);
-// Runs the selected plug-in from VidScratchFrame into VidTargetBits (target locked).
-void PluginRunOutput();
+// Runs the selected plug-in from VidScratchFrame into VidTargetBits (target locked); returns
+// the width of the picture when the plug-in stretches it over the whole line (the full-width
+// flag), else 0 (also when nothing ran).
+s32 PluginRunOutput();
 // The scale the selected plug-in wants (0 when none is selected or loaded).
 u8 PluginWantedScale();
 // Rebuilds the plug-in menu (the Windows program provides it): slot s's command is firstId + s.

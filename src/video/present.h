@@ -7,6 +7,21 @@
 struct VidRect {
     s32 left, top, right, bottom;
 };
+inline bool VidRectEmpty(const VidRect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// The locked surface a frame is drawn into and the layout it is drawn in: everything the
+// conversion and the noise screen know of the display.
+struct VidTarget {
+    u8* bits;    // null: nothing is written
+    s32 pitch;   // bytes per line
+    s32 height;  // lines, or 0 when unknown (then trusted); nothing is written below them
+    u8 format;   // VidPixelFormat* of the pixels, the layout the colour tables are built in
+    u8 mode;     // VidRenderMode* (video.h)
+    // Laid out for the Direct3D display, which scales a normal-size frame itself: the normal
+    // layouts whatever the mode, a 256-pixel frame shown by its middle, an interlaced frame
+    // with all its 480 lines.
+    bool direct3d;
+};
 
 // VidPixelFormat (the 16-bit layout every colour converter produces) and D3dActive:
 // core_services.h, for the machines read them too.
@@ -15,9 +30,9 @@ extern u8 D3dPluginFrame;      // 1 when the current Direct3D frame went through
 extern u8 VidDisplayReady;     // 1 while a display is up; display commands are ignored otherwise
 extern u8 VidRepaintPresent;   // set around a repaint's present: full screen then does not flip
 extern u8 VidDesktopChanged;   // the desktop depth was switched to 16 bits
-extern u8* VidTargetBits;      // the locked target of the conversion
+extern u8* VidTargetBits;      // the locked target of the plug-in and the on-screen display
 extern s32 VidTargetPitch;     // its bytes per line
-extern VidRect VidSourceRect;  // the part of the target that holds the picture
+extern VidRect VidSourceRect;  // the part of the target holding the picture: VidShowPicture
 // 320 x 480 16-bit pixels, 640 bytes per line: plug-in input and screenshot frame.
 enum { VidScratchFrameWidth = 320, VidScratchFrameLines = 480, VidScratchFramePitch = 640 };
 extern u16 VidScratchFrame[VidScratchFrameLines * VidScratchFrameWidth];
@@ -37,6 +52,13 @@ bool VidDirectDrawPluginPath();
 // converted frame, the plug-in's picture of it, or the noise screen when no machine runs;
 // then the Mega-CD overlays and the on-screen display.
 void VidDrawDirectDrawFrame(u8* bits, s32 pitch, s32 lines);
+// Draws the frame into the target, converted, or the noise screen when no machine runs, and
+// returns the part that holds it (empty when nothing was drawn).
+VidRect VidDrawFrame(const VidTarget& target);
+// Makes a drawn picture's rectangle VidSourceRect; an empty one (nothing drawn) keeps the last.
+void VidShowPicture(const VidRect& rect);
+// The scratch frame as a target of the normal-size DirectDraw layout: the plug-ins' input.
+VidTarget VidScratchTarget();
 
 // The description of a DirectDraw result code ("No error." for 0, "Unrecognized error
 // value." for a code outside the table), and the table's size.

@@ -10,32 +10,41 @@ bool VidDirectDrawPluginPath() {
     return CurrentRenderMode >= VidRenderModePlugin && VdpInterlace == 0 && SysMachine != MachineNone;
 }
 
+VidTarget VidScratchTarget() {
+    return {reinterpret_cast<u8*>(VidScratchFrame),
+            VidScratchFramePitch,
+            240,
+            VidPixelFormat,
+            VidRenderModeNormal,
+            false};
+}
+
+VidRect VidDrawFrame(const VidTarget& target) {
+    return SysMachine != MachineNone ? VidConvertFrame(target) : VidDrawStatic(target);
+}
+
+void VidShowPicture(const VidRect& rect) {
+    if (!VidRectEmpty(rect)) VidSourceRect = rect;
+}
+
 void VidDrawDirectDrawFrame(u8* bits, s32 pitch, s32 lines) {
     const bool plugin = VidDirectDrawPluginPath();
-    if (plugin) {
-        // The plug-in scales the normal-size frame from the scratch frame.
-        VidTargetBits = reinterpret_cast<u8*>(VidScratchFrame);
-        VidTargetPitch = VidScratchFramePitch;
-        VidTargetHeight = 240;
-        const u8 mode = CurrentRenderMode;
-        CurrentRenderMode = VidRenderModeNormal;
-        VidConvertFrame();
-        CurrentRenderMode = mode;
-    }
+    // The plug-in scales the normal-size frame from the scratch frame.
+    if (plugin) VidConvertFrame(VidScratchTarget());
+    // The plug-in and the on-screen display draw into the locked target too.
     VidTargetBits = bits;
     VidTargetPitch = pitch;
     VidTargetHeight = lines;
+    VidRect rect = {0, 0, 640, 480};  // the plug-in's picture fills the double-size layout
     if (plugin)
         PluginRunOutput();
-    else if (SysMachine != MachineNone)
-        VidConvertFrame();
     else
-        VidDrawStatic();
+        rect = VidDrawFrame({bits, pitch, lines, VidPixelFormat, CurrentRenderMode, false});
     if (SysMachine == MachineMegaCd) {
         if (LEDEnabled) OsdDrawMcdLeds();
         // The tray blinks: the main loop counts frames in the low bits while it is open.
         if (CdDiscStatus & CdDiscTrayShown) OsdDrawCdTray();
     }
     OsdDrawFrame();
-    if (plugin) VidSourceRect = {0, 0, 640, 480};
+    VidShowPicture(rect);
 }

@@ -30,8 +30,8 @@ extern u16 D3dDisplayHeight;
 // Set by the Direct3D set-up when the icon texture is ARGB8888 (else ARGB4444).
 extern u8 D3dIconTex32;
 
-// Height of the locked target in lines, or 0 when unknown (the converters then trust the
-// caller). Set together with VidTargetBits; a converter never writes below this line.
+// Height of the locked target in lines, or 0 when unknown (then trusted). Set together with
+// VidTargetBits; the plug-in and the on-screen display never write below this line.
 extern s32 VidTargetHeight;
 
 // Clear-on-change: the clear code of the layout for which the target was last cleared, and
@@ -44,9 +44,10 @@ extern u8 VidInterlaceParity;
 
 // ---- Conversion ----
 
-// Converts the frame in VdpLineBuffer into the locked target by D3dActive,
-// CurrentRenderMode and VdpInterlace, and sets VidSourceRect.
-void VidConvertFrame();
+// Converts the frame in VdpLineBuffer into the target by its layout and VdpInterlace, and
+// returns the part of the target that holds the picture: empty when the layout draws
+// nothing (a progressive frame in plug-in mode, a mode or a format it does not know).
+VidRect VidConvertFrame(const VidTarget& target);
 
 // The normal-size conversion's shortcuts, read once a frame, on unless a test or a benchmark
 // turns one off; off, the lines are converted pixel by pixel to the same picture.
@@ -57,15 +58,15 @@ extern bool VidEqualLineCopy;
 extern bool VidFixedPictureCopy;
 
 // The TV layouts of VidConvertFrame (convert_tv.cpp).
-void VidRenderTv();
-void VidRenderTvInterlace();
+VidRect VidRenderTv(const VidTarget& target);
+VidRect VidRenderTvInterlace(const VidTarget& target);
 // The 32X picture over a Mega Drive line with no pixel showing is the 32X's alone: such a
 // line skips the pixel rule (off: every line takes it; read at each line).
 extern bool Vid32xSkipTransparentLines;
 
-// Applies the colour changes recorded for the line at VdpLineColorPtr and steps the pointer;
-// true when the record held changes.
-bool VidApplyLineColors();
+// Applies the colour changes recorded for the line at VdpLineColorPtr to the tables (built
+// in the pixel format given) and steps the pointer; true when the record held changes.
+bool VidApplyLineColors(u8 format);
 
 // Renders the current frame at normal size in RGB555 into dst (at least 640 x 480 bytes):
 // a 256-pixel frame packed at 512 bytes a row, a 320-pixel frame at 640. Leaves the colour

@@ -24,8 +24,6 @@ struct MarsCompose : MarsMachine {
         VdpInterlace = 0;
         VdpFrameWidth = 0x28;
         GenBorderDisable = 0;
-        D3dActive = 1;
-        CurrentRenderMode = VidRenderModeNormal;
         memset(VdpColorTables, 0, sizeof VdpColorTables);
         memset(VdpLineColors, 0, sizeof VdpLineColors);
         SetTableColor(5, kMdColour);
@@ -43,13 +41,11 @@ struct MarsCompose : MarsMachine {
         target.assign(640 * 480, 0xAAAA);
     }
     void palette(u32 entry, u16 colour) { MarsPaletteWrite(2 * entry, MarsWord, colour); }
-    void render(void (*compose)(), s32 width = 320) {
-        VidTargetBits = reinterpret_cast<u8*>(target.data());
-        VidTargetPitch = width * 2;
-        VidTargetHeight = width == 320 ? 240 : 480;
+    // On the Direct3D display's normal layout, in the colour tables' format.
+    void render(VidRect (*compose)(const VidTarget&), s32 width = 320) {
         VidClearMode = 0xFF;
-        compose();
-        VidTargetBits = nullptr;
+        compose({reinterpret_cast<u8*>(target.data()), width * 2, width == 320 ? 240 : 480, VidPixelFormat,
+                 VidRenderModeNormal, true});
     }
     u16 at(s32 x, s32 y, s32 width = 320) const { return target[(size_t)(y * width + x)]; }
     u8* line(u32 entry) { return shown + 2 * ReadBe16(shown + 2 * entry); }

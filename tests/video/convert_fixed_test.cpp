@@ -68,7 +68,7 @@ class ConvertFixedTest : public ConvertTest {
         SmsModel = SmsModelGameGear;
         VidFixedPictureCopy = VidEqualLineCopy = shortcuts;
         Poison();
-        VidConvertFrame();
+        ConvertTest::Convert();
         VidFixedPictureCopy = VidEqualLineCopy = true;
         std::vector<u16> picture;
         for (s32 y = 0; y < 240; y++)

@@ -1,5 +1,6 @@
 // Synthetic frames for the converter tests: colour tables built the way the VDP builds
-// them, line records filled in the test, and a guarded 640 x 480 target.
+// them, line records filled in the test, and a guarded 640 x 480 target whose layout the
+// test sets in `target`.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -49,11 +50,12 @@ class ConvertTest : public ::testing::Test {
     static constexpr s32 kGuard = 4096;  // pixels of guard before and after the target
     std::vector<u16> mem;
     s32 pitchPixels = 640;
+    VidTarget target = {};
+    VidRect rect = {};  // what the last Convert returned
 
     void SetUp() override {
-        VidPixelFormat = VidPixelFormatRgb565;
-        D3dActive = 0;
-        CurrentRenderMode = VidRenderModeNormal;
+        target = {};
+        UseFormat(VidPixelFormatRgb565);
         MarsState = 0;
         VdpInterlace = 0;
         VdpFrameWidth = 0x28;
@@ -72,10 +74,16 @@ class ConvertTest : public ::testing::Test {
     void UseTarget(s32 pitchPx, s32 lines) {
         pitchPixels = pitchPx;
         mem.assign(static_cast<size_t>(kGuard * 2 + pitchPx * lines), 0xAAAA);
-        VidTargetBits = reinterpret_cast<u8*>(mem.data() + kGuard);
-        VidTargetPitch = pitchPx * 2;
-        VidTargetHeight = lines;
+        target.bits = reinterpret_cast<u8*>(mem.data() + kGuard);
+        target.pitch = pitchPx * 2;
+        target.height = lines;
     }
+    // The colour tables' format (SetTableColor builds in it) and the target's.
+    void UseFormat(u8 format) {
+        VidPixelFormat = format;
+        target.format = format;
+    }
+    void Convert() { rect = VidConvertFrame(target); }
     // Pixel (x, y) of the target.
     u16 Px(s32 x, s32 y) const { return mem[static_cast<size_t>(kGuard + y * pitchPixels + x)]; }
     void Poison() {
@@ -90,6 +98,6 @@ class ConvertTest : public ::testing::Test {
     }
     // Runs frames until the clear has settled on the current layout.
     void Settle() {
-        for (int i = 0; i < 4; i++) VidConvertFrame();
+        for (int i = 0; i < 4; i++) Convert();
     }
 };

@@ -31,7 +31,7 @@ TEST_F(ConvertTest, NormalLinesByWidthCode) {
     FillLine(4, 0x5A, Ramp(320));             // any other code is a 320-pixel line
     FillLineConst(5, 0x28 | 0x80, 4 | 0xC0);  // highlight class
     FillLineConst(6, 0x28 | 0x80, 4);         // shadow class
-    VidConvertFrame();
+    Convert();
     for (s32 x = 0; x < 320; x++) {
         EXPECT_EQ(Px(x, 0), Color(static_cast<u8>(1 + x % 4))) << x;
         EXPECT_EQ(Px(x, 4), Color(static_cast<u8>(1 + x % 4))) << x;
@@ -61,29 +61,73 @@ TEST_F(ConvertTest, SourceRectPerLayout) {
         {0, 3, 0, 0x20, {0, 0, 640, 480}},  {0, 3, 1, 0x20, {0, 0, 640, 480}},
     };
     for (const Case& c : cases) {
-        D3dActive = c.d3d;
-        CurrentRenderMode = c.mode;
+        target.direct3d = c.d3d;
+        target.mode = c.mode;
         VdpInterlace = c.interlace;
         VdpFrameWidth = c.frameWidth;
-        VidSourceRect = {-1, -1, -1, -1};
-        VidConvertFrame();
-        EXPECT_EQ(VidSourceRect.left, c.rect.left) << int(c.d3d) << int(c.mode) << int(c.interlace);
-        EXPECT_EQ(VidSourceRect.top, c.rect.top);
-        EXPECT_EQ(VidSourceRect.right, c.rect.right);
-        EXPECT_EQ(VidSourceRect.bottom, c.rect.bottom);
+        Convert();
+        EXPECT_EQ(rect.left, c.rect.left) << int(c.d3d) << int(c.mode) << int(c.interlace);
+        EXPECT_EQ(rect.top, c.rect.top);
+        EXPECT_EQ(rect.right, c.rect.right);
+        EXPECT_EQ(rect.bottom, c.rect.bottom);
     }
+}
+
+// The conversion draws in the layout its target names, whatever the display's settings
+// hold meanwhile, and leaves the shown rectangle to the presenter: the recorder and the
+// plug-in paths convert into targets of their own while the display stays as it is.
+TEST_F(ConvertTest, LayoutComesFromTheTargetAlone) {
+    struct Case {
+        u8 mode;
+        bool direct3d;
+        u8 settingMode, settingD3d;  // the display's settings meanwhile
+        s32 width, lines;            // the part written
+        VidRect rect;
+    };
+    const Case cases[] = {
+        {VidRenderModeNormal, false, VidRenderModeDouble, 1, 320, 240, {0, 0, 320, 240}},
+        {VidRenderModeNormal, true, VidRenderModeTv, 0, 320, 240, {32, 0, 288, 240}},
+        {VidRenderModeDouble, false, VidRenderModeNormal, 1, 640, 480, {0, 0, 640, 480}},
+        {VidRenderModeDouble, true, VidRenderModeDouble, 0, 320, 240, {32, 0, 288, 240}},
+        {VidRenderModeTv, false, VidRenderModePlugin, 1, 640, 480, {0, 0, 640, 480}},
+    };
+    StandardColors();
+    VdpFrameWidth = 0x20;
+    for (u32 y = 0; y < 240; y++) FillLine(y, 0x20, Ramp(256));
+    for (const Case& c : cases) {
+        target.mode = c.mode;
+        target.direct3d = c.direct3d;
+        CurrentRenderMode = c.settingMode;
+        D3dActive = c.settingD3d;
+        VidSourceRect = {1, 2, 3, 4};
+        Poison();
+        Convert();
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " direct3d " << c.direct3d);
+        EXPECT_EQ(rect.left, c.rect.left);
+        EXPECT_EQ(rect.top, c.rect.top);
+        EXPECT_EQ(rect.right, c.rect.right);
+        EXPECT_EQ(rect.bottom, c.rect.bottom);
+        EXPECT_NE(Px(c.width - 1, 0), 0xAAAA);
+        EXPECT_NE(Px(0, c.lines - 2), 0xAAAA);
+        if (c.width < 640) EXPECT_EQ(Px(c.width, 0), 0xAAAA);
+        if (c.lines < 480) EXPECT_EQ(Px(0, c.lines), 0xAAAA);
+        EXPECT_EQ(VidSourceRect.right, 3);
+        EXPECT_EQ(CurrentRenderMode, c.settingMode);
+        EXPECT_EQ(D3dActive, c.settingD3d);
+    }
+    D3dActive = 0;
 }
 
 TEST_F(ConvertTest, BlankFrameIsBlackInEveryMode) {
     StandardColors();
     for (u8 mode = 0; mode < 4; mode++)
         for (u8 il = 0; il < 2; il++) {
-            CurrentRenderMode = mode;
+            target.mode = mode;
             VdpInterlace = il;
             for (u32 y = 0; y < 480; y++) FillLineConst(y, 0, 4);
             Settle();
             Poison();
-            VidConvertFrame();
+            Convert();
             const s32 w = mode == 0 ? 320 : 640, h = mode == 0 ? 240 : 480;
             // Scanlines and TV never write the odd lines once settled; the rest must be black.
             const bool skipOdd = (mode == 2 || mode == 3) && !il;
@@ -97,13 +141,13 @@ TEST_F(ConvertTest, BlankFrameIsBlackInEveryMode) {
 
 TEST_F(ConvertTest, DoubleExpandsBothWidths) {
     StandardColors();
-    CurrentRenderMode = VidRenderModeDouble;
+    target.mode = VidRenderModeDouble;
     FillLine(0, 0x28, Ramp(320));
     std::vector<u8> alt(256);
     for (u32 i = 0; i < 256; i++) alt[i] = (i & 1) ? 2 : 4;  // white, green alternating
     FillLine(1, 0x20, alt);
     FillLineConst(2, 0, 1);
-    VidConvertFrame();
+    Convert();
     for (s32 x = 0; x < 640; x++) {
         EXPECT_EQ(Px(x, 0), Color(static_cast<u8>(1 + (x / 2) % 4))) << x;
         for (s32 y = 0; y < 3; y++) ASSERT_EQ(Px(x, 2 * y), Px(x, 2 * y + 1)) << x << "," << y;
@@ -126,10 +170,10 @@ TEST_F(ConvertTest, ColourRecordsApplyFromTheirLineOn) {
                           {1, 0, 1, 1}, {0, 1, 1, 0}, {1, 3, 1, 0}};
     for (const Case& c : cases) {
         SetUp();
-        VidPixelFormat = c.format;
-        CurrentRenderMode = c.mode;
+        UseFormat(c.format);
+        target.mode = c.mode;
         VdpInterlace = c.interlace;
-        D3dActive = c.d3d;
+        target.direct3d = c.d3d;
         const u16 before = MdColor(0x000E, c.format), after = MdColor(0x0E00, c.format);
         SetTableColor(5, before);
         const u32 lines = c.interlace ? 480 : 240;
@@ -138,7 +182,7 @@ TEST_F(ConvertTest, ColourRecordsApplyFromTheirLineOn) {
         // Display line 100 changes colour 5; entry 0 says the line has a change.
         VdpLineColors[100][0] |= 0x02000000;
         VdpLineColors[100][5] = after | 0x01000000;
-        VidConvertFrame();
+        Convert();
         // Output line of display line k in each layout.
         auto out = [&](u32 k) -> s32 {
             if (c.d3d && c.interlace) return static_cast<s32>(2 * k);
@@ -170,7 +214,7 @@ TEST_F(ConvertTest, EqualPixelsUnderAnotherHeaderConvertByIt) {
     SetTableColor(5, colour);
     const u8 headers[] = {0x28, 0x28, 0x28, 0xA8, 0xA8, 0x20, 0x20, 0x28};
     for (u32 y = 0; y < 240; y++) FillLineConst(y, headers[y < 8 ? y : 7], 5);
-    VidConvertFrame();
+    Convert();
     const u16 shadow = static_cast<u16>((colour | (static_cast<u32>(colour) << 16)) >> 1);
     const u16 want[8][2] = {{colour, colour}, {colour, colour}, {colour, colour}, {shadow, shadow},
                             {shadow, shadow}, {0, colour},      {0, colour},      {colour, colour}};
@@ -214,7 +258,7 @@ TEST_F(ConvertTest, EqualLineCopyConvertsAsThePlainFrame) {
             memcpy(VdpColorTables, tables, sizeof tables);
             VidEqualLineCopy = copy;
             Poison();
-            VidConvertFrame();
+            Convert();
             for (s32 y = 0; y < 240; y++)
                 for (s32 x = 0; x < 320; x++) frames[copy].push_back(Px(x, y));
         }
@@ -238,31 +282,31 @@ TEST_F(ConvertTest, RecordWithOnlyTheLineFlagChangesNothing) {
     FillLineConst(0, 0x28, 1);
     VdpLineColors[0][0] = 0x02000000;
     VdpLineColors[0][1] = 0x0000FFFF;  // colour without its changed bit
-    VidConvertFrame();
+    Convert();
     EXPECT_EQ(Px(0, 0), kRed);
     EXPECT_EQ(VdpColorTables[0][1], kRed | (u32(kRed) << 16));
 }
 
 TEST_F(ConvertTest, ClearRunsFourFramesAfterAChange) {
     StandardColors();
-    CurrentRenderMode = VidRenderModeDouble;
+    target.mode = VidRenderModeDouble;
     for (u32 y = 0; y < 240; y++) FillLineConst(y, 0x28, 4);
     Settle();
     // The shell marks a mode change.
-    CurrentRenderMode = VidRenderModeScanlines;
+    target.mode = VidRenderModeScanlines;
     VidClearMode = 5;
     VidClearCount = 0;
     int cleared = 0;
     for (int frame = 0; frame < 8; frame++) {
         Poison();
-        VidConvertFrame();
+        Convert();
         if (Px(7, 1) == 0) cleared++;
         EXPECT_EQ(Px(7, 0), kWhite);
         EXPECT_EQ(cleared, frame < 4 ? frame + 1 : 4) << frame;
     }
     EXPECT_EQ(VidClearMode, 2);
     // Odd lines stay black once cleared (nothing writes them).
-    VidConvertFrame();
+    Convert();
     EXPECT_EQ(Px(7, 1), 0xAAAA);
 }
 
@@ -271,7 +315,7 @@ TEST_F(ConvertTest, NormalProgressiveAndInterlaceShareTheClear) {
     EXPECT_EQ(VidClearMode, 0);
     VdpInterlace = 1;
     Poison();
-    VidConvertFrame();
+    Convert();
     EXPECT_EQ(VidClearMode, 0);
     EXPECT_EQ(VidClearCount, 4);
 }
@@ -280,49 +324,51 @@ TEST_F(ConvertTest, InterlacedNormalByDisplay) {
     StandardColors();
     VdpInterlace = 1;
     for (u32 y = 0; y < 480; y++) FillLineConst(y, 0x28, (y & 1) ? 2 : 1);
-    VidConvertFrame();
+    Convert();
     for (s32 y = 0; y < 240; y++) ASSERT_EQ(Px(5, y), kRed) << y;  // even source lines only
     EXPECT_EQ(Px(5, 240), 0xAAAA);
     Poison();
-    D3dActive = 1;
-    VidConvertFrame();
+    target.direct3d = 1;
+    Convert();
     for (s32 y = 0; y < 480; y++) ASSERT_EQ(Px(5, y), (y & 1) ? kGreen : kRed) << y;
 }
 
 TEST_F(ConvertTest, InterlacedDoubleKeepsOddLines) {
     StandardColors();
-    CurrentRenderMode = VidRenderModeDouble;
+    target.mode = VidRenderModeDouble;
     VdpInterlace = 1;
     for (u32 y = 0; y < 480; y++) FillLineConst(y, 0x28, (y & 1) ? 2 : 1);
-    VidConvertFrame();
+    Convert();
     EXPECT_EQ(Px(9, 0), kRed);
     EXPECT_EQ(Px(9, 1), kGreen);
     // The plug-in mode draws interlaced frames the same way and leaves progressive ones alone.
-    CurrentRenderMode = VidRenderModePlugin;
+    target.mode = VidRenderModePlugin;
     Poison();
-    VidConvertFrame();
+    Convert();
     EXPECT_EQ(Px(9, 1), kGreen);
     VdpInterlace = 0;
     Poison();
     const u8 clearMode = VidClearMode;
-    VidConvertFrame();
+    Convert();
     EXPECT_EQ(Px(9, 1), 0xAAAA);
     EXPECT_EQ(VidClearMode, clearMode);
-    CurrentRenderMode = 9;
-    VidConvertFrame();
+    EXPECT_TRUE(VidRectEmpty(rect));
+    target.mode = 9;
+    Convert();
     EXPECT_EQ(Px(9, 1), 0xAAAA);
+    EXPECT_TRUE(VidRectEmpty(rect));
 }
 
 TEST_F(ConvertTest, InterlacedScanlinesAlternateByFrame) {
     StandardColors();
-    CurrentRenderMode = VidRenderModeScanlines;
+    target.mode = VidRenderModeScanlines;
     VdpInterlace = 1;
     for (u32 y = 0; y < 480; y++) FillLineConst(y, (y == 10 || y == 11) ? 0 : 0x28, 4);
     Settle();
     s32 blackParity[2];
     for (int frame = 0; frame < 2; frame++) {
         Poison();
-        VidConvertFrame();
+        Convert();
         const bool evenBlack = Px(3, 0) == 0;
         blackParity[frame] = evenBlack ? 0 : 1;
         for (s32 y = 0; y < 480; y++) {
@@ -343,16 +389,16 @@ TEST_F(ConvertTest, SmallTargetIsNeverOverrun) {
         for (u8 mode = 0; mode < 5; mode++)
             for (u8 il = 0; il < 2; il++) {
                 UseTarget(100, 37);
-                D3dActive = d3d;
-                CurrentRenderMode = mode;
+                target.direct3d = d3d;
+                target.mode = mode;
                 VdpInterlace = il;
                 VidClearMode = 0x7F;
-                VidConvertFrame();
+                Convert();
                 ASSERT_TRUE(GuardsIntact()) << int(d3d) << int(mode) << int(il);
             }
     // Without a target nothing is written at all.
-    VidTargetBits = nullptr;
-    VidConvertFrame();
+    target.bits = nullptr;
+    Convert();
 }
 
 TEST_F(ConvertTest, RecorderRenderPacksAndLeavesTheFrame) {
@@ -366,10 +412,14 @@ TEST_F(ConvertTest, RecorderRenderPacksAndLeavesTheFrame) {
                           {1, 0x28, 1, 320, 480}, {0, 0x20, 1, 256, 480}, {0, 0, 0, 320, 240}};
     for (const Case& c : cases) {
         SetUp();
-        VidPixelFormat = c.format;
+        UseFormat(c.format);
         VdpFrameWidth = c.frameWidth;
         VdpInterlace = c.interlace;
+        // The display's settings, which the recorder's render leaves alone.
         CurrentRenderMode = VidRenderModeDouble;
+        D3dActive = 0;
+        u8* const shown = reinterpret_cast<u8*>(mem.data() + kGuard);
+        VidTargetBits = shown;
         const u16 col = MdColor(0x0EEE, c.format);  // white
         SetTableColor(1, MdColor(0x0EEE, c.format));
         SetTableColor(2, MdColor(0x000E, c.format));
@@ -400,7 +450,7 @@ TEST_F(ConvertTest, RecorderRenderPacksAndLeavesTheFrame) {
         EXPECT_EQ(VidSourceRect.right, 640);
         EXPECT_EQ(CurrentRenderMode, VidRenderModeDouble);
         EXPECT_EQ(D3dActive, 0);
-        EXPECT_EQ(VidTargetBits, reinterpret_cast<u8*>(mem.data() + kGuard));
+        EXPECT_EQ(VidTargetBits, shown);
     }
     // Paused: nothing rendered, the sizes still given.
     WinPauseState = 3;
@@ -424,19 +474,19 @@ TEST_F(ConvertTest, RecorderBeforePresentLeavesThePicture) {
         VdpLineColors[50][1] = 0x001C | 0x01000000;
     };
     for (u8 mode = 0; mode < 4; mode++) {
-        CurrentRenderMode = mode;
+        target.mode = mode;
         prepare();
         Settle();
         prepare();
         Poison();
-        VidConvertFrame();
+        Convert();
         const std::vector<u16> alone = mem;
         prepare();
         Poison();
         std::vector<u16> rec(320 * 480);
         s32 w, h;
         VidRenderFrameRgb555(rec.data(), &w, &h);
-        VidConvertFrame();
+        Convert();
         EXPECT_TRUE(alone == mem) << int(mode);
     }
 }

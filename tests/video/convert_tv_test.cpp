@@ -61,15 +61,15 @@ TEST_F(ConvertTest, TvBlurValues) {
     };
     for (const TvCase& c : cases) {
         SetUp();
-        VidPixelFormat = c.format;
-        CurrentRenderMode = VidRenderModeTv;
+        UseFormat(c.format);
+        target.mode = VidRenderModeTv;
         VdpInterlace = c.interlace;
         SetTableColor(1, c.color);
         const u32 n = (c.header & 0x7F) == 0x20 ? 256 : 320;
         std::vector<u8> px(n, c.onlyAt < 0 ? 1 : 0);
         if (c.onlyAt >= 0) px[static_cast<size_t>(c.onlyAt)] = 1;
         for (u32 y = 0; y < 480; y++) FillLine(y, c.header, px);
-        VidConvertFrame();
+        Convert();
         const s32 line = c.interlace ? 7 : 2 * 7;
         for (size_t i = 0; i < c.want.size(); i++)
             EXPECT_EQ(Px(c.firstPixel + static_cast<s32>(i), line), c.want[i])
@@ -79,10 +79,10 @@ TEST_F(ConvertTest, TvBlurValues) {
 }
 
 TEST_F(ConvertTest, TvStretchBlendsEveryFifthPixel) {
-    CurrentRenderMode = VidRenderModeTv;
+    target.mode = VidRenderModeTv;
     SetTableColor(1, 0xE71C);
     for (u32 y = 0; y < 240; y++) FillLineConst(y, 0x20, 1);
-    VidConvertFrame();
+    Convert();
     // Inside a flat line every blurred pixel is c, and so is the blend h(b) + h(c).
     for (s32 x = 10; x < 630; x++) ASSERT_EQ(Px(x, 0), 0xE71C) << x;
     // Near the left edge the blend (position 2) mixes the two edge values.
@@ -90,25 +90,24 @@ TEST_F(ConvertTest, TvStretchBlendsEveryFifthPixel) {
 }
 
 TEST_F(ConvertTest, TvIgnoresOtherFormatsAndMixedWidths) {
-    CurrentRenderMode = VidRenderModeTv;
+    target.mode = VidRenderModeTv;
     for (u8 il = 0; il < 2; il++) {
-        VidPixelFormat = VidPixelFormatRgb32;
+        UseFormat(VidPixelFormatRgb32);
         VdpInterlace = il;
         VidClearMode = 0x7F;
-        VidSourceRect = {1, 2, 3, 4};
-        VidConvertFrame();
+        Convert();
         EXPECT_EQ(Px(0, 0), 0xAAAA);
         EXPECT_EQ(VidClearMode, 0x7F);
-        EXPECT_EQ(VidSourceRect.right, 3);
+        EXPECT_TRUE(VidRectEmpty(rect));
     }
     // Interlaced frame mixing widths: each line by its own code; blank is black whatever the table.
-    VidPixelFormat = VidPixelFormatRgb565;
+    UseFormat(VidPixelFormatRgb565);
     VdpInterlace = 1;
     SetTableColor(1, 0xE71C);
     FillLineConst(0, 0x28, 1);
     FillLineConst(1, 0x20, 1);
     FillLineConst(2, 0x80, 1);
-    VidConvertFrame();
+    Convert();
     EXPECT_EQ(Px(639, 0), 0xAD55);  // 320-pixel right edge
     EXPECT_EQ(Px(320, 1), 0xE71C);
     EXPECT_EQ(Px(320, 2), 0);

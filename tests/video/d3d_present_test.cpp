@@ -6,6 +6,7 @@
 #include "shell/config.h"
 #include "shell/sys.h"
 #include "video/d3d.h"
+#include "video/noise.h"
 #include "video/video.h"
 
 namespace {
@@ -23,6 +24,7 @@ struct FakeBackend {
     s32 maxFilterWidth = 0;  // the largest filter texture the fake device makes
     u8 pluginScale = 2;
     int pluginRuns = 0;
+    s32 pluginFullWidth = 0;  // what the plug-in's output returns
     VidRect sourceAtRender = {};
 } fake;
 
@@ -38,9 +40,9 @@ int FakeCreate(u8 texture, s32 w, s32, u8, bool) {
     return texture != D3dTextureFilter || w <= fake.maxFilterWidth;
 }
 void FakeRelease(u8) {}
-int FakeRender() {
+int FakeRender(const VidRect& picture) {
     fake.renders++;
-    fake.sourceAtRender = VidSourceRect;
+    fake.sourceAtRender = picture;
     return fake.drawn;
 }
 long FakePresent() {
@@ -50,7 +52,10 @@ long FakePresent() {
 void FakeShot() { fake.shots++; }
 void FakeMenu() { fake.menus++; }
 u8 FakePluginScale() { return fake.pluginScale; }
-void FakePluginOutput() { fake.pluginRuns++; }
+s32 FakePluginOutput() {
+    fake.pluginRuns++;
+    return fake.pluginFullWidth;
+}
 
 bool Has(const std::vector<Lock>& v, u8 texture, s32 l, s32 t, s32 r, s32 b) {
     for (const Lock& k : v)
@@ -119,25 +124,83 @@ TEST_F(D3dPresent, MainPathLocksTheFrameRowsAndShowsTheScene) {
     EXPECT_EQ(fake.presents, 2);
 }
 
-TEST_F(D3dPresent, NtscCropIsAppliedForTheSceneAndUndoneAfter) {
+// The main path shows the rectangle it drew, in the Direct3D display's layout whatever the
+// DirectDraw render mode holds; a frame that draws nothing keeps the last one.
+TEST_F(D3dPresent, MainPathShowsTheRectangleItDrew) {
     struct Case {
+        u8 machine;
+        bool noise;  // the no-machine screen's picture is loaded
+        u32 frameWidth;
+        u8 interlace;
+        VidRect rect;
+    };
+    const VidRect kept = {1, 2, 3, 4};
+    const Case cases[] = {
+        {MachineMegaDrive, false, 0x20, 0, {32, 0, 288, 240}},
+        {MachineMegaDrive, false, 0x28, 1, {0, 0, 320, 480}},
+        {MachineMegaDrive, false, 0x20, 1, {32, 0, 288, 480}},
+        {MachineNone, true, 0x20, 0, {0, 0, 320, 240}},
+        {MachineNone, false, 0x28, 0, kept},
+    };
+    std::vector<u8> noise(VidNoiseSize, 7);
+    CurrentRenderMode = VidRenderModeScanlines;
+    for (const Case& c : cases) {
+        SysMachine = c.machine;
+        VidNoiseData = c.noise ? noise.data() : nullptr;
+        VdpFrameWidth = c.frameWidth;
+        VdpInterlace = c.interlace;
+        VidSourceRect = kept;
+        D3dDisplayPresentFrame();
+        SCOPED_TRACE(testing::Message() << "machine " << int(c.machine) << " width " << c.frameWidth
+                                        << " interlace " << int(c.interlace));
+        EXPECT_EQ(fake.sourceAtRender.left, c.rect.left);
+        EXPECT_EQ(fake.sourceAtRender.top, c.rect.top);
+        EXPECT_EQ(fake.sourceAtRender.right, c.rect.right);
+        EXPECT_EQ(fake.sourceAtRender.bottom, c.rect.bottom);
+        EXPECT_EQ(CurrentRenderMode, VidRenderModeScanlines);
+    }
+    VidNoiseData = nullptr;
+}
+
+// The scene shows the picture cut by the NTSC crop; the picture's rectangle stays whole, also
+// for the frames that are not converted (a pause) and so show it again.
+TEST_F(D3dPresent, NtscCropCutsOnlyWhatTheSceneShows) {
+    struct Case {
+        bool plugin;
         u8 interlace;
         s32 crop;
+        VidRect picture;
     };
-    const Case cases[] = {{0, 8}, {1, 16}};
+    const Case cases[] = {
+        {false, 0, 8, {0, 0, 320, 240}}, {false, 1, 16, {0, 0, 320, 480}}, {true, 0, 16, {0, 0, 640, 480}}};
+    D3dPresentHook.pluginScale = FakePluginScale;
+    D3dPresentHook.pluginOutput = FakePluginOutput;
+    fake.maxFilterWidth = 640;
     SysMachine = MachineMegaDrive;
     DNTSCAspect = 1;
     for (const Case& c : cases) {
+        DRenderMode = c.plugin ? D3dRenderModePlugin : D3dRenderModeNormal;
         VdpInterlace = c.interlace;
-        D3dDisplayPresentFrame();
-        VidRect full = VidSourceRect;
-        EXPECT_EQ(fake.sourceAtRender.top, full.top + c.crop);
-        EXPECT_EQ(fake.sourceAtRender.bottom, full.bottom - c.crop);
+        WinPauseState = 1;
+        WinStepFrame = 0;
+        for (int frame = 0; frame < 4; frame++) {
+            D3dDisplayPresentFrame();
+            SCOPED_TRACE(testing::Message()
+                         << "plugin " << c.plugin << " interlace " << int(c.interlace) << " frame " << frame);
+            EXPECT_EQ(VidSourceRect.top, c.picture.top);
+            EXPECT_EQ(VidSourceRect.bottom, c.picture.bottom);
+            EXPECT_EQ(fake.sourceAtRender.left, c.picture.left);
+            EXPECT_EQ(fake.sourceAtRender.right, c.picture.right);
+            EXPECT_EQ(fake.sourceAtRender.top, c.picture.top + c.crop);
+            EXPECT_EQ(fake.sourceAtRender.bottom, c.picture.bottom - c.crop);
+        }
     }
     // Not at 50 Hz.
+    DRenderMode = D3dRenderModeNormal;
     SysFrameRate = 50;
     D3dDisplayPresentFrame();
-    EXPECT_EQ(fake.sourceAtRender.top, VidSourceRect.top);
+    EXPECT_EQ(fake.sourceAtRender.top, 0);
+    EXPECT_EQ(fake.sourceAtRender.bottom, 480);
 }
 
 TEST_F(D3dPresent, PauseLetsTwoFramesConvertAndStillDrawsTheScene) {
@@ -208,18 +271,25 @@ TEST_F(D3dPresent, PluginPathUsesTheFilterTextureAtItsScale) {
     EXPECT_EQ(D3dPluginFrame, 1);
     EXPECT_EQ(fake.pluginRuns, 1);
     EXPECT_TRUE(Has(fake.locks, D3dTextureFilter, 0, 0, 960, 720));
-    // 256-pixel frame at scale 3, cropped by 8 x 3 at 60 Hz; the crop stays (set afresh each frame).
+    // 256-pixel frame at scale 3, shown cropped by 8 x 3 at 60 Hz.
     EXPECT_EQ(VidSourceRect.left, 96);
     EXPECT_EQ(VidSourceRect.right, 864);
+    EXPECT_EQ(VidSourceRect.bottom, 720);
     EXPECT_EQ(fake.sourceAtRender.top, 24);
     EXPECT_EQ(fake.sourceAtRender.bottom, 696);
+    // A full-width plug-in's picture is shown over the whole line it returns.
+    fake.pluginFullWidth = 960;
+    D3dDisplayPresentFrame();
+    EXPECT_EQ(fake.sourceAtRender.left, 0);
+    EXPECT_EQ(fake.sourceAtRender.right, 960);
+    EXPECT_EQ(fake.pluginRuns, 2);
     EXPECT_EQ(CurrentRenderMode, 1);
     EXPECT_EQ(D3dActive, 1);
     // An interlaced frame never goes through the plug-in.
     VdpInterlace = 1;
     D3dDisplayPresentFrame();
     EXPECT_EQ(D3dPluginFrame, 0);
-    EXPECT_EQ(fake.pluginRuns, 1);
+    EXPECT_EQ(fake.pluginRuns, 2);
 }
 
 TEST_F(D3dPresent, PluginScaleNotObtainedFallsBackWithoutShowingTheFrame) {

@@ -15,22 +15,18 @@ namespace {
 struct NoiseFixture : ::testing::Test {
     std::vector<u8> picture = std::vector<u8>(VidNoiseSize);
     std::vector<u16> target = std::vector<u16>(640 * 480 + 64, 0xBEEF);
+    VidTarget t = {};
+    VidRect rect = {};  // what the last Draw returned
     void SetUp() override {
         for (u32 i = 0; i < VidNoiseSize; i++) picture[i] = (u8)(6 + (i * 7) % 26);
         VidNoiseData = picture.data();
         VidPixelFormat = VidPixelFormatRgb565;
         VidBuildGreyRamps(VidPixelFormat);
-        VidTargetBits = (u8*)target.data();
-        VidTargetPitch = 640 * 2;
-        VidTargetHeight = 0;
-        D3dActive = 0;
+        t = {(u8*)target.data(), 640 * 2, 0, VidPixelFormatRgb565, VidRenderModeNormal, false};
         StaticDisabled = 0;
-        CurrentRenderMode = 0;
     }
-    void TearDown() override {
-        VidNoiseData = nullptr;
-        VidTargetBits = nullptr;
-    }
+    void TearDown() override { VidNoiseData = nullptr; }
+    void Draw() { rect = VidDrawStatic(t); }
     u16 At(int x, int y) const { return target[(size_t)y * 640 + x]; }
 };
 
@@ -77,13 +73,13 @@ TEST_F(NoiseFixture, SizeAndRectByRenderMode) {
         {0, 0, 320, 240}, {1, 0, 640, 480}, {2, 0, 640, 480}, {3, 0, 640, 480}, {2, 1, 320, 240}};
     for (const Case& c : cases) {
         std::fill(target.begin(), target.end(), 0xBEEF);
-        CurrentRenderMode = c.mode;
-        D3dActive = c.d3d;
+        t.mode = c.mode;
+        t.direct3d = c.d3d;
         VdpFrameWidth = 0;
-        VidDrawStatic();
+        Draw();
         EXPECT_EQ(VdpFrameWidth, 0x28u);
-        EXPECT_EQ(VidSourceRect.right, c.right);
-        EXPECT_EQ(VidSourceRect.bottom, c.bottom);
+        EXPECT_EQ(rect.right, c.right);
+        EXPECT_EQ(rect.bottom, c.bottom);
         // Drawn exactly inside the rectangle.
         EXPECT_NE(At(c.right - 1, c.bottom - 1), 0xBEEF) << (int)c.mode;
         if (c.right < 640) EXPECT_EQ(At(c.right, 0), 0xBEEF);
@@ -92,8 +88,8 @@ TEST_F(NoiseFixture, SizeAndRectByRenderMode) {
 }
 
 TEST_F(NoiseFixture, PixelsComeFromTheRamps) {
-    CurrentRenderMode = 2;  // scanlines: odd lines darker, not black
-    VidDrawStatic();
+    t.mode = VidRenderModeScanlines;  // odd lines darker, not black
+    Draw();
     for (int y = 0; y < 4; y++) {
         const u16* ramp = VidGreyRamps[y & 1];
         for (int x = 0; x < 640; x++) {
@@ -108,9 +104,9 @@ TEST_F(NoiseFixture, PixelsComeFromTheRamps) {
 
 TEST_F(NoiseFixture, MovesFromFrameToFrame) {
     srand(1);
-    VidDrawStatic();
+    Draw();
     std::vector<u16> first(target.begin(), target.begin() + 640 * 240);
-    VidDrawStatic();
+    Draw();
     EXPECT_NE(first, std::vector<u16>(target.begin(), target.begin() + 640 * 240));
 }
 
@@ -118,21 +114,22 @@ TEST_F(NoiseFixture, StaticDisabledIsBlackInEveryMode) {
     StaticDisabled = 1;
     for (u8 mode = 0; mode < 4; mode++) {
         std::fill(target.begin(), target.end(), 0xBEEF);
-        CurrentRenderMode = mode;
-        VidDrawStatic();
-        for (s32 y = 0; y < VidSourceRect.bottom; y++)
-            for (s32 x = 0; x < VidSourceRect.right; x++) ASSERT_EQ(At(x, y), 0) << (int)mode;
+        t.mode = mode;
+        Draw();
+        for (s32 y = 0; y < rect.bottom; y++)
+            for (s32 x = 0; x < rect.right; x++) ASSERT_EQ(At(x, y), 0) << (int)mode;
     }
 }
 
 TEST_F(NoiseFixture, NoPictureDrawsNothingAndShortTargetBounds) {
     VidNoiseData = nullptr;
-    VidDrawStatic();
+    Draw();
     EXPECT_EQ(At(0, 0), 0xBEEF);
+    EXPECT_TRUE(VidRectEmpty(rect));
     VidNoiseData = picture.data();
-    CurrentRenderMode = 1;
-    VidTargetHeight = 100;
-    VidDrawStatic();
+    t.mode = VidRenderModeDouble;
+    t.height = 100;
+    Draw();
     EXPECT_NE(At(0, 99), 0xBEEF);
     EXPECT_EQ(At(0, 100), 0xBEEF);
 }

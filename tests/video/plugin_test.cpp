@@ -168,13 +168,14 @@ TEST_F(PluginOutput, RunsTheSelectedSlotOnlyWhenItsOutputFits) {
     VidTargetBits = target.data();
     VidTargetPitch = 1280;
     VidTargetHeight = 480;
-    VidSourceRect = {64, 0, 576, 480};
-    PluginRunOutput();
+    // The full-width plug-in's stretched picture is shown whole: its width comes back.
+    EXPECT_EQ(PluginRunOutput(), 640);
     ASSERT_EQ(calls.size(), 1u);
-    // The full-width plug-in's stretched picture is shown whole.
-    EXPECT_EQ(VidSourceRect.left, 0);
-    EXPECT_EQ(VidSourceRect.right, 640);
     EXPECT_EQ(PluginWantedScale(), 2);
+    Select(4, V1 | Both);
+    EXPECT_EQ(PluginRunOutput(), 0);
+    Select(4, V1 | Both | PluginFlagFullWidth);
+    calls.clear();
 
     struct Case {
         s32 pitch, lines;
@@ -186,7 +187,7 @@ TEST_F(PluginOutput, RunsTheSelectedSlotOnlyWhenItsOutputFits) {
         calls.clear();
         VidTargetPitch = c.pitch;
         VidTargetHeight = c.lines;
-        PluginRunOutput();
+        EXPECT_EQ(PluginRunOutput(), c.runs ? 640 : 0) << c.pitch << " " << c.lines;
         EXPECT_EQ(calls.size(), c.runs ? 1u : 0u) << c.pitch << " " << c.lines;
     }
     // No selection, or a slot that holds nothing: nothing runs and no scale is wanted.

@@ -113,7 +113,7 @@ static void consume_line_colors() {
     for (u32 i = 0; i < VdpLineColorRecords; i++) {
         if (!(VdpLineColors[i][0] & 0x03000000)) continue;  // a record without changes
         VdpLineColorPtr = VdpLineColors[i];
-        VidApplyLineColors();
+        VidApplyLineColors(VidPixelFormat);
     }
     VdpLineColorPtr = VdpLineColors[0];
 }
@@ -133,13 +133,8 @@ static void present_frame(bool last) {
         memcpy(savedLineColors, VdpLineColors, sizeof savedLineColors);
         memcpy(savedColorTables, VdpColorTables, sizeof savedColorTables);
     }
-    VidTargetBits = reinterpret_cast<u8*>(presentTarget.data());
-    VidTargetPitch = 320 * 2;
-    VidTargetHeight = h;
-    D3dActive = 0;
-    CurrentRenderMode = VidRenderModeNormal;
-    VidConvertFrame();
-    VidTargetBits = nullptr;
+    VidConvertFrame({reinterpret_cast<u8*>(presentTarget.data()), 320 * 2, h, VidPixelFormat,
+                     VidRenderModeNormal, false});
     if (last) {
         memcpy(VdpLineColors, savedLineColors, sizeof savedLineColors);
         memcpy(VdpColorTables, savedColorTables, sizeof savedColorTables);
@@ -197,16 +192,10 @@ static bool write_png(const char* path, bool gameGear) {
 static bool write_converted(const char* path, u8 mode) {
     const s32 w = mode == VidRenderModeNormal ? 320 : 640, h = mode == VidRenderModeNormal ? 240 : 480;
     std::vector<u16> target((size_t)w * h, 0);
-    VidTargetBits = reinterpret_cast<u8*>(target.data());
-    VidTargetPitch = w * 2;
-    VidTargetHeight = h;
-    D3dActive = 0;
-    CurrentRenderMode = mode;
     VidClearMode = 0x7F;  // a fresh display: the first frame is cleared
     VidClearCount = 0;
-    VidConvertFrame();
-    VidTargetBits = nullptr;
-    const VidRect r = VidSourceRect;
+    const VidRect r =
+        VidConvertFrame({reinterpret_cast<u8*>(target.data()), w * 2, h, VidPixelFormat, mode, false});
     if (r.left < 0 || r.top < 0 || r.right > w || r.bottom > h || r.left >= r.right || r.top >= r.bottom)
         return false;
     FILE* f = fopen(path, "wb");
