@@ -17,6 +17,7 @@ LPDIRECTDRAW7 DdrawObject = nullptr;
 LPDIRECTDRAWSURFACE7 DdrawPrimary = nullptr;
 LPDIRECTDRAWSURFACE7 DdrawBack = nullptr;
 LPDIRECTDRAWCLIPPER DdrawClipper = nullptr;
+s32 DdrawPictureX = 0, DdrawPictureY = 0;
 
 void VidWarningBox(const char* text, const char* caption) {
     MessageBoxA(nullptr, text, caption, MB_OK | MB_ICONEXCLAMATION);
@@ -37,6 +38,7 @@ void DdrawReleaseAll(bool flipChain) {
     DdrawPrimary = nullptr;
     if (DdrawObject) DdrawObject->Release();
     DdrawObject = nullptr;
+    DdrawPictureX = DdrawPictureY = 0;
 }
 
 static u8 FormatOf(const DDPIXELFORMAT& pf) {
@@ -236,12 +238,28 @@ int DdrawInitFullscreen() {
         return 0;
     }
     HRESULT hr = DdrawSetMode(w, h, 16);
+    s32 modeWidth = w, modeHeight = h;
+    if (FAILED(hr)) {
+        // A display without the mode offers the nearest it has that holds the picture, which
+        // is not scaled here: it sits in the middle of the larger screen.
+        VidDisplayMode listed[256], tries[VidModeFallbacksMax];
+        int count = VidEnumAllDisplayModes(listed, 256);
+        int n = VidFullscreenFallbacks(w, h, 16, listed, count, tries);
+        for (int i = 0; i < n && FAILED(hr); i++) {
+            if (tries[i].width < w || tries[i].height < h || tries[i].bitsPerPixel != 16) continue;
+            hr = DdrawSetMode(tries[i].width, tries[i].height, 16);
+            if (SUCCEEDED(hr)) modeWidth = tries[i].width, modeHeight = tries[i].height;
+        }
+    }
     if (FAILED(hr)) {
         DdrawObject->SetCooperativeLevel(hwnd, DDSCL_NORMAL);
         VidWarningBox("Unable to set Display Mode.", "DirectDraw Init Error: #2");
         DdrawReleaseAll(true);
         return 0;
     }
+    if (modeWidth != w || modeHeight != h) DdrawWindow.setFullScreen(modeWidth, modeHeight);
+    DdrawPictureX = (modeWidth - w) / 2;
+    DdrawPictureY = (modeHeight - h) / 2;
     hr = DdrawCreateFlipChain(0);
     if (FAILED(hr)) {
         DdrawObject->SetCooperativeLevel(hwnd, DDSCL_NORMAL);
@@ -269,6 +287,14 @@ int DdrawInitFullscreen() {
         VidErrorBox("Unable to get Attached Surface.", "DirectDraw Init Error: #5", hr);
         DdrawReleaseAll(true);
         return 0;
+    }
+    // The frames draw only the picture: the border of a larger mode is cleared once in every
+    // buffer of the chain (three at most).
+    if (DdrawPictureX || DdrawPictureY) {
+        for (int i = 0; i < 3; i++) {
+            WinClearScreen();
+            DdrawPrimary->Flip(nullptr, DDFLIP_WAIT);
+        }
     }
     DdrawDisplayUp(VidPixelFormat, true);
     return 1;
@@ -373,7 +399,8 @@ void VidPresentFrame() {
         DDSURFACEDESC2 sd = {};
         sd.dwSize = sizeof sd;
         if (SUCCEEDED(DdrawBack->Lock(nullptr, &sd, DDLOCK_WAIT | DDLOCK_SURFACEMEMORYPTR, nullptr))) {
-            VidDrawDirectDrawFrame((u8*)sd.lpSurface, (s32)sd.lPitch, (s32)sd.dwHeight);
+            u8* picture = (u8*)sd.lpSurface + DdrawPictureY * (s32)sd.lPitch + DdrawPictureX * 2;
+            VidDrawDirectDrawFrame(picture, (s32)sd.lPitch, (s32)sd.dwHeight - DdrawPictureY);
             DdrawBack->Unlock(nullptr);
         }
     }

@@ -10,6 +10,9 @@ extern LPDIRECTDRAW7 DdrawObject;
 extern LPDIRECTDRAWSURFACE7 DdrawPrimary;
 extern LPDIRECTDRAWSURFACE7 DdrawBack;
 extern LPDIRECTDRAWCLIPPER DdrawClipper;
+// Where the picture's top left lies on the back surface: not 0 only in a full-screen mode
+// larger than the picture.
+extern s32 DdrawPictureX, DdrawPictureY;
 
 // What the displays ask of the main window, linked by the shell before WinMain runs.
 struct DdrawWindowLinks {

@@ -25,7 +25,7 @@ bool CaptureDisplay(ShotPicture* picture) {
         HBITMAP bitmap = memory ? CreateCompatibleBitmap(surface, w, h) : nullptr;
         if (bitmap) {
             HGDIOBJ old = SelectObject(memory, bitmap);
-            ok = BitBlt(memory, 0, 0, w, h, surface, 0, 0, SRCCOPY) != 0;
+            ok = BitBlt(memory, 0, 0, w, h, surface, DdrawPictureX, DdrawPictureY, SRCCOPY) != 0;
             SelectObject(memory, old);
             BITMAPINFO info = {};
             info.bmiHeader.biSize = sizeof info.bmiHeader;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Full screen through Direct3D on a screen whose one mode is 800 x 600 (an X server without
-# mode switching lists only its own size): the configured 640 x 480 is not there, so the
+# Full screen on a screen whose one mode is 800 x 600 (an X server without mode switching
+# lists only its own size). Through Direct3D the configured 640 x 480 is not there, so the
 # nearest listed mode is set without a box, the window covers the screen with a moving
-# picture, and the mode used is what the settings keep.
+# picture, and the mode used is what the settings keep. Through DirectDraw, which does not
+# scale, the picture of each render size (320 x 240, 640 x 480) moves in the middle of that
+# mode with a black border.
 # Usage: fullscreen_modes.sh DRAVIK_EXE WORK_DIR
 case_name=fullscreen_modes exe=$1 work=$2 wine_screen=800x600x16
 source "$(dirname "$0")/play_lib.sh"
@@ -34,4 +36,44 @@ close_program
 saved=$(grep -a '^DResolution=' "$prog/Dravik.ini" | tr -d '\r')
 echo "saved $saved"
 [ "$saved" = "DResolution=88,2,32,3" ] || fail "saved $saved, want the 800 x 600 mode used"
+
+# Whether the picture moves inside its rectangle and the rest of the screen is black.
+centred() { # shot-a shot-b x y width height
+  python3 - "$dir/shots/$1.rgb" "$dir/shots/$2.rgb" "$3" "$4" "$5" "$6" <<'PY'
+import sys
+a, b = (open(p, "rb").read() for p in sys.argv[1:3])
+x, y, w, h = map(int, sys.argv[3:7])
+if len(a) != 800 * 600 * 3 or len(b) != len(a):
+    print("shots of %d and %d bytes" % (len(a), len(b))); sys.exit(1)
+def inside(i):
+    px, py = (i // 3) % 800, i // 3 // 800
+    return x <= px < x + w and y <= py < y + h
+lit = next((i // 3 for i in range(len(a)) if a[i] and not inside(i)), None)
+if lit is not None:
+    print("lit outside the picture at %d,%d" % (lit % 800, lit // 800)); sys.exit(1)
+rows = [a[(y + r) * 2400 + x * 3:(y + r) * 2400 + (x + w) * 3] != b[(y + r) * 2400 + x * 3:(y + r) * 2400 + (x + w) * 3] for r in range(h)]
+if not any(rows):
+    print("the picture stands still"); sys.exit(1)
+PY
+}
+for size in "0 320 240" "1 640 480"; do
+  read -r mode width height <<<"$size"
+  step=directdraw-$width
+  prog="$dir/$step"
+  make_program_folder "$prog" "FullScreen=1\r\nCurrentRenderMode=$mode\r\n"
+  start_program "$prog"
+  wait_for 120 "the window does not cover the 800 x 600 screen" covers
+  x=$(((800 - width) / 2)) y=$(((600 - height) / 2))
+  in_middle() {
+    check_no_surprise
+    shot "$step-a"
+    sleep 0.5
+    shot "$step-b"
+    why=$(centred "$step-a" "$step-b" $x $y $width $height)
+  }
+  wait_for 60 "the $width x $height picture does not move in the middle of the screen" in_middle
+  echo "DirectDraw $width x $height: in the middle at $x,$y"
+  covers || fail "the window left full screen: $why"
+  close_program
+done
 echo "PASS [$case_name]"
