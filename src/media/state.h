@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "common/types.h"
-#include "media/state_cursor.h"
+#include "common/state_cursor.h"
 
 enum : u8 { StateSlotDialog = 255 };
 enum : u32 {

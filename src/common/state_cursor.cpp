@@ -1,5 +1,5 @@
 // The state files' cursor: every byte of every state file goes through here.
-#include "media/state_cursor.h"
+#include "common/state_cursor.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "media/state_cursor.h"
+#include "common/state_cursor.h"
 
 namespace {
 
