@@ -77,7 +77,7 @@ void WalkBase(StateCursor* k, BaseFields& b) {
     Ext(k, b);
     // Before version 4 the PSG's words were not kept.
     if (k->Saving() || b.version[0] >= 4)
-        StateWalkPsg(k);
+        PsgStateWalk(*k);
     else
         k->Zero(16);
     Ext(k, b);
@@ -94,8 +94,7 @@ void WalkBase(StateCursor* k, BaseFields& b) {
     k->Swapped(VdpCram, 128);
     k->Bytes(VdpVsram, 80);
     Ext(k, b);
-    k->Bytes(Ym2612State.regsPart1, 256);
-    k->Bytes(Ym2612State.regsPart2, 256);
+    Ym2612StateWalk(*k);
     Ext(k, b);
     for (u32* r : {&Z80Cpu.af, &Z80Cpu.bc, &Z80Cpu.de, &Z80Cpu.hl, &Z80Cpu.ix, &Z80Cpu.iy, &Z80Cpu.pc,
                    &Z80Cpu.sp, &Z80Cpu.af2, &Z80Cpu.bc2, &Z80Cpu.de2, &Z80Cpu.hl2}) {
@@ -125,10 +124,7 @@ void ApplyBase(const BaseFields& b) {
         VdpState.fillPending = b.fillPending & 1;
         VdpState.address = b.address & 0x1FFFF;
     } else {
-        for (u32 n = 0; n < 8; n++) {
-            PsgState.psgRegs[n] = (n & 1) ? 15 : 0;
-            if (n == 0 || n == 2 || n == 4) PsgState.psgPeriodHigh[n] = 0;
-        }
+        PsgStateSilence();
     }
     c.pc &= 0xFFFFFF;
     const bool super = c.sr & 0x2000;
@@ -242,8 +238,6 @@ bool StateCheckGenesis(const u8* d, size_t size) {
     return FindBlocks(d, size, &b);
 }
 
-static void StateYm2612Replay();
-
 bool StateReadGenesis(StateCursor* k) {
     BlockSizes blocks;
     if (!FindBlocks(k->in, k->size, &blocks) || k->at) return false;
@@ -266,7 +260,7 @@ bool StateReadGenesis(StateCursor* k) {
     VdpDecodeCommand();
     VdpState.address = address;
     Ym2612ReloadTimers();
-    StateYm2612Replay();
+    Ym2612StateReplay();
     StateMdExtApplyRest(b.ext);
     k->extension = b.ext[0] >= 2;
     if (blocks.mcd && !LoadBlock(k, blocks.mcd, StateLoadMcd)) return false;
@@ -280,38 +274,4 @@ bool StateReadGenesis(StateCursor* k) {
     }
     if (blocks.svp && !LoadBlock(k, blocks.svp, StateLoadSvp)) return false;
     return true;
-}
-
-void StateYm2612Write(u8 port, u8 reg, u8 value) {
-    Ym2612WriteLatch.port = port ? 2 : 0;
-    Ym2612WriteLatch.data = reg;
-    Ym2612WriteLatched();
-    Ym2612WriteLatch.port = port ? 3 : 1;
-    Ym2612WriteLatch.data = value;
-    Ym2612WriteLatched();
-}
-
-static void StateYm2612Replay() {
-    const u8* files[2] = {Ym2612State.regsPart1, Ym2612State.regsPart2};
-    u8 saved[2][256];
-    memcpy(saved[0], files[0], 256);
-    memcpy(saved[1], files[1], 256);
-    for (u8 v : {0, 4, 1, 5, 2, 6}) StateYm2612Write(0, 0x28, v);
-    for (u8 r : {0x22, 0x27, 0x2B}) StateYm2612Write(0, r, saved[0][r]);
-    for (u32 r = 0x30; r <= 0x9E; r++)
-        if ((r & 3) != 3)
-            for (u8 p = 0; p < 2; p++) StateYm2612Write(p, (u8)r, saved[p][r]);
-    for (u32 r = 0xA4; r <= 0xA6; r++)
-        for (u8 p = 0; p < 2; p++) StateYm2612Write(p, (u8)r, saved[p][r]);
-    for (u32 r = 0xA0; r <= 0xA2; r++)
-        for (u8 p = 0; p < 2; p++) StateYm2612Write(p, (u8)r, saved[p][r]);
-    for (u32 r = 0xAC; r <= 0xAE; r++) StateYm2612Write(0, (u8)r, saved[0][r]);
-    for (u32 r = 0xA8; r <= 0xAA; r++) StateYm2612Write(0, (u8)r, saved[0][r]);
-    for (u32 r = 0xB0; r <= 0xB6; r++)
-        if ((r & 3) != 3)
-            for (u8 p = 0; p < 2; p++) StateYm2612Write(p, (u8)r, saved[p][r]);
-    // The key-offs leave their mark in the register file: put back what the file held, so a
-    // state saved again right after a load is the same file.
-    memcpy(Ym2612State.regsPart1, saved[0], 256);
-    memcpy(Ym2612State.regsPart2, saved[1], 256);
 }

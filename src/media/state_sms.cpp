@@ -61,13 +61,8 @@ void WalkSms(StateCursor* k, SmsFields& f) {
     k->U8(SmsVdp.firstByte);
     k->U8(SmsVdp.code);
     k->U8(SmsVdp.readBuffer);
-    StateWalkPsg(k);
-    Ym2413Chip& fm = Ym2413State;
-    k->Bytes(fm.userPatch, 8);
-    k->U8(fm.rhythmReg);
-    k->Bytes(fm.fnumRegs, 9);
-    k->Bytes(fm.ctrlRegs, 9);
-    k->Bytes(fm.instVolRegs, 9);
+    PsgStateWalk(*k);
+    Ym2413StateWalk(*k);
     SmsStateRecord& s = SmsState;
     k->U8(s.memoryControl);
     k->U8(s.mapperControl);
