@@ -36,23 +36,15 @@ void WaitForReadAhead() {
 // The block's fields that the file holds in another form than the machine, or that a load
 // checks before taking: made before a save, applied after a load.
 struct McdFields {
-    u32 usp, ssp;
-    u8 context[4];  // map, stopped, pending, accepted level
-    u32 cycles;     // this program's own field: the sub CPU's cycle overshoot
+    u32 cycles;  // this program's own field: the sub CPU's cycle overshoot
     u32 tags[CdCacheSlots];
     u32 audioReadPos, audioFill;
 };
 
 void WalkSubCpu(StateCursor* k, McdFields& f) {
     M68kContext& c = M68kSubContext;
-    k->Le32s(c.r, 16);
-    k->Zero(8);
-    k->Le32(c.pc);
-    k->Zero(4);
-    k->Le16(c.sr);
-    k->Le32(f.usp);
-    k->Le32(f.ssp);
-    k->Bytes(f.context, 4);
+    // A map no file names leaves the sub CPU's own.
+    M68kStateWalk(*k, c, true, c.map);
     k->Le32(f.cycles);
     k->Zero(24);
 }
@@ -170,14 +162,6 @@ void WalkMcd(StateCursor* k, McdFields& f) {
 void ApplySubCpu(const McdFields& f, bool extension) {
     M68kContext& c = M68kSubContext;
     if (extension && (s32)f.cycles > -2000 && (s32)f.cycles < 2000) c.cycles = (s32)f.cycles;
-    c.pc &= 0xFFFFFF;
-    const bool super = c.sr & 0x2000;
-    c.a[7] = super ? f.ssp : f.usp;
-    c.otherSp = super ? f.usp : f.ssp;
-    if (f.context[0] <= 2) c.map = f.context[0];
-    c.stopped = f.context[1] & 1;
-    c.pending = f.context[2];
-    c.acceptedLevel = f.context[3] & 7;
     M68kSubUnpackSr();
 }
 
@@ -247,13 +231,8 @@ bool StateSaveMcd(StateCursor* k) {
     WaitForReadAhead();
     M68kSubPackSr();
     McdWordRamSync();
-    const M68kContext& c = M68kSubContext;
-    const bool super = c.sr & 0x2000;
     McdFields f = {
-        .usp = super ? c.otherSp : c.a[7],
-        .ssp = super ? c.a[7] : c.otherSp,
-        .context = {c.map, c.stopped, c.pending, c.acceptedLevel},
-        .cycles = (u32)c.cycles,
+        .cycles = (u32)M68kSubContext.cycles,
         .tags = {},
         .audioReadPos = CdAudioReadPos,
         .audioFill = CdAudioFill,

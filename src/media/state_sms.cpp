@@ -1,7 +1,6 @@
 // The Master System family save-state file ("QSMS"): Z80, VDP, sound chips, mapper and
 // ports, CRAM, VRAM, the work RAM (or the flat map's upper 32 KB) and the battery RAM.
 #include <cstring>
-#include <initializer_list>
 
 #include "common/endian.h"
 #include "cpu/z80/z80.h"
@@ -46,15 +45,8 @@ struct SmsFields {
 };
 
 void WalkSms(StateCursor* k, SmsFields& f) {
-    Z80Context& z = Z80Cpu;
     k->Bytes(f.head, 8);
-    for (u32* r : {&z.af, &z.bc, &z.de, &z.hl, &z.ix, &z.iy, &z.pc, &z.sp, &z.af2, &z.bc2, &z.de2, &z.hl2})
-        k->Le16(*r);
-    k->U8(z.iff1);
-    k->U8(z.iff2);
-    k->U8(z.im);
-    k->U8(z.i);
-    k->U8(z.r);
+    Z80StateWalk(*k, Z80StateLayoutShort);
     k->Bytes(VdpRegs, 11);
     k->Le16(SmsVdp.address);
     k->U8(SmsVdp.latched);
@@ -150,9 +142,6 @@ bool StateReadSms(StateCursor* k) {
         if (SramUsedEnd < battery - 1) SramUsedEnd = battery - 1;
     }
     Z80Context& z = Z80Cpu;
-    z.iff1 &= 1;
-    z.iff2 &= 1;
-    if (z.im > 2) z.im = 0;
     SmsVdp.address &= 0x3FFF;
     SmsVdp.latched &= 1;
     SmsVdp.code &= 3;
