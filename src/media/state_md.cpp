@@ -34,9 +34,7 @@ u8 AddOnFlags() {
 // load takes only for some versions: made before a save, applied after a load.
 struct BaseFields {
     u8 head[8];
-    u16 command[2];
-    u8 commandPending, fillPending;
-    u32 address;
+    VdpSavedCommand command;
     u8 version[4];  // the version, 1, the add-on flags, this program's extensions
     u8 z80[4];      // IFF1 (then older versions' IM and IFF1), the bus request
     u32 bank;
@@ -48,11 +46,11 @@ struct BaseFields {
 void WalkBase(StateCursor* k, BaseFields& b) {
     k->Bytes(b.head, 8);
     k->Zero(56);
-    k->Le16s(b.command, 2);
-    k->U8(b.commandPending);
-    k->U8(b.fillPending);
+    k->Le16s(b.command.words, 2);
+    k->U8(b.command.commandPending);
+    k->U8(b.command.fillPending);
     k->Zero(2);
-    k->Le32(b.address);
+    k->Le32(b.command.address);
     k->Zero(4);
     k->At(OffVersion);
     k->Bytes(b.version, 4);
@@ -65,9 +63,7 @@ void WalkBase(StateCursor* k, BaseFields& b) {
     k->Zero(16);
     M68kStateWalk(*k, M68kMainContext, b.version[3] & StateExtContext, M68kMapMegaDrive);
     k->Zero(28);
-    k->Bytes(VdpRegs, 24);
-    k->Swapped(VdpCram, 128);
-    k->Bytes(VdpVsram, 80);
+    VdpStateWalkRegisters(*k);
     k->Zero(2);
     Ym2612StateWalk(*k);
     k->Zero(32);
@@ -79,7 +75,7 @@ void WalkBase(StateCursor* k, BaseFields& b) {
     k->Bytes(MdZ80Ram, MdZ80RamSize);
     k->Zero(4);
     k->Bytes(MdWorkRam, MdWorkRamSize);
-    k->Swapped(VdpVram, 0x10000);
+    VdpStateWalkVram(*k);
 }
 
 // The walk with this program's fields laid over the zero areas; false unless it met every
@@ -97,15 +93,10 @@ bool WalkBaseWithExt(StateCursor* k, BaseFields& b) {
 // The base part's fields after a load, in the order the machine needs them.
 void ApplyBase(const BaseFields& b) {
     const u8 version = b.version[0];
-    if (version >= 4) {
-        VdpState.commandFirst = b.command[0];
-        VdpState.commandSecond = b.command[1];
-        VdpState.commandPending = b.commandPending & 1;
-        VdpState.fillPending = b.fillPending & 1;
-        VdpState.address = b.address & 0x1FFFF;
-    } else {
+    if (version >= 4)
+        VdpStateSetCommand(b.command);
+    else
         PsgStateSilence();
-    }
     VdpRefreshState();
     u8 busRequest = b.z80[3];
     if (version >= 1 && version <= 4) {
@@ -127,10 +118,7 @@ bool StateWriteGenesis(StateCursor* k) {
     M68kMainPackSr();
     BaseFields b = {
         .head = {0x47, 0x53, 0x54, 0, 0, 0, 0xE0, 0x40},
-        .command = {VdpState.commandFirst, VdpState.commandSecond},
-        .commandPending = (u8)(VdpState.commandPending & 1),
-        .fillPending = (u8)(VdpState.fillPending & 1),
-        .address = VdpState.address,
+        .command = VdpStateCommand(),
         .version = {StateMdVersion, 1, AddOnFlags(), StateExtContext | StateExtMachine},
         .z80 = {Z80Cpu.iff1, 1, 1, MdZ80BusState.busRequest},
         .bank = MdZ80BusState.bankBase,

@@ -5,7 +5,6 @@
 #include "common/endian.h"
 #include "cpu/z80/z80.h"
 #include "md/md.h"
-#include "md/vdp/vdp.h"
 #include "media/state.h"
 #include "shell/core_services.h"
 #include "sms/sms.h"
@@ -47,12 +46,7 @@ struct SmsFields {
 void WalkSms(StateCursor* k, SmsFields& f) {
     k->Bytes(f.head, 8);
     Z80StateWalk(*k, Z80StateLayoutShort);
-    k->Bytes(VdpRegs, 11);
-    k->Le16(SmsVdp.address);
-    k->U8(SmsVdp.latched);
-    k->U8(SmsVdp.firstByte);
-    k->U8(SmsVdp.code);
-    k->U8(SmsVdp.readBuffer);
+    SmsVdpStateWalk(*k);
     PsgStateWalk(*k);
     Ym2413StateWalk(*k);
     SmsStateRecord& s = SmsState;
@@ -63,8 +57,7 @@ void WalkSms(StateCursor* k, SmsFields& f) {
     k->U8(s.ioControl);
     k->Bytes(s.ggPorts, 7);
     k->U8(f.fmSwitch);
-    k->Bytes(VdpCram, 64);
-    k->Bytes(VdpVram, 0x4000);
+    SmsVdpStateWalkMemories(*k);
     // The memory the record names (the work RAM, or the flat map's upper 32 KB), then the
     // battery record and its bytes.
     k->At(OffMemoryRecord);
@@ -87,11 +80,7 @@ void WalkTrailer(StateCursor* k, s32& cycles) {
     k->U8(Z80PendingIrq);
     k->U8(SmsState.pauseLatch);
     k->Le32(cycles);
-    k->Le16(VdpStatus);
-    k->U8(SmsVdp.ggCramLatch);
-    k->U8(SmsVdp.hLatch);
-    k->U8(SmsVdp.vScrollLatch);
-    k->U8(SmsVdp.displayState);
+    SmsVdpStateWalkLatches(*k);
     k->U8(Ym2413State.regAddress);
     k->U8(PsgState.psgLatchedReg);
 }
@@ -141,15 +130,8 @@ bool StateReadSms(StateCursor* k) {
         SramUsedStart = 0;
         if (SramUsedEnd < battery - 1) SramUsedEnd = battery - 1;
     }
-    Z80Context& z = Z80Cpu;
-    SmsVdp.address &= 0x3FFF;
-    SmsVdp.latched &= 1;
-    SmsVdp.code &= 3;
     YM2413Disable = (u8)((YM2413Disable & 1) | (f.fmSwitch & 0xFE));  // the user's switch stays
-    const bool previousMode4 = SmsVdp.mode == SmsVdpMode4;
-    SmsVdp.mode = SmsVdpMode4;
-    if (!previousMode4) SmsBuildTables();  // the legacy modes leave their own tables behind
-    SmsVdpRefresh();
+    SmsVdpStateLoaded();
     if (f.memory[0] == 8) SmsRebuildMemoryImage();
     Ym2413ReloadPatches();
     // This program's fields follow when the file was written by it.
@@ -157,11 +139,10 @@ bool StateReadSms(StateCursor* k) {
         k->in[k->at + 4] >= TrailerVersion) {
         s32 cycles = 0;
         WalkTrailer(k, cycles);
-        z.halted &= 1;
+        Z80Cpu.halted &= 1;
         Z80PendingIrq &= Z80IrqInt | Z80IrqNmi | Z80IrqIntAutoClear | Z80IrqNmiAutoClear;
         SmsState.pauseLatch &= 1;
         if (cycles > -1000 && cycles < 1000) Z80Cycles = cycles;
-        SmsVdp.displayState &= 7;
         PsgState.psgLatchedReg &= 7;
     }
     return true;
