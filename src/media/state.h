@@ -38,8 +38,6 @@ bool StateSaveMcd(StateCursor* file);
 bool StateLoadMcd(StateCursor* file);
 bool StateSave32x(StateCursor* file);
 bool StateLoad32x(StateCursor* file);
-bool StateSaveSvp(StateCursor* file);
-bool StateLoadSvp(StateCursor* file);
 
 // The Master System family file, the same way; its load takes the battery bytes as the
 // game's, to be saved at power-off.

@@ -110,6 +110,12 @@ void ApplyBase(const BaseFields& b) {
     MdZ80BusState.bankBase = b.bank & 0xFF8000;
 }
 
+// The SVP's block is the chip's walk alone, either way.
+bool SvpBlock(StateCursor* k) {
+    SvpStateWalk(*k);
+    return k->Ok();
+}
+
 }  // namespace
 
 bool StateWriteGenesis(StateCursor* k) {
@@ -127,7 +133,7 @@ bool StateWriteGenesis(StateCursor* k) {
     bool ok = WalkBaseWithExt(k, b);
     if (ok && SysMachine == MachineMegaCd) ok = StateSaveMcd(k);
     if (ok && MarsState == MarsStateRunning) ok = StateSave32x(k);
-    if (ok && SvpPresence == 3) ok = StateSaveSvp(k);
+    if (ok && SvpPresence == 3) ok = SvpBlock(k);
     return ok;
 }
 
@@ -222,6 +228,6 @@ bool StateReadGenesis(StateCursor* k) {
         SvpReset();
         SvpPresence = 3;
     }
-    if (blocks.svp && !LoadBlock(k, blocks.svp, StateLoadSvp)) return false;
+    if (blocks.svp && !LoadBlock(k, blocks.svp, SvpBlock)) return false;
     return true;
 }
