@@ -75,3 +75,8 @@ void Sh2LoadContext(Sh2Context* c, const u8* in) {
     if (!known) c->wdtShift = kWdtShift[c->wtcsr & 7];
     Sh2FetchChanged();
 }
+
+void Sh2StateWalkCacheTags(StateCursor& k, Sh2Context& c) {
+    k.Bytes(c.cacheLru, 64);
+    for (u32 w = 0; w < 4; w++) k.Le32s(c.cacheTag[w], 64);
+}
