@@ -15,11 +15,6 @@
 
 namespace {
 
-enum : u32 {
-    // The file keeps room for a CD audio ring twice the size of this one: the rest is zero.
-    CdAudioRingFileBytes = 28224,
-};
-
 u8* CurrentWordRam() { return (McdMainRegs[3] & McdMode1M) ? McdWordRam1M : McdWordRam2M; }
 
 // ASPI's completions or a run of the worker may be filling a slot: each ends its reads, none
@@ -33,7 +28,6 @@ void WaitForReadAhead() {
 // checks before taking: made before a save, applied after a load.
 struct McdFields {
     u32 cycles;  // this program's own field: the sub CPU's cycle overshoot
-    u32 tags[CdCacheSlots];
 };
 
 void WalkSubCpu(StateCursor* k, McdFields& f) {
@@ -42,19 +36,6 @@ void WalkSubCpu(StateCursor* k, McdFields& f) {
     M68kStateWalk(*k, c, true, c.map);
     k->Le32(f.cycles);
     k->Zero(24);
-}
-
-void WalkDiscBuffers(StateCursor* k, McdFields& f) {
-    k->Bytes(CdcBuffer, CdcBufferBytes);
-    k->Bytes(CdAudioRing, CdAudioRingBytes);
-    k->Zero(CdAudioRingFileBytes - (u32)CdAudioRingBytes);
-    k->Bytes(McdSubcodeWindow, 384);
-    k->Bytes(McdSubcodeRing, 128);
-    for (int i = 0; i < CdCacheSlots; i++) {
-        k->Bytes(CdReadAheadCache.data[i], CdSectorBytes);
-        k->Le32(f.tags[i]);
-    }
-    k->Bytes(CdSectorBuffer, CdSectorBytes);
 }
 
 // CD audio, the drive, the subcode index, the data controller and the PCM chip.
@@ -74,7 +55,7 @@ void WalkMcd(StateCursor* k, McdFields& f) {
     // In the layout of the mode the gate array (loaded just before) gives.
     k->Bytes(CurrentWordRam(), McdWordRamSize);
     k->Bytes(PcmWaveRam, PcmWaveRamSize);
-    WalkDiscBuffers(k, f);
+    McdStateWalkDiscBuffers(*k);
     k->Bytes(MdRomImage + 0x72, 2);
     k->Le32(McdTimerAccum);
     k->Le32(McdStopwatchAccum);
@@ -92,12 +73,6 @@ void ApplySubCpu(const McdFields& f, bool extension) {
     M68kSubUnpackSr();
 }
 
-void ApplyDisc(const McdFields& f) {
-    // No run is under way after the load: a slot that was being read is free.
-    for (int i = 0; i < CdCacheSlots; i++)
-        CdReadAheadCache.tags[i].store((s32)f.tags[i] < -1 ? -1 : (s32)f.tags[i], std::memory_order_release);
-}
-
 }  // namespace
 
 bool StateSaveMcd(StateCursor* k) {
@@ -106,10 +81,7 @@ bool StateSaveMcd(StateCursor* k) {
     McdWordRamSync();
     McdFields f = {
         .cycles = (u32)M68kSubContext.cycles,
-        .tags = {},
     };
-    for (int i = 0; i < CdCacheSlots; i++)
-        f.tags[i] = (u32)CdReadAheadCache.tags[i].load(std::memory_order_acquire);
     WalkMcd(k, f);
     return k->Ok();
 }
@@ -126,6 +98,5 @@ bool StateLoadMcd(StateCursor* k) {
     // Both CPUs' translations may point into the layout or bank the loaded mode replaced.
     M68kMapChanged(M68kMapMcdMain);
     M68kMapChanged(M68kMapMcdSub);
-    ApplyDisc(f);
     return true;
 }
