@@ -49,13 +49,7 @@ void WalkSms(StateCursor* k, SmsFields& f) {
     SmsVdpStateWalk(*k);
     PsgStateWalk(*k);
     Ym2413StateWalk(*k);
-    SmsStateRecord& s = SmsState;
-    k->U8(s.memoryControl);
-    k->U8(s.mapperControl);
-    k->Bytes(s.slot, 3);
-    k->U8(s.fmDetect);
-    k->U8(s.ioControl);
-    k->Bytes(s.ggPorts, 7);
+    SmsStateWalkPorts(*k);
     k->U8(f.fmSwitch);
     SmsVdpStateWalkMemories(*k);
     // The memory the record names (the work RAM, or the flat map's upper 32 KB), then the
