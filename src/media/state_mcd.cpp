@@ -1,8 +1,6 @@
 // The Mega-CD block of the Mega Drive family file: the sub 68000, the gate array, PRG-RAM,
 // Word RAM, PCM wave RAM, the timers, the disc side (data controller, drive, CD audio, the
 // read-ahead cache, PCM chip) and the graphics unit.
-#include <cstring>
-
 #include "cpu/m68k/m68k.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/mcd.h"

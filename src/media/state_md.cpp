@@ -1,8 +1,8 @@
-// The Mega Drive family save-state file: the 140,408-byte base part (68000, Z80, VDP,
-// sound and memories), field by field, and the YM2612 register replay after a load.
+// The Mega Drive family save-state file: the 140,408-byte base part, in the order of the
+// chips' own walks with this program's fields over its zero areas, then the add-on blocks,
+// all checked before the machine is touched.
 #include <cstring>
 
-#include "common/endian.h"
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
 #include "mars/mars.h"
