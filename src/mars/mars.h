@@ -5,6 +5,8 @@
 #include "cpu/sh2/sh2.h"
 #include "shell/core_services.h"  // MarsState and the machine selection
 
+struct StateCursor;
+
 // ---- memories (allocated by MarsStart, freed by MarsFreeBuffers; SH-2 byte order)
 constexpr u32 MarsFrameBufferSize = 0x40000;  // two 128 KB frame buffers
 constexpr u32 MarsSdramSize = 0x40000;
@@ -156,6 +158,17 @@ u8 PwmReadByte(u32 offset);
 u16 PwmReadWord(u32 offset);
 void PwmWriteByte(u32 offset, u8 value);
 void PwmWriteWord(u32 offset, u16 value);
+// ---- save states
+// The adapter's and the PWM's registers as the 32X block holds them, in either direction; a
+// load brings the indexes into range.
+void MarsStateWalkRegisters(StateCursor& k);
+// This program's own fields (the PWM timer's position, FIFOs and output filter, the fill's
+// remaining time, the H-interrupt counter, a DMA waiting on the PWM, the serial data
+// registers) after their version byte; a load of another version takes none of them.
+void MarsStateWalkOwnFields(StateCursor& k);
+// After a load of the registers and palette: the host palette, the PWM's timing and the
+// interrupt and FIFO state the registers imply, the H counter restarted.
+void MarsStateLoaded();
 extern void (*MarsStartedHook)();  // the shell refreshes its title
 void MarsPwmFrameStart();          // the frame's sample position back to 0
 void Sh2CacheResetBoth();

@@ -4,6 +4,8 @@
 #pragma once
 #include "common/types.h"
 
+struct StateCursor;
+
 // ---------------------------------------------------------------------------
 // Start-up, reset, frame
 
@@ -168,6 +170,9 @@ struct StampStateRecord {
 extern StampStateRecord StampState;
 extern u8 StampBusy;       // bit 0: an operation runs
 extern s32 StampLineTime;  // sub-CPU cycles of the current line already used
+// The operation under way in save states, in either direction; a load brings the pointers
+// and counters into range.
+void StampStateWalk(StateCursor& k);
 void StampStart();
 void StampAdvance();
 

@@ -4,6 +4,8 @@
 #pragma once
 #include "common/types.h"
 
+struct StateCursor;
+
 enum { CdcBufferBytes = 0x4000 };
 
 // Sub register 0x04 (CdcStateRecord.mode): the destination in bits 0-2, and two flags.
@@ -59,3 +61,8 @@ u16 CdcReadHostDataMain();
 u16 CdcReadHostDataSub();
 void CdcDmaStep();
 void CdcLoadSector();
+
+// ---- save states
+// The registers, the transfer's offset and flags, the waiting sector and the read run's
+// flag, in either direction; a load brings them into range.
+void CdcStateWalk(StateCursor& k);

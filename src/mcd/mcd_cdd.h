@@ -3,6 +3,8 @@
 #pragma once
 #include "common/types.h"
 
+struct StateCursor;
+
 // The sub CPU's drive commands (register 0x42; a non-zero register 0x43 makes any other).
 enum CddCommandCode : u8 {
     CddCommandGetStatus = 0x0,
@@ -74,3 +76,8 @@ void CddLbaToBcdMsf(s32 lba);
 s32 CddBcdMsfToLba(const u8* nibbles);
 void CdcMakeHeaderTime(u8* b, s32 lba);
 void CddMixAudio();
+
+// ---- save states
+// CD audio's ring positions and state, the disc status, the drive record and the subcode
+// index, in either direction; a load brings them into range for the disc in the drive.
+void CddStateWalk(StateCursor& k);

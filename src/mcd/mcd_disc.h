@@ -14,6 +14,12 @@ extern u8 CdAudioStep;  // output samples per CD audio sample: 1, 2 or 4 by the 
 extern u8 McdSubcodeIndex;
 extern u8 McdSubcodeRing[128];
 
+// The data controller's buffer, the CD audio ring, the subcode, the read-ahead cache with its
+// tags and the sector being decoded, as the state file holds them, in either direction. The
+// read-ahead runs must have ended; a load frees a slot that was being read.
+struct StateCursor;
+void McdStateWalkDiscBuffers(StateCursor& k);
+
 // CD data controller (mcd_cdc.h): gate-array registers 0x04, 0x05, 0x07, 0x0A, 0x0B
 #include "mcd/mcd_cdc.h"
 
@@ -31,7 +37,7 @@ struct CdHostLinks {
     void (*insertBegin)();  // before the table of contents: the backup RAM's file of a new disc
     void (*unknownName)();  // a new disc, before its header is read: the name of no game
     void (*header)(const u8* sector, int messengerKind);  // its header sector, user bytes first
-    void (*insertEnd)();    // after it: the backup RAM's pending load
+    void (*insertEnd)();                                  // after it: the backup RAM's pending load
 };
 extern CdHostLinks CdHost;
 extern u8 CdNewDisc;
@@ -41,5 +47,5 @@ extern u8 CdNewDisc;
 constexpr u32 McdBackupRamSize = 0x2000;
 inline u8* const McdBackupRam = SramBuffer;
 inline u8* RamCartBuffer() { return SramBuffer + McdBackupRamSize; }
-extern u8 RamCartSizeCode;  // 0..4: 8..128 KB
+extern u8 RamCartSizeCode;     // 0..4: 8..128 KB
 extern u8 RamCartWriteEnable;  // bit 0: the main CPU may write the cartridge

@@ -3,6 +3,8 @@
 #pragma once
 #include "common/types.h"
 
+struct StateCursor;
+
 struct PcmChannel {
     u8 envelope;
     u8 pan;             // low nibble left, high nibble right
@@ -39,3 +41,8 @@ void PcmWrite(u32 address, u8 value);
 void PcmBeginFrame(u32 outputRate, u32 frameRate);
 void PcmRender();
 void PcmMix();
+
+// ---- save states
+// The registers and each channel's, in either direction; a load takes the steps and volumes
+// from the registers.
+void PcmStateWalk(StateCursor& k);

@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "common/types.h"
-#include "media/state_cursor.h"
+#include "common/state_cursor.h"
 
 enum : u8 { StateSlotDialog = 255 };
 enum : u32 {
@@ -38,11 +38,6 @@ bool StateSaveMcd(StateCursor* file);
 bool StateLoadMcd(StateCursor* file);
 bool StateSave32x(StateCursor* file);
 bool StateLoad32x(StateCursor* file);
-bool StateSaveSvp(StateCursor* file);
-bool StateLoadSvp(StateCursor* file);
-
-// The PSG's eight register words, as both families' files hold them.
-void StateWalkPsg(StateCursor* file);
 
 // The Master System family file, the same way; its load takes the battery bytes as the
 // game's, to be saved at power-off.
@@ -63,8 +58,6 @@ bool StateSlotUsed(u8 slot);
 // The slot file name of the running machine; false for no machine, a slot above 9 or a
 // name that does not fit.
 bool StateSlotPath(u8 slot, char* dst, size_t size);
-
-void StateYm2612Write(u8 port, u8 reg, u8 value);
 
 // The file dialog (Windows build); false when cancelled.
 bool StateChooseFile(bool save, char* path, size_t size);

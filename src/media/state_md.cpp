@@ -1,9 +1,8 @@
-// The Mega Drive family save-state file: the 140,408-byte base part (68000, Z80, VDP,
-// sound and memories), field by field, and the YM2612 register replay after a load.
+// The Mega Drive family save-state file: the 140,408-byte base part, in the order of the
+// chips' own walks with this program's fields over its zero areas, then the add-on blocks,
+// all checked before the machine is touched.
 #include <cstring>
-#include <initializer_list>
 
-#include "common/endian.h"
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
 #include "mars/mars.h"
@@ -35,112 +34,69 @@ u8 AddOnFlags() {
 // load takes only for some versions: made before a save, applied after a load.
 struct BaseFields {
     u8 head[8];
-    u16 command[2];
-    u8 commandPending, fillPending;
-    u32 address;
+    VdpSavedCommand command;
     u8 version[4];  // the version, 1, the add-on flags, this program's extensions
-    u32 usp, ssp;
-    u8 context[4];  // map, stopped, pending, accepted level
     u8 z80[4];      // IFF1 (then older versions' IM and IFF1), the bus request
     u32 bank;
     // This program's fields, laid over the zero areas in file order.
     u8 ext[StateMdExtSize] = {};
-    u32 area = 0, used = 0;
 };
 
-// The next zero area: this program's fields in its place. The walk must reach each area
-// where the table of areas says it lies.
-void Ext(StateCursor* k, BaseFields& b) {
-    constexpr u32 areas = sizeof StateMdExtAreas / sizeof StateMdExtAreas[0];
-    if (b.area >= areas) {
-        k->failed = true;
-        return;
-    }
-    k->At(StateMdExtAreas[b.area].offset);
-    const u32 n = StateMdExtAreas[b.area++].size;
-    k->Bytes(b.ext + b.used, n);
-    b.used += n;
-}
-
+// The zero areas are where this program's fields go: the overlay carries them in each.
 void WalkBase(StateCursor* k, BaseFields& b) {
-    M68kContext& c = M68kMainContext;
     k->Bytes(b.head, 8);
-    Ext(k, b);
-    k->Le16s(b.command, 2);
-    k->U8(b.commandPending);
-    k->U8(b.fillPending);
-    Ext(k, b);
-    k->Le32(b.address);
-    Ext(k, b);
+    k->Zero(56);
+    k->Le16s(b.command.words, 2);
+    k->U8(b.command.commandPending);
+    k->U8(b.command.fillPending);
+    k->Zero(2);
+    k->Le32(b.command.address);
+    k->Zero(4);
     k->At(OffVersion);
     k->Bytes(b.version, 4);
-    Ext(k, b);
+    k->Zero(12);
     // Before version 4 the PSG's words were not kept.
     if (k->Saving() || b.version[0] >= 4)
-        StateWalkPsg(k);
+        PsgStateWalk(*k);
     else
         k->Zero(16);
-    Ext(k, b);
-    k->Le32s(c.r, 16);
-    Ext(k, b);
-    k->Le32(c.pc);
-    Ext(k, b);
-    k->Le16(c.sr);
-    k->Le32(b.usp);
-    k->Le32(b.ssp);
-    k->Bytes(b.context, 4);
-    Ext(k, b);
-    k->Bytes(VdpRegs, 24);
-    k->Swapped(VdpCram, 128);
-    k->Bytes(VdpVsram, 80);
-    Ext(k, b);
-    k->Bytes(Ym2612State.regsPart1, 256);
-    k->Bytes(Ym2612State.regsPart2, 256);
-    Ext(k, b);
-    for (u32* r : {&Z80Cpu.af, &Z80Cpu.bc, &Z80Cpu.de, &Z80Cpu.hl, &Z80Cpu.ix, &Z80Cpu.iy, &Z80Cpu.pc,
-                   &Z80Cpu.sp, &Z80Cpu.af2, &Z80Cpu.bc2, &Z80Cpu.de2, &Z80Cpu.hl2}) {
-        k->Le16(*r);
-        k->Zero(2);
-    }
-    k->U8(Z80Cpu.i);
-    k->Zero(1);
+    k->Zero(16);
+    M68kStateWalk(*k, M68kMainContext, b.version[3] & StateExtContext, M68kMapMegaDrive);
+    k->Zero(28);
+    VdpStateWalkRegisters(*k);
+    k->Zero(2);
+    Ym2612StateWalk(*k);
+    k->Zero(32);
+    Z80StateWalk(*k, Z80StateLayoutLong);
     k->Bytes(b.z80, 4);
-    Ext(k, b);
+    k->Zero(2);
     k->Le32(b.bank);
-    Ext(k, b);
+    k->Zero(52);
     k->Bytes(MdZ80Ram, MdZ80RamSize);
-    Ext(k, b);
+    k->Zero(4);
     k->Bytes(MdWorkRam, MdWorkRamSize);
-    k->Swapped(VdpVram, 0x10000);
+    VdpStateWalkVram(*k);
+}
+
+// The walk with this program's fields laid over the zero areas; false unless it met every
+// area where the table says.
+bool WalkBaseWithExt(StateCursor* k, BaseFields& b) {
+    StateOverlay ext{.areas = StateMdExtAreas,
+                     .count = sizeof StateMdExtAreas / sizeof StateMdExtAreas[0],
+                     .bytes = b.ext};
+    k->overlay = &ext;
+    WalkBase(k, b);
+    k->overlay = nullptr;
+    return k->Ok() && ext.Complete() && ext.used == StateMdExtSize;
 }
 
 // The base part's fields after a load, in the order the machine needs them.
 void ApplyBase(const BaseFields& b) {
-    M68kContext& c = M68kMainContext;
-    const u8 version = b.version[0], extension = b.version[3];
-    if (version >= 4) {
-        VdpState.commandFirst = b.command[0];
-        VdpState.commandSecond = b.command[1];
-        VdpState.commandPending = b.commandPending & 1;
-        VdpState.fillPending = b.fillPending & 1;
-        VdpState.address = b.address & 0x1FFFF;
-    } else {
-        for (u32 n = 0; n < 8; n++) {
-            PsgState.psgRegs[n] = (n & 1) ? 15 : 0;
-            if (n == 0 || n == 2 || n == 4) PsgState.psgPeriodHigh[n] = 0;
-        }
-    }
-    c.pc &= 0xFFFFFF;
-    const bool super = c.sr & 0x2000;
-    c.a[7] = super ? b.ssp : b.usp;
-    c.otherSp = super ? b.usp : b.ssp;
-    if (extension & StateExtContext) {
-        // Only the Mega Drive map exists for this machine; the levels are 1 to 7.
-        c.map = b.context[0] <= 2 ? b.context[0] : 0;
-        c.stopped = b.context[1] & 1;
-        c.pending = b.context[2];
-        c.acceptedLevel = b.context[3] & 7;
-    }
+    const u8 version = b.version[0];
+    if (version >= 4)
+        VdpStateSetCommand(b.command);
+    else
+        PsgStateSilence();
     VdpRefreshState();
     u8 busRequest = b.z80[3];
     if (version >= 1 && version <= 4) {
@@ -154,33 +110,30 @@ void ApplyBase(const BaseFields& b) {
     MdZ80BusState.bankBase = b.bank & 0xFF8000;
 }
 
+// The SVP's block is the chip's walk alone, either way.
+bool SvpBlock(StateCursor* k) {
+    SvpStateWalk(*k);
+    return k->Ok();
+}
+
 }  // namespace
 
 bool StateWriteGenesis(StateCursor* k) {
     // Saving must not change the run: a transfer still running is carried in this
     // program's fields instead of being finished first.
     M68kMainPackSr();
-    const M68kContext& c = M68kMainContext;
-    const bool super = c.sr & 0x2000;
     BaseFields b = {
         .head = {0x47, 0x53, 0x54, 0, 0, 0, 0xE0, 0x40},
-        .command = {VdpState.commandFirst, VdpState.commandSecond},
-        .commandPending = (u8)(VdpState.commandPending & 1),
-        .fillPending = (u8)(VdpState.fillPending & 1),
-        .address = VdpState.address,
+        .command = VdpStateCommand(),
         .version = {StateMdVersion, 1, AddOnFlags(), StateExtContext | StateExtMachine},
-        .usp = super ? c.otherSp : c.a[7],
-        .ssp = super ? c.a[7] : c.otherSp,
-        .context = {c.map, c.stopped, c.pending, c.acceptedLevel},
         .z80 = {Z80Cpu.iff1, 1, 1, MdZ80BusState.busRequest},
         .bank = MdZ80BusState.bankBase,
     };
     StateMdExtPack(b.ext);
-    WalkBase(k, b);
-    bool ok = k->Ok() && b.used == StateMdExtSize;
+    bool ok = WalkBaseWithExt(k, b);
     if (ok && SysMachine == MachineMegaCd) ok = StateSaveMcd(k);
     if (ok && MarsState == MarsStateRunning) ok = StateSave32x(k);
-    if (ok && SvpPresence == 3) ok = StateSaveSvp(k);
+    if (ok && SvpPresence == 3) ok = SvpBlock(k);
     return ok;
 }
 
@@ -242,8 +195,6 @@ bool StateCheckGenesis(const u8* d, size_t size) {
     return FindBlocks(d, size, &b);
 }
 
-static void StateYm2612Replay();
-
 bool StateReadGenesis(StateCursor* k) {
     BlockSizes blocks;
     if (!FindBlocks(k->in, k->size, &blocks) || k->at) return false;
@@ -253,8 +204,7 @@ bool StateReadGenesis(StateCursor* k) {
     VdpFlushDma();
     Ym2612Reset();
     BaseFields b = {};
-    WalkBase(k, b);
-    if (!k->Ok()) return false;
+    if (!WalkBaseWithExt(k, b)) return false;
     if (!(b.version[3] & StateExtMachine)) memset(b.ext, 0, sizeof b.ext);
     ApplyBase(b);
     MdZ80BusState.resetReleased = 1;
@@ -266,7 +216,7 @@ bool StateReadGenesis(StateCursor* k) {
     VdpDecodeCommand();
     VdpState.address = address;
     Ym2612ReloadTimers();
-    StateYm2612Replay();
+    Ym2612StateReplay();
     StateMdExtApplyRest(b.ext);
     k->extension = b.ext[0] >= 2;
     if (blocks.mcd && !LoadBlock(k, blocks.mcd, StateLoadMcd)) return false;
@@ -278,40 +228,6 @@ bool StateReadGenesis(StateCursor* k) {
         SvpReset();
         SvpPresence = 3;
     }
-    if (blocks.svp && !LoadBlock(k, blocks.svp, StateLoadSvp)) return false;
+    if (blocks.svp && !LoadBlock(k, blocks.svp, SvpBlock)) return false;
     return true;
-}
-
-void StateYm2612Write(u8 port, u8 reg, u8 value) {
-    Ym2612WriteLatch.port = port ? 2 : 0;
-    Ym2612WriteLatch.data = reg;
-    Ym2612WriteLatched();
-    Ym2612WriteLatch.port = port ? 3 : 1;
-    Ym2612WriteLatch.data = value;
-    Ym2612WriteLatched();
-}
-
-static void StateYm2612Replay() {
-    const u8* files[2] = {Ym2612State.regsPart1, Ym2612State.regsPart2};
-    u8 saved[2][256];
-    memcpy(saved[0], files[0], 256);
-    memcpy(saved[1], files[1], 256);
-    for (u8 v : {0, 4, 1, 5, 2, 6}) StateYm2612Write(0, 0x28, v);
-    for (u8 r : {0x22, 0x27, 0x2B}) StateYm2612Write(0, r, saved[0][r]);
-    for (u32 r = 0x30; r <= 0x9E; r++)
-        if ((r & 3) != 3)
-            for (u8 p = 0; p < 2; p++) StateYm2612Write(p, (u8)r, saved[p][r]);
-    for (u32 r = 0xA4; r <= 0xA6; r++)
-        for (u8 p = 0; p < 2; p++) StateYm2612Write(p, (u8)r, saved[p][r]);
-    for (u32 r = 0xA0; r <= 0xA2; r++)
-        for (u8 p = 0; p < 2; p++) StateYm2612Write(p, (u8)r, saved[p][r]);
-    for (u32 r = 0xAC; r <= 0xAE; r++) StateYm2612Write(0, (u8)r, saved[0][r]);
-    for (u32 r = 0xA8; r <= 0xAA; r++) StateYm2612Write(0, (u8)r, saved[0][r]);
-    for (u32 r = 0xB0; r <= 0xB6; r++)
-        if ((r & 3) != 3)
-            for (u8 p = 0; p < 2; p++) StateYm2612Write(p, (u8)r, saved[p][r]);
-    // The key-offs leave their mark in the register file: put back what the file held, so a
-    // state saved again right after a load is the same file.
-    memcpy(Ym2612State.regsPart1, saved[0], 256);
-    memcpy(Ym2612State.regsPart2, saved[1], 256);
 }

@@ -2,6 +2,7 @@
 // base part's zero areas in file order, which every other reader skips. Byte 0 is the
 // stream's version; a field is read only when the version that brought it is there.
 #pragma once
+#include "common/state_cursor.h"
 #include "common/types.h"
 
 enum : u32 { StateMdExtSize = 222 };
@@ -66,9 +67,7 @@ enum StateMdExtField : u32 {
     StateMdExtPicoVoice = 166,  // the speech decoder, page, pen, last pad and signature letters
     StateMdExtEnd = 186,
 };
-struct StateMdExtArea {
-    u32 offset, size;
-};
+using StateMdExtArea = StateOverlay::Area;
 // The zero areas of the base part that carry the stream, in file order.
 inline constexpr StateMdExtArea StateMdExtAreas[] = {
     {0x08, 56}, {0x46, 2},  {0x4C, 4},   {0x54, 12}, {0x70, 16},  {0xC0, 8},   {0xCC, 4},

@@ -1,12 +1,10 @@
 // The Master System family save-state file ("QSMS"): Z80, VDP, sound chips, mapper and
 // ports, CRAM, VRAM, the work RAM (or the flat map's upper 32 KB) and the battery RAM.
 #include <cstring>
-#include <initializer_list>
 
 #include "common/endian.h"
 #include "cpu/z80/z80.h"
 #include "md/md.h"
-#include "md/vdp/vdp.h"
 #include "media/state.h"
 #include "shell/core_services.h"
 #include "sms/sms.h"
@@ -46,38 +44,14 @@ struct SmsFields {
 };
 
 void WalkSms(StateCursor* k, SmsFields& f) {
-    Z80Context& z = Z80Cpu;
     k->Bytes(f.head, 8);
-    for (u32* r : {&z.af, &z.bc, &z.de, &z.hl, &z.ix, &z.iy, &z.pc, &z.sp, &z.af2, &z.bc2, &z.de2, &z.hl2})
-        k->Le16(*r);
-    k->U8(z.iff1);
-    k->U8(z.iff2);
-    k->U8(z.im);
-    k->U8(z.i);
-    k->U8(z.r);
-    k->Bytes(VdpRegs, 11);
-    k->Le16(SmsVdp.address);
-    k->U8(SmsVdp.latched);
-    k->U8(SmsVdp.firstByte);
-    k->U8(SmsVdp.code);
-    k->U8(SmsVdp.readBuffer);
-    StateWalkPsg(k);
-    Ym2413Chip& fm = Ym2413State;
-    k->Bytes(fm.userPatch, 8);
-    k->U8(fm.rhythmReg);
-    k->Bytes(fm.fnumRegs, 9);
-    k->Bytes(fm.ctrlRegs, 9);
-    k->Bytes(fm.instVolRegs, 9);
-    SmsStateRecord& s = SmsState;
-    k->U8(s.memoryControl);
-    k->U8(s.mapperControl);
-    k->Bytes(s.slot, 3);
-    k->U8(s.fmDetect);
-    k->U8(s.ioControl);
-    k->Bytes(s.ggPorts, 7);
+    Z80StateWalk(*k, Z80StateLayoutShort);
+    SmsVdpStateWalk(*k);
+    PsgStateWalk(*k);
+    Ym2413StateWalk(*k);
+    SmsStateWalkPorts(*k);
     k->U8(f.fmSwitch);
-    k->Bytes(VdpCram, 64);
-    k->Bytes(VdpVram, 0x4000);
+    SmsVdpStateWalkMemories(*k);
     // The memory the record names (the work RAM, or the flat map's upper 32 KB), then the
     // battery record and its bytes.
     k->At(OffMemoryRecord);
@@ -100,11 +74,7 @@ void WalkTrailer(StateCursor* k, s32& cycles) {
     k->U8(Z80PendingIrq);
     k->U8(SmsState.pauseLatch);
     k->Le32(cycles);
-    k->Le16(VdpStatus);
-    k->U8(SmsVdp.ggCramLatch);
-    k->U8(SmsVdp.hLatch);
-    k->U8(SmsVdp.vScrollLatch);
-    k->U8(SmsVdp.displayState);
+    SmsVdpStateWalkLatches(*k);
     k->U8(Ym2413State.regAddress);
     k->U8(PsgState.psgLatchedReg);
 }
@@ -154,18 +124,8 @@ bool StateReadSms(StateCursor* k) {
         SramUsedStart = 0;
         if (SramUsedEnd < battery - 1) SramUsedEnd = battery - 1;
     }
-    Z80Context& z = Z80Cpu;
-    z.iff1 &= 1;
-    z.iff2 &= 1;
-    if (z.im > 2) z.im = 0;
-    SmsVdp.address &= 0x3FFF;
-    SmsVdp.latched &= 1;
-    SmsVdp.code &= 3;
     YM2413Disable = (u8)((YM2413Disable & 1) | (f.fmSwitch & 0xFE));  // the user's switch stays
-    const bool previousMode4 = SmsVdp.mode == SmsVdpMode4;
-    SmsVdp.mode = SmsVdpMode4;
-    if (!previousMode4) SmsBuildTables();  // the legacy modes leave their own tables behind
-    SmsVdpRefresh();
+    SmsVdpStateLoaded();
     if (f.memory[0] == 8) SmsRebuildMemoryImage();
     Ym2413ReloadPatches();
     // This program's fields follow when the file was written by it.
@@ -173,11 +133,10 @@ bool StateReadSms(StateCursor* k) {
         k->in[k->at + 4] >= TrailerVersion) {
         s32 cycles = 0;
         WalkTrailer(k, cycles);
-        z.halted &= 1;
+        Z80Cpu.halted &= 1;
         Z80PendingIrq &= Z80IrqInt | Z80IrqNmi | Z80IrqIntAutoClear | Z80IrqNmiAutoClear;
         SmsState.pauseLatch &= 1;
         if (cycles > -1000 && cycles < 1000) Z80Cycles = cycles;
-        SmsVdp.displayState &= 7;
         PsgState.psgLatchedReg &= 7;
     }
     return true;

@@ -10,62 +10,52 @@ NetTransport NetSocket = NetPlatformSocket;
 
 namespace {
 
-struct Writer {
-    u8* d;
-    int at = 0;
-    void Type(u8 t) { d[at++] = t; }
-    void U8(u8& v) { d[at++] = v; }
-    void U16(u16& v) {
-        WriteLe16(d + at, v);
-        at += 2;
-    }
-    void U32(u32& v) {
-        WriteLe32(d + at, v);
-        at += 4;
-    }
-    void Bytes(u8* p, int n) {
-        memcpy(d + at, p, (size_t)n);
-        at += n;
-    }
-};
-
-// Reads nothing past the received length: a short datagram only clears ok.
-struct Reader {
-    const u8* d;
-    int length;
+// The one cursor every datagram is walked with, writing or reading. A read takes nothing
+// past the received length: a short datagram, or one of another type, only clears ok.
+struct Datagram {
+    u8* out = nullptr;       // writing
+    const u8* in = nullptr;  // reading `length` bytes
+    int length = 0;
     int at = 0;
     bool ok = true;
-    bool Take(int n) {
+
+    void Bytes(u8* p, int n) {
+        if (out) {
+            memcpy(out + at, p, (size_t)n);
+            at += n;
+            return;
+        }
         ok = ok && at + n <= length;
+        if (ok) memcpy(p, in + at, (size_t)n);
         at += n;
-        return ok;
     }
     void Type(u8 t) {
-        if (Take(1) && d[at - 1] != t) ok = false;
+        u8 v = t;
+        Bytes(&v, 1);
+        if (v != t) ok = false;
     }
-    void U8(u8& v) {
-        if (Take(1)) v = d[at - 1];
-    }
+    void U8(u8& v) { Bytes(&v, 1); }
     void U16(u16& v) {
-        if (Take(2)) v = ReadLe16(d + at - 2);
+        u8 b[2];
+        WriteLe16(b, v);
+        Bytes(b, 2);
+        if (ok) v = ReadLe16(b);
     }
     void U32(u32& v) {
-        if (Take(4)) v = ReadLe32(d + at - 4);
-    }
-    void Bytes(u8* p, int n) {
-        if (Take(n)) memcpy(p, d + at - n, (size_t)n);
+        u8 b[4];
+        WriteLe32(b, v);
+        Bytes(b, 4);
+        if (ok) v = ReadLe32(b);
     }
 };
 
-template <typename K>
-void Walk(K& k, NetPing& p) {
+void Walk(Datagram& k, NetPing& p) {
     k.Type(NetPacketPing);
     k.U8(p.echo);
     k.U16(p.ticks);
 }
 
-template <typename K>
-void Walk(K& k, NetJoinRequest& p) {
+void Walk(Datagram& k, NetJoinRequest& p) {
     k.Type(NetPacketJoin);
     k.U8(p.version);
     k.Bytes(p.reserved, 2);
@@ -74,8 +64,7 @@ void Walk(K& k, NetJoinRequest& p) {
     k.Bytes(p.name, NetNameChars);
 }
 
-template <typename K>
-void Walk(K& k, NetJoinAnswer& p) {
+void Walk(Datagram& k, NetJoinAnswer& p) {
     k.Type(NetPacketJoin);
     k.U8(p.player);
     k.U8(p.config);
@@ -84,16 +73,14 @@ void Walk(K& k, NetJoinAnswer& p) {
     k.U32(p.crc);
 }
 
-template <typename K>
-void Walk(K& k, NetPlayerInfo& p) {
+void Walk(Datagram& k, NetPlayerInfo& p) {
     k.Type(NetPacketPlayerInfo);
     k.U8(p.player);
     k.Bytes(p.name, NetNameChars);
     k.U16(p.ping);
 }
 
-template <typename K>
-void Walk(K& k, NetStart& p) {
+void Walk(Datagram& k, NetStart& p) {
     k.Type(NetPacketStart);
     k.U8(p.latency);
     k.U8(p.bandwidth);
@@ -103,21 +90,18 @@ void Walk(K& k, NetStart& p) {
     p.share = b >> 6;
 }
 
-template <typename K>
-void Walk(K& k, NetPair& p) {
+void Walk(Datagram& k, NetPair& p) {
     k.U8(p.type);
     k.U8(p.value);
 }
 
-template <typename K>
-void Walk(K& k, NetWords& p) {
+void Walk(Datagram& k, NetWords& p) {
     if (p.resend) k.Type(NetPacketResend);
     k.U8(p.frame);
     for (u8 i = 0; i < p.count && i < NetMaxPlayers; i++) k.U16(p.word[i]);
 }
 
-template <typename K>
-void Walk(K& k, NetChat& p) {
+void Walk(Datagram& k, NetChat& p) {
     k.Type(NetPacketChat);
     k.U8(p.author);
     k.Bytes(p.text, NetChatSize);
@@ -125,14 +109,14 @@ void Walk(K& k, NetChat& p) {
 
 template <typename P>
 int Pack(u8* d, P p) {
-    Writer w{d};
+    Datagram w{.out = d};
     Walk(w, p);
     return w.at;
 }
 
 template <typename P>
 bool Unpack(const u8* d, int length, P* p) {
-    Reader r{d, length};
+    Datagram r{.in = d, .length = length};
     Walk(r, *p);
     return r.ok;
 }

@@ -7,6 +7,8 @@
 #include "md/md.h"
 #include "sms/sms_vdp.h"
 
+struct StateCursor;
+
 struct SmsStateRecord {
     u8 eepromEnabled;  // bit 0: the cartridge holds a 93C46
     u8 eepromState;    // 0 idle .. 5 finished
@@ -40,6 +42,9 @@ struct SmsStateRecord {
     u8 fmDetect;       // last value written to port 0xF2
 };
 extern SmsStateRecord SmsState;
+// The memory, mapper, FM detection, I/O control and Game Gear ports as the state file holds
+// them, in either direction; a load wants the memory image rebuilt.
+void SmsStateWalkPorts(StateCursor& k);
 
 enum : u8 {
     SmsMapperNo8000Select = 0x01,

@@ -6,6 +6,8 @@
 #pragma once
 #include "common/types.h"
 
+struct StateCursor;
+
 // Low byte of VdpStatus on this machine; the two low bits are internal.
 enum : u16 {
     SmsFrameInterruptPending = 0x01,
@@ -108,3 +110,14 @@ void TmsBuildTables();
 void TmsReapplyRegisters();
 void TmsWriteRegister(u32 index, u8 value);
 void TmsRenderLine();
+
+// ---- Save states
+// The eleven registers and the ports' address, latch, first byte, code and read buffer, in
+// either direction.
+void SmsVdpStateWalk(StateCursor& k);
+// CRAM's 64 bytes and the 16 KB of VRAM.
+void SmsVdpStateWalkMemories(StateCursor& k);
+// The status word and the Game Gear colour, line counter, scroll and display latches.
+void SmsVdpStateWalkLatches(StateCursor& k);
+// After a load: Mode 4, as every file is saved in, and the registers taken afresh.
+void SmsVdpStateLoaded();

@@ -2,6 +2,8 @@
 #pragma once
 #include "common/types.h"
 
+struct StateCursor;
+
 struct PsgChip {
     u8 psgRegs[8];        // by register number: tone periods low bits, attenuations, noise control
     u8 psgPeriodHigh[8];  // entries 0, 2, 4: period bits 4-9 of tones 0, 1, 2
@@ -30,3 +32,10 @@ void PsgWrite(u8 value);
 // Renders up to PsgLineTarget[MdLine] into PsgAccum.
 void PsgUpdate();
 void PsgMixOutput();
+
+// ---- save states ----
+// The eight register words both families' state files hold, in either direction.
+void PsgStateWalk(StateCursor& k);
+// For a file that holds no PSG words: the periods and the noise control zero, every
+// channel at full attenuation.
+void PsgStateSilence();

@@ -2,6 +2,8 @@
 #pragma once
 #include "common/types.h"
 
+struct StateCursor;
+
 // Decoded instrument parameters of one operator of a channel.
 struct Ym2413VoiceOp {
     u8 mult, ksr, sustained, vib, am;
@@ -72,3 +74,8 @@ void Ym2413Write(u8 value);
 // Renders up to Ym2413LineTarget[MdLine] into SndFrameSamples (first writer).
 void Ym2413Update();
 void Ym2413RenderTo(u32 target);
+
+// ---- save states ----
+// The user instrument and the rhythm, frequency, control and instrument registers, in
+// either direction; a load then wants Ym2413ReloadPatches.
+void Ym2413StateWalk(StateCursor& k);

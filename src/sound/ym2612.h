@@ -3,6 +3,8 @@
 #pragma once
 #include "common/types.h"
 
+struct StateCursor;
+
 struct Ym2612Operator {
     s32 envOut;        // attenuation the operator uses (after SSG-EG inversion), 0..0x3FF
     s32 envLevel;      // the envelope generator's own attenuation
@@ -136,3 +138,12 @@ void Ym2612Update();
 void Ym2612RenderTo(u32 target);
 // End of frame: DAC hold and decay, DAC mix into SndFrameSamples.
 void Ym2612MixDac();
+// One register of a part (0 or 1) written through the ports' latches, as a program does.
+void Ym2612WriteRegister(u8 part, u8 reg, u8 value);
+
+// ---- save states ----
+// The two parts' register files, 256 bytes each, in either direction.
+void Ym2612StateWalk(StateCursor& k);
+// After a load, with the timers reloaded: every channel keyed off and the loaded registers
+// written again in an order that lets each take effect; the register files stay as loaded.
+void Ym2612StateReplay();

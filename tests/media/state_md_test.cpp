@@ -197,7 +197,7 @@ TEST_F(MdState, SaveThenLoadBringsEveryFieldBackAndSavesTheSameFile) {
 TEST_F(MdState, LoadKeysEveryChannelOff) {
     Scribble(2);
     Bytes file = SaveToBytes();
-    for (u8 v : {0xF0, 0xF4, 0xF2}) StateYm2612Write(0, 0x28, v);  // keyed on
+    for (u8 v : {0xF0, 0xF4, 0xF2}) Ym2612WriteRegister(0, 0x28, v);  // keyed on
     ASSERT_EQ(LoadBytes(file), 1);
     for (int ch = 0; ch < 6; ch++)
         for (int op = 0; op < 4; op++) {
@@ -227,7 +227,7 @@ TEST_F(MdState, LoadedFrequenciesTakeTheirOwnHighBytes) {
         (c.part ? Ym2612State.regsPart2 : Ym2612State.regsPart1)[c.low] = c.lowValue;
     }
     Bytes file = SaveToBytes();
-    for (const Case& c : cases) StateYm2612Write(c.part, c.high, 0x3F);  // latched before the load
+    for (const Case& c : cases) Ym2612WriteRegister(c.part, c.high, 0x3F);  // latched before the load
     ASSERT_EQ(LoadBytes(file), 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "register " << std::hex << (int)c.low);

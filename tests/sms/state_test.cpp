@@ -59,6 +59,9 @@ struct SmsState_ : SmsMachine {
         Ym2413State.instVolRegs[8] = 0x31;
         PsgState.psgRegs[2] = 9;
         PsgState.psgPeriodHigh[2] = 0x21;
+        SmsState.fmDetect = (u8)(0x50 + seed);
+        SmsState.ioControl = (u8)(0xC0 + seed);
+        SmsState.ggPorts[6] = (u8)(0x30 + seed);
     }
 };
 
@@ -77,6 +80,10 @@ TEST_F(SmsState_, LayoutBatteryAndRoundTrip) {
     EXPECT_EQ(ReadLe16(&file[0x3A]), 0x2109u);  // tone 1: low nibble, then the high bits
     EXPECT_EQ(file[0x4F + 3], 0x99);
     EXPECT_EQ(file[0x61 + 8], 0x31);
+    // The FM detection, I/O control and Game Gear ports after the mapper's.
+    EXPECT_EQ(file[0x6F], 0x51);
+    EXPECT_EQ(file[0x70], 0xC1);
+    EXPECT_EQ(file[0x71 + 6], 0x31);
     EXPECT_EQ(file[0x40B9], 0x08);
     EXPECT_EQ(ReadLe16(&file[0x40BA]), 0xC000u);
     const size_t battery = 0x40BC + 0x2000;

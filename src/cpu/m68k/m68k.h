@@ -11,6 +11,7 @@
 #include "common/types.h"
 
 struct M68kContext;
+struct StateCursor;
 
 // Called before an instruction while M68kPendingAttention is set (and the CPU is not
 // held), with the cost of the instruction just executed (not yet charged). May change
@@ -196,3 +197,12 @@ struct M68kTableStats {
 // Builds the table (idempotent; M68kReset and M68kRun build it on first use).
 void M68kBuildOpcodeTable();
 const M68kTableStats* M68kGetTableStats();
+
+// ---- save states ----
+// A context as the Mega Drive family's state file lays it: D0-D7 and A0-A7, eight zero
+// bytes, PC, four zero bytes, SR, the user's and the supervisor's stack pointers, then the
+// map, stopped, pending and accepted-level bytes. Saving wants SR packed. A load takes the
+// stack pointers by the role the loaded SR gives them and the PC's 24 bits, and the four
+// context bytes only when `context` is set (a map no file names becomes `fallbackMap`); the
+// caller then unpacks SR.
+void M68kStateWalk(StateCursor& k, M68kContext& c, bool context, u8 fallbackMap);

@@ -12,6 +12,8 @@
 #pragma once
 #include "common/types.h"
 
+struct StateCursor;
+
 struct Sh2Context {
     u32 r[16];  // R15 is the stack pointer
     u32 sr;     // only the interrupt mask (bits 4-7) is current between rebuilds
@@ -210,3 +212,5 @@ void Sh2InstallIdleLoops();
 enum : u32 { kSh2ContextStateSize = 264 };
 void Sh2SaveContext(const Sh2Context* context, u8* out);
 void Sh2LoadContext(Sh2Context* context, const u8* in);
+// The cache's replacement bits and the four ways' tags, in either direction.
+void Sh2StateWalkCacheTags(StateCursor& k, Sh2Context& c);

@@ -3,6 +3,8 @@
 #pragma once
 #include "common/types.h"
 
+struct StateCursor;
+
 // Register pairs sit in the low 16 bits of 32-bit slots (low register in the low byte);
 // the upper half is not part of the register and is only ever written as zero.
 struct Z80Context {
@@ -87,3 +89,12 @@ void Z80MapChanged();
 void Z80Run();
 // PendingIrq 0, SP 0xFFFF, AF 0xFFFF, PC 0, both flip-flops 0; other registers kept.
 void Z80Reset();
+
+// ---- save states ----
+enum Z80StateLayout : u8 {
+    Z80StateLayoutLong,   // the twelve pairs in 32-bit fields, then I and a zero byte
+    Z80StateLayoutShort,  // the pairs in 16 bits, then IFF1, IFF2, IM, I and R
+};
+// The registers in either direction, AF BC DE HL IX IY PC SP and the other four, low byte
+// first; a load of the short layout brings the interrupt fields into range.
+void Z80StateWalk(StateCursor& k, Z80StateLayout layout);

@@ -5,6 +5,8 @@
 #pragma once
 #include "common/types.h"
 
+struct StateCursor;
+
 // Register numbers as the instruction words name them.
 enum : u8 {
     SvpRegConst = 0,  // reads 0xFFFF
@@ -64,6 +66,10 @@ struct SvpStateRecord {
 };
 extern SvpStateRecord SvpState;
 
+// The SVP's block of the Mega Drive family's state file, in either direction: the DRAM in the
+// cartridge image, the RAMs, pointers, stack and registers; a load brings the PMC phase and
+// the stack's depth into range.
+void SvpStateWalk(StateCursor& k);
 // Stopped (budget -1) at 0x400 with an empty stack, ST 0 and no PMC phase; the rest kept.
 void SvpReset();
 // Runs while the budget is not negative; the frame adds 850 per scan line before each call.

@@ -7,6 +7,7 @@
 #include "common/types.h"
 
 struct M68kContext;
+struct StateCursor;
 
 // ---------------------------------------------------------------------------
 // Memories
@@ -246,3 +247,20 @@ struct MdCycleTableSet {
 extern MdCycleTableSet MdCycleTables;
 
 void VdpBuildTables();
+
+// ---------------------------------------------------------------------------
+// Save states
+
+// The command words, their pending flags and the address as the file holds them.
+struct VdpSavedCommand {
+    u16 words[2];
+    u8 commandPending, fillPending;
+    u32 address;
+};
+VdpSavedCommand VdpStateCommand();
+void VdpStateSetCommand(const VdpSavedCommand& command);
+// The 24 registers, CRAM (each word's two bytes the other way round) and VSRAM, in either
+// direction.
+void VdpStateWalkRegisters(StateCursor& k);
+// VRAM, each word's two bytes the other way round.
+void VdpStateWalkVram(StateCursor& k);

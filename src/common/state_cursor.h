@@ -9,6 +9,21 @@
 
 #include "common/types.h"
 
+// This program's own fields laid over stretches of a layout's zero padding, which other
+// readers skip: a zero step that starts where the next stretch does carries the next bytes
+// of the fields instead. The stretches are met in order and whole, or the walk did not keep
+// to the layout.
+struct StateOverlay {
+    struct Area {
+        u32 offset, size;
+    };
+    const Area* areas = nullptr;
+    u32 count = 0;
+    u8* bytes = nullptr;  // the areas' bytes end to end
+    u32 next = 0, used = 0;
+    bool Complete() const { return next == count; }
+};
+
 struct StateCursor {
     FILE* file = nullptr;    // saving to a file
     u8* out = nullptr;       // saving into a buffer of `size` bytes
@@ -16,6 +31,7 @@ struct StateCursor {
     size_t size = 0, at = 0;
     bool failed = false;
     u8 extension = 0;  // loading: the file carries this program's own fields
+    StateOverlay* overlay = nullptr;
 
     static StateCursor ToFile(FILE* f);
     static StateCursor ToBuffer(u8* buffer, size_t size);
@@ -28,7 +44,7 @@ struct StateCursor {
 
     void Bytes(void* p, size_t n);  // as they lie in memory
     void Swapped(u8* p, size_t n);  // 16-bit words with their two bytes the other way round
-    void Zero(size_t n);            // written as zeros, skipped when loading
+    void Zero(size_t n);            // written as zeros, skipped when loading, unless overlaid
     // The walk must stand at this offset, where a check that reads the file without walking
     // it looks for the field that follows.
     void At(size_t offset) { failed |= at != offset; }

@@ -1,5 +1,5 @@
 // The state files' cursor: every byte of every state file goes through here.
-#include "media/state_cursor.h"
+#include "common/state_cursor.h"
 
 #include <cstring>
 
@@ -74,6 +74,16 @@ void StateCursor::Swapped(u8* p, size_t n) {
 }
 
 void StateCursor::Zero(size_t n) {
+    if (overlay && overlay->next < overlay->count && at == overlay->areas[overlay->next].offset) {
+        const StateOverlay::Area& area = overlay->areas[overlay->next++];
+        if (n != area.size) {
+            failed = true;
+            return;
+        }
+        Bytes(overlay->bytes + overlay->used, n);
+        overlay->used += (u32)n;
+        return;
+    }
     if (in) {
         if (!failed && Left() < n) failed = true;
         if (!failed) at += n;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "media/state_cursor.h"
+#include "common/state_cursor.h"
 
 namespace {
 
@@ -129,6 +129,70 @@ TEST(StateCursor, AWalkOffItsPlaceFails) {
     load.Zero(2);
     load.At(1);
     EXPECT_FALSE(load.Ok());
+}
+
+// The overlay's bytes go into the zero stretches it names, in both directions, and zeros
+// everywhere else; a walk that does not meet each of its areas where it lies, whole and in
+// order, has not kept to the layout.
+void OverlaidWalk(StateCursor& k, u8& first, u8& second) {
+    k.U8(first);
+    k.Zero(3);
+    k.U8(second);
+    k.Zero(2);
+    k.Zero(4);
+}
+
+TEST(StateCursor, AnOverlayFillsTheZeroStretchesItNames) {
+    const StateOverlay::Area areas[] = {{1, 3}, {7, 4}};
+    u8 fields[7] = {1, 2, 3, 4, 5, 6, 7};
+    const u8 expected[11] = {0xA1, 1, 2, 3, 0xB2, 0, 0, 4, 5, 6, 7};
+    u8 out[11], first = 0xA1, second = 0xB2;
+    StateOverlay overlay{.areas = areas, .count = 2, .bytes = fields};
+    StateCursor save = StateCursor::ToBuffer(out, sizeof out);
+    save.overlay = &overlay;
+    OverlaidWalk(save, first, second);
+    ASSERT_TRUE(save.Ok());
+    EXPECT_TRUE(overlay.Complete());
+    EXPECT_EQ(memcmp(out, expected, sizeof out), 0);
+
+    u8 back[7] = {};
+    StateOverlay into{.areas = areas, .count = 2, .bytes = back};
+    StateCursor load = StateCursor::FromBuffer(expected, sizeof expected);
+    load.overlay = &into;
+    first = second = 0;
+    OverlaidWalk(load, first, second);
+    ASSERT_TRUE(load.Ok());
+    EXPECT_TRUE(into.Complete());
+    EXPECT_EQ(memcmp(back, fields, sizeof back), 0);
+    EXPECT_EQ(first, 0xA1);
+    EXPECT_EQ(second, 0xB2);
+
+    // Without the overlay the stretches are zeros.
+    StateCursor plain = StateCursor::ToBuffer(out, sizeof out);
+    OverlaidWalk(plain, first, second);
+    ASSERT_TRUE(plain.Ok());
+    for (u32 i : {1u, 2u, 3u, 5u, 6u, 7u, 8u, 9u, 10u}) EXPECT_EQ(out[i], 0) << i;
+
+    struct Case {
+        const char* what;
+        StateOverlay::Area areas[3];
+        u32 count;
+    };
+    const Case cases[] = {
+        {"an area off its place", {{2, 3}, {7, 4}}, 2},
+        {"an area shorter than its stretch", {{1, 2}, {7, 4}}, 2},
+        {"an area longer than its stretch", {{1, 3}, {7, 5}}, 2},
+        {"the areas out of order", {{7, 4}, {1, 3}}, 2},
+        {"an area past the walk", {{1, 3}, {7, 4}, {11, 1}}, 3},
+    };
+    for (const Case& c : cases) {
+        u8 bytes[16] = {};
+        StateOverlay wrong{.areas = c.areas, .count = c.count, .bytes = bytes};
+        StateCursor k = StateCursor::ToBuffer(out, sizeof out);
+        k.overlay = &wrong;
+        OverlaidWalk(k, first, second);
+        EXPECT_FALSE(k.Ok() && wrong.Complete()) << c.what;
+    }
 }
 
 }  // namespace
