@@ -12,6 +12,16 @@ dravik_component(z80     PATTERNS cpu/z80/*.cpp DEPS common)
 dravik_component(m68k_lockstep PATTERNS cpu/m68k_lockstep/*.cpp DEPS common m68k)
 dravik_component(sh2     PATTERNS cpu/sh2/*.cpp DEPS common)
 target_compile_definitions(dravik_sh2 PRIVATE DRAVIK_SH2_THREADED=$<BOOL:${DRAVIK_SH2_THREADED}>)
+# Cache-line starts (DRAVIK_HOT_FLAGS) for the interpreters, the SSP1601's dispatch, and the
+# line renderers, picture conversions and sound chips' sample loops that every frame runs
+# through: without them the Pico's busy run, bound by the renderer, lost some 5%.
+foreach(c m68k z80 m68k_lockstep sh2)
+  target_compile_options(dravik_${c} PRIVATE ${DRAVIK_HOT_FLAGS})
+endforeach()
+set(hot md/svp/svp_run.cpp md/vdp/vdp_render.cpp sms/sms_render.cpp sms/sms_tms.cpp video/convert.cpp
+  video/convert_32x.cpp md/pico/pico_adpcm.cpp sound/psg.cpp sound/ym2612_render.cpp sound/ym2413_render.cpp)
+list(TRANSFORM hot PREPEND ${CMAKE_SOURCE_DIR}/src/)
+set_source_files_properties(${hot} PROPERTIES COMPILE_OPTIONS "${DRAVIK_HOT_FLAGS}")
 dravik_component(vdp     PATTERNS md/vdp/*.cpp DEPS common sys config m68k)
 dravik_component(sound   PATTERNS sound/*.cpp DEPS common sys config)
 dravik_component(video   PATTERNS video/*.cpp DEPS common sys config zip vdp input mcd mars)

@@ -1,4 +1,5 @@
-// The program entry: start-up in its fixed order, the main loop, and the shutdown.
+// The program entry: start-up in its fixed order, one function per concern, the main loop,
+// and the shutdown.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -49,7 +50,7 @@ static const char kTitle[] = "Dravik";
 static const DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;  // 0xCA0000
 // The exit status: 0 after the main loop; a start that ends before it fails, with 2 when no
 // window could be made (no display) and 1 when the display or the input devices could not.
-enum { WinExitNoWindow = 2 };
+enum { WinExitDone = 0, WinExitStartFailed = 1, WinExitNoWindow = 2 };
 
 // ---- Window geometry ----
 
@@ -167,15 +168,16 @@ static void Shutdown() {
     SysPowerOff();
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    // 1-2. Instance, common controls, recording state, source rectangle.
+// ---- Start-up, in its fixed order: each step leans on those before it ----
+
+// 1-3. Instance, common controls, recording state, source rectangle; the settings.
+static void StartSettings(HINSTANCE instance) {
     WinInstance = instance;
     InitCommonControls();
     VidShowPicture({0, 0, 640, 480});
     memset(RomGameName, ' ', sizeof RomGameName);
     RamCartSizeCode = 0xFF;
 
-    // 3. Settings.
     char exePath[MAX_PATH];
     DWORD n = GetModuleFileNameA(nullptr, exePath, sizeof exePath);
     if (n > 0 && n < sizeof exePath) CfgSetExecutablePath(exePath);
@@ -183,8 +185,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (!CfgLoad()) WinMessageBox(CfgFirstRunText, CfgFirstRunCaption);
     WinApplyPriority();
     WinStartFullScreen = FullScreen;
+}
 
-    // 4-5. CD drive access and the read-ahead worker.
+// 4-5. CD drive access and the read-ahead worker.
+static void StartCdAccess() {
     CdUseIoctl = 1;
     if (!CdIoctlInit() || ForceASPI == 1) {
         CdUseIoctl = 0;
@@ -194,8 +198,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     CdReadAheadStart();
     McdHost.aspiWaitIdle = AspiWaitIdle;
+}
 
-    // 6. Window class.
+// 6-8. Window class, client size, placement, the window; null when there is no display to
+// show it on. The client size is the one the display's set-up later keeps or replaces.
+static HWND CreateMainWindow(HINSTANCE instance, s32* clientW, s32* clientH) {
     WNDCLASSA wc = {};
     wc.style = 0;
     wc.lpfnWndProc = WinWndProc;
@@ -204,13 +211,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (!wc.hIcon) wc.hIcon = LoadIconA(nullptr, (LPCSTR)IDI_APPLICATION);
     wc.hCursor = LoadCursorA(nullptr, (LPCSTR)IDC_ARROW);
     wc.lpszClassName = kClassName;
-    if (!RegisterClassA(&wc)) return WinExitNoWindow;
+    if (!RegisterClassA(&wc)) return nullptr;
 
-    // 7-8. Client size, placement, the window.
-    s32 clientW, clientH;
-    StartupClientSize(&clientW, &clientH);
+    StartupClientSize(clientW, clientH);
     s32 outerW, outerH;
-    OuterSize(clientW, clientH, &outerW, &outerH, true);
+    OuterSize(*clientW, *clientH, &outerW, &outerH, true);
     s32 x = StartupReadS32(DWindowXPos), y = StartupReadS32(DWindowYPos);
     if (x < 0 || y < 0)
         x = y = (s32)CW_USEDEFAULT;
@@ -218,56 +223,76 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         KeepOnAScreen(&x, &y, outerW, outerH);
     HWND hwnd = CreateWindowExA(WS_EX_ACCEPTFILES, kClassName, kTitle, kWindowStyle, x, y, outerW, outerH,
                                 nullptr, nullptr, instance, nullptr);
-    if (!hwnd) return WinExitNoWindow;  // no display to show it on
+    if (!hwnd) return nullptr;
     WinMainWindow = hwnd;
     RECT outer;
     if (GetWindowRect(hwnd, &outer)) WinStoreWindowPosition(outer.left, outer.top);
+    return hwnd;
+}
 
-    // 9. Frame rate, composition, menus.
+// 9-10. Frame rate, composition, menus; the CD drive list and its submenu, where a
+// DefaultDrive naming no listed drive becomes the no-drive entry.
+static void LoadMenusAndDrives(HINSTANCE instance) {
     SysFrameRate = 60;
     VidDwmInit();
     WinMenu = LoadMenuA(instance, MAKEINTRESOURCEA(ResMenuMain));
     HMENU d3dMenu = LoadMenuA(instance, MAKEINTRESOURCEA(ResMenuDirect3d));
     if (d3dMenu) d3dGraphicsMenu = GetSubMenu(d3dMenu, 0);
 
-    // 10. The CD drive list and its submenu; a DefaultDrive naming no listed drive becomes
-    // the no-drive entry.
     if (CdUseIoctl)
         CdIoctlEnumDrives();
     else
         AspiEnumDrives();
     WinBuildDriveMenu();
     CfgCheckDefaultDrive(CdDriveList, CdDriveCount);
+}
 
-    // 11. The display. When Direct3D cannot be set up the compatible display is used and
-    // remembered, so the next start goes straight to it.
-    bool displayUp;
+// 11. The display. When Direct3D cannot be set up the compatible display is used and
+// remembered, so the next start goes straight to it. False: no display at all.
+static bool StartDisplay() {
     if (ForceCompatibleGFX) {
         D3dActive = 0;
-        displayUp = DdrawInitWindowed() != 0;
-    } else if (D3dInitWindowed()) {
+        return DdrawInitWindowed() != 0;
+    }
+    if (D3dInitWindowed()) {
         D3dActive = 1;
-        displayUp = true;
         VidEnumDisplayModes();
-    } else {
-        D3dActive = 0;
-        displayUp = DdrawInitWindowed() != 0;
-        if (displayUp) ForceCompatibleGFX = 1;
+        return true;
     }
-    if (!displayUp) {
-        Shutdown();
-        return 1;
-    }
+    D3dActive = 0;
+    bool up = DdrawInitWindowed() != 0;
+    if (up) ForceCompatibleGFX = 1;
+    return up;
+}
 
-    // 12-13. Expert modes; render plug-ins, accepted for the display just set up.
+// Direct3D's stored full-screen resolution and window size, each replaced by 640 x 480 when
+// the display's mode list or the size list does not hold it; the client size follows.
+static void KeepListedSizes(s32* clientW, s32* clientH) {
+    u32 res = (u32)StartupReadS32(DResolution);
+    bool listed = false;
+    for (u32 i = 0; i < VidModeCount && !listed; i++)
+        listed = VidModeList[i].width == (res >> 16) && VidModeList[i].height == (res & 0xFFFF);
+    if (!listed) StartupWriteS32(DResolution, (s32)((640u << 16) | 480u));
+    bool sized = false;
+    for (int k = 0; k < WinSizeCount && !sized; k++)
+        sized = WinSizeEquals(DWindowSize, WinSizeList[k].width, WinSizeList[k].height);
+    if (!sized) {
+        WinWriteSize(DWindowSize, 640, 480);
+        *clientW = 640;
+        *clientH = 480;
+    }
+}
+
+// 12-17. Expert modes; render plug-ins, accepted for the display just set up; menus, title,
+// messenger status (one an earlier run left is cleared), back surface, context menu, display
+// clear.
+static void StartPresentation(HWND hwnd, s32 clientW, s32 clientH) {
     VidExpertModeInit();
     PluginBindSystemLoader();
     PluginInit();
     const u64 plugins = PluginLoadedSlots();
     StartupCheckRenderPlugin(D3dActive != 0, (u32)plugins, (u32)(plugins >> 32));
 
-    // 14-17. Menus, title, messenger status (one an earlier run left is cleared), back
-    // surface, context menu, display clear.
     WinCompleteMenus(d3dGraphicsMenu, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     WinUpdateTitle();
     WinMessengerShown = 1;
@@ -275,21 +300,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     WinClearScreen();
     WinBuildPopupMenu();
     if (D3dActive) {
-        // A stored full-screen resolution the display does not offer becomes 640 x 480.
-        u32 res = (u32)StartupReadS32(DResolution);
-        bool listed = false;
-        for (u32 i = 0; i < VidModeCount && !listed; i++)
-            listed = VidModeList[i].width == (res >> 16) && VidModeList[i].height == (res & 0xFFFF);
-        if (!listed) StartupWriteS32(DResolution, (s32)((640u << 16) | 480u));
-        // So does a window size the size list does not hold.
-        bool sized = false;
-        for (int k = 0; k < WinSizeCount && !sized; k++)
-            sized = WinSizeEquals(DWindowSize, WinSizeList[k].width, WinSizeList[k].height);
-        if (!sized) {
-            WinWriteSize(DWindowSize, 640, 480);
-            clientW = 640;
-            clientH = 480;
-        }
+        KeepListedSizes(&clientW, &clientH);
         WinSizeForClient(clientW, clientH);
     } else {
         VidClearMode = CurrentRenderMode ^ 1;
@@ -297,27 +308,26 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         if (CurrentRenderMode == 0) WinSizeForClient(320, 240);
     }
     DrawMenuBar(hwnd);
+}
 
-    // 18. No battery-RAM file yet.
+// 18-19. No battery-RAM file yet; the accelerators of the display in use.
+static void StartSession(HINSTANCE instance) {
     SramKind = SramKindNone;
     SramFileName[0] = 0;
     RamCartPath[0] = 0;
     CheatInit();
     SramBrmLoadRequest = 0;
 
-    // 19. Accelerators.
     WinAccelEscOnly = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(ResAccelEscOnly));
     WinAccelNetplay = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(ResAccelNetplay));
     WinAccelMain =
         LoadAcceleratorsA(instance, MAKEINTRESOURCEA(D3dActive ? ResAccelDirect3d : ResAccelDirectDraw));
+}
 
-    // 20. Input devices.
-    if (!InpInit()) {
-        Shutdown();
-        return 1;
-    }
-
-    // 21. The noise screen and the sound ring.
+// 20-21. Input devices (false: none could be set up); the noise screen and the sound ring,
+// whose absence turns sound off rather than ending the start.
+static bool StartDevices() {
+    if (!InpInit()) return false;
     SysMachine = MachineNone;
     SysSelectMachine(MachineNone, CurrentCountry, CurrentWaveFormat, 1);
     WinPauseState = WinPauseRunning;
@@ -326,21 +336,44 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         AlternateTiming = (u8)((AlternateTiming & 2) + 1);
         SoundDisabled = 1;
     }
+    return true;
+}
 
-    // 22-23. Check marks, the command line, a full-screen start.
+// 22-23. Check marks, the command line, a full-screen start (false: no display for it).
+static bool StartFromCommandLine() {
     WinCheckAllMenus();
     if (!WinParseCommandLine() && WinStartFullScreen) {
-        if (!WinSwitchDisplay(true)) {
-            Shutdown();
-            return 1;
-        }
+        if (!WinSwitchDisplay(true)) return false;
         WinCheckDisplayMenu();
     }
     WinShowCursorForDisplay();
+    return true;
+}
 
-    // 24-25. The loop.
+// 24-25. The loop, until the quit message.
+static void RunMainLoop() {
     if (D3dActive && Brighten) D3dToggleBrighten();
     WinMainLoop();
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    StartSettings(instance);
+    StartCdAccess();
+    s32 clientW, clientH;
+    HWND hwnd = CreateMainWindow(instance, &clientW, &clientH);
+    if (!hwnd) return WinExitNoWindow;
+    LoadMenusAndDrives(instance);
+    if (!StartDisplay()) {
+        Shutdown();
+        return WinExitStartFailed;
+    }
+    StartPresentation(hwnd, clientW, clientH);
+    StartSession(instance);
+    if (!StartDevices() || !StartFromCommandLine()) {
+        Shutdown();
+        return WinExitStartFailed;
+    }
+    RunMainLoop();
     Shutdown();
-    return 0;
+    return WinExitDone;
 }
