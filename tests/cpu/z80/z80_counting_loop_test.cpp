@@ -39,8 +39,7 @@ std::vector<SliceEnd> RunLoop(const Case& c, bool withQuiet) {
     Z80Poke(0x38, {0xFB, 0xC9});  // EI; RET
     if (c.hl < 0x100 || c.hl >= 0x100 + c.loop.size()) Z80FlatMemory[c.hl] = 0xF3;
     Z80ActiveBus.readByte = CountingRead;
-    Z80ActiveBus.quietFirst = 0;
-    Z80ActiveBus.quietEnd = withQuiet ? kQuietEnd : 0;
+    Z80ActiveBus.quiet = {0, withQuiet ? kQuietEnd : 0};
     countedAt = c.hl;
     countedReads = 0;
     Z80Cpu.pc = 0x100;
