@@ -198,6 +198,9 @@ void MarsInstallSh2Map() {
         Sh2CacheRamWriteWord, Sh2CacheRamWriteLong);
     set(0xFF, Sh2OnChipReadByte, Sh2OnChipReadWord, Sh2OnChipReadLong, Sh2OnChipWriteByte, Sh2OnChipWriteWord,
         Sh2OnChipWriteLong);
+    // All of it: the SH-2s, the 68000 and the DMA take turns, and the fill's busy flag tells
+    // when it clears, so a wait loop's passes within a turn repeat exactly.
+    Sh2MemMap.quiet = {0, 0x10000000};
     // SDRAM and the cartridge's reads cost nothing and wrap only at the buffer's end: the
     // core takes them straight (the cache model takes the cached SDRAM window back).
     u8* sdram = MarsSkipMapRoutines ? MarsSdram : nullptr;

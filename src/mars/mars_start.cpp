@@ -148,11 +148,8 @@ int MarsStart() {
     MarsState = MarsStateStarted;
     MarsBuildColourTable();
     Sh2InstallIdleLoops();
-    // The SH-2s, the 68000 and the DMA take turns, and the fill's busy flag tells when it
-    // clears: a wait loop's passes within a turn repeat exactly.
-    Sh2SkipWaitLoops = true;
     MarsFetchMemory = {MarsBootArea + MarsBootMasterOffset, MarsBootArea + MarsBootSlaveOffset, MdRomImage,
-                     MarsSdram};
+                       MarsSdram};
     Sh2FetchChanged();
     Sh2SliceEnd = Sh2WatchdogSliceEnd;
     if (MdRomImage) memcpy(MarsBootArea + 0x46C, MdRomImage + 0x400, 0x400);

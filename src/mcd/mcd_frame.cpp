@@ -48,8 +48,7 @@ void install_z80_bus() {
     Z80ActiveBus.portOut = MdZ80PortOut;
     Z80ActiveBus.hostToPc = MdZ80HostToPc;
     Z80ActiveBus.pcToHost = MdZ80PcToHost;
-    Z80ActiveBus.quietFirst = 0x0000;  // its RAM, as on the Mega Drive alone
-    Z80ActiveBus.quietEnd = 0x4000;
+    Z80ActiveBus.quiet = {0x0000, 0x4000};  // its RAM, as on the Mega Drive alone
     Z80MapChanged();
 }
 

@@ -121,8 +121,7 @@ void MdZ80InstallBus(u16 resetStack) {
     Z80ActiveBus.hostToPc = MdZ80HostToPc;
     Z80ActiveBus.pcToHost = MdZ80PcToHost;
     // Its RAM: the 68000 reaches it only while the Z80 is stopped or between its runs.
-    Z80ActiveBus.quietFirst = 0x0000;
-    Z80ActiveBus.quietEnd = 0x4000;
+    Z80ActiveBus.quiet = {0x0000, 0x4000};
     Z80MapChanged();
 }
 

@@ -9,6 +9,7 @@
 // together with M68kPendingAttention; the run then gives up its slice (cycles = -1).
 #pragma once
 #include "common/types.h"
+#include "cpu/quiet_range.h"
 
 struct M68kContext;
 struct StateCursor;
@@ -85,17 +86,16 @@ struct M68kBus {
     // PC inside it (a new slice, a jump) from the same translation.
     // Return nullptr (or *size 0) where nothing is mapped: the core then fetches 0xFFFF.
     const u8* (*pcToHost)(u32 address, u32* size);
+    // Quiet memory (cpu/quiet_range.h; 24-bit addresses, end at most 0x1000000) that also
+    // reads and writes without side effects or wait states, such as work RAM. With some, a
+    // wait loop that tests it (or a branch to itself), and a loop that only counts in it,
+    // are skipped ahead to the end of the budget, charged as if they had run; with none (the
+    // default) never. A map run in lock step must have none: the skip charges the budget
+    // inside an instruction.
+    CpuQuietRange quiet = {};
 };
 
 extern M68kBus M68kMaps[M68kMapCount];
-// Memory of a map (24-bit addresses first to last) that nothing but the running processor
-// changes during a run and that reads and writes without side effects or wait states, such
-// as work RAM. On a map that has it, a wait loop that tests it (or a branch to itself), and
-// a loop that only counts in it, are skipped ahead to the end of the budget, charged as if
-// they had run. Installing the map clears it.
-// A map run in lock step must not have one: the skip charges the budget inside an
-// instruction.
-void M68kSetQuietRange(u8 map, u32 first, u32 last);
 // Lets the core skip those loops, and a run that starts on a branch to itself (on: a map's
 // quiet memory is what a machine gives it). Off, every pass runs: the same program must
 // then end each slice as it does with the skip.

@@ -55,8 +55,11 @@ void M68kMapChanged(u8 map) {
 
 void M68kInstallMap(u8 map, const M68kBus* bus) {
     if (map >= M68kMapCount) return;
-    M68kMaps[map] = bus ? *bus : kNoneBus;
-    M68kSetQuietRange(map, 1, 0);
+    M68kBus& m = M68kMaps[map];
+    m = bus ? *bus : kNoneBus;
+    // Past the 24 bits, a long read at the top would count as quiet where it wraps to 0.
+    if (m.quiet.end > 0x1000000) m.quiet.end = 0x1000000;
+    M68kNotWaitLoop = nullptr;  // every loop looked at afresh in the new map
     selectedMap = 0xFF;
     M68kMapChanged(map);
 }

@@ -11,11 +11,6 @@ using namespace m68k;
 
 namespace {
 
-struct QuietRange {
-    u32 first, last;  // 24-bit addresses; empty while first > last
-};
-QuietRange quiet[M68kMapCount] = {{1, 0}, {1, 0}, {1, 0}, {1, 0}};
-
 // The operand address of a test instruction at `op`, whose extension words for the
 // operand start at `ext`; false for a mode that is no plain memory read (registers,
 // immediates, the stepping modes, the PC-relative ones).
@@ -54,12 +49,13 @@ u32 TestForm(u32 op, const u8* pc, const u8** ext) {
     return 0;
 }
 
-const QuietRange& QuietOf(const M68kContext* c) { return quiet[c->map < M68kMapCount ? c->map : 0]; }
+const CpuQuietRange& QuietOf(const M68kContext* c) {
+    return M68kMaps[c->map < M68kMapCount ? c->map : 0].quiet;
+}
 
+// An access that wraps past 0xFFFFFF ends past any quiet memory.
 bool Quiet(const M68kContext* c, u32 address, u32 size) {
-    const QuietRange& q = QuietOf(c);
-    const u32 first = address & 0xFFFFFF, last = (address + size - 1) & 0xFFFFFF;
-    return q.first <= first && first <= last && last <= q.last;
+    return CpuQuietHolds(QuietOf(c), address & 0xFFFFFF, size);
 }
 
 u32 ReadSized(u32 address, u32 size) {
@@ -135,14 +131,8 @@ const u8* M68kNotWaitLoop;
 bool M68kSkipWaitLoops = true;
 u64 M68kWaitLoopCyclesSkipped = 0;
 
-void M68kSetQuietRange(u8 map, u32 first, u32 last) {
-    if (map < M68kMapCount) quiet[map] = {first & 0xFFFFFF, last & 0xFFFFFF};
-    M68kNotWaitLoop = nullptr;
-}
-
 bool M68kIdleBranch(M68kContext* c) {
-    const QuietRange& q = QuietOf(c);
-    if (!M68kSkipWaitLoops || q.first > q.last || c->pending) return false;
+    if (!M68kSkipWaitLoops || CpuQuietNone(QuietOf(c)) || c->pending) return false;
     const s32 left = c->cycles % 10 - 10;  // not negative before
     M68kWaitLoopCyclesSkipped += (u32)(c->cycles - left);
     c->cycles = left;
@@ -152,8 +142,7 @@ bool M68kIdleBranch(M68kContext* c) {
 void M68kSkipWaitLoop(M68kContext* c, const u8* target, const u8* branch, u32 cost) {
     // A map without quiet memory may be run in lock step, where the budget is not charged
     // inside instructions: no loop is skipped there, not even a branch to itself.
-    const QuietRange& q = QuietOf(c);
-    if (!M68kSkipWaitLoops || q.first > q.last || c->pending || target < M68kHost.start) return;
+    if (!M68kSkipWaitLoops || CpuQuietNone(QuietOf(c)) || c->pending || target < M68kHost.start) return;
     const u32 cond = (u32)branch[0] & 15;
     u32 period = cost;
     const u8 flags = c->ccr;

@@ -11,6 +11,7 @@
 // next LDC to SR. Guest memory is in SH-2 (big-endian) byte order in host buffers.
 #pragma once
 #include "common/types.h"
+#include "cpu/quiet_range.h"
 
 struct StateCursor;
 
@@ -68,11 +69,19 @@ struct Sh2MemMapTables {
     Sh2WriteFn writeByte[256];
     Sh2WriteFn writeWord[256];
     Sh2WriteFn writeLong[256];
+    // Quiet memory (cpu/quiet_range.h) in the addresses the routines receive (bits 31-28
+    // cleared: all mirrors of an address at once; end at most 0x10000000). A routine there
+    // whose value may still change during a run, or whose read has side effects, says so
+    // (Sh2ReadHoldsWhile). With some, a loop of reads and tests there is skipped ahead to
+    // the end of the budget, charged as if it had run (wait loops, below); with none never.
+    // The skip sees only the reads through the routines: a plain-memory entry (below) lies
+    // in the quiet memory when there is any.
+    CpuQuietRange quiet;
 };
-// Starts with every entry unmapped (reads all ones, writes ignored).
+// Starts with every entry unmapped (reads all ones, writes ignored) and no quiet memory.
 extern Sh2MemMapTables Sh2MemMap;
-// Puts the unmapped routines in every entry of the six tables and clears the plain-memory
-// entries.
+// Puts the unmapped routines in every entry of the six tables, clears the quiet memory and
+// the plain-memory entries.
 void Sh2MemMapClear();
 void Sh2UnmappedWrite(Sh2Context* context, u32 address, u32 value);
 
@@ -147,9 +156,11 @@ void Sh2SetSr(Sh2Context* context, u32 value);
 // ---- wait loops
 // A loop that only reads (memory and registers), tests and branches back, and whose
 // registers come round unchanged, repeats itself exactly until what it reads changes.
-// While a CPU runs, nothing else in the machine runs, so a machine whose other processors,
-// DMA and interrupts act only between runs may let the core charge such a loop's further
-// passes at once, up to the end of the budget (off until a machine turns it on).
+// When all it reads is the map's quiet memory, the core charges its further passes at
+// once, up to the end of the budget.
+// Lets the core skip those loops (on: a map's quiet memory is what a machine gives it).
+// Off, every pass runs: the same program must then end each slice as it does with the
+// skip.
 extern bool Sh2SkipWaitLoops;
 // A map routine whose value may change during the run without a write (a busy flag that
 // clears as time passes) tells the skip: the value read holds while the budget is at least
@@ -202,6 +213,8 @@ const char* Sh2InstructionName(u16 opcode);
 // itself with the idle-loop routines (DT/BF delay loops collapsed, NOP/BRA loops slept
 // through). The 32X start-up calls it; the entries stay installed. With Sh2SkipIdleLoops
 // off (on at the start) it puts the plain routines back instead: the switch is read here.
+// They read no memory and charge a whole delay loop at once, past the budget's end if need
+// be, so they take no quiet memory and have a switch of their own.
 extern bool Sh2SkipIdleLoops;
 void Sh2InstallIdleLoops();
 

@@ -167,6 +167,9 @@ template <u32 W>
 inline u32 MapRead(Sh2Context* c, s32& budget, u32 a) {
     LendForRead(c, budget);
     const u32 top = a >> 24, low = a & 0x0FFFFFFF;
+    // Memory that is not quiet may change at the next read.
+    if (!CpuQuietHolds(Sh2MemMap.quiet, low, W)) [[unlikely]]
+        Sh2ReadHoldsWhile(c, INT32_MAX);
     u32 v = W == 1   ? Sh2MemMap.readByte[top](c, low)
             : W == 2 ? Sh2MemMap.readWord[top](c, low)
                      : Sh2MemMap.readLong[top](c, low);

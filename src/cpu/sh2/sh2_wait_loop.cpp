@@ -8,7 +8,7 @@
 
 #include "cpu/sh2/sh2_internal.h"
 
-bool Sh2SkipWaitLoops = false;
+bool Sh2SkipWaitLoops = true;
 u64 Sh2WaitLoopCyclesSkipped = 0;
 
 namespace {

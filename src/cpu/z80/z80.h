@@ -2,6 +2,7 @@
 // vector every machine installs before it runs the CPU.
 #pragma once
 #include "common/types.h"
+#include "cpu/quiet_range.h"
 
 struct StateCursor;
 
@@ -64,11 +65,11 @@ struct Z80Bus {
     void (*portOut)(u16 port, u8 value);
     u16 (*hostToPc)(u8* position);
     u8* (*pcToHost)(u16 address);
-    // Addresses [quietFirst, quietEnd) that nothing but this Z80 changes during its run and
-    // that read and write without side effects or wait states, such as its own RAM. With
-    // some, a loop that only counts there or in a register is skipped ahead to the end of
-    // the budget, charged as if it had run; with none (0, 0: a bus run in lock step) never.
-    u32 quietFirst, quietEnd;
+    // Quiet memory (cpu/quiet_range.h; end at most 0x10000) that also reads and writes
+    // without side effects or wait states, such as the Z80's own RAM. With some, a loop that
+    // only counts there or in a register is skipped ahead to the end of the budget, charged
+    // as if it had run; with none (the default) never.
+    CpuQuietRange quiet = {};
 };
 
 // The installed vector; every frame routine stores all eight slots at its frame start.

@@ -230,12 +230,12 @@ u64 Z80WaitLoopCyclesSkipped = 0;
 static void Z80SkipCountingLoop(const u8* code, u32& a, u32& f, u32& rc) {
     const u32 op = code[0];
     const Z80Bus& bus = Z80ActiveBus;
-    if (!Z80SkipWaitLoops || bus.quietFirst >= bus.quietEnd) return;
+    if (!Z80SkipWaitLoops || CpuQuietNone(bus.quiet)) return;
     const bool pair = (op & 0xC7) == 0x03, memory = op == 0x34 || op == 0x35;
     if (!pair && !memory && (op & 0xC6) != 0x04) return;
     const u32 hl = Z80Cpu.hl;
     if (memory) {
-        if (hl < bus.quietFirst || hl >= bus.quietEnd) return;
+        if (!CpuQuietHolds(bus.quiet, hl, 1)) return;
         // A count in the loop's own code is left to run.
         const u8* counted = bus.pcToHost((u16)hl);
         if (counted >= code && counted < code + 3) return;

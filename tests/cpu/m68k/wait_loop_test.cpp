@@ -96,8 +96,8 @@ std::vector<SliceEnd> RunProgram(const Program& p, bool quiet, bool skip, u32* r
     counted.readWord = CountedReadWord;
     counted.writeByte = BusyWriteByte;
     counted.writeWord = BusyWriteWord;
+    counted.quiet = quiet ? CpuQuietRange{0x2000, 0x3000} : CpuQuietRange{};
     M68kInstallMap(M68kMapTest, &counted);
-    if (quiet) M68kSetQuietRange(M68kMapTest, 0x2000, 0x2FFF);
     M68kSkipWaitLoops = skip;
     busyWord = p.busyWord;
     busyReads = 0;

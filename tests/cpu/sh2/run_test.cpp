@@ -540,6 +540,7 @@ TEST(Sh2Fuzz, RandomCodeStaysInsideItsRegions) {
 // one-cycle slice never sees a loop go round twice).
 TEST(Sh2Fuzz, LongSlicesMatchOneCycleSlices) {
     const u64 skippedBefore = Sh2WaitLoopCyclesSkipped;
+    const bool was = Sh2SkipWaitLoops;
     Sh2SkipWaitLoops = true;
     u32 seed = 0x13579BDF;
     auto next = [&seed] {
@@ -571,6 +572,7 @@ TEST(Sh2Fuzz, LongSlicesMatchOneCycleSlices) {
                           kSdram + 0x100};
     for (u32 round = 0; round < 200; round++) {
         Install();
+        Sh2MemMap.quiet = kAllQuiet;
         for (u32 i = 0; i < kSdramSize; i += 2) Put16(kSdram + i, word());
         for (u32 i = 0; i < sizeof bootMaster; i += 2) WriteBe16(bootMaster + i, word());
         for (u32 i = 0; i < sizeof bootSlave; i += 2) WriteBe16(bootSlave + i, word());
@@ -614,7 +616,7 @@ TEST(Sh2Fuzz, LongSlicesMatchOneCycleSlices) {
         ASSERT_EQ(a.cycles, b.cycles);
         ASSERT_TRUE(runs[0].sdram == runs[1].sdram);
     }
-    Sh2SkipWaitLoops = false;
+    Sh2SkipWaitLoops = was;
     EXPECT_GT(Sh2WaitLoopCyclesSkipped, skippedBefore);  // some random loops were waits
 }
 

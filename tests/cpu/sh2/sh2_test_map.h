@@ -16,8 +16,10 @@ extern u32 waitPerAccess;
 // Called after every data write (an interrupt source in the middle of a run).
 extern void (*writeHook)(Sh2Context* c, u32 address, u32 value);
 
-// Clears the memories and installs the map and the fetch rule.
+// Clears the memories and installs the map and the fetch rule, with no quiet memory.
 void Install();
+// All of the map's memory: nothing but the CPU under test changes the flat memories.
+const CpuQuietRange kAllQuiet = {0, 0x10000000};
 // Reads generated/sh2/NAME.bin into SDRAM at `address`; false when it is missing.
 bool LoadProgram(const char* name, u32 address = kSdram);
 // Big-endian words at SDRAM addresses.

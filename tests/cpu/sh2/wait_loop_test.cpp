@@ -20,8 +20,26 @@ const s32 kSlice[] = {234, 234, 33, 234, 51, 12, 234, 90, 27};
 
 void CountWrite(Sh2Context*, u32, u32) { Put32(kWrites, Get32(kWrites) + 1); }
 
-std::vector<SliceEnd> RunProgram(u32 entry, bool skip) {
+// The flag the loops poll, as a chip's status outside the quiet memory: set from its
+// kBusyReads-th read on, long before the handler sets it.
+const u32 kFlag = kSdram + 0x10000;
+const u32 kBusyReads = 150;
+u32 flagReads;
+Sh2ReadFn plainReadLong;
+u32 BusyReadLong(Sh2Context* c, u32 a) {
+    if (a != kFlag) return plainReadLong(c, a);
+    return ++flagReads >= kBusyReads ? 1 : plainReadLong(c, a);
+}
+
+std::vector<SliceEnd> RunProgram(u32 entry, bool skip, CpuQuietRange quiet = kAllQuiet,
+                                 bool busyFlag = false) {
     Install();
+    Sh2MemMap.quiet = quiet;
+    if (busyFlag) {
+        plainReadLong = Sh2MemMap.readLong[kSdram >> 24];
+        Sh2MemMap.readLong[kSdram >> 24] = BusyReadLong;
+        flagReads = 0;
+    }
     if (!LoadProgram("wait_edges")) return {};
     writeHook = CountWrite;
     const bool was = Sh2SkipWaitLoops;
@@ -73,5 +91,37 @@ TEST(Sh2WaitLoop, LoopsAtTheSkipsEdgesEndEverySliceAsEveryPassDoes) {
         // The loop waited until the interrupt and then left.
         EXPECT_NE(every[kInterruptAt - 1].r[10], 0x600Du);
         EXPECT_EQ(every.back().r[10], 0x600Du);
+    }
+}
+
+// The loop of reads and a test alone polls the long at kFlag: skipped where all four of
+// its bytes are quiet memory; where the quiet memory ends at the long or before its last
+// byte, or starts after its first, the long may change during the run (a chip's status),
+// and every pass runs to see it change.
+TEST(Sh2WaitLoop, LoopsReadingPastTheQuietMemoryRunEveryPass) {
+    struct Case {
+        const char* what;
+        CpuQuietRange quiet;
+        bool skipped;  // else the flag is a chip's status, set by reading it
+    };
+    const Case cases[] = {
+        {"no quiet memory", {}, false},
+        {"quiet memory ending at the long", {kSdram, kFlag}, false},
+        {"quiet memory ending before the long's last byte", {kSdram, kFlag + 3}, false},
+        {"quiet memory starting at the long's second byte", {kFlag + 1, kSdram + kSdramSize}, false},
+        {"the long alone quiet", {kFlag, kFlag + 4}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const bool busy = !k.skipped;
+        const std::vector<SliceEnd> every = RunProgram(0x000, false, k.quiet, busy);
+        if (every.empty()) GTEST_SKIP() << "wait_edges.bin not assembled (binutils-sh-elf missing)";
+        const u64 before = Sh2WaitLoopCyclesSkipped;
+        const std::vector<SliceEnd> run = RunProgram(0x000, true, k.quiet, busy);
+        EXPECT_EQ(Sh2WaitLoopCyclesSkipped > before, k.skipped);
+        ASSERT_EQ(run.size(), every.size());
+        for (int i = 0; i < kSlices; i++) ASSERT_TRUE(run[i] == every[i]) << "slice " << i;
+        // The chip's status let the loop go before the handler's flag did.
+        if (busy) EXPECT_EQ(every[kInterruptAt - 1].r[10], 0x600Du);
     }
 }

@@ -39,8 +39,7 @@ std::vector<SliceEnd> RunLoop(const Case& c, bool withQuiet) {
     Z80Poke(0x38, {0xFB, 0xC9});  // EI; RET
     if (c.hl < 0x100 || c.hl >= 0x100 + c.loop.size()) Z80FlatMemory[c.hl] = 0xF3;
     Z80ActiveBus.readByte = CountingRead;
-    Z80ActiveBus.quietFirst = 0;
-    Z80ActiveBus.quietEnd = withQuiet ? kQuietEnd : 0;
+    Z80ActiveBus.quiet = {0, withQuiet ? kQuietEnd : 0};
     countedAt = c.hl;
     countedReads = 0;
     Z80Cpu.pc = 0x100;
@@ -81,6 +80,8 @@ TEST(Z80CountingLoop, SkippedPassesEndEverySliceAsSteppedOnes) {
         {"DEC HL", {0x2B, 0x18, 0xFD}, 0x8000, false},
         {"DEC SP", {0x3B, 0x18, 0xFD}, 0x8000, false},
         {"INC (HL) outside the quiet memory: stepped", {0x34, 0x18, 0xFD}, 0xC100, false},
+        {"INC (HL) on the quiet memory's last byte", {0x34, 0x18, 0xFD}, kQuietEnd - 1, true},
+        {"INC (HL) on the byte at the quiet memory's end: stepped", {0x34, 0x18, 0xFD}, kQuietEnd, false},
         // The loop turns its INC into a DEC and back on every pass: stepped.
         {"INC (HL) on its own opcode", {0x34, 0x18, 0xFD}, 0x0100, false},
         {"a JR back over two counts: stepped", {0x3C, 0x04, 0x18, 0xFC}, 0x8000, false},

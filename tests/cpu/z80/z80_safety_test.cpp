@@ -30,8 +30,7 @@ void InstallSmallBus(u32 size) {
     block.assign(size + 2 * kMargin, kPoison);
     std::fill(ImageBase(), ImageBase() + size, 0x00);
     Z80ActiveBus = {SmallRead, SmallWrite, SmallReadWord, SmallWriteWord,
-                    SmallIn,   SmallOut,   SmallHostToPc, SmallPcToHost,
-                    0,         0};
+                    SmallIn,   SmallOut,   SmallHostToPc, SmallPcToHost};
 }
 
 TEST(Z80FetchSafety, JumpsAndLongInstructionsStayInsideTheImage) {

@@ -72,8 +72,7 @@ std::vector<SliceEnd> RunProgram(bool skip) {
     if (!LoadProgram("wait_loops")) return {};
     Z80ActiveBus.readByte = ChipRead;
     Z80ActiveBus.writeByte = ChipWrite;
-    Z80ActiveBus.quietFirst = 0;
-    Z80ActiveBus.quietEnd = kQuietEnd;
+    Z80ActiveBus.quiet = {0, kQuietEnd};
     Z80SkipWaitLoops = skip;
     chip = {};
     std::vector<SliceEnd> ends;

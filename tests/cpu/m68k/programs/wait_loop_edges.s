@@ -1,12 +1,12 @@
 | Loops on the edges of what the interpreter may skip ahead. BUSY, the word just past the
 | quiet memory, reads as set for as many reads as the count last written to it, then as
 | clear, as a chip's busy flag does; the loops that wait on it must run every pass: a
-| test of BUSY itself, a long test whose first word is quiet and whose second is BUSY,
-| and CMPI.L on BUSY whose immediate's low word, read as the operand's address, would be
-| quiet. Then counting loops, each left at its next interrupt by the handler: ADDQ.W and
-| SUBQ.W on an address register across 0x10000 (a long add: the carry reaches the high
-| word), ADDQ.L on the long that ends in BUSY (stepped), and a branch to itself.
-| Linked at 0x1000; the quiet memory is 0x2000-0x2FFF.
+| test of BUSY itself, one of its first byte alone, a long test whose first word is quiet
+| and whose second is BUSY, and CMPI.L on BUSY whose immediate's low word, read as the
+| operand's address, would be quiet. Then counting loops, each left at its next interrupt
+| by the handler: ADDQ.W and SUBQ.W on an address register across 0x10000 (a long add: the
+| carry reaches the high word), ADDQ.L on the long that ends in BUSY (stepped), and a
+| branch to itself. Linked at 0x1000; the quiet memory is 0x2000-0x2FFF.
         .equ    NEXT,    0x2000         | where the handler leaves a counting loop for
         .equ    TICKS,   0x2004         | interrupts taken
         .equ    ROUNDS,  0x2008         | rounds through all the loops
@@ -24,6 +24,9 @@ round:
         move.w  #37,BUSY
 1:      tst.w   BUSY                    | not quiet
         bne.s   1b
+        move.w  #31,BUSY
+4:      tst.b   BUSY                    | the byte at the quiet memory's end
+        bne.s   4b
         move.w  #23,BUSY
 2:      tst.l   EDGE                    | one word quiet, the other not
         bne.s   2b
