@@ -1,8 +1,11 @@
 # The portable components of the core, each a static library. A component lists the
 # components whose globals or functions it uses (cycles are allowed between static libraries).
 dravik_component(common  PATTERNS common/*.cpp)
-# Machine selector and session state: read by every machine, the video output and the sound.
-dravik_component(sys     PATTERNS shell/sys*.cpp DEPS common)
+# What the machines and every layer above them read of the running program: the session
+# state, the settings the machines read, the pads.
+dravik_component(session PATTERNS session/*.cpp DEPS common)
+# The shell's own main-loop state, and the native stand-ins of the window's refreshes.
+dravik_component(sys     PATTERNS shell/sys*.cpp DEPS common session)
 dravik_component(config  PATTERNS shell/config*.cpp DEPS common)
 dravik_component(zip     PATTERNS common/zip/*.cpp DEPS common)
 dravik_component(input   PATTERNS shell/input*.cpp shell/pad_map*.cpp DEPS common sys config)

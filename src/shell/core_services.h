@@ -6,10 +6,10 @@
 #pragma once
 #include <cstddef>
 #include "common/types.h"
-#include "shell/input.h"  // the decoded player input the controller ports read
+#include "session/session.h"  // the session state the core reads
+#include "shell/input.h"      // the decoded player input the controller ports read
 
 // ---- Settings (keys of Dravik.ini unless said otherwise)
-enum { CfgPathSize = 260 };  // the bytes of a path setting
 // -- The machines and the chips
 enum CountryValue : u8 { CountryUsa = 0, CountryJapan = 1, CountryEurope = 2 };  // Europe runs at 50 Hz
 extern u8 CurrentCountry;     // one of CountryValue; the machine's init sets it
@@ -74,7 +74,6 @@ extern char PatchFiles[260];
 extern char SMSPatchFiles[260];
 extern char GGPatchFiles[260];
 // -- The display
-extern char SysProgramFolder[CfgPathSize];  // not a key: the program folder, without trailing separator
 extern u8 CurrentRenderMode;  // 0 Normal, 1 Double, 2 Scanlines, 3 TV, 4 plug-in
 extern u8 CurrentRenderPlugin;
 extern u8 FullScreen;
@@ -119,69 +118,8 @@ extern u8 NetplayLatency;
 extern u8 NetplayBandwidth;
 extern u8 AllowSleeping;
 
-// ---- Session state (owned by the shell's machine selection)
-enum Machine : u8 {
-    MachineNone = 0,          // no machine: the noise screen
-    MachineMegaDrive = 1,     // Mega Drive / Genesis, with the Pico, the SVP and the 32X
-    MachineMegaCd = 2,        // Mega-CD (the 32X possible)
-    MachineMasterSystem = 3,  // SG-1000, SC-3000, Master System, Game Gear
-};
-
-extern u8 SysMachine;     // one of Machine
-extern u32 SysFrameRate;  // 60, or 50 for Europe
-extern u8 SysSkipRender;  // bit 0: the frame about to run is emulated without being drawn
-
-// Add-on flags: bit 0 from the cartridge header, bit 1 once the game uses the add-on.
-extern u8 SvpPresence;
-extern u8 PicoPresence;
-// MarsState: bit 0 once the 32X started, bit 1 once the 68000 enabled the adapter.
-enum MarsStateValue : u8 {
-    MarsStateOff = 0,
-    MarsStateStarted = 1,
-    MarsStateEnabled = 2,
-    MarsStateRunning = 3,  // both: the 32X runs
-};
-extern u8 MarsState;  // MarsStateValue bits
-enum SmsModelValue : u8 { SmsModelMasterSystem = 0, SmsModelGameGear = 1, SmsModelUnset = 0xFF };
-extern u8 SmsModel;  // which Z80 console: one of SmsModelValue
-
-extern u32 NetActive;  // a netplay session runs (the resets then start alike on both sides)
-
-// Main-loop state read outside the loop.
-// WinPauseState: the pause command sets Requested (or Running to resume); each presented
-// frame steps Requested to LastFrame and LastFrame to Paused, at which no frame runs.
-enum WinPauseStateValue : u8 {
-    WinPauseRunning = 0,
-    WinPauseRequested = 1,
-    WinPauseLastFrame = 2,  // one more frame to run
-    WinPausePaused = 3,     // no frames run; the last picture is shown again
-};
-extern u8 WinPauseState;           // one of WinPauseStateValue
-extern u8 WinStepFrame;            // 1: run and draw one frame although paused
-extern u8 WinFastForward;          // the fast-forward toggle
-extern u8 WinNoFrameSkip;          // bit 0 the user's choice to draw every frame, bit 1 while recording AVI
-extern u8 WinFullScreenTemporary;  // at exit put back the start-up FullScreen instead of the current one
-// The program's handles (Windows program; null elsewhere and until made), as plain pointers.
-extern void* WinMainWindow;  // the main window
-extern void* WinInstance;    // the program's module, which holds the dialogs' resources
-
-// The display (owned by the video output, set by the display set-up): the 16-bit pixel layout
-// in which every colour converter and the machines build their host colours, and whether
-// Direct3D presents.
-enum VidPixelFormatValue : u8 {
-    VidPixelFormatRgb565 = 0,
-    VidPixelFormatRgb555 = 1,
-    VidPixelFormatRgb32 = 2,
-    VidPixelFormatUnsupported = 0xFF,
-};
-extern u8 VidPixelFormat;  // VidPixelFormatRgb565 or VidPixelFormatRgb555
-extern u8 D3dActive;       // 1 while the Direct3D display presents
-
-// ---- The running game's names (owned by the cartridge loader)
-enum { RomPathSize = 260, RomGameNameSize = 48 };
-extern char RomFilePath[RomPathSize];      // the file to load; dialogs edit it in place
-extern char RomLoadedPath[RomPathSize];    // the running game's file, once a loader opened it
-extern char RomGameName[RomGameNameSize];  // space-padded, 0x20..0x7F, no terminator
+// Whether Direct3D presents (owned by the video output, set by the display set-up).
+extern u8 D3dActive;  // 1 while the Direct3D display presents
 
 // ---- The sound output ring, as a machine's initialisation sets it up
 

@@ -36,7 +36,6 @@
 
 LRESULT CALLBACK WinWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-void* WinInstance = nullptr;
 void* WinMenu = nullptr;
 void* WinPopupMenu = nullptr;
 void* WinAccelMain = nullptr;

@@ -2,7 +2,6 @@
 
 #include "shell/core_services.h"
 
-u8 VidPixelFormat = VidPixelFormatRgb565;
 u8 VidSurfaceFormat = VidPixelFormatRgb565;
 u8 D3dActive = 0;
 u8 D3dPluginFrame = 0;

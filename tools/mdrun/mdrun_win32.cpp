@@ -9,8 +9,6 @@
 #include "mdrun_files.h"
 #include "shell/core_services.h"
 
-void* WinInstance = nullptr;
-
 bool FileDialogSave(const FileDialog&, char*, size_t) { return false; }
 bool FileDialogOpen(const FileDialog&, char*, size_t) { return false; }
 
