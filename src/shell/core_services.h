@@ -7,7 +7,7 @@
 #include <cstddef>
 #include "common/types.h"
 #include "session/session.h"  // the session state the core reads
-#include "shell/input.h"      // the decoded player input the controller ports read
+#include "session/input.h"    // the decoded player input the controller ports read
 
 // ---- Settings (keys of Dravik.ini unless said otherwise)
 // -- The machines and the chips

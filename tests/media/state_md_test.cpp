@@ -26,7 +26,7 @@
 #include "media/state_md_internal.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
-#include "shell/input.h"
+#include "session/input.h"
 #include "shell/sys.h"
 #include "sound/psg.h"
 #include "sound/ym2612.h"

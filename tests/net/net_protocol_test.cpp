@@ -9,7 +9,7 @@
 #include "net_fake.h"
 #include "shell/config.h"
 #include "shell/core_services.h"
-#include "shell/input.h"
+#include "session/input.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "mdrun_options.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
-#include "shell/input.h"
+#include "session/input.h"
 #include "shell/machine.h"
 #include "shell/open_file.h"
 #include "shell/sram_files.h"

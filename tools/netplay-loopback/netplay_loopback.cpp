@@ -26,7 +26,7 @@
 #include "shell/cart_load.h"
 #include "shell/config.h"
 #include "shell/core_services.h"
-#include "shell/input.h"
+#include "session/input.h"
 #include "shell/sram_files.h"
 
 namespace {
