@@ -6,7 +6,7 @@ dravik_component(common  PATTERNS common/*.cpp)
 dravik_component(session PATTERNS session/*.cpp DEPS common)
 # The shell's own main-loop state, and the native stand-ins of the window's refreshes.
 dravik_component(sys     PATTERNS shell/sys*.cpp DEPS common session)
-dravik_component(config  PATTERNS shell/config*.cpp DEPS common)
+dravik_component(config  PATTERNS shell/config*.cpp DEPS common session)
 dravik_component(zip     PATTERNS common/zip/*.cpp DEPS common)
 dravik_component(input   PATTERNS shell/input*.cpp shell/pad_map*.cpp DEPS common sys config)
 dravik_component(m68k    PATTERNS cpu/m68k/*.cpp DEPS common)

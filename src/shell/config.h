@@ -65,10 +65,12 @@ extern u8 AutoChecksums;
 extern char LastSegaCDImage[260];
 extern u8 ForceASPI;
 extern char BRMFiles[260];
+extern u8 BRMPerGame;
 // ---- File history, newest first (keys FileHistory0 .. FileHistoryF)
 extern char FileHistory[16][260];
 extern u8 ShortenHistoryNames;
 // ---- General
+extern u8 CountryAutoDetect;
 extern u8 CountryOrder;
 extern u8 SoundDisabled;
 extern u8 DWindowXPos[4];  // signed 32-bit, least significant byte first; -1: system places

@@ -6,59 +6,11 @@
 #pragma once
 #include <cstddef>
 #include "common/types.h"
-#include "session/session.h"  // the session state the core reads
-#include "session/input.h"    // the decoded player input the controller ports read
+#include "session/session.h"   // the session state the core reads
+#include "session/settings.h"  // the settings the machines read
+#include "session/input.h"     // the decoded player input the controller ports read
 
 // ---- Settings (keys of Dravik.ini unless said otherwise)
-// -- The machines and the chips
-enum CountryValue : u8 { CountryUsa = 0, CountryJapan = 1, CountryEurope = 2 };  // Europe runs at 50 Hz
-extern u8 CurrentCountry;     // one of CountryValue; the machine's init sets it
-extern u8 CurrentWaveFormat;  // 0 11025 Hz, 1 22050 Hz, 2 44100 Hz; the machine's init sets it
-extern u8 GenBorderDisable;
-extern u8 SoundOverdrive;
-extern u8 SoundSuperHQ;
-extern u8 SoundFilter;
-// 0 none, 1 3-button pad, 2 6-button pad, 3 mouse, 4 Menacer, 5 Justifier
-extern u8 Joystick1Type;
-extern u8 Joystick1bType;
-extern u8 Joystick1cType;
-extern u8 Joystick1dType;
-extern u8 Joystick2Type;
-extern u8 Joystick2bType;
-extern u8 Joystick2cType;
-extern u8 Joystick2dType;
-extern u8 MultiTapType;  // 0 none, 1-3 TeamPlayer on port 1 / 2 / both, 4 4-Way-Play, 8 J-Cart
-extern u8 InvertMouse;
-// Not a key: the settings sheet's switch that makes the cartridge save-RAM handlers
-// ignore save RAM (bit 0; the cartridge hardware calls it SramSupportDisabled); 0 at start-up.
-extern u8 CartSramDisabled;
-// -- The 32X (keys "32XM68KBIOS", "32XMSH2BIOS", "32XSSH2BIOS")
-extern u8 Disable32X;
-extern u8 Fast32XTiming;
-extern char Mars32XM68KBIOS[260];
-extern char Mars32XMSH2BIOS[260];
-extern char Mars32XSSH2BIOS[260];
-// -- The Mega-CD
-extern char SCDUSABIOS[260];
-extern char SCDJAPBIOS[260];
-extern char SCDEURBIOS[260];
-extern char DefaultDrive[48];
-extern u8 CDReadAhead;
-extern u8 CDGMode;  // key "CD+GMode"
-extern u8 BRMPerGame;
-extern u8 PerfectSync;
-extern u8 CountryAutoDetect;
-// -- The Master System family
-extern char SMSUSABIOS[260];
-extern char SMSJAPBIOS[260];
-extern char SMSEURBIOS[260];
-extern char GGBIOS[260];
-extern u8 SMSSpriteLimitDisable;
-extern u8 YM2413Disable;
-extern u8 SMSBIOSDisable;
-extern u8 SMSBorderDisable;
-extern u8 Joystick1MSType;  // 0 none, 1 pad, 2 paddle, 3 Light Phaser
-extern u8 Joystick2MSType;
 // -- The recorders, save states and cheat codes
 extern char WAVFilesPath[260];
 extern char VGMFilesPath[260];
@@ -123,8 +75,6 @@ extern u8 D3dActive;  // 1 while the Direct3D display presents
 
 // ---- The sound output ring, as a machine's initialisation sets it up
 
-// Output rate of a wave-format index (11025, 22050, 44100 Hz; 16-bit stereo).
-u32 SndOutputRate(u8 waveFormat);
 // Computes SndSamplesPerFrame and creates the silent, stopped ring. 1 ring made, 0 no sound.
 int SndInit();
 void SndRelease();
