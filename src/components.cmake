@@ -17,13 +17,13 @@ dravik_component(sh2     PATTERNS cpu/sh2/*.cpp DEPS common)
 target_compile_definitions(dravik_sh2 PRIVATE DRAVIK_SH2_THREADED=$<BOOL:${DRAVIK_SH2_THREADED}>)
 dravik_component(vdp     PATTERNS md/vdp/*.cpp DEPS common sys config m68k)
 dravik_component(sound   PATTERNS sound/*.cpp DEPS common sys config)
-dravik_component(video   PATTERNS video/*.cpp DEPS common sys config zip vdp input mcd mars)
+dravik_component(video   PATTERNS video/*.cpp DEPS common session sys config zip vdp input mcd mars)
 # The Master System family: its VDP, memory map, ports, EEPROM and set-up.
 dravik_component(sms     PATTERNS sms/*.cpp DEPS common sys config zip input z80 vdp sound md shell video media)
 # The 32X: its memory maps, registers, frame and start-up around the two SH-2s.
 dravik_component(mars    PATTERNS mars/*.cpp DEPS common sys config sh2 m68k z80 vdp sound md video)
 # Recorders, pictures, cheats and states: the VGM log, WAV, AVI, screenshots, cheat codes.
-dravik_component(media   PATTERNS media/*.cpp DEPS common sys config sound vdp md shell video)
+dravik_component(media   PATTERNS media/*.cpp DEPS common session sys config sound vdp md shell video)
 # Netplay: the session over the platform's sockets.
 dravik_component(net     PATTERNS net/*.cpp DEPS common sys config md video)
 if(DRAVIK_WINDOWS)

@@ -14,7 +14,8 @@
 #include "media/avi.h"
 #include "media/avi_threads.h"
 #include "shell/core_services.h"
-#include "media/screenshot.h"  // ShotRenderFrame
+#include "media/screenshot.h"  // ShotFrameWidth, ShotFrameLines
+#include "video/video.h"
 
 const char AviTextStopped[] = "AVI Logging Stopped";
 // "ОШИБКА Записи AVI!"
@@ -558,11 +559,11 @@ void AviRecordFrame() {
         // Rendering into the workers' pictures directly takes twice as long: they are cold
         // in this core's caches. The main thread's own buffer stays warm.
         u16* staging = AviRecorder->frames[0];
-        ShotRenderFrame(staging, &width, &height);
+        VidRenderFrameRgb555(staging, &width, &height);
         const u32 pixels = (u32)width * (u32)height;
         StreamCopy(frame, staging, (pixels < AviFramePixels ? pixels : AviFramePixels) + 1);
     } else {
-        ShotRenderFrame(frame, &width, &height);
+        VidRenderFrameRgb555(frame, &width, &height);
     }
     AviSetMotionPredictors((u32)width, (u32)height);
     AviWriteFrame((u32)width, (u32)height);

@@ -1,7 +1,6 @@
 // The normal-size RGB555 render of the current frame for the AVI recorder and screenshots.
 #include <cstring>
 
-#include "media/screenshot.h"
 #include "shell/core_services.h"
 #include "video/convert_internal.h"
 
@@ -74,6 +73,3 @@ void VidRenderFrameRgb555(void* dst, s32* width, s32* height) {
     if (width) *width = static_cast<s32>(8 * VdpFrameWidth);
     if (height) *height = h;
 }
-
-// The recorders' link to this render (media/screenshot.h), bound before any code runs.
-void (*ShotRenderFrame)(void* dst, s32* width, s32* height) = VidRenderFrameRgb555;

@@ -124,7 +124,6 @@ void D3dSetQuad(D3dQuad* q, float x0, float y0, float x1, float y1, float u0, fl
 struct D3dPresentHooks {
     u8 (*pluginScale)();         // the scale the selected render plug-in wants
     void (*pluginOutput)();      // PluginRunOutput into VidTargetBits
-    void (*shotTake)();          // ShotTake, after a drawn scene
     void (*checkDisplayMenu)();  // WinCheckDisplayMenu
 };
 extern D3dPresentHooks D3dPresentHook;

@@ -11,7 +11,7 @@
 
 D3dQuad D3dOsdQuads[D3dMaxOsdQuads];
 u8 D3dFpsDigitIndex[D3dFpsDigits] = {0, 0, 0, 0, 0};
-D3dPresentHooks D3dPresentHook = {nullptr, nullptr, nullptr, nullptr};
+D3dPresentHooks D3dPresentHook = {nullptr, nullptr, nullptr};
 
 static const float kTex = 1.0f / 256.0f;
 

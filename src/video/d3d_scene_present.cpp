@@ -120,7 +120,7 @@ void D3dDisplayPresentFrame() {
     VidSourceRect.top += crop;
     VidSourceRect.bottom -= crop;
     if (D3dBackend.renderFrame && D3dBackend.renderFrame()) {
-        if (D3dPresentHook.shotTake) D3dPresentHook.shotTake();
+        VidHost.shotTake();
         if (D3dBackend.present) D3dBackend.present();
     }
     // The plug-in path sets top and bottom afresh every frame.

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 
-#include "media/screenshot.h"
 #include "shell/core_services.h"
 #include "video/d3d.h"
 #include "video/display.h"
@@ -363,7 +362,7 @@ void WinClearScreen() {
 }
 
 void VidPresentFrame() {
-    ShotPrepare();
+    VidHost.shotPrepare();
     if (D3dActive) {
         D3dDisplayPresentFrame();
         return;
@@ -379,7 +378,7 @@ void VidPresentFrame() {
     }
     // A plug-in drew the 640 x 480 picture; the shot takes what is then presented.
     if (VidDirectDrawPluginPath()) VidSourceRect = {0, 0, 640, 480};
-    ShotTake();
+    VidHost.shotTake();
     DdrawPresent();
     VidAdvancePause();
 }

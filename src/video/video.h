@@ -2,7 +2,6 @@
 // target in every render mode, the recorder render, and the on-screen display.
 #pragma once
 #include "common/types.h"
-#include "media/screenshot.h"  // ShotRequest: the texts stay out of a pending shot
 
 // The display globals (VidPixelFormat, VidTargetBits, VidTargetPitch, VidSourceRect,
 // VidScratchFrame, D3dActive, ...) and the presentation live beside the display code.
@@ -71,6 +70,19 @@ bool VidApplyLineColors();
 // a 256-pixel frame packed at 512 bytes a row, a 320-pixel frame at 640. Leaves the colour
 // tables and records as the machine left them, so the present of the same frame is unchanged.
 void VidRenderFrameRgb555(void* dst, s32* width, s32* height);
+
+// The countdown of a requested screenshot (the shell's command sets it, media's ShotTake
+// steps it after each presented frame); the display leaves its texts out of the picture
+// while it is set.
+extern u8 ShotRequest;
+
+// What the display reaches above it, bound once by the shell at start-up. The defaults do
+// nothing: a runner's or test's present takes no shot.
+struct VidHostLinks {
+    void (*shotPrepare)();  // ShotPrepare (media/screenshot.h): a present begins
+    void (*shotTake)();     // ShotTake: its frame is ready to be shown
+};
+extern VidHostLinks VidHost;
 
 // ---- On-screen display ----
 

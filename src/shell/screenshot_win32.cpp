@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "media/screenshot.h"
-#include "video/d3d.h"
+#include "video/video.h"
 #include "video/ddraw_win32.h"
 
 namespace {
@@ -52,6 +52,7 @@ bool CaptureDisplay(ShotPicture* picture) {
 }
 
 // Bound before WinMain runs.
-const bool shot_bound = (ShotCaptureDisplay = CaptureDisplay, D3dPresentHook.shotTake = ShotTake, true);
+const bool shot_bound = (ShotCaptureDisplay = CaptureDisplay, VidHost.shotPrepare = ShotPrepare,
+                         VidHost.shotTake = ShotTake, true);
 
 }  // namespace
