@@ -156,6 +156,10 @@ u8 PwmReadByte(u32 offset);
 u16 PwmReadWord(u32 offset);
 void PwmWriteByte(u32 offset, u8 value);
 void PwmWriteWord(u32 offset, u16 value);
-extern void (*MarsStartedHook)();  // the shell refreshes its title
-void MarsPwmFrameStart();          // the frame's sample position back to 0
+void MarsPwmFrameStart();  // the frame's sample position back to 0
 void Sh2CacheResetBoth();
+// What the 32X reaches above it, bound once by the shell at start-up; the default does nothing.
+struct MarsHostLinks {
+    void (*started)();  // the 32X started: the shell refreshes its title
+};
+extern MarsHostLinks MarsHost;

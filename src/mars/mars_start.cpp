@@ -18,7 +18,8 @@ u8* MarsSdram = nullptr;
 u8* MarsBootArea = nullptr;
 u8 MarsRomWritable = 0;
 u8 MarsMissingBios = 0;
-void (*MarsStartedHook)() = nullptr;
+static void no_title() {}
+MarsHostLinks MarsHost = {no_title};
 
 namespace {
 
@@ -152,10 +153,10 @@ int MarsStart() {
     // clears: a wait loop's passes within a turn repeat exactly.
     Sh2SkipWaitLoops = true;
     MarsFetchMemory = {MarsBootArea + MarsBootMasterOffset, MarsBootArea + MarsBootSlaveOffset, MdRomImage,
-                     MarsSdram};
+                       MarsSdram};
     Sh2FetchChanged();
     Sh2SliceEnd = Sh2WatchdogSliceEnd;
     if (MdRomImage) memcpy(MarsBootArea + 0x46C, MdRomImage + 0x400, 0x400);
-    if (MarsStartedHook) MarsStartedHook();
+    MarsHost.started();
     return 1;
 }

@@ -157,8 +157,8 @@ int McdInit(u8 region, u8 waveFormat, int loadAndReset) {
     CdAudioStep = waveFormat == 2 ? 1 : waveFormat == 1 ? 2 : 4;
     if (MarsState) PwmSetup();
 
-    SndRelease();
-    SndInit();
+    SndOutputHost.release();
+    SndOutputHost.init();
     MdInstallSoundLinks();
     u32 rate = SndOutputRate(CurrentWaveFormat);
     if (SysFrameRate == 50) {

@@ -147,8 +147,8 @@ int MdPowerOn(u8 region, u8 waveFormat, u32 resetFlag) {
     MdInstallVdpLinks();
     if (MarsState) MdMars.soundSetup();
 
-    SndRelease();
-    SndInit();
+    SndOutputHost.release();
+    SndOutputHost.init();
     MdInstallSoundLinks();
     u32 rate = SndOutputRate(CurrentWaveFormat);
     bool pal = SysFrameRate == 50;

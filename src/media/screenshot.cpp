@@ -10,6 +10,7 @@
 #include "common/rom_names.h"
 #include "common/strfmt.h"
 #include "shell/core_services.h"
+#include "sound/mixer.h"
 #include "video/video.h"
 
 bool (*ShotCaptureDisplay)(ShotPicture* picture) = nullptr;
@@ -269,7 +270,7 @@ void ShotTake() {
     char game[RomPathSize];
     ShotGameName(game, sizeof game);
     // The capture can take long enough to underrun the sound.
-    SndSilence();
+    SndOutputHost.silence();
     ShotPicture picture = {};
     bool captured;
     if (ScreenshotMode == 0) {

@@ -154,7 +154,8 @@ void NetServerHandle(const u8* d, int length, const NetAddr& from);
 // The lobby's and the join dialog's player line ("%d. %s (%d)"), empty for a free slot.
 void NetPlayerLine(u8 player, char* dst, size_t size);
 // What a session asks of the machine around it at a game's start: the machine selection's
-// SysSelectMachine and SysHardReset (shell/machine.h), which define this link with them.
+// SysSelectMachine and SysHardReset (shell/machine.h), bound by the shell at start-up. The
+// defaults select nothing (0) and reset nothing.
 struct NetHostLinks {
     int (*selectMachine)(u8 machine, u8 country, u8 wave, int force);
     void (*hardReset)();

@@ -9,6 +9,7 @@
 #include "session/session.h"   // the session state the core reads
 #include "session/settings.h"  // the settings the machines read
 #include "session/input.h"     // the decoded player input the controller ports read
+#include "session/messages.h"  // the on-screen messages
 
 // ---- Settings (keys of Dravik.ini unless said otherwise)
 // -- The recorders, save states and cheat codes
@@ -73,20 +74,7 @@ extern u8 AllowSleeping;
 // Whether Direct3D presents (owned by the video output, set by the display set-up).
 extern u8 D3dActive;  // 1 while the Direct3D display presents
 
-// ---- The sound output ring, as a machine's initialisation sets it up
-
-// Computes SndSamplesPerFrame and creates the silent, stopped ring. 1 ring made, 0 no sound.
-int SndInit();
-void SndRelease();
-// Stops the ring and fills it with silence (before menus, dialogs, moves, display switches).
-void SndSilence();
-
-// ---- On-screen messages: how the machines, the recorders and netplay tell the player
-enum { OsdMaxChars = 64 };  // a message is cut after this many characters
-// printf-style; cut to 64 characters. Callable any time on the main thread, also with no display.
-void OsdMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Shows an on-screen message and remembers it in CmdLastMessage (commands.h).
-void CmdMessage(const char* text);
+// ---- On-screen messages (OsdMessage: session/messages.h)
 
 // ---- The program's open and save dialogs as every command of the program fills them out:
 // owned by the main window, the first filter selected, the read-only box hidden. A save

@@ -15,7 +15,7 @@ bool SndRingPresent() { return SndDevPresent(); }
 
 int SndInit() {
     u32 rate = SndOutputRate(CurrentWaveFormat);
-    SndSamplesPerFrame = rate / (SysFrameRate ? SysFrameRate : 60);
+    SndSetSamplesPerFrame();
     SndSilenced = 1;
     if (SoundDisabled) {
         SndRelease();

@@ -18,6 +18,7 @@
 #include "shell/missing_subsystems.h"
 #include "shell/sram_files.h"
 #include "shell/input_devices.h"
+#include "shell/links.h"
 #include "shell/machine.h"
 #include "shell/pacing.h"
 #include "shell/resources/resource_ids.h"
@@ -173,6 +174,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     VidSourceRect = {0, 0, 640, 480};
     memset(RomGameName, ' ', sizeof RomGameName);
     RamCartSizeCode = 0xFF;
+
+    ShellBindLinks();
 
     // 3. Settings.
     char exePath[MAX_PATH];

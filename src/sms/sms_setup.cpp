@@ -90,8 +90,8 @@ int SmsInit(u8 region, u8 waveFormat, int reset) {
     SysFrameRate = region == CountryEurope ? 50 : 60;
     SmsBuildTables();
     CurrentWaveFormat = waveFormat;
-    SndRelease();
-    SndInit();
+    SndOutputHost.release();
+    SndOutputHost.init();
     MdInstallSoundLinks();
     const u32 rate = SndOutputRate(CurrentWaveFormat);
     const u32 clock = SysFrameRate == 50 ? 3546894 : 3579545;

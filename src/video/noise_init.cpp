@@ -2,6 +2,7 @@
 // of the shell).
 #include "common/zip/zip.h"
 #include "shell/core_services.h"
+#include "sound/mixer.h"
 #include "video/noise.h"
 #include "video/present.h"
 
@@ -25,7 +26,7 @@ int VidStaticInit(u8 country, u8 waveFormat, int) {
         SysFrameRate = 50;
     CurrentCountry = country;
     CurrentWaveFormat = waveFormat;
-    SndRelease();
-    SndInit();
+    SndOutputHost.release();
+    SndOutputHost.init();
     return 1;
 }

@@ -123,7 +123,9 @@ void OsdFreePictures();
 // Non-zero while the netplay chat line is open; the status line is shown while it is set.
 extern u32 NetChatOpen;
 
-// OsdMessage, the messages of every layer: core_services.h.
+// OsdMessage, the messages of every layer, formats them (session/messages.h) and shows them
+// here: the text scrolls in at the bottom and stays for about two seconds.
+void OsdShowMessage(const char* text);
 void OsdStatus(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // rate in 1/320 frames per second. Formats OsdFpsText ("%3d.%d", at most 999.0); under
 // DirectDraw also renders it into OsdFpsBitmap (the Direct3D scene reads OsdFpsText).

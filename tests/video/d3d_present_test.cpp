@@ -66,6 +66,7 @@ class D3dPresent : public testing::Test {
         D3dMainTexWidth = 320;
         D3dPresentHook = {nullptr, nullptr, FakeMenu};
         savedHost = VidHost;
+        OsdHost.show = OsdShowMessage;
         VidHost.shotTake = FakeShot;
         VidDisplayReady = 1;
         D3dActive = 1;

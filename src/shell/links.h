@@ -1,0 +1,11 @@
+// The one place where the program binds the links of the folders below the shell (each
+// defines its XxxHostLinks XxxHost with defaults that do nothing). Called once at start-up,
+// before any machine runs: by WinMain, and by the runners that start machines as it does.
+#pragma once
+#include "mcd/mcd_disc.h"
+
+void ShellBindLinks();
+
+// What the shell's parts define for it to bind.
+extern const CdHostLinks ShellCdHost;                            // disc_insert.cpp
+void ShowMcdBiosMissing(const char* text, const char* caption);  // machine.cpp: inside the modal bracket
