@@ -8,7 +8,7 @@ dravik_component(common  PATTERNS common/*.cpp)
 dravik_component(session PATTERNS session/*.cpp DEPS common)
 # The shell's own main-loop state, and the native stand-ins of the window's refreshes.
 dravik_component(sys     PATTERNS shell/sys*.cpp DEPS common session)
-dravik_component(config  PATTERNS shell/config*.cpp DEPS common session)
+dravik_component(config  PATTERNS shell/config*.cpp DEPS common session video media net)
 dravik_component(zip     PATTERNS common/zip/*.cpp DEPS common)
 dravik_component(input   PATTERNS shell/input*.cpp shell/pad_map*.cpp DEPS common session config)
 dravik_component(m68k    PATTERNS cpu/m68k/*.cpp DEPS common)
@@ -19,15 +19,15 @@ dravik_component(sh2     PATTERNS cpu/sh2/*.cpp DEPS common)
 target_compile_definitions(dravik_sh2 PRIVATE DRAVIK_SH2_THREADED=$<BOOL:${DRAVIK_SH2_THREADED}>)
 dravik_component(vdp     PATTERNS md/vdp/*.cpp DEPS common m68k)
 dravik_component(sound   PATTERNS sound/*.cpp DEPS common session)
-dravik_component(video   PATTERNS video/*.cpp DEPS common session config zip vdp sound sms mars mcd)
+dravik_component(video   PATTERNS video/*.cpp DEPS common session zip vdp sound sms mars mcd)
 # The Master System family: its VDP, memory map, ports, EEPROM and set-up.
 dravik_component(sms     PATTERNS sms/*.cpp DEPS common session zip z80 vdp sound md)
 # The 32X: its memory maps, registers, frame and start-up around the two SH-2s.
 dravik_component(mars    PATTERNS mars/*.cpp DEPS common session m68k z80 sh2 vdp sound md)
 # Recorders, pictures, cheats and states: the VGM log, WAV, AVI, screenshots, cheat codes.
-dravik_component(media   PATTERNS media/*.cpp DEPS common session config m68k z80 sh2 vdp sound md sms mars mcd video)
+dravik_component(media   PATTERNS media/*.cpp DEPS common session m68k z80 sh2 vdp sound md sms mars mcd video)
 # Netplay: the session over the platform's sockets.
-dravik_component(net     PATTERNS net/*.cpp DEPS common session config md video)
+dravik_component(net     PATTERNS net/*.cpp DEPS common session md video)
 if(DRAVIK_WINDOWS)
   target_link_libraries(dravik_net PUBLIC ws2_32)
 endif()

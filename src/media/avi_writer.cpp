@@ -16,6 +16,7 @@
 #include "shell/core_services.h"
 #include "media/screenshot.h"  // ShotFrameWidth, ShotFrameLines
 #include "video/video.h"
+#include "media/media_settings.h"
 
 const char AviTextStopped[] = "AVI Logging Stopped";
 // "ОШИБКА Записи AVI!"

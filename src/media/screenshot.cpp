@@ -12,6 +12,8 @@
 #include "shell/core_services.h"
 #include "sound/mixer.h"
 #include "video/video.h"
+#include "media/media_settings.h"
+#include "video/display_settings.h"
 
 bool (*ShotCaptureDisplay)(ShotPicture* picture) = nullptr;
 // The game picture as ShotRenderGame takes it from the video output.

@@ -5,6 +5,7 @@
 #include "media/state.h"
 #include "shell/core_services.h"
 #include "shell/core_services.h"
+#include "media/media_settings.h"
 
 bool StateChooseFile(bool save, char* path, size_t size) {
     char name[260] = {};

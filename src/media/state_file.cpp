@@ -11,6 +11,7 @@
 #include "media/state.h"
 #include "shell/core_services.h"
 #include "common/rom_names.h"
+#include "media/media_settings.h"
 
 u8 StateSlot;
 

@@ -11,6 +11,7 @@
 #include "shell/core_services.h"
 #include "sms/sms.h"
 #include "sound/sound.h"
+#include "media/media_settings.h"
 
 // "Запись VGM Окончена"
 const char VgmTextStopped[] = "\xC7\xE0\xEF\xE8\xF1\xFC VGM \xCE\xEA\xEE\xED\xF7\xE5\xED\xE0";

@@ -7,6 +7,7 @@
 #include "media/recorder_dialog.h"
 #include "shell/core_services.h"
 #include "sound/mixer.h"
+#include "media/media_settings.h"
 
 // "Запись WAV Окончена"
 const char WavTextStopped[] = "\xC7\xE0\xEF\xE8\xF1\xFC WAV \xCE\xEA\xEE\xED\xF7\xE5\xED\xE0";

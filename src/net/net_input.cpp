@@ -7,6 +7,7 @@
 #include "net/net_internal.h"
 #include "shell/core_services.h"
 #include "video/video.h"
+#include "net/net_settings.h"
 
 u16 NetInputRing[NetRingFrames][NetMaxPlayers];
 u8 NetFrame;

@@ -2,7 +2,10 @@
 // subsystem, plus the table that describes them, the defaults, the reader and the writer.
 #pragma once
 #include "common/types.h"
+#include "media/media_settings.h"
+#include "net/net_settings.h"
 #include "shell/core_services.h"  // the settings the layers below the shell read
+#include "video/display_settings.h"
 
 // One row of the key table. A section title has type CfgTypeSection and no variable.
 // Types: 1..192 that many u8 values, 193..256 (type - 192) u16 values, above 256 a

@@ -3,35 +3,27 @@
 
 #include "common/strfmt.h"
 #include "session/settings.h"
+#include "media/media_settings.h"
+#include "net/net_settings.h"
 #include "shell/config.h"
+#include "video/display_settings.h"
 
 u32 DlgSettingsStartPage;
 
-u8 ForceCompatibleGFX, CompatibleGFXOpt, EnhancedGFXOpt, ForceFullScreen32, VistaAeroIgnore, VistaNoWndVSync;
-u8 DebugFlags[4];
 u8 ForceSWBuffer;
 char LastSMSROM[260], LastGGROM[260];
-char SxMFiles[260], SMSStateFiles[260], SMSPatchFiles[260], GGPatchFiles[260];
-u8 GameGearZoom;
-char LastGenesisROM[260], SRMFiles[260], StateFiles[260], PatchFiles[260];
+char SxMFiles[260];
+char LastGenesisROM[260], SRMFiles[260];
 u8 AutoChecksums;
-char LastSegaCDImage[260], SCDStateFiles[260];
+char LastSegaCDImage[260];
 u8 ForceASPI;
 char BRMFiles[260];
-u8 BRMPerGame, LEDEnabled;
-u16 RefreshRate60Hz, RefreshRate50Hz;
-u8 UseExpertModes, UseAutoSwitching, MinSwitchDelay;
-u16 Mode256x240[6], Mode256x480[6], Mode320x240[6], Mode320x480[6];
+u8 BRMPerGame;
 char FileHistory[16][260];
 u8 ShortenHistoryNames;
-char NetplayName[13];
-char NetplayServer[260];
-u8 NetplayPlayers, NetplayLatency, NetplayBandwidth;
-char WAVFilesPath[260], VGMFilesPath[260], AVIFilesPath[260], ScreenshotPath[260];
-u8 ScreenshotType, ScreenshotMode, CountryAutoDetect, CountryOrder;
-u8 SoundDisabled, CurrentRenderMode, FullScreen;
-u8 DWindowXPos[4], DWindowYPos[4], DWindowSize[4], DResolution[4];
-u8 DRenderMode, DFixedAspect, DFixedZoom, DFiltered, DNTSCAspect, DNearestMultiple, DScanlines, VSyncEnabled;
+u8 CountryAutoDetect, CountryOrder;
+u8 SoundDisabled;
+u8 DWindowXPos[4], DWindowYPos[4];
 u8 Player1Keys[16], Player1bKeys[16], Player1cKeys[16], Player1dKeys[16];
 u8 Player2Keys[16], Player2bKeys[16], Player2cKeys[16], Player2dKeys[16];
 u8 Player1Buttons[16], Player1bButtons[16], Player1cButtons[16], Player1dButtons[16];
@@ -40,9 +32,7 @@ u8 Joystick1Using, Joystick1bUsing, Joystick1cUsing, Joystick1dUsing;
 u8 Joystick2Using, Joystick2bUsing, Joystick2cUsing, Joystick2dUsing;
 u8 Player1MSKeys[8], Player2MSKeys[8], Player1MSButtons[8], Player2MSButtons[8];
 u8 Joystick1MSUsing, Joystick2MSUsing;
-u8 LightgunCursor, FPSEnabled, CurrentRenderPlugin, AllowSleeping;
-u8 AlternateTiming, DisableShortcuts, ThreadPriority, StaticDisabled, Brighten, CartBootEnabled;
-u8 VGM_Version[2];
+u8 AlternateTiming, DisableShortcuts, ThreadPriority, CartBootEnabled;
 u8 MSNStatusEnabled;
 
 #define SECTION(title) \

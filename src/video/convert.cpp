@@ -4,6 +4,7 @@
 
 #include "shell/core_services.h"
 #include "video/convert_internal.h"
+#include "video/display_settings.h"
 
 typedef u32 __attribute__((may_alias)) VidWord;
 

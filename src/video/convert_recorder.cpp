@@ -3,6 +3,7 @@
 
 #include "shell/core_services.h"
 #include "video/convert_internal.h"
+#include "video/display_settings.h"
 
 // The frame's colour state, put back after the render so the present of the same
 // frame (before or after) sees what the machine left. Applying a line's record changes

@@ -3,6 +3,7 @@
 #include "video/d3d.h"
 
 #include "shell/core_services.h"
+#include "video/display_settings.h"
 
 u16 D3dMainTexWidth = 0;
 u16 D3dFilterTexWidth = 0;

@@ -8,6 +8,7 @@
 #include "md/vdp/vdp.h"
 #include "shell/core_services.h"
 #include "video/video.h"
+#include "video/display_settings.h"
 
 D3dQuad D3dOsdQuads[D3dMaxOsdQuads];
 u8 D3dFpsDigitIndex[D3dFpsDigits] = {0, 0, 0, 0, 0};

@@ -7,6 +7,7 @@
 #include "video/d3d.h"
 #include "video/noise.h"
 #include "video/video.h"
+#include "video/display_settings.h"
 
 D3dPresentBackend D3dBackend = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 

@@ -4,6 +4,7 @@
 #include "shell/core_services.h"
 #include "video/d3d.h"
 #include "video/video.h"
+#include "video/display_settings.h"
 
 u8 D3dMainTexFormat = D3dTexFormatRgb565;
 

@@ -14,6 +14,7 @@
 #include "video/noise.h"
 #include "video/present.h"
 #include "video/video.h"
+#include "video/display_settings.h"
 
 LPDIRECT3D7 D3dObject = nullptr;
 LPDIRECT3DDEVICE7 D3dDevice = nullptr;

@@ -9,6 +9,7 @@
 #include "video/display.h"
 #include "video/present.h"
 #include "video/video.h"
+#include "video/display_settings.h"
 
 static void* const no_menu = nullptr;
 DdrawWindowLinks DdrawWindow = {nullptr, nullptr, nullptr, &no_menu};

@@ -3,6 +3,7 @@
 #include "video/d3d.h"
 
 #include "shell/core_services.h"
+#include "video/display_settings.h"
 
 VidDwmHooks VidDwmApi = {nullptr, nullptr, nullptr, nullptr};
 bool VidDwmLoaded = false;

@@ -7,6 +7,7 @@
 
 #include "md/vdp/vdp.h"
 #include "shell/core_services.h"
+#include "video/display_settings.h"
 
 VidExpertState VidExpert = {};
 VidExpertHooks VidExpertModeHooks = {nullptr, nullptr, nullptr};

@@ -6,6 +6,7 @@
 #include "md/vdp/vdp.h"
 #include "shell/core_services.h"
 #include "video/video.h"
+#include "video/display_settings.h"
 
 u8* VidNoiseData = nullptr;
 u16 VidGreyRamps[2][32];

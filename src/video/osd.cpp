@@ -6,6 +6,7 @@
 #include "common/strfmt.h"
 #include "shell/core_services.h"
 #include "video/osd_internal.h"
+#include "video/display_settings.h"
 
 u8 OsdMessageBitmap[OsdMessageRows][OsdMessageWidth];
 u8 OsdStatusBitmap[OsdStatusRows][OsdMessageWidth];

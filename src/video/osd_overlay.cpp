@@ -5,6 +5,7 @@
 #include "mcd/mcd.h"
 #include "shell/core_services.h"
 #include "video/osd_internal.h"
+#include "video/display_settings.h"
 
 namespace {
 

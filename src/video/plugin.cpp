@@ -8,6 +8,7 @@
 #include "shell/core_services.h"
 #include "video/d3d.h"
 #include "video/video.h"
+#include "video/display_settings.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>

@@ -2,14 +2,15 @@
 // code of the machines meet, and the per-frame presentation.
 #pragma once
 #include "common/types.h"
-#include "shell/core_services.h"  // VidPixelFormat, D3dActive
+#include "shell/core_services.h"  // VidPixelFormat
 
 struct VidRect {
     s32 left, top, right, bottom;
 };
 
-// VidPixelFormat (the 16-bit layout every colour converter produces) and D3dActive:
-// core_services.h, for the machines read them too.
+// VidPixelFormat, the 16-bit layout every colour converter produces: session/session.h, for
+// the machines read it too.
+extern u8 D3dActive;           // 1 while the Direct3D display presents (the display set-up sets it)
 extern u8 VidSurfaceFormat;    // the display target's format (textures may be ARGB1555: 2)
 extern u8 D3dPluginFrame;      // 1 when the current Direct3D frame went through a render plug-in
 extern u8 VidDisplayReady;     // 1 while a display is up; display commands are ignored otherwise

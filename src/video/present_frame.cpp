@@ -5,6 +5,7 @@
 #include "video/plugin.h"
 #include "video/present.h"
 #include "video/video.h"
+#include "video/display_settings.h"
 
 bool VidDirectDrawPluginPath() {
     return CurrentRenderMode >= VidRenderModePlugin && VdpInterlace == 0 && SysMachine != MachineNone;
