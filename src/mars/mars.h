@@ -3,7 +3,10 @@
 #pragma once
 #include "common/types.h"
 #include "cpu/sh2/sh2.h"
-#include "shell/core_services.h"  // MarsState and the machine selection
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/input.h"
+#include "session/messages.h"
 
 // ---- memories (allocated by MarsStart, freed by MarsFreeBuffers; SH-2 byte order)
 constexpr u32 MarsFrameBufferSize = 0x40000;  // two 128 KB frame buffers

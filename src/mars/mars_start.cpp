@@ -9,7 +9,9 @@
 #include "cpu/m68k/m68k.h"
 #include "mars/mars_internal.h"
 #include "md/md.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/messages.h"
 
 #include "mars/mars_boot_code.inc"
 

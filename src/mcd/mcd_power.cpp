@@ -12,7 +12,9 @@
 #include "mcd/mcd_internal.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/messages.h"
 #include "sound/sound.h"
 
 u8* McdPrgRam;

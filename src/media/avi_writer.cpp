@@ -13,7 +13,9 @@
 #include "common/strfmt.h"
 #include "media/avi.h"
 #include "media/avi_threads.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/messages.h"
 #include "media/screenshot.h"  // ShotFrameWidth, ShotFrameLines
 #include "video/video.h"
 #include "media/media_settings.h"

@@ -10,7 +10,8 @@
 #include "common/rom_names.h"
 #include "common/strfmt.h"
 #include "md/md.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/messages.h"
 #include "sms/sms.h"
 #include "media/media_settings.h"
 

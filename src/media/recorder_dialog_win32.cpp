@@ -3,6 +3,7 @@
 
 #include "media/recorder_dialog.h"
 #include "shell/core_services.h"
+#include "session/messages.h"
 #include "sound/mixer.h"
 
 bool RecorderSaveDialog(const RecorderDialog& dialog, const char* remembered, char* path, size_t size) {

@@ -4,6 +4,8 @@
 #include "common/strfmt.h"
 #include "media/state.h"
 #include "shell/core_services.h"
+#include "session/session.h"
+#include "session/messages.h"
 #include "shell/core_services.h"
 #include "media/media_settings.h"
 

@@ -8,7 +8,7 @@
 #include "md/md.h"
 #include "md/vdp/vdp.h"
 #include "media/state.h"
-#include "shell/core_services.h"
+#include "session/settings.h"
 #include "sms/sms.h"
 #include "sound/psg.h"
 #include "sound/ym2413.h"

@@ -5,7 +5,9 @@
 #include "common/strfmt.h"
 #include "common/wav_header.h"
 #include "media/recorder_dialog.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/messages.h"
 #include "sound/mixer.h"
 #include "media/media_settings.h"
 

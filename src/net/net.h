@@ -3,7 +3,10 @@
 #pragma once
 #include "common/types.h"
 #include "net/net_socket.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/input.h"
+#include "session/messages.h"
 
 enum { NetPort = 5394, NetMaxPlayers = 8, NetRingFrames = 128, NetNameSize = 16, NetNameChars = 12 };
 enum { NetDatagramSize = 256, NetChatSize = 48, NetChatMaxChars = 47, NetStallLimit = 480 };

@@ -6,7 +6,9 @@
 #include "md/md.h"
 #include "net/net.h"
 #include "net/net_internal.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/messages.h"
 #include "video/video.h"
 #include "net/net_settings.h"
 

@@ -4,7 +4,10 @@
 // file-dialog and box commands itself and hands every other identifier to CmdRun.
 #pragma once
 #include "common/types.h"
-#include "shell/core_services.h"
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
 
 enum CmdId : u16 {
     CmdRate22050 = 40001,

@@ -4,7 +4,11 @@
 #include "common/types.h"
 #include "media/media_settings.h"
 #include "net/net_settings.h"
-#include "shell/core_services.h"  // the settings the layers below the shell read
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "shell/core_services.h"
 #include "video/display_settings.h"
 
 // One row of the key table. A section title has type CfgTypeSection and no variable.

@@ -1,19 +1,12 @@
-// The one door of every folder below the shell into it (src/layers.txt): the settings and
-// the session state they read, the running game's names, the sound output ring as a
-// machine's initialisation sets it up, the on-screen messages and the program's file
-// dialogs. The shell defines them; config.h, sys.h, sound_ring.h, cart_load.h and
-// commands.h declare the rest, for the shell itself.
+// The one door of the folders below the shell into it (src/layers.txt): the program's file
+// dialogs, which the recorders' and the states' Windows dialogs open. Everything else the
+// lower folders read lives below them (session/); what they call above them goes through
+// the links the shell binds (shell/links.h).
 #pragma once
 #include <cstddef>
 #include "common/types.h"
-#include "session/session.h"   // the session state the core reads
-#include "session/settings.h"  // the settings the machines read
-#include "session/input.h"     // the decoded player input the controller ports read
-#include "session/messages.h"  // the on-screen messages
 
-// ---- On-screen messages (OsdMessage: session/messages.h)
-
-// ---- The program's open and save dialogs as every command of the program fills them out:
+// The program's open and save dialogs as every command of the program fills them out:
 // owned by the main window, the first filter selected, the read-only box hidden. A save
 // dialog asks before replacing a file and wants an existing folder; an open dialog wants an
 // existing file. Windows program only (file_dialog_win32.cpp).

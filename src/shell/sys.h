@@ -2,7 +2,10 @@
 // session is in session/session.h.
 #pragma once
 #include "common/types.h"
-#include "shell/core_services.h"  // the machine, frame and add-on state the core reads
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
 
 extern u8 WinAhead;              // this pass runs one extra fast-forward frame, neither heard nor drawn
 extern u32 WinBlocked;           // 1 while minimised or after exclusive full screen was lost

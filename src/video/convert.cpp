@@ -2,7 +2,7 @@
 // clear-on-change, bounded target writes) and the Normal, Double and Scanlines layouts.
 #include <cstring>
 
-#include "shell/core_services.h"
+#include "session/session.h"
 #include "video/convert_internal.h"
 #include "video/display_settings.h"
 

@@ -1,7 +1,7 @@
 // The normal-size RGB555 render of the current frame for the AVI recorder and screenshots.
 #include <cstring>
 
-#include "shell/core_services.h"
+#include "session/session.h"
 #include "video/convert_internal.h"
 #include "video/display_settings.h"
 

@@ -2,7 +2,7 @@
 // loaded at run time, and the clock and window the expert modes use.
 #include "video/ddraw_win32.h"
 
-#include "shell/core_services.h"
+#include "session/session.h"
 #include "video/d3d.h"
 
 // ---- Display modes

@@ -6,7 +6,10 @@
 
 #include "mcd/mcd.h"
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/input.h"
+#include "session/messages.h"
 #include "video/video.h"
 #include "video/display_settings.h"
 

@@ -3,7 +3,7 @@
 // the icon texture are refreshed, and the scene is drawn and shown. While paused the
 // scene is still drawn every call, so messages keep expiring.
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
 #include "video/d3d.h"
 #include "video/noise.h"
 #include "video/video.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
 #include "video/d3d.h"
 #include "video/display.h"
 #include "video/noise.h"

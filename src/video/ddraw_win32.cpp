@@ -4,7 +4,9 @@
 
 #include <cstdio>
 
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/messages.h"
 #include "video/d3d.h"
 #include "video/display.h"
 #include "video/present.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
 #include "video/video.h"
 #include "video/display_settings.h"
 

@@ -1,7 +1,8 @@
 // The no-machine state's initialisation (kept apart from the drawing, which needs nothing
 // of the shell).
 #include "common/zip/zip.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "sound/mixer.h"
 #include "video/noise.h"
 #include "video/present.h"

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "common/strfmt.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/messages.h"
 #include "video/osd_internal.h"
 #include "video/display_settings.h"
 

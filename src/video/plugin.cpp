@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/messages.h"
 #include "video/d3d.h"
 #include "video/video.h"
 #include "video/display_settings.h"

@@ -1,6 +1,6 @@
 #include "video/present.h"
 
-#include "shell/core_services.h"
+#include "session/session.h"
 #include "video/video.h"
 
 u8 VidSurfaceFormat = VidPixelFormatRgb565;

@@ -2,7 +2,10 @@
 // code of the machines meet, and the per-frame presentation.
 #pragma once
 #include "common/types.h"
-#include "shell/core_services.h"  // VidPixelFormat
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/input.h"
+#include "session/messages.h"
 
 struct VidRect {
     s32 left, top, right, bottom;

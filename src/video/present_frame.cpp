@@ -1,6 +1,6 @@
 #include "mcd/mcd.h"
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
 #include "video/noise.h"
 #include "video/plugin.h"
 #include "video/present.h"
