@@ -98,10 +98,9 @@ static void WinStoreWindowPosition(s32 x, s32 y) {
     StartupWriteS32(DWindowYPos, y);
 }
 
-// The displays' links to the main window and its menus, bound before WinMain runs.
-static const bool display_bound =
-    (DdrawWindow = {WinSizeForClient, WinSetFullscreenWindow, WinStoreWindowPosition, &WinMenu},
-     D3dPresentHook.checkDisplayMenu = WinCheckDisplayMenu, true);
+// The displays' links to the main window and its menus, bound at start-up (shell/links.h).
+const DdrawWindowLinks WinDisplayWindowLinks = {WinSizeForClient, WinSetFullscreenWindow,
+                                                WinStoreWindowPosition, &WinMenu};
 
 void WinShowCursorForDisplay() {
     // Bounded: the display counter moves by one per call.
@@ -175,7 +174,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     memset(RomGameName, ' ', sizeof RomGameName);
     RamCartSizeCode = 0xFF;
 
-    ShellBindLinks();
+    WinBindLinks();
 
     // 3. Settings.
     char exePath[MAX_PATH];

@@ -146,9 +146,8 @@ void PostToMainWindow(u32 command) {
     if (WinMainWindow) PostMessageA((HWND)WinMainWindow, WM_COMMAND, command, 0);
 }
 
-// Bound before WinMain runs; the hook records themselves are constant-initialised.
-const bool hooks_bound =
-    (VidExpertModeHooks = VidExpertHooks{PerformanceCounter, PerformanceFrequency, PostToMainWindow},
-     VidDwmApi = VidDwmHooks{DwmOpen, DwmClose, DwmCompositionEnabled, DwmSetPresentRate}, true);
-
 }  // namespace
+
+// The Windows program binds them at start-up (shell/links.h).
+const VidExpertHooks VidWin32ExpertHooks = {PerformanceCounter, PerformanceFrequency, PostToMainWindow};
+const VidDwmHooks VidWin32DwmHooks = {DwmOpen, DwmClose, DwmCompositionEnabled, DwmSetPresentRate};

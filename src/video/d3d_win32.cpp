@@ -505,10 +505,8 @@ int BackendCreate(u8 id, s32 width, s32 height, u8 format, bool managed) {
 }
 void BackendRelease(u8 id) { Release(*SlotOf(id)); }
 
-// Bound before WinMain runs; the record itself is constant-initialised.
-const bool backend_bound =
-    (D3dBackend = D3dPresentBackend{BackendLock, BackendUnlock, BackendCreate, BackendRelease, D3dRenderFrame,
-                                    DdrawPresent, SetDebugStep},
-     true);
-
 }  // namespace
+
+// The Windows program binds it at start-up (shell/links.h).
+const D3dPresentBackend D3dWin32Backend = {BackendLock,    BackendUnlock, BackendCreate, BackendRelease,
+                                           D3dRenderFrame, DdrawPresent,  SetDebugStep};
