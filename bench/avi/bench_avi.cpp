@@ -18,7 +18,7 @@
 #include "md/vdp/vdp.h"
 #include "media/avi.h"
 #include "shell/config.h"
-#include "shell/input.h"
+#include "session/input.h"
 #include "shell/sys.h"
 #include "sound/mixer.h"
 #include "video/present.h"

@@ -11,7 +11,7 @@
 #include "md/md.h"
 #include "md/vdp/vdp.h"
 #include "shell/config.h"
-#include "shell/input.h"
+#include "session/input.h"
 #include "shell/sys.h"
 #include "video/present.h"
 #include "video/video.h"

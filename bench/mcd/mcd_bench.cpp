@@ -10,7 +10,7 @@
 #include "mcd/mcd.h"
 #include "md/md.h"
 #include "shell/config.h"
-#include "shell/input.h"
+#include "session/input.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"
 #include "video/present.h"

@@ -9,7 +9,7 @@
 #include "mars/mars.h"
 #include "md/md.h"
 #include "shell/config.h"
-#include "shell/input.h"
+#include "session/input.h"
 #include "shell/sys.h"
 #include "video/present.h"
 

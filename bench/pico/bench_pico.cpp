@@ -10,7 +10,7 @@
 #include "md/md.h"
 #include "md/pico/pico.h"
 #include "shell/config.h"
-#include "shell/input.h"
+#include "session/input.h"
 #include "shell/sys.h"
 
 namespace {

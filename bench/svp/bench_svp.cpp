@@ -12,7 +12,7 @@
 #include "md/md.h"
 #include "md/svp/svp.h"
 #include "shell/config.h"
-#include "shell/input.h"
+#include "session/input.h"
 #include "shell/sys.h"
 
 namespace {

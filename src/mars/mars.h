@@ -3,7 +3,10 @@
 #pragma once
 #include "common/types.h"
 #include "cpu/sh2/sh2.h"
-#include "shell/core_services.h"  // MarsState and the machine selection
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/input.h"
+#include "session/messages.h"
 
 struct StateCursor;
 
@@ -169,6 +172,10 @@ void MarsStateWalkOwnFields(StateCursor& k);
 // After a load of the registers and palette: the host palette, the PWM's timing and the
 // interrupt and FIFO state the registers imply, the H counter restarted.
 void MarsStateLoaded();
-extern void (*MarsStartedHook)();  // the shell refreshes its title
-void MarsPwmFrameStart();          // the frame's sample position back to 0
+void MarsPwmFrameStart();  // the frame's sample position back to 0
 void Sh2CacheResetBoth();
+// What the 32X reaches above it, bound once by the shell at start-up; the default does nothing.
+struct MarsHostLinks {
+    void (*started)();  // the 32X started: the shell refreshes its title
+};
+extern MarsHostLinks MarsHost;

@@ -9,7 +9,9 @@
 #include "cpu/m68k/m68k.h"
 #include "mars/mars_internal.h"
 #include "md/md.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/messages.h"
 
 #include "mars/mars_boot_code.inc"
 
@@ -18,7 +20,8 @@ u8* MarsSdram = nullptr;
 u8* MarsBootArea = nullptr;
 u8 MarsRomWritable = 0;
 u8 MarsMissingBios = 0;
-void (*MarsStartedHook)() = nullptr;
+static void no_title() {}
+MarsHostLinks MarsHost = {no_title};
 
 namespace {
 
@@ -153,6 +156,6 @@ int MarsStart() {
     Sh2FetchChanged();
     Sh2SliceEnd = Sh2WatchdogSliceEnd;
     if (MdRomImage) memcpy(MarsBootArea + 0x46C, MdRomImage + 0x400, 0x400);
-    if (MarsStartedHook) MarsStartedHook();
+    MarsHost.started();
     return 1;
 }

@@ -1,7 +1,8 @@
 // The 32X VDP's registers: bitmap mode, shift, the auto fill, frame select and blanking
 // flags, and the palette with its host colours.
 #include "mars/mars_internal.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
 
 u16 MarsPalette[256];
 u32 MarsPaletteHost[256];

@@ -9,7 +9,7 @@
 #include "mcd/mcd.h"
 #include "mcd/mcd_cdc.h"
 #include "mcd/mcd_disc.h"
-#include "shell/core_services.h"
+#include "session/settings.h"
 #include "sound/mixer.h"
 
 CddStateRecord CddState;

@@ -32,7 +32,8 @@ void PcmMix();
 
 // Disc insertion at reset (table of contents, name, backup RAM)
 void CdInsertDisc();
-// The program's part in an insertion, which the shell defines (shell/disc_insert.cpp).
+// The program's part in an insertion (shell/disc_insert.cpp), bound by the shell at start-up;
+// the defaults do nothing: the disc keeps no name and no backup-RAM file.
 struct CdHostLinks {
     void (*insertBegin)();  // before the table of contents: the backup RAM's file of a new disc
     void (*unknownName)();  // a new disc, before its header is read: the name of no game

@@ -11,7 +11,8 @@
 #include "md/vdp/vdp.h"
 #include "mars/mars.h"
 #include "mcd/mcd_pcm.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "sound/sound.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "mcd/mcd.h"
 #include "md/md.h"
-#include "shell/core_services.h"
+#include "session/settings.h"
 #include "sound/mixer.h"
 
 PcmStateRecord PcmState;

@@ -12,7 +12,9 @@
 #include "mcd/mcd_internal.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/messages.h"
 #include "sound/sound.h"
 
 u8* McdPrgRam;
@@ -157,8 +159,8 @@ int McdInit(u8 region, u8 waveFormat, int loadAndReset) {
     CdAudioStep = waveFormat == 2 ? 1 : waveFormat == 1 ? 2 : 4;
     if (MarsState) PwmSetup();
 
-    SndRelease();
-    SndInit();
+    SndOutputHost.release();
+    SndOutputHost.init();
     MdInstallSoundLinks();
     u32 rate = SndOutputRate(CurrentWaveFormat);
     if (SysFrameRate == 50) {

@@ -11,7 +11,8 @@
 #include "md/pico/pico.h"
 #include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "sound/sound.h"
 
 u32 MdLine;

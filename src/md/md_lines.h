@@ -6,7 +6,10 @@
 #include "cpu/z80/z80.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/input.h"
+#include "session/messages.h"
 #include "sound/sound.h"
 
 // The pieces of main-68000 time a frame's lines are cut into.

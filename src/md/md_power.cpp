@@ -10,7 +10,8 @@
 #include "md/pico/pico.h"
 #include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "sound/sound.h"
 
 u8 MdDeterministicReset;
@@ -147,8 +148,8 @@ int MdPowerOn(u8 region, u8 waveFormat, u32 resetFlag) {
     MdInstallVdpLinks();
     if (MarsState) MdMars.soundSetup();
 
-    SndRelease();
-    SndInit();
+    SndOutputHost.release();
+    SndOutputHost.init();
     MdInstallSoundLinks();
     u32 rate = SndOutputRate(CurrentWaveFormat);
     bool pal = SysFrameRate == 50;

@@ -1,7 +1,8 @@
 // Without a window there is no save dialog: the name set beforehand is its answer.
 #include "common/strfmt.h"
 #include "media/avi.h"
-#include "shell/core_services.h"
+#include "session/messages.h"
+#include "media/media_settings.h"
 
 const char* AviNativeChosenPath = nullptr;
 

@@ -2,6 +2,8 @@
 #include "common/strfmt.h"
 #include "media/avi.h"
 #include "shell/core_services.h"
+#include "session/messages.h"
+#include "media/media_settings.h"
 
 bool AviStart() {
     char folder[sizeof AVIFilesPath];

@@ -13,8 +13,12 @@
 #include "common/strfmt.h"
 #include "media/avi.h"
 #include "media/avi_threads.h"
-#include "shell/core_services.h"
-#include "media/screenshot.h"  // ShotRenderFrame
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/messages.h"
+#include "media/screenshot.h"  // ShotFrameWidth, ShotFrameLines
+#include "video/video.h"
+#include "media/media_settings.h"
 
 const char AviTextStopped[] = "AVI Logging Stopped";
 // "ОШИБКА Записи AVI!"
@@ -558,11 +562,11 @@ void AviRecordFrame() {
         // Rendering into the workers' pictures directly takes twice as long: they are cold
         // in this core's caches. The main thread's own buffer stays warm.
         u16* staging = AviRecorder->frames[0];
-        ShotRenderFrame(staging, &width, &height);
+        VidRenderFrameRgb555(staging, &width, &height);
         const u32 pixels = (u32)width * (u32)height;
         StreamCopy(frame, staging, (pixels < AviFramePixels ? pixels : AviFramePixels) + 1);
     } else {
-        ShotRenderFrame(frame, &width, &height);
+        VidRenderFrameRgb555(frame, &width, &height);
     }
     AviSetMotionPredictors((u32)width, (u32)height);
     AviWriteFrame((u32)width, (u32)height);

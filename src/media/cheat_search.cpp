@@ -8,7 +8,8 @@
 #include "common/strfmt.h"
 #include "md/md.h"
 #include "media/cheat.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/messages.h"
 
 u8 CheatSearchState;
 static u8* CheatSearchBuffer;  // snapshot, then one candidate byte per RAM byte

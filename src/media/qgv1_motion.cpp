@@ -2,7 +2,7 @@
 // frame, as pixel offsets into that frame.
 #include "md/vdp/vdp.h"
 #include "media/avi.h"
-#include "shell/core_services.h"
+#include "session/session.h"
 
 // Per band, plane A then plane B, the masked horizontal and vertical scroll values of the
 // previous recorded frame.

@@ -9,10 +9,14 @@
 #include "common/file_replace.h"
 #include "common/rom_names.h"
 #include "common/strfmt.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/messages.h"
+#include "sound/mixer.h"
+#include "video/video.h"
+#include "media/media_settings.h"
+#include "video/display_settings.h"
 
 bool (*ShotCaptureDisplay)(ShotPicture* picture) = nullptr;
-u8 ShotRequest = 0;
 // The game picture as ShotRenderGame takes it from the video output.
 static u16 game_frame[ShotFrameLines * ShotFrameWidth];
 
@@ -142,7 +146,7 @@ bool ShotRenderGame(u8 mode, ShotPicture* picture) {
     picture->pixels = nullptr;
     picture->width = picture->height = 0;
     s32 w = 0, h = 0;
-    ShotRenderFrame(game_frame, &w, &h);
+    VidRenderFrameRgb555(game_frame, &w, &h);
     if (w <= 0 || w > ShotFrameWidth || h <= 0 || h > ShotFrameLines) return false;
     const bool scaled = mode == 1;
     const s32 ow = scaled ? 640 : w, oh = scaled ? 480 : h;
@@ -269,7 +273,7 @@ void ShotTake() {
     char game[RomPathSize];
     ShotGameName(game, sizeof game);
     // The capture can take long enough to underrun the sound.
-    SndSilence();
+    SndOutputHost.silence();
     ShotPicture picture = {};
     bool captured;
     if (ScreenshotMode == 0) {

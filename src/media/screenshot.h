@@ -13,14 +13,10 @@ struct ShotPicture {
 // The picture as the display shows it (the Windows program binds it); false when nothing
 // could be read.
 extern bool (*ShotCaptureDisplay)(ShotPicture* picture);
-// The game picture of the current frame at its normal size in RGB555 into dst (at least
-// ShotFrameLines rows of ShotFrameWidth pixels), for the screenshots and the AVI recorder:
-// VidRenderFrameRgb555 of the video output, which defines this link with it.
+// The game picture the screenshots and the AVI recorder take of the current frame
+// (VidRenderFrameRgb555): at most ShotFrameLines rows of ShotFrameWidth pixels.
 enum { ShotFrameWidth = 320, ShotFrameLines = 480 };
-extern void (*ShotRenderFrame)(void* dst, s32* width, s32* height);
-// The countdown of a requested shot (ShotTake steps it); the video output leaves its texts
-// out of the picture while it is set.
-extern u8 ShotRequest;
+// The countdown of a requested shot, ShotRequest, is the display's (video/video.h).
 
 // The size of the displayed picture: the Direct3D full-screen resolution or window size,
 // else 320 x 240 in the DirectDraw normal mode and 640 x 480 in the others.

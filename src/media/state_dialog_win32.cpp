@@ -4,7 +4,10 @@
 #include "common/strfmt.h"
 #include "media/state.h"
 #include "shell/core_services.h"
+#include "session/session.h"
+#include "session/messages.h"
 #include "shell/core_services.h"
+#include "media/media_settings.h"
 
 bool StateChooseFile(bool save, char* path, size_t size) {
     char name[260] = {};

@@ -9,8 +9,10 @@
 #include "common/strfmt.h"
 #include "cpu/m68k/m68k.h"
 #include "media/state.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/messages.h"
 #include "common/rom_names.h"
+#include "media/media_settings.h"
 
 u8 StateSlot;
 

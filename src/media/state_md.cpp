@@ -11,7 +11,7 @@
 #include "md/vdp/vdp.h"
 #include "media/state.h"
 #include "media/state_md_internal.h"
-#include "shell/core_services.h"
+#include "session/session.h"
 #include "sound/psg.h"
 #include "sound/ym2612.h"
 

@@ -6,7 +6,7 @@
 #include "cpu/z80/z80.h"
 #include "md/md.h"
 #include "media/state.h"
-#include "shell/core_services.h"
+#include "session/settings.h"
 #include "sms/sms.h"
 #include "sound/psg.h"
 #include "sound/ym2413.h"

@@ -8,9 +8,12 @@
 #include "common/strfmt.h"
 #include "md/md.h"
 #include "media/recorder_dialog.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/messages.h"
 #include "sms/sms.h"
 #include "sound/sound.h"
+#include "media/media_settings.h"
 
 // "Запись VGM Окончена"
 const char VgmTextStopped[] = "\xC7\xE0\xEF\xE8\xF1\xFC VGM \xCE\xEA\xEE\xED\xF7\xE5\xED\xE0";

@@ -5,8 +5,11 @@
 #include "common/strfmt.h"
 #include "common/wav_header.h"
 #include "media/recorder_dialog.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/messages.h"
 #include "sound/mixer.h"
+#include "media/media_settings.h"
 
 // "Запись WAV Окончена"
 const char WavTextStopped[] = "\xC7\xE0\xEF\xE8\xF1\xFC WAV \xCE\xEA\xEE\xED\xF7\xE5\xED\xE0";

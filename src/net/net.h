@@ -3,7 +3,10 @@
 #pragma once
 #include "common/types.h"
 #include "net/net_socket.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/input.h"
+#include "session/messages.h"
 
 enum { NetPort = 5394, NetMaxPlayers = 8, NetRingFrames = 128, NetNameSize = 16, NetNameChars = 12 };
 enum { NetDatagramSize = 256, NetChatSize = 48, NetChatMaxChars = 47, NetStallLimit = 480 };
@@ -154,7 +157,8 @@ void NetServerHandle(const u8* d, int length, const NetAddr& from);
 // The lobby's and the join dialog's player line ("%d. %s (%d)"), empty for a free slot.
 void NetPlayerLine(u8 player, char* dst, size_t size);
 // What a session asks of the machine around it at a game's start: the machine selection's
-// SysSelectMachine and SysHardReset (shell/machine.h), which define this link with them.
+// SysSelectMachine and SysHardReset (shell/machine.h), bound by the shell at start-up. The
+// defaults select nothing (0) and reset nothing.
 struct NetHostLinks {
     int (*selectMachine)(u8 machine, u8 country, u8 wave, int force);
     void (*hardReset)();

@@ -8,7 +8,10 @@
 
 #include "common/strfmt.h"
 #include "net/net.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/messages.h"
+#include "net/net_settings.h"
 
 INT_PTR CALLBACK NetJoinDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK NetCreateDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);

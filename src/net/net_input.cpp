@@ -5,8 +5,12 @@
 
 #include "net/net.h"
 #include "net/net_internal.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/input.h"
+#include "session/messages.h"
 #include "video/video.h"
+#include "net/net_settings.h"
 
 u16 NetInputRing[NetRingFrames][NetMaxPlayers];
 u8 NetFrame;

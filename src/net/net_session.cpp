@@ -6,8 +6,11 @@
 #include "md/md.h"
 #include "net/net.h"
 #include "net/net_internal.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/messages.h"
 #include "video/video.h"
+#include "net/net_settings.h"
 
 u8 NetIsServer = 0;
 u8 NetIsClient = 0;
@@ -85,7 +88,8 @@ void StartClientGame(const NetStart& s) {
     NetStallFrames = 0;
     NetPrepareRing();
     for (u16& w : NetFrameWords) w = NetWordIdle;
-    if (region <= CountryEurope && region != CurrentCountry) NetHost.selectMachine(SysMachine, region, CurrentWaveFormat, 0);
+    if (region <= CountryEurope && region != CurrentCountry)
+        NetHost.selectMachine(SysMachine, region, CurrentWaveFormat, 0);
     NetShareMode = share <= 2 ? share : 0;
     NetHost.hardReset();
     OsdMessage(kPlaying);

@@ -16,9 +16,6 @@
 #include "sms/sms.h"
 #include "video/video.h"
 
-char RomFilePath[RomPathSize];
-char RomLoadedPath[RomPathSize];
-char RomGameName[RomGameNameSize];
 u8 RomLoadError;
 
 static constexpr u32 GenesisMaxFile = RomGenesisMaxFile;

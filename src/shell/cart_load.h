@@ -14,7 +14,10 @@
 // the file names are common/rom_names.h. This file opens the files and calls them.
 #pragma once
 #include "common/types.h"
-#include "shell/core_services.h"
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "md/cart/cart_header.h"
 #include "common/rom_names.h"
 

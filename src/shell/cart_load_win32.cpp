@@ -3,6 +3,10 @@
 #include "shell/cart_load.h"
 #include "shell/config.h"
 #include "shell/core_services.h"
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "shell/sound_ring.h"
 
 // The system's dialog over RomFilePath itself, starting in the remembered path's folder.

@@ -3,7 +3,10 @@
 #include <windows.h>
 
 #include "media/cheat.h"
-#include "shell/core_services.h"
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "shell/cheat_dialog.h"
 #include "shell/title.h"
 

@@ -24,13 +24,6 @@
 #include "shell/title.h"
 #include "video/video.h"
 
-const char* CmdLastMessage = nullptr;
-
-void CmdMessage(const char* text) {
-    CmdLastMessage = text;
-    OsdMessage("%s", text);
-}
-
 int CmdRangeIndex(u32 id, u32 first, u32 count) {
     if (id < first || id - first >= count) return -1;
     return (int)(id - first);

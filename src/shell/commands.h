@@ -4,7 +4,10 @@
 // file-dialog and box commands itself and hands every other identifier to CmdRun.
 #pragma once
 #include "common/types.h"
-#include "shell/core_services.h"
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
 
 enum CmdId : u16 {
     CmdRate22050 = 40001,
@@ -107,8 +110,8 @@ int CmdRangeIndex(u32 id, u32 first, u32 count);
 // Runs a command that needs no window of its own; false when id is not one of them.
 bool CmdRun(u32 id);
 // The last on-screen message a command showed (Windows-1251), or null.
-extern const char* CmdLastMessage;
-// CmdMessage (an on-screen message remembered in CmdLastMessage): core_services.h.
+// CmdMessage and CmdLastMessage, the last message a command or recorder showed:
+// session/messages.h.
 
 // Steps shared with the window procedure.
 // Saves and clears the running cartridge game's cheat codes (Mega Drive or Master System family).

@@ -6,7 +6,6 @@
 #include "common/strfmt.h"
 #include "shell/config.h"
 
-char SysProgramFolder[CfgPathSize];
 char CfgFilePath[CfgPathSize];
 
 // "Первый запуск Quor Dravik"

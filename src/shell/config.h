@@ -2,7 +2,14 @@
 // subsystem, plus the table that describes them, the defaults, the reader and the writer.
 #pragma once
 #include "common/types.h"
-#include "shell/core_services.h"  // the settings the layers below the shell read
+#include "media/media_settings.h"
+#include "net/net_settings.h"
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "shell/core_services.h"
+#include "video/display_settings.h"
 
 // One row of the key table. A section title has type CfgTypeSection and no variable.
 // Types: 1..192 that many u8 values, 193..256 (type - 192) u16 values, above 256 a
@@ -65,10 +72,12 @@ extern u8 AutoChecksums;
 extern char LastSegaCDImage[260];
 extern u8 ForceASPI;
 extern char BRMFiles[260];
+extern u8 BRMPerGame;
 // ---- File history, newest first (keys FileHistory0 .. FileHistoryF)
 extern char FileHistory[16][260];
 extern u8 ShortenHistoryNames;
 // ---- General
+extern u8 CountryAutoDetect;
 extern u8 CountryOrder;
 extern u8 SoundDisabled;
 extern u8 DWindowXPos[4];  // signed 32-bit, least significant byte first; -1: system places

@@ -2,53 +2,37 @@
 #include <cstring>
 
 #include "common/strfmt.h"
+#include "session/settings.h"
+#include "media/media_settings.h"
+#include "net/net_settings.h"
 #include "shell/config.h"
+#include "video/display_settings.h"
 
 u32 DlgSettingsStartPage;
-u8 CartSramDisabled;
 
-u8 ForceCompatibleGFX, CompatibleGFXOpt, EnhancedGFXOpt, ForceFullScreen32, VistaAeroIgnore, VistaNoWndVSync;
-u8 DebugFlags[4];
 u8 ForceSWBuffer;
-char LastSMSROM[260], LastGGROM[260], SMSUSABIOS[260], SMSJAPBIOS[260], SMSEURBIOS[260], GGBIOS[260];
-char SxMFiles[260], SMSStateFiles[260], SMSPatchFiles[260], GGPatchFiles[260];
-u8 SMSSpriteLimitDisable, YM2413Disable, SMSBIOSDisable, SMSBorderDisable, GameGearZoom;
-char LastGenesisROM[260], SRMFiles[260], StateFiles[260], PatchFiles[260];
-u8 AutoChecksums, GenBorderDisable;
-char LastSegaCDImage[260], SCDUSABIOS[260], SCDJAPBIOS[260], SCDEURBIOS[260], SCDStateFiles[260];
-char DefaultDrive[48];
-u8 CDReadAhead, CDGMode, ForceASPI;
+char LastSMSROM[260], LastGGROM[260];
+char SxMFiles[260];
+char LastGenesisROM[260], SRMFiles[260];
+u8 AutoChecksums;
+char LastSegaCDImage[260];
+u8 ForceASPI;
 char BRMFiles[260];
-u8 BRMPerGame, LEDEnabled;
-u8 PerfectSync;  // defaults leave it alone: it keeps this initial 0
-char Mars32XM68KBIOS[260], Mars32XMSH2BIOS[260], Mars32XSSH2BIOS[260];
-u8 Disable32X, Fast32XTiming;
-u16 RefreshRate60Hz, RefreshRate50Hz;
-u8 UseExpertModes, UseAutoSwitching, MinSwitchDelay;
-u16 Mode256x240[6], Mode256x480[6], Mode320x240[6], Mode320x480[6];
+u8 BRMPerGame;
 char FileHistory[16][260];
 u8 ShortenHistoryNames;
-char NetplayName[13];
-char NetplayServer[260];
-u8 NetplayPlayers, NetplayLatency, NetplayBandwidth;
-char WAVFilesPath[260], VGMFilesPath[260], AVIFilesPath[260], ScreenshotPath[260];
-u8 ScreenshotType, ScreenshotMode, CurrentCountry, CountryAutoDetect, CountryOrder, CurrentWaveFormat;
-u8 SoundOverdrive, SoundSuperHQ, SoundDisabled, SoundFilter, CurrentRenderMode, FullScreen;
-u8 DWindowXPos[4], DWindowYPos[4], DWindowSize[4], DResolution[4];
-u8 DRenderMode, DFixedAspect, DFixedZoom, DFiltered, DNTSCAspect, DNearestMultiple, DScanlines, VSyncEnabled;
+u8 CountryAutoDetect, CountryOrder;
+u8 SoundDisabled;
+u8 DWindowXPos[4], DWindowYPos[4];
 u8 Player1Keys[16], Player1bKeys[16], Player1cKeys[16], Player1dKeys[16];
 u8 Player2Keys[16], Player2bKeys[16], Player2cKeys[16], Player2dKeys[16];
 u8 Player1Buttons[16], Player1bButtons[16], Player1cButtons[16], Player1dButtons[16];
 u8 Player2Buttons[16], Player2bButtons[16], Player2cButtons[16], Player2dButtons[16];
-u8 Joystick1Type, Joystick1bType, Joystick1cType, Joystick1dType;
-u8 Joystick2Type, Joystick2bType, Joystick2cType, Joystick2dType;
 u8 Joystick1Using, Joystick1bUsing, Joystick1cUsing, Joystick1dUsing;
 u8 Joystick2Using, Joystick2bUsing, Joystick2cUsing, Joystick2dUsing;
 u8 Player1MSKeys[8], Player2MSKeys[8], Player1MSButtons[8], Player2MSButtons[8];
-u8 Joystick1MSType, Joystick2MSType, Joystick1MSUsing, Joystick2MSUsing;
-u8 MultiTapType, InvertMouse, LightgunCursor, FPSEnabled, CurrentRenderPlugin, AllowSleeping;
-u8 AlternateTiming, DisableShortcuts, ThreadPriority, StaticDisabled, Brighten, CartBootEnabled;
-u8 VGM_Version[2];
+u8 Joystick1MSUsing, Joystick2MSUsing;
+u8 AlternateTiming, DisableShortcuts, ThreadPriority, CartBootEnabled;
 u8 MSNStatusEnabled;
 
 #define SECTION(title) \
@@ -268,7 +252,7 @@ static void SetBytes(u8 (&dst)[N], const u8 (&src)[N]) {
 void CfgSetDefaults() {
     if (!CfgFilePath[0]) CfgSetProgramFolder(SysProgramFolder);
     DlgSettingsStartPage = 0;
-    CartSramDisabled = 0;
+    SessionSetDefaults();
 
     ForceCompatibleGFX = 0;
     CompatibleGFXOpt = 0;
@@ -281,15 +265,10 @@ void CfgSetDefaults() {
 
     SetFolder(LastSMSROM, "\\");
     SetFolder(LastGGROM, "\\");
-    SMSUSABIOS[0] = SMSJAPBIOS[0] = SMSEURBIOS[0] = GGBIOS[0] = 0;
     SetFolder(SxMFiles, "");
     SetFolder(SMSStateFiles, "");
     SetFolder(SMSPatchFiles, "");
     SetFolder(GGPatchFiles, "");
-    SMSSpriteLimitDisable = 0;
-    YM2413Disable = 0;
-    SMSBIOSDisable = 0;
-    SMSBorderDisable = 0;
     GameGearZoom = 0;
 
     SetFolder(LastGenesisROM, "\\");
@@ -297,26 +276,13 @@ void CfgSetDefaults() {
     SetFolder(StateFiles, "");
     SetFolder(PatchFiles, "");
     AutoChecksums = 0;
-    GenBorderDisable = 0;
 
     SetFolder(LastSegaCDImage, "\\");
-    StrCopy(SCDUSABIOS, sizeof SCDUSABIOS, "C:\\SegaCDBIOS\\us_scd1_9210.bin");
-    StrCopy(SCDJAPBIOS, sizeof SCDJAPBIOS, "C:\\SegaCDBIOS\\jp_mcd1_9111.bin");
-    StrCopy(SCDEURBIOS, sizeof SCDEURBIOS, "C:\\SegaCDBIOS\\eu_mcd1_9210.bin");
     SetFolder(SCDStateFiles, "");
-    StrCopy(DefaultDrive, sizeof DefaultDrive, "X:X:X None");
-    CDReadAhead = 4;
-    CDGMode = 0;
     ForceASPI = 0;
     SetFolder(BRMFiles, "");
     BRMPerGame = 1;
     LEDEnabled = 1;
-
-    StrCopy(Mars32XM68KBIOS, sizeof Mars32XM68KBIOS, "c:\\32XBios\\32X_G_BIOS.bin");
-    StrCopy(Mars32XMSH2BIOS, sizeof Mars32XMSH2BIOS, "c:\\32XBios\\32X_M_BIOS.bin");
-    StrCopy(Mars32XSSH2BIOS, sizeof Mars32XSSH2BIOS, "c:\\32XBios\\32X_S_BIOS.bin");
-    Disable32X = 0;
-    Fast32XTiming = 0;
 
     RefreshRate60Hz = 60;
     RefreshRate50Hz = 100;
@@ -344,14 +310,9 @@ void CfgSetDefaults() {
     SetFolder(ScreenshotPath, "");
     ScreenshotType = 0;
     ScreenshotMode = 1;
-    CurrentCountry = CountryUsa;
     CountryAutoDetect = 1;
     CountryOrder = 0;
-    CurrentWaveFormat = 2;
-    SoundOverdrive = 0;
-    SoundSuperHQ = 1;
     SoundDisabled = 0;
-    SoundFilter = 0;
     CurrentRenderMode = 1;
     FullScreen = 0;
     SetBytes(DWindowXPos, {255, 255, 255, 255});
@@ -376,18 +337,13 @@ void CfgSetDefaults() {
     u8* const buttons[] = {Player1Buttons, Player1bButtons, Player1cButtons, Player1dButtons,
                            Player2Buttons, Player2bButtons, Player2cButtons, Player2dButtons};
     for (u8* b : buttons) memcpy(b, padButtons, 16);
-    Joystick1Type = Joystick1bType = Joystick1cType = Joystick1dType = 1;
-    Joystick2Type = Joystick2bType = Joystick2cType = Joystick2dType = 1;
     Joystick1Using = Joystick1bUsing = Joystick1cUsing = Joystick1dUsing = 0;
     Joystick2Using = Joystick2bUsing = Joystick2cUsing = Joystick2dUsing = 0;
     SetBytes(Player1MSKeys, {200, 208, 203, 205, 30, 31, 28, 0});
     SetBytes(Player2MSKeys, {72, 80, 75, 77, 36, 37, 157, 0});
     SetBytes(Player1MSButtons, {34, 35, 32, 33, 0, 1, 3, 0});
     SetBytes(Player2MSButtons, {34, 35, 32, 33, 0, 1, 3, 0});
-    Joystick1MSType = Joystick2MSType = 1;
     Joystick1MSUsing = Joystick2MSUsing = 0;
-    MultiTapType = 0;
-    InvertMouse = 0;
     LightgunCursor = 0;
     FPSEnabled = 1;
     CurrentRenderPlugin = 0;

@@ -8,6 +8,7 @@
 #include "shell/cart_load.h"
 #include "shell/commands.h"
 #include "shell/config.h"
+#include "shell/links.h"
 #include "shell/machine.h"
 #include "shell/sram_files.h"
 
@@ -64,4 +65,4 @@ static void InsertEnd() {
     if (SramBrmLoadRequest) SramLoad();
 }
 
-CdHostLinks CdHost = {InsertBegin, UnknownGameName, HeaderStep, InsertEnd};
+const CdHostLinks ShellCdHost = {InsertBegin, UnknownGameName, HeaderStep, InsertEnd};

@@ -4,6 +4,10 @@
 #include <commdlg.h>
 
 #include "shell/core_services.h"
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "shell/sys.h"
 
 namespace {

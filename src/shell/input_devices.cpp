@@ -7,7 +7,6 @@
 
 u8 InpKeyState[256];
 InpMouseRecord InpMouseState;
-u8 InpMouseCaptured;
 u8 InpJoystickCount;
 u8 InpJoystickFlags[InpMaxJoysticks];
 u8 InpJoystickAxes[InpMaxJoysticks];

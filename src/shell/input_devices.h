@@ -8,7 +8,7 @@
 //   Window restored: InpReacquireKeyboard(). Assignment loops: InpSetCooperativeLevel.
 #pragma once
 #include "common/types.h"
-#include "shell/input.h"  // InpMouseCaptured
+#include "session/input.h"  // InpMouseCaptured
 
 enum {
     InpMaxJoysticks = 16,
@@ -27,7 +27,7 @@ struct InpMouseRecord {
     u8 buttons[4];  // nonzero while down
 };
 extern InpMouseRecord InpMouseState;
-// InpMouseCaptured (the mouse acquired for the emulated devices): input.h.
+// InpMouseCaptured (the mouse acquired for the emulated devices): session/input.h.
 
 // The joystick state record as the device reports it (80 bytes).
 struct InpJoystickStateRecord {

@@ -13,6 +13,7 @@
 #include "net/net.h"
 #include "shell/commands.h"
 #include "shell/config.h"
+#include "shell/links.h"
 #include "shell/sound_ring.h"
 #include "shell/sram_files.h"
 #include "sms/sms.h"
@@ -64,7 +65,7 @@ static const char* PowerOffMessage() {
 }
 
 // The Mega-CD's box for a BIOS file that cannot be opened, inside the modal bracket.
-static void ShowMcdBiosMissing(const char* text, const char* caption) {
+void ShowMcdBiosMissing(const char* text, const char* caption) {
     if (!WinBeginModal()) return;
     WinMessageBox(text, caption);
     WinEndModal();
@@ -75,7 +76,6 @@ static int RunInit(u8 machine, u8 country, u8 wave, int force) {
         case MachineNone: return VidStaticInit(country, wave, force);
         case MachineMegaDrive: return MdPowerOn(country, wave, (u32)force);
         case MachineMegaCd:
-            if (!McdHost.biosMissing) McdHost.biosMissing = ShowMcdBiosMissing;
             // The display's CD tray for the Mega-CD's overlay; without it the machine does not start.
             if (!OsdTrayPicture && !OsdLoadTrayPicture()) return 0;
             return McdInit(country, wave, force);
@@ -86,8 +86,6 @@ static int RunInit(u8 machine, u8 country, u8 wave, int force) {
 
 int SysSelectMachine(u8 machine, u8 country, u8 wave, int force) {
     MarsInstallMdLinks();
-    MarsStartedHook = WinUpdateTitle;
-    SmsModeChangedHook = WinUpdateTitle;
     if (machine > MachineMasterSystem) return 0;
     if (machine != SysMachine) {
         SysPowerOff();
@@ -212,6 +210,3 @@ void SysRunFrame() {
         default: break;
     }
 }
-
-// A netplay game starts on these (net/net.h).
-NetHostLinks NetHost = {SysSelectMachine, SysHardReset};

@@ -145,8 +145,6 @@ static void ReplaceGraphicsMenu(HMENU from, HMENU to) {
 }
 
 void WinCompleteMenus(void* d3dGraphicsMenu, s32 desktopWidth, s32 desktopHeight) {
-    // The Direct3D presentation refreshes the display marks when it drops a plug-in.
-    D3dPresentHook.checkDisplayMenu = WinCheckDisplayMenu;
     HMENU graphics = Submenu((HMENU)WinMenu, GraphicsPopup);
     if (!graphics) return;
     if (!D3dActive || !d3dGraphicsMenu) {

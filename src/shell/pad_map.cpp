@@ -4,11 +4,9 @@
 #include <cstring>
 
 #include "shell/config.h"
-#include "shell/input.h"
+#include "session/input.h"
 #include "shell/input_devices.h"
 #include "shell/sys.h"
-
-u8 InpSmsPaddle[2];
 
 namespace {
 

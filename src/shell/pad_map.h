@@ -4,7 +4,7 @@
 // (input_devices.h) and before netplay replaces remote players' slots.
 #pragma once
 #include "common/types.h"
-#include "shell/input.h"  // InpSmsPaddle
+#include "session/input.h"  // InpSmsPaddle
 
 // Rebuilds InpPadState from nothing (active low) and moves the pointer.
 void InpMapPads();

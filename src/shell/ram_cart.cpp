@@ -8,7 +8,10 @@
 #include "common/strfmt.h"
 #include "mcd/mcd_backup_ram.h"
 #include "mcd/mcd_disc.h"
-#include "shell/core_services.h"
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "shell/sram_files.h"
 
 // The chosen file's path with its extension replaced by suffix.

@@ -9,7 +9,10 @@
 #include <cstring>
 
 #include "shell/config.h"
-#include "shell/core_services.h"
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "shell/input_devices.h"
 #include "shell/missing_subsystems.h"
 #include "shell/resources/resource_ids.h"

@@ -9,18 +9,13 @@ u8 SndWriteSegment = 0;
 u8 SndPlaySegment = 0;
 u32 SndSilenced = 1;
 
-u32 SndOutputRate(u8 waveFormat) {
-    static const u32 rates[3] = {11025, 22050, 44100};
-    return rates[waveFormat < 3 ? waveFormat : 1];
-}
-
 static u32 SegmentBytes() { return SndSamplesPerFrame * 4; }
 
 bool SndRingPresent() { return SndDevPresent(); }
 
 int SndInit() {
     u32 rate = SndOutputRate(CurrentWaveFormat);
-    SndSamplesPerFrame = rate / (SysFrameRate ? SysFrameRate : 60);
+    SndSetSamplesPerFrame();
     SndSilenced = 1;
     if (SoundDisabled) {
         SndRelease();

@@ -2,7 +2,18 @@
 // play position is the clock of sound pacing.
 #pragma once
 #include "common/types.h"
-#include "shell/core_services.h"  // SndOutputRate, SndInit, SndRelease, SndSilence
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
+
+// Computes SndSamplesPerFrame and creates the silent, stopped ring. 1 ring made, 0 no sound.
+// A machine's power-on reaches it, SndRelease and SndSilence through SndOutputHost
+// (sound/mixer.h).
+int SndInit();
+void SndRelease();
+// Stops the ring and fills it with silence (before menus, dialogs, moves, display switches).
+void SndSilence();
 
 constexpr u32 SndRingSegments = 8;
 

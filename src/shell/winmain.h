@@ -3,7 +3,10 @@
 // headers can carry them.
 #pragma once
 #include "common/types.h"
-#include "shell/core_services.h"
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
 
 // WinInstance: core_services.h
 extern void* WinMenu;          // main menu (resource 101)

@@ -19,6 +19,7 @@
 #include "shell/missing_subsystems.h"
 #include "shell/sram_files.h"
 #include "shell/input_devices.h"
+#include "shell/links.h"
 #include "shell/machine.h"
 #include "shell/pacing.h"
 #include "shell/resources/resource_ids.h"
@@ -37,7 +38,6 @@
 
 LRESULT CALLBACK WinWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-void* WinInstance = nullptr;
 void* WinMenu = nullptr;
 void* WinPopupMenu = nullptr;
 void* WinAccelMain = nullptr;
@@ -99,10 +99,9 @@ static void WinStoreWindowPosition(s32 x, s32 y) {
     StartupWriteS32(DWindowYPos, y);
 }
 
-// The displays' links to the main window and its menus, bound before WinMain runs.
-static const bool display_bound =
-    (DdrawWindow = {WinSizeForClient, WinSetFullscreenWindow, WinStoreWindowPosition, &WinMenu},
-     D3dPresentHook.checkDisplayMenu = WinCheckDisplayMenu, true);
+// The displays' links to the main window and its menus, bound at start-up (shell/links.h).
+const DdrawWindowLinks WinDisplayWindowLinks = {WinSizeForClient, WinSetFullscreenWindow,
+                                                WinStoreWindowPosition, &WinMenu};
 
 void WinShowCursorForDisplay() {
     // Bounded: the display counter moves by one per call.
@@ -357,6 +356,7 @@ static void RunMainLoop() {
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    WinBindLinks();
     StartSettings(instance);
     StartCdAccess();
     s32 clientW, clientH;

@@ -123,7 +123,14 @@ void SmsLoadGgArt();
 void SmsFreeBuffers();
 // The VDP's mode for the title: 4 in Mode 4, else a TMS9918 mode.
 u8 SmsVdpMode();
-extern void (*SmsModeChangedHook)();  // the VDP left or entered Mode 4: the shell refreshes its title
+
+// What the family reaches above it, bound once by the shell at start-up. The defaults: the
+// wide Game Gear layout of the normal DirectDraw picture, and no title to refresh.
+struct SmsHostLinks {
+    bool (*wideLayout)();   // the display shows the Game Gear's border art beside the picture
+    void (*modeChanged)();  // the VDP left or entered Mode 4: the shell refreshes its title
+};
+extern SmsHostLinks SmsHost;
 
 enum : u32 {
     SmsGameFlagRegion = 0x003,

@@ -7,12 +7,16 @@
 #include "cpu/z80/z80.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/input.h"
 #include "sms/sms.h"
 #include "sms/sms_internal.h"
 #include "sound/sound.h"
 
-void (*SmsModeChangedHook)() = nullptr;
+static bool wide_by_default() { return true; }
+static void no_title() {}
+SmsHostLinks SmsHost = {wide_by_default, no_title};
 
 namespace {
 
@@ -35,7 +39,7 @@ void decide_mode() {
     if (SmsForceMode4 == 1 || SmsModel != SmsModelMasterSystem || (r0 & 4)) {
         if (SmsVdp.mode != SmsVdpMode4) {
             SmsVdp.mode = SmsVdpMode4;
-            if (SmsModeChangedHook) SmsModeChangedHook();
+            SmsHost.modeChanged();
             SmsBuildTables();
             SmsVdpRefresh();
         }
@@ -50,7 +54,7 @@ void decide_mode() {
     } else {
         if (SmsVdp.mode == SmsVdpMode4) {
             SmsVdp.mode = SmsVdpModeText;
-            if (SmsModeChangedHook) SmsModeChangedHook();
+            SmsHost.modeChanged();
             TmsBuildTables();
             TmsReapplyRegisters();
         }
@@ -102,7 +106,7 @@ static void SmsDrawBorderLines() {
     const u32 lines = SmsState.activeLines == 192 ? 24 : 8;
     u8* const end = VdpLineBuffer + 240 * VdpLineSlotBytes;
     const bool gg = SmsModel == SmsModelGameGear;
-    const bool wide = !D3dActive && CurrentRenderMode == 0;
+    const bool wide = SmsHost.wideLayout();
     for (u32 i = 0; i < lines && VdpLinePtr + VdpLineSlotBytes <= end; i++) {
         u8* const pixels = VdpLinePtr + VdpLinePixels;
         u32 code;
@@ -122,7 +126,7 @@ static void SmsDrawBorderLines() {
 void SmsRunFrame() {
     if (!MdRomImage || !MdZ80Ram || !VdpVram) return;
     SmsState.ggArtCursor = SmsGgArtRow(0);
-    SmsSetWideLayout(!D3dActive && CurrentRenderMode == 0);
+    SmsSetWideLayout(SmsHost.wideLayout());
     VdpFrameWidth = 0x20;
     VdpLinePtr = VdpLineBuffer;
     VdpLineColorPtr = &VdpLineColors[0][0];

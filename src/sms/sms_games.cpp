@@ -2,7 +2,7 @@
 // EEPROM, the start-up skip, a region and other compatibility switches.
 #include "common/crc32.h"
 #include "md/md.h"
-#include "shell/core_services.h"
+#include "session/settings.h"
 #include "sms/sms.h"
 
 // Grouped by flags value, in the table's order.

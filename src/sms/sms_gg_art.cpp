@@ -4,7 +4,7 @@
 
 #include "common/zip/zip.h"
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
 #include "sms/sms.h"
 #include "sms/sms_internal.h"
 

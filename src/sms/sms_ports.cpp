@@ -2,7 +2,9 @@
 // with the pad, paddle and Light Phaser, the I/O control with its Japanese inversion,
 // the FM unit with its detection latch, and the Game Gear's own registers.
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/input.h"
 #include "sms/sms.h"
 #include "sound/sound.h"
 

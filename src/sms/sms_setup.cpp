@@ -8,7 +8,9 @@
 #include "cpu/z80/z80.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/messages.h"
 #include "sms/sms.h"
 #include "sms/sms_internal.h"
 #include "sound/sound.h"
@@ -90,8 +92,8 @@ int SmsInit(u8 region, u8 waveFormat, int reset) {
     SysFrameRate = region == CountryEurope ? 50 : 60;
     SmsBuildTables();
     CurrentWaveFormat = waveFormat;
-    SndRelease();
-    SndInit();
+    SndOutputHost.release();
+    SndOutputHost.init();
     MdInstallSoundLinks();
     const u32 rate = SndOutputRate(CurrentWaveFormat);
     const u32 clock = SysFrameRate == 50 ? 3546894 : 3579545;

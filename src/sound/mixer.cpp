@@ -2,6 +2,7 @@
 // and the merge into the frame's sample buffer; the chips' links to their machine and log.
 #include <cstring>
 #include "sound/mixer.h"
+#include "session/settings.h"
 #include "sound/psg.h"
 #include "sound/sound_internal.h"
 #include "sound/ym2612.h"
@@ -18,6 +19,16 @@ static u32 MixFmBuffer[2112];
 static const u32 no_machine_line = 0, no_machine_lines = 262;
 SndHostLinks SndHost = {&no_machine_line, &no_machine_lines};
 SndLogHooks SndLog;
+
+void SndSetSamplesPerFrame() {
+    SndSamplesPerFrame = SndOutputRate(CurrentWaveFormat) / (SysFrameRate ? SysFrameRate : 60);
+}
+static void no_ring_release() {}
+static int no_ring_init() {
+    SndSetSamplesPerFrame();
+    return 0;
+}
+SndOutputHostLinks SndOutputHost = {no_ring_release, no_ring_init, no_ring_release};
 
 namespace {
 

@@ -16,6 +16,19 @@ extern u32 MixFmRate;          // native rate of the active FM chip
 extern u32 MixResampleStep;    // (MixFmRate << 16) / output rate
 extern u32 MixFmFrameSamples;  // FM samples per frame
 
+// The sound output ring that a machine's power-on makes afresh for its rate, and that the
+// recorders silence before a long pause: the shell's SndRelease, SndInit and SndSilence,
+// bound at start-up. The defaults make no ring; init only sets SndSamplesPerFrame and
+// returns 0 (no sound).
+struct SndOutputHostLinks {
+    void (*release)();
+    int (*init)();
+    void (*silence)();
+};
+extern SndOutputHostLinks SndOutputHost;
+// SndSamplesPerFrame for CurrentWaveFormat and SysFrameRate (60 while none is set).
+void SndSetSamplesPerFrame();
+
 // Pair 0 for selector 0, pair 1 for any other; the filters' history is kept.
 void SndSetFilterCoefficients(u8 pair, float f1, float f2);
 

@@ -2,7 +2,10 @@
 // configuration, and small arithmetic helpers.
 #pragma once
 #include "common/types.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/input.h"
+#include "session/messages.h"
 #include "sound/sound.h"  // SndHost, SndLog
 
 // Line index for the per-line target tables; a line past the table reads the frame's end.

@@ -2,8 +2,9 @@
 // clear-on-change, bounded target writes) and the Normal, Double and Scanlines layouts.
 #include <cstring>
 
-#include "shell/core_services.h"
+#include "session/session.h"
 #include "video/convert_internal.h"
+#include "video/display_settings.h"
 
 typedef u32 __attribute__((may_alias)) VidWord;
 

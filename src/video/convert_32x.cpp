@@ -4,7 +4,8 @@
 
 #include "common/endian.h"
 #include "mars/mars.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "video/convert_internal.h"
 
 u16 Vid32xMdLine[320];

@@ -3,7 +3,7 @@
 // of its work on that picture. The bytes the picture was converted from are kept, so a line
 // is copied only where its bytes are those bytes and the colours they name are those it was
 // converted with: whatever the renderer wrote, the result is the pixel-by-pixel conversion.
-#include "shell/core_services.h"
+#include "session/session.h"
 #include "sms/sms.h"
 #include "video/convert_internal.h"
 

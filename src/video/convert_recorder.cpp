@@ -1,9 +1,9 @@
 // The normal-size RGB555 render of the current frame for the AVI recorder and screenshots.
 #include <cstring>
 
-#include "media/screenshot.h"
-#include "shell/core_services.h"
+#include "session/session.h"
 #include "video/convert_internal.h"
+#include "video/display_settings.h"
 
 // The frame's colour state, put back after the render so the present of the same
 // frame (before or after) sees what the machine left. Applying a line's record changes
@@ -61,6 +61,3 @@ void VidRenderFrameRgb555(void* dst, s32* width, s32* height) {
     if (width) *width = static_cast<s32>(8 * VdpFrameWidth);
     if (height) *height = h;
 }
-
-// The recorders' link to this render (media/screenshot.h), bound before any code runs.
-void (*ShotRenderFrame)(void* dst, s32* width, s32* height) = VidRenderFrameRgb555;

@@ -124,7 +124,6 @@ void D3dSetQuad(D3dQuad* q, float x0, float y0, float x1, float y1, float u0, fl
 struct D3dPresentHooks {
     u8 (*pluginScale)();         // the scale the selected render plug-in wants
     s32 (*pluginOutput)();       // PluginRunOutput into VidTargetBits
-    void (*shotTake)();          // ShotTake, after a drawn scene
     void (*checkDisplayMenu)();  // WinCheckDisplayMenu
 };
 extern D3dPresentHooks D3dPresentHook;
@@ -150,6 +149,7 @@ struct D3dPresentBackend {
     void (*failStep)(u8 code);  // a silent set-up failure's code, ORed into DebugFlags[0]
 };
 extern D3dPresentBackend D3dBackend;
+extern const D3dPresentBackend D3dWin32Backend;  // the Windows program's (d3d_win32.cpp)
 // The Direct3D path of VidPresentFrame: fill the textures, draw the scene, present.
 void D3dDisplayPresentFrame();
 // Lines cut at the top and at the bottom of a 60 Hz picture with DNTSCAspect (0: none);
@@ -191,6 +191,7 @@ struct VidExpertHooks {
     void (*postCommand)(u32 command);
 };
 extern VidExpertHooks VidExpertModeHooks;
+extern const VidExpertHooks VidWin32ExpertHooks;  // the Windows program's (d3d_modes_win32.cpp)
 // Expert auto-switching in effect (UseExpertModes & UseAutoSwitching).
 bool VidExpertAutoSwitching();
 // The stored entry of an index 0..3 (Mode256x240, Mode256x480, Mode320x240, Mode320x480).
@@ -242,6 +243,7 @@ struct VidDwmHooks {
     int (*setPresentRate)(u32 rate);     // DwmSetPresentParameters for the main window; 0 on failure
 };
 extern VidDwmHooks VidDwmApi;
+extern const VidDwmHooks VidWin32DwmHooks;  // the Windows program's (d3d_modes_win32.cpp)
 // At start-up (not with VistaAeroIgnore), once per main-loop pass (sends the frame rate when
 // it changed), when composition changed (forget the rate), at exit.
 void VidDwmInit();

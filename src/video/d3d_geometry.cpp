@@ -2,7 +2,7 @@
 // quad, the scanline overlay and the TV passes, all as vertex arrays updated in place.
 #include "video/d3d.h"
 
-#include "shell/core_services.h"
+#include "video/display_settings.h"
 
 u16 D3dMainTexWidth = 0;
 u16 D3dFilterTexWidth = 0;

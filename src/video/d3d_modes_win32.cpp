@@ -2,7 +2,7 @@
 // loaded at run time, and the clock and window the expert modes use.
 #include "video/ddraw_win32.h"
 
-#include "shell/core_services.h"
+#include "session/session.h"
 #include "video/d3d.h"
 
 // ---- Display modes
@@ -146,9 +146,8 @@ void PostToMainWindow(u32 command) {
     if (WinMainWindow) PostMessageA((HWND)WinMainWindow, WM_COMMAND, command, 0);
 }
 
-// Bound before WinMain runs; the hook records themselves are constant-initialised.
-const bool hooks_bound =
-    (VidExpertModeHooks = VidExpertHooks{PerformanceCounter, PerformanceFrequency, PostToMainWindow},
-     VidDwmApi = VidDwmHooks{DwmOpen, DwmClose, DwmCompositionEnabled, DwmSetPresentRate}, true);
-
 }  // namespace
+
+// The Windows program binds them at start-up (shell/links.h).
+const VidExpertHooks VidWin32ExpertHooks = {PerformanceCounter, PerformanceFrequency, PostToMainWindow};
+const VidDwmHooks VidWin32DwmHooks = {DwmOpen, DwmClose, DwmCompositionEnabled, DwmSetPresentRate};

@@ -6,12 +6,16 @@
 
 #include "mcd/mcd.h"
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/input.h"
+#include "session/messages.h"
 #include "video/video.h"
+#include "video/display_settings.h"
 
 D3dQuad D3dOsdQuads[D3dMaxOsdQuads];
 u8 D3dFpsDigitIndex[D3dFpsDigits] = {0, 0, 0, 0, 0};
-D3dPresentHooks D3dPresentHook = {nullptr, nullptr, nullptr, nullptr};
+D3dPresentHooks D3dPresentHook = {nullptr, nullptr, nullptr};
 
 static const float kTex = 1.0f / 256.0f;
 

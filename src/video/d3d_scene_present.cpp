@@ -3,10 +3,11 @@
 // the icon texture are refreshed, and the scene is drawn and shown. While paused the
 // scene is still drawn every call, so messages keep expiring.
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
 #include "video/d3d.h"
 #include "video/noise.h"
 #include "video/video.h"
+#include "video/display_settings.h"
 
 D3dPresentBackend D3dBackend = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
@@ -118,7 +119,7 @@ void D3dDisplayPresentFrame() {
     shown.top += crop;
     shown.bottom -= crop;
     if (D3dBackend.renderFrame && D3dBackend.renderFrame(shown)) {
-        if (D3dPresentHook.shotTake) D3dPresentHook.shotTake();
+        VidHost.shotTake();
         if (D3dBackend.present) D3dBackend.present();
     }
     VidAdvancePause();

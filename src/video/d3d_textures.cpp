@@ -1,9 +1,10 @@
 // The five textures of the Direct3D display, made through the back end: the main texture
 // (320 x 480 or 512 x 512), the TV render target of the same size, the filter texture for
 // plug-ins, the scanline mask and the icon texture with the OSD's pictures.
-#include "shell/core_services.h"
+#include "session/session.h"
 #include "video/d3d.h"
 #include "video/video.h"
+#include "video/display_settings.h"
 
 u8 D3dMainTexFormat = D3dTexFormatRgb565;
 

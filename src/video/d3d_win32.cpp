@@ -8,12 +8,13 @@
 #include <cstring>
 
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
 #include "video/d3d.h"
 #include "video/display.h"
 #include "video/noise.h"
 #include "video/present.h"
 #include "video/video.h"
+#include "video/display_settings.h"
 
 LPDIRECT3D7 D3dObject = nullptr;
 LPDIRECT3DDEVICE7 D3dDevice = nullptr;
@@ -505,10 +506,8 @@ int BackendCreate(u8 id, s32 width, s32 height, u8 format, bool managed) {
 }
 void BackendRelease(u8 id) { Release(*SlotOf(id)); }
 
-// Bound before WinMain runs; the record itself is constant-initialised.
-const bool backend_bound =
-    (D3dBackend = D3dPresentBackend{BackendLock, BackendUnlock, BackendCreate, BackendRelease, D3dRenderFrame,
-                                    DdrawPresent, SetDebugStep},
-     true);
-
 }  // namespace
+
+// The Windows program binds it at start-up (shell/links.h).
+const D3dPresentBackend D3dWin32Backend = {BackendLock,    BackendUnlock, BackendCreate, BackendRelease,
+                                           D3dRenderFrame, DdrawPresent,  SetDebugStep};

@@ -4,12 +4,14 @@
 
 #include <cstdio>
 
-#include "media/screenshot.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/messages.h"
 #include "video/d3d.h"
 #include "video/display.h"
 #include "video/present.h"
 #include "video/video.h"
+#include "video/display_settings.h"
 
 static void* const no_menu = nullptr;
 DdrawWindowLinks DdrawWindow = {nullptr, nullptr, nullptr, &no_menu};
@@ -389,7 +391,7 @@ void WinClearScreen() {
 }
 
 void VidPresentFrame() {
-    ShotPrepare();
+    VidHost.shotPrepare();
     if (D3dActive) {
         D3dDisplayPresentFrame();
         return;
@@ -406,7 +408,7 @@ void VidPresentFrame() {
     }
     // A plug-in drew the 640 x 480 picture; the shot takes what is then presented.
     if (VidDirectDrawPluginPath()) VidShowPicture({0, 0, 640, 480});
-    ShotTake();
+    VidHost.shotTake();
     DdrawPresent();
     VidAdvancePause();
 }

@@ -2,7 +2,8 @@
 // is presented smoothly; a refused call is tried again on the next pass.
 #include "video/d3d.h"
 
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "video/display_settings.h"
 
 VidDwmHooks VidDwmApi = {nullptr, nullptr, nullptr, nullptr};
 bool VidDwmLoaded = false;

@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "video/display_settings.h"
 
 VidExpertState VidExpert = {};
 VidExpertHooks VidExpertModeHooks = {nullptr, nullptr, nullptr};

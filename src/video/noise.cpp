@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
 #include "video/video.h"
+#include "video/display_settings.h"
 
 u8* VidNoiseData = nullptr;
 u16 VidGreyRamps[2][32];

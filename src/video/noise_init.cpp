@@ -1,7 +1,9 @@
 // The no-machine state's initialisation (kept apart from the drawing, which needs nothing
 // of the shell).
 #include "common/zip/zip.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "sound/mixer.h"
 #include "video/noise.h"
 #include "video/present.h"
 
@@ -25,7 +27,7 @@ int VidStaticInit(u8 country, u8 waveFormat, int) {
         SysFrameRate = 50;
     CurrentCountry = country;
     CurrentWaveFormat = waveFormat;
-    SndRelease();
-    SndInit();
+    SndOutputHost.release();
+    SndOutputHost.init();
     return 1;
 }

@@ -4,8 +4,11 @@
 #include <cstring>
 
 #include "common/strfmt.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/messages.h"
 #include "video/osd_internal.h"
+#include "video/display_settings.h"
 
 u8 OsdMessageBitmap[OsdMessageRows][OsdMessageWidth];
 u8 OsdStatusBitmap[OsdStatusRows][OsdMessageWidth];
@@ -101,7 +104,7 @@ static void OsdScrollMessages() {
     memset(OsdMessageBitmap[54], 0, 10 * OsdMessageWidth);
 }
 
-static void OsdRenderMessage(const char* text) {
+void OsdShowMessage(const char* text) {
     OsdScrollMessages();
     OsdDrawTextAuto(text, reinterpret_cast<u8*>(OsdMessageBitmap), OsdMessageWidth, 63, 54);
     OsdMessageTimer = static_cast<u8>(0x80 | (CurrentCountry == CountryEurope ? 100 : 120));
@@ -110,21 +113,6 @@ static void OsdRenderMessage(const char* text) {
 static void OsdRenderStatus(const char* text) {
     memset(OsdStatusBitmap, 0, sizeof OsdStatusBitmap);
     OsdDrawTextAuto(text, reinterpret_cast<u8*>(OsdStatusBitmap), OsdMessageWidth, OsdStatusRows, 0);
-}
-
-// A text longer than the buffer is cut there, then at 64 characters.
-static void OsdFormat(char* out, const char* format, va_list args) {
-    StrFormatV(out, 512, format, args);
-    out[OsdMaxChars] = 0;
-}
-
-void OsdMessage(const char* format, ...) {
-    char text[512];
-    va_list args;
-    va_start(args, format);
-    OsdFormat(text, format, args);
-    va_end(args);
-    OsdRenderMessage(text);
 }
 
 void OsdStatus(const char* format, ...) {

@@ -3,8 +3,9 @@
 #include <cstring>
 
 #include "mcd/mcd.h"
-#include "shell/core_services.h"
+#include "session/session.h"
 #include "video/osd_internal.h"
+#include "video/display_settings.h"
 
 namespace {
 

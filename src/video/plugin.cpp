@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/messages.h"
 #include "video/d3d.h"
 #include "video/video.h"
+#include "video/display_settings.h"
 
 #if defined(__i386__) || defined(__x86_64__)
 #include <cpuid.h>

@@ -1,8 +1,8 @@
 #include "video/present.h"
 
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "video/video.h"
 
-u8 VidPixelFormat = VidPixelFormatRgb565;
 u8 VidSurfaceFormat = VidPixelFormatRgb565;
 u8 D3dActive = 0;
 u8 D3dPluginFrame = 0;
@@ -13,6 +13,10 @@ u16 VidScratchFrame[VidScratchFrameLines * VidScratchFrameWidth];
 u8 VidDisplayReady = 0;
 u8 VidRepaintPresent = 0;
 u8 VidDesktopChanged = 0;
+u8 ShotRequest = 0;
+
+static void no_shot() {}
+VidHostLinks VidHost = {no_shot, no_shot};
 
 bool VidFrameToConvert() { return WinPauseState < WinPausePaused || WinStepFrame != 0; }
 

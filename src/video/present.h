@@ -2,7 +2,10 @@
 // code of the machines meet, and the per-frame presentation.
 #pragma once
 #include "common/types.h"
-#include "shell/core_services.h"  // VidPixelFormat, D3dActive
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/input.h"
+#include "session/messages.h"
 
 struct VidRect {
     s32 left, top, right, bottom;
@@ -23,8 +26,9 @@ struct VidTarget {
     bool direct3d;
 };
 
-// VidPixelFormat (the 16-bit layout every colour converter produces) and D3dActive:
-// core_services.h, for the machines read them too.
+// VidPixelFormat, the 16-bit layout every colour converter produces: session/session.h, for
+// the machines read it too.
+extern u8 D3dActive;           // 1 while the Direct3D display presents (the display set-up sets it)
 extern u8 VidSurfaceFormat;    // the display target's format (textures may be ARGB1555: 2)
 extern u8 D3dPluginFrame;      // 1 when the current Direct3D frame went through a render plug-in
 extern u8 VidDisplayReady;     // 1 while a display is up; display commands are ignored otherwise

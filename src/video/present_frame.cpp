@@ -1,10 +1,11 @@
 #include "mcd/mcd.h"
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
 #include "video/noise.h"
 #include "video/plugin.h"
 #include "video/present.h"
 #include "video/video.h"
+#include "video/display_settings.h"
 
 bool VidDirectDrawPluginPath() {
     return CurrentRenderMode >= VidRenderModePlugin && VdpInterlace == 0 && SysMachine != MachineNone;

@@ -2,7 +2,6 @@
 // target in every render mode, the recorder render, and the on-screen display.
 #pragma once
 #include "common/types.h"
-#include "media/screenshot.h"  // ShotRequest: the texts stay out of a pending shot
 
 // The display globals (VidPixelFormat, VidTargetBits, VidTargetPitch, VidSourceRect,
 // VidScratchFrame, D3dActive, ...) and the presentation live beside the display code.
@@ -73,6 +72,19 @@ bool VidApplyLineColors(u8 format);
 // tables and records as the machine left them, so the present of the same frame is unchanged.
 void VidRenderFrameRgb555(void* dst, s32* width, s32* height);
 
+// The countdown of a requested screenshot (the shell's command sets it, media's ShotTake
+// steps it after each presented frame); the display leaves its texts out of the picture
+// while it is set.
+extern u8 ShotRequest;
+
+// What the display reaches above it, bound once by the shell at start-up. The defaults do
+// nothing: a runner's or test's present takes no shot.
+struct VidHostLinks {
+    void (*shotPrepare)();  // ShotPrepare (media/screenshot.h): a present begins
+    void (*shotTake)();     // ShotTake: its frame is ready to be shown
+};
+extern VidHostLinks VidHost;
+
 // ---- On-screen display ----
 
 enum {
@@ -112,7 +124,9 @@ void OsdFreePictures();
 // Non-zero while the netplay chat line is open; the status line is shown while it is set.
 extern u32 NetChatOpen;
 
-// OsdMessage, the messages of every layer: core_services.h.
+// OsdMessage, the messages of every layer, formats them (session/messages.h) and shows them
+// here: the text scrolls in at the bottom and stays for about two seconds.
+void OsdShowMessage(const char* text);
 void OsdStatus(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // rate in 1/320 frames per second. Formats OsdFpsText ("%3d.%d", at most 999.0); under
 // DirectDraw also renders it into OsdFpsBitmap (the Direct3D scene reads OsdFpsText).

@@ -10,7 +10,7 @@
 #include "md/md.h"
 #include "md/vdp/vdp.h"
 #include "shell/config.h"
-#include "shell/input.h"
+#include "session/input.h"
 #include "video/present.h"
 
 struct MarsMachine : ::testing::Test {

@@ -14,7 +14,10 @@
 #include "mcd/mcd_cdd.h"
 #include "mcd/mcd_disc.h"
 #include "shell/config.h"
-#include "shell/core_services.h"
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "sound/mixer.h"
 
 namespace {

@@ -8,7 +8,10 @@
 #include "mcd/mcd.h"
 #include "mcd/mcd_pcm.h"
 #include "md/md.h"
-#include "shell/core_services.h"
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "sound/mixer.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "cpu/z80/z80.h"
 #include "md/md.h"
 #include "shell/config.h"
-#include "shell/input.h"
+#include "session/input.h"
 
 struct MdMachine : ::testing::Test {
     void SetUp() override {

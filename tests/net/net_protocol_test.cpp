@@ -8,8 +8,11 @@
 #include "net/net.h"
 #include "net_fake.h"
 #include "shell/config.h"
-#include "shell/core_services.h"
-#include "shell/input.h"
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/input.h"
 
 namespace {
 

@@ -219,12 +219,15 @@ TEST_F(FrameTest, GameGearBorderFollowsThePictureRows) {
         u8 wide;
     };
     const Case cases[] = {{0, 0x80, 1}, {0, 0xC0, 1}, {0, 0xC0, 0}, {2, 0xC8, 1}};
+    const SmsHostLinks saved = SmsHost;
+    static bool wide;
+    SmsHost.wideLayout = [] { return wide; };
     for (const Case& c : cases) {
         Start(1, c.region);
         ASSERT_NE(SmsGgArtBuffer, nullptr);
         for (u32 row = 0; row < 240; row++)
             memset(SmsGgArtBuffer + SmsGgArtHeader + row * 320, 0x20 | (row & 31), 320);
-        D3dActive = c.wide ? 0 : 1;
+        wide = c.wide;
         VdpRegs[0] = 0x06;
         VdpRegs[1] = c.r1;
         SmsRunFrame();
@@ -234,7 +237,7 @@ TEST_F(FrameTest, GameGearBorderFollowsThePictureRows) {
             EXPECT_EQ(record[VdpLinePixels], 0x20 | (line & 31)) << (int)c.r1 << " line " << line;
         }
     }
-    D3dActive = 0;
+    SmsHost = saved;
 }
 
 // The FM unit sounds once the game wrote its detection port and an address, and not while

@@ -4,7 +4,7 @@
 #include "mcd/mcd.h"
 #include "md/vdp/vdp.h"
 #include "shell/config.h"
-#include "shell/input.h"
+#include "session/input.h"
 #include "shell/input_devices.h"
 #include "shell/sys.h"
 #include "video/d3d.h"

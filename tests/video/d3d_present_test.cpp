@@ -69,7 +69,10 @@ class D3dPresent : public testing::Test {
         fake = FakeBackend();
         D3dBackend = {FakeLock, FakeUnlock, FakeCreate, FakeRelease, FakeRender, FakePresent, nullptr};
         D3dMainTexWidth = 320;
-        D3dPresentHook = {nullptr, nullptr, FakeShot, FakeMenu};
+        D3dPresentHook = {nullptr, nullptr, FakeMenu};
+        savedHost = VidHost;
+        OsdHost.show = OsdShowMessage;
+        VidHost.shotTake = FakeShot;
         VidDisplayReady = 1;
         D3dActive = 1;
         D3dDisplayWidth = 640;
@@ -91,7 +94,8 @@ class D3dPresent : public testing::Test {
     }
     void TearDown() override {
         D3dBackend = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-        D3dPresentHook = {nullptr, nullptr, nullptr, nullptr};
+        D3dPresentHook = {nullptr, nullptr, nullptr};
+        VidHost = savedHost;
         VidDisplayReady = 0;
         D3dActive = 0;
         SysMachine = MachineNone;
@@ -103,6 +107,7 @@ class D3dPresent : public testing::Test {
         DNTSCAspect = 0;
         VidTargetBits = nullptr;
     }
+    VidHostLinks savedHost;
 };
 
 TEST_F(D3dPresent, MainPathLocksTheFrameRowsAndShowsTheScene) {

@@ -20,6 +20,7 @@ class OsdTest : public ::testing::Test {
     s32 pitchPixels = 640;
 
     void SetUp() override {
+        OsdHost.show = OsdShowMessage;
         D3dActive = 0;
         D3dDisplayWidth = 0;
         CurrentRenderMode = VidRenderModeNormal;

@@ -307,7 +307,7 @@ class PluginLoad : public testing::Test {
     void TearDown() override {
         PluginUnloadAll();
         PluginLoader = {nullptr, nullptr, nullptr, nullptr};
-        D3dPresentHook = {nullptr, nullptr, nullptr, nullptr};
+        D3dPresentHook = {nullptr, nullptr, nullptr};
     }
 };
 

@@ -8,7 +8,10 @@
 
 #include "net/net.h"
 #include "shell/config.h"
-#include "shell/core_services.h"
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
 
 namespace {
 

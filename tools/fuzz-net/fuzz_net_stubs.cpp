@@ -2,7 +2,7 @@
 // the netplay sources, the settings and the session flags alone.
 #include "common/types.h"
 #include "net/net.h"
-#include "shell/input.h"
+#include "session/input.h"
 
 u32 RomCrc32;
 void OsdMessage(const char*, ...) {}

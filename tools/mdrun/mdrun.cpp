@@ -26,7 +26,8 @@
 #include "mdrun_options.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
-#include "shell/input.h"
+#include "shell/links.h"
+#include "session/input.h"
 #include "shell/machine.h"
 #include "shell/open_file.h"
 #include "shell/sram_files.h"
@@ -413,6 +414,7 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
+    ShellBindLinks();
     if (!start_machine(o)) return 1;
     const int status = run_machine(o);
     // On every exit, a refusal's too: the disc's worker thread ends before the runner does,

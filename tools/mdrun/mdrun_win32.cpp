@@ -8,8 +8,10 @@
 #include "common/strfmt.h"
 #include "mdrun_files.h"
 #include "shell/core_services.h"
-
-void* WinInstance = nullptr;
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
 
 bool FileDialogSave(const FileDialog&, char*, size_t) { return false; }
 bool FileDialogOpen(const FileDialog&, char*, size_t) { return false; }

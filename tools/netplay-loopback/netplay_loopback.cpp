@@ -25,8 +25,11 @@
 #include "net/net.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
-#include "shell/core_services.h"
-#include "shell/input.h"
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
+#include "session/input.h"
 #include "shell/sram_files.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "mcd/disc/cd_disc.h"
 #include "mcd/disc/cd_ioctl.h"
 #include "mcd/disc/cd_scsi.h"
-#include "shell/core_services.h"
+#include "session/settings.h"
 
 typedef DWORD(__cdecl* SupportInfoProc)();
 typedef DWORD(__cdecl* SendCommandProc)(void* request);

@@ -8,7 +8,7 @@
 #include "mcd/disc/cd_ioctl.h"
 #include "mcd/disc/cd_worker.h"
 #include "mcd/mcd.h"
-#include "shell/core_services.h"
+#include "session/settings.h"
 
 alignas(256) u8 CdSectorBuffer[CdSlotBytes];
 u8 CdSectorReady = 0;

@@ -9,7 +9,7 @@
 #include "common/strfmt.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/disc/cd_track_list_internal.h"
-#include "shell/core_services.h"  // OsdMaxChars
+#include "session/messages.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "mcd/mcd.h"
 #include "mcd/mcd_disc.h"
 #include "md/md.h"
-#include "shell/core_services.h"
 
 // The track-list branch of the insertion.
 static void CdTrackListInsert() {

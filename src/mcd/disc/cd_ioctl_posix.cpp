@@ -3,7 +3,7 @@
 #include "mcd/disc/cd_disc.h"
 #include "mcd/disc/cd_ioctl.h"
 #include "mcd/disc/cd_scsi.h"
-#include "shell/core_services.h"
+#include "session/settings.h"
 
 volatile u8 AspiBusy = 0;
 

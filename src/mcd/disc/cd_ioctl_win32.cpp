@@ -8,7 +8,7 @@
 #include "mcd/disc/cd_ioctl.h"
 #include "mcd/disc/cd_scsi.h"
 #include "mcd/mcd.h"
-#include "shell/core_services.h"
+#include "session/messages.h"
 
 HANDLE CdIoctlHandle = INVALID_HANDLE_VALUE;
 

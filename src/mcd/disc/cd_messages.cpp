@@ -8,7 +8,7 @@
 
 #include "common/strfmt.h"
 #include "mcd/disc/cd_disc.h"
-#include "shell/core_services.h"
+#include "session/messages.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include "mcd/disc/cd_ioctl.h"
 #include "mcd/mcd_cdd.h"
 #include "mcd/mcd_disc.h"
-#include "shell/core_services.h"
+#include "session/settings.h"
+#include "session/messages.h"
 
 char CdDriveList[CdDriveListMax][CdDriveNameSize] = {"X:X:X None"};
 u8 CdDriveCount = 1;

@@ -10,7 +10,8 @@
 #include "mcd/disc/cd_track_list_internal.h"
 #include "mcd/mcd.h"
 #include "mcd/mcd_disc.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/messages.h"
 
 u8 CdSource = CdSourceDrive;
 CdTrackListRecord CdTrackList = {0, -1, 0, 1, -1, {}};

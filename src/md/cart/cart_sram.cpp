@@ -1,7 +1,7 @@
 // Battery RAM in the 0x200000-0x20FFFF window, its enable register, and the
 // same window as the 32X's ROM bank 2 shows it.
 #include "md/md.h"
-#include "shell/core_services.h"
+#include "session/settings.h"
 
 u8 SramBuffer[SramBufferSize];
 u8 SramKind;

@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "md/md.h"
-#include "shell/core_services.h"
+#include "session/settings.h"
+#include "session/input.h"
 
 u8 MdIoRegs[32];
 u8 MdIoSixButtonPhase[5];

@@ -4,7 +4,7 @@
 #include "md/io/md_io_internal.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/input.h"
 
 void MdIoClearHvLatch() { VdpHvLatched = 0; }
 

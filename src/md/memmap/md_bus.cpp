@@ -7,7 +7,8 @@
 #include "md/pico/pico.h"
 #include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "sound/ym2612.h"
 
 // No adapter until the 32X links its own: all ones, no writes, nothing over the cartridge.

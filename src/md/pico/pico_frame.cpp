@@ -1,7 +1,7 @@
 // The Pico's frame and its page and pen-mode buttons.
 #include "md/md_internal.h"
 #include "md/pico/pico.h"
-#include "shell/core_services.h"
+#include "session/input.h"
 
 namespace {
 

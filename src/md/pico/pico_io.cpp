@@ -2,7 +2,8 @@
 // and the signature that switches a Mega Drive program into Pico mode.
 #include "md/md.h"
 #include "md/pico/pico.h"
-#include "shell/core_services.h"
+#include "session/session.h"
+#include "session/input.h"
 
 u8 PicoPage;
 u8 PicoPenMode;

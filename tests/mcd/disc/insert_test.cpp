@@ -13,6 +13,7 @@
 #include "md/md.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
+#include "shell/links.h"
 #include "shell/sram_files.h"
 #include "shell/sys.h"
 #include "mcd/disc/cd_scsi.h"
@@ -23,6 +24,7 @@ void NoBox(const char*, const char*) {}
 
 struct CdInsert : DiscFolder {
     void SetUp() override {
+        ShellBindLinks();
         DiscFolder::SetUp();
         StrCopy(BRMFiles, sizeof BRMFiles, dir.substr(0, dir.size() - 1).c_str());
         BRMPerGame = 0;

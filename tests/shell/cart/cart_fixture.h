@@ -13,6 +13,7 @@
 #include "md/md.h"
 #include "shell/cart_load.h"
 #include "shell/config.h"
+#include "shell/links.h"
 #include "shell/machine.h"
 #include "shell/sound_ring.h"
 #include "shell/sound_ring_internal.h"
@@ -131,6 +132,7 @@ struct CartFixture : ::testing::Test {
     ScratchFolder scratch{"play"};
     const std::string& dir = scratch.path;
     void SetUp() override {
+        ShellBindLinks();
         SndFakeAvailable = true;
         CfgSetDefaults();
         SoundDisabled = 0;

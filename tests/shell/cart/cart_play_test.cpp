@@ -4,7 +4,7 @@
 #include "cart_fixture.h"
 #include "common/crc32.h"
 #include "md/vdp/vdp.h"
-#include "shell/input.h"
+#include "session/input.h"
 #include "shell/input_devices.h"
 #include "shell/open_file.h"
 #include "shell/pad_map.h"

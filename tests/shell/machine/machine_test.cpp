@@ -11,6 +11,7 @@
 #include "mcd/mcd.h"
 #include "md/md.h"
 #include "shell/config.h"
+#include "shell/links.h"
 #include "shell/machine.h"
 #include "sms/sms.h"
 #include "shell/sound_ring.h"
@@ -28,6 +29,7 @@ struct MachineFixture : ::testing::Test {
     // A Mega-CD's power-off saves its backup RAM: into a folder of the test's own.
     ScratchFolder scratch{"machine"};
     void SetUp() override {
+        ShellBindLinks();
         ASSERT_FALSE(scratch.path.empty());
         snprintf(SRMFiles, sizeof SRMFiles, "%s/", scratch.path.c_str());
         snprintf(SxMFiles, sizeof SxMFiles, "%s/", scratch.path.c_str());
@@ -178,6 +180,26 @@ TEST_F(MachineFixture, MegaDrivePowerOffFreesEverything) {
     EXPECT_EQ(WinStepFrame, 0);
     EXPECT_EQ(PicoPresence, 0);
     EXPECT_EQ(VidClearMode, 0x7F);
+}
+
+// The Game Gear's border art stands beside its picture only in DirectDraw's normal mode.
+TEST(ShellLinks, GameGearLayoutFollowsTheDisplay) {
+    ShellBindLinks();
+    struct Case {
+        u8 d3d, mode;
+        bool wide;
+    };
+    const Case cases[] = {{0, VidRenderModeNormal, true},
+                          {0, VidRenderModeDouble, false},
+                          {0, VidRenderModeScanlines, false},
+                          {1, VidRenderModeNormal, false}};
+    for (const Case& c : cases) {
+        D3dActive = c.d3d;
+        CurrentRenderMode = c.mode;
+        EXPECT_EQ(SmsHost.wideLayout(), c.wide) << (int)c.d3d << " " << (int)c.mode;
+    }
+    D3dActive = 0;
+    CurrentRenderMode = VidRenderModeNormal;
 }
 
 }  // namespace

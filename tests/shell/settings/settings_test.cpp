@@ -4,7 +4,10 @@
 #include <string>
 
 #include "shell/config.h"
-#include "shell/core_services.h"
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "shell/settings.h"
 
 namespace {

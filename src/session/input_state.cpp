@@ -1,4 +1,4 @@
-#include "shell/input.h"
+#include "session/input.h"
 
 #include <cstring>
 
@@ -9,6 +9,8 @@ u8 InpPadState[InpSlotCount][2] = {
 s32 InpPointerX = 0;
 s32 InpPointerY = 0;
 u8 InpPointerButton = 0;
+u8 InpMouseCaptured = 0;
+u8 InpSmsPaddle[2];
 
 void InpResetState() {
     memset(InpPadState, 0xFF, sizeof(InpPadState));

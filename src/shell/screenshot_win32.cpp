@@ -1,15 +1,13 @@
-// The displayed picture for screenshots, read from the back surface through GDI, and the
-// presentation's screenshot hook.
+// The displayed picture for screenshots, read from the back surface through GDI.
 #include <windows.h>
 #include <cstdlib>
 
 #include "media/screenshot.h"
-#include "video/d3d.h"
+#include "shell/links.h"
+#include "video/video.h"
 #include "video/ddraw_win32.h"
 
-namespace {
-
-bool CaptureDisplay(ShotPicture* picture) {
+bool ShotWin32CaptureDisplay(ShotPicture* picture) {
     if (!DdrawBack) return false;
     s32 w, h;
     ShotDisplaySize(&w, &h);
@@ -50,8 +48,3 @@ bool CaptureDisplay(ShotPicture* picture) {
     picture->height = h;
     return true;
 }
-
-// Bound before WinMain runs.
-const bool shot_bound = (ShotCaptureDisplay = CaptureDisplay, D3dPresentHook.shotTake = ShotTake, true);
-
-}  // namespace
