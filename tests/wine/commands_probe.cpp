@@ -71,26 +71,31 @@ static BOOL CALLBACK CloseBox(HWND w, LPARAM param) {
     return TRUE;
 }
 
-// Waits until the window procedure is free again, answering whatever it opened.
+// Under load wine can take many seconds to open or close a dialog, and the program as long to
+// restore its display after one: the probe waits for what it checks, up to these limits.
+const ULONGLONG kSettleLimitMs = 300000;
+const ULONGLONG kDialogLimitMs = 120000;
+
+// Whether the window procedure answers within a second; a busy one is given the whole
+// second, not taken for hung.
+static bool Answers(HWND main) {
+    DWORD_PTR r;
+    return SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &r) != 0;
+}
+
+// Waits until the window procedure is free again with no box of the program open, answering
+// whatever it opened; -1 when it stays busy past the limit.
 static int Settle(HWND main, DWORD pid, wchar_t* title, size_t titleSize) {
     int closed = 0;
     title[0] = 0;
     title[titleSize - 1] = 0;
-    // Generous: under load wine can take many seconds to open a dialog.
-    for (int tries = 0; tries < 60; tries++) {
-        DWORD_PTR r;
-        if (SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &r)) {
-            // Nested boxes answer WM_NULL from their own loop: look for them anyway.
-            Boxes b = {pid, main, 0, {0}};
-            EnumWindows(CloseBox, (LPARAM)&b);
-            if (!b.closed) return closed;
-            closed += b.closed;
-            wcsncpy(title, b.title, titleSize - 1);
-            Sleep(200);
-            continue;
-        }
+    for (const ULONGLONG end = GetTickCount64() + kSettleLimitMs; GetTickCount64() < end;) {
+        // A box's own loop answers for the window too: it is looked for either way, and
+        // the window must answer once it is gone.
+        const bool answered = Answers(main);
         Boxes b = {pid, main, 0, {0}};
         EnumWindows(CloseBox, (LPARAM)&b);
+        if (answered && !b.closed) return closed;
         closed += b.closed;
         if (b.closed) wcsncpy(title, b.title, titleSize - 1);
         Sleep(200);
@@ -120,7 +125,7 @@ static int Record(HWND main, unsigned id, const char* path) {
     GetWindowThreadProcessId(main, &pid);
     PostMessageA(main, WM_COMMAND, id, 0);
     Dialog d = {pid, main, nullptr};
-    for (int i = 0; i < 100 && !d.found; i++) {
+    for (const ULONGLONG end = GetTickCount64() + kDialogLimitMs; !d.found && GetTickCount64() < end;) {
         Sleep(100);
         EnumWindows(FindDialog, (LPARAM)&d);
     }
@@ -142,13 +147,12 @@ static int Record(HWND main, unsigned id, const char* path) {
         if (edit) SetWindowTextA(edit, path);
     }
     PostMessageA(d.found, WM_COMMAND, IDOK, 0);
-    for (int i = 0; i < 100; i++) {
+    for (const ULONGLONG end = GetTickCount64() + kDialogLimitMs; GetTickCount64() < end;) {
         Sleep(100);
         if (!IsWindow(d.found) || !IsWindowVisible(d.found)) {
             // The command ends once the window procedure answers again.
-            for (int j = 0; j < 20; j++) {
-                DWORD_PTR r;
-                if (SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &r)) return 0;
+            for (const ULONGLONG busy = GetTickCount64() + kSettleLimitMs; GetTickCount64() < busy;) {
+                if (Answers(main)) return 0;
                 Sleep(100);
             }
             printf("the window procedure does not answer\n");
