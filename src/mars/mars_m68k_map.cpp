@@ -33,7 +33,8 @@ u16 read_memory(u32 a, MarsWidth w, bool* hit) {
         }
         if (a < 0x910000) {
             if (w == MarsByte) return CartBackupReadByte32X(a & 0xFFFF, MarsRegs.bank);
-            return (u16)(CartBackupReadByte32X(a & 0xFFFF, MarsRegs.bank) << 8 | CartBackupReadByte32X((a + 1) & 0xFFFF, MarsRegs.bank));
+            return (u16)(CartBackupReadByte32X(a & 0xFFFF, MarsRegs.bank) << 8 |
+                         CartBackupReadByte32X((a + 1) & 0xFFFF, MarsRegs.bank));
         }
         u32 o = (a & 0xFFFFF) + MarsRegs.bank * 0x100000u;
         return (u16)(w == MarsByte ? MdRomImage[o & 0x3FFFFF] : MarsRead16(MdRomImage, o, 0x3FFFFF));
@@ -107,6 +108,6 @@ void MarsM68kWriteWord(u32 address, u16 value) { write(address, MarsWord, value)
 static void reset_from_mega_drive() { PwmCycle = 0; }
 
 void MarsInstallMdLinks() {
-    MdMars = {MarsM68kReadByte, MarsM68kReadWord, MarsM68kWriteByte, MarsM68kWriteWord, &MarsBootArea,
+    MdMars = {MarsM68kReadByte, MarsM68kReadWord, MarsM68kWriteByte, MarsM68kWriteWord,    &MarsBootArea,
               &MarsRegs.bank,   MarsRunFrame,     PwmSetup,          reset_from_mega_drive};
 }

@@ -152,7 +152,7 @@ int MarsStart() {
     // clears: a wait loop's passes within a turn repeat exactly.
     Sh2SkipWaitLoops = true;
     MarsFetchMemory = {MarsBootArea + MarsBootMasterOffset, MarsBootArea + MarsBootSlaveOffset, MdRomImage,
-                     MarsSdram};
+                       MarsSdram};
     Sh2FetchChanged();
     Sh2SliceEnd = Sh2WatchdogSliceEnd;
     if (MdRomImage) memcpy(MarsBootArea + 0x46C, MdRomImage + 0x400, 0x400);

@@ -31,7 +31,7 @@ struct CdHostLinks {
     void (*insertBegin)();  // before the table of contents: the backup RAM's file of a new disc
     void (*unknownName)();  // a new disc, before its header is read: the name of no game
     void (*header)(const u8* sector, int messengerKind);  // its header sector, user bytes first
-    void (*insertEnd)();    // after it: the backup RAM's pending load
+    void (*insertEnd)();                                  // after it: the backup RAM's pending load
 };
 extern CdHostLinks CdHost;
 extern u8 CdNewDisc;
@@ -41,5 +41,5 @@ extern u8 CdNewDisc;
 constexpr u32 McdBackupRamSize = 0x2000;
 inline u8* const McdBackupRam = SramBuffer;
 inline u8* RamCartBuffer() { return SramBuffer + McdBackupRamSize; }
-extern u8 RamCartSizeCode;  // 0..4: 8..128 KB
+extern u8 RamCartSizeCode;     // 0..4: 8..128 KB
 extern u8 RamCartWriteEnable;  // bit 0: the main CPU may write the cartridge

@@ -325,7 +325,8 @@ void CheatFormatLine(const CheatRecord* r, char* dst, size_t size, bool withDesc
 }
 
 // Parses one code-file line: false when it holds no code (blank start, empty).
-static bool CheatParseLine(const char* line, char* code, size_t codeSize, char* description, size_t descSize) {
+static bool CheatParseLine(const char* line, char* code, size_t codeSize, char* description,
+                           size_t descSize) {
     auto lineEnd = [](char c) { return c == 0 || c == '\n' || c == '\r'; };
     if (Blank(line[0]) || lineEnd(line[0])) return false;
     size_t n = 0;

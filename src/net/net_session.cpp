@@ -85,7 +85,8 @@ void StartClientGame(const NetStart& s) {
     NetStallFrames = 0;
     NetPrepareRing();
     for (u16& w : NetFrameWords) w = NetWordIdle;
-    if (region <= CountryEurope && region != CurrentCountry) NetHost.selectMachine(SysMachine, region, CurrentWaveFormat, 0);
+    if (region <= CountryEurope && region != CurrentCountry)
+        NetHost.selectMachine(SysMachine, region, CurrentWaveFormat, 0);
     NetShareMode = share <= 2 ? share : 0;
     NetHost.hardReset();
     OsdMessage(kPlaying);

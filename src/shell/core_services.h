@@ -75,7 +75,7 @@ extern char SMSPatchFiles[260];
 extern char GGPatchFiles[260];
 // -- The display
 extern char SysProgramFolder[CfgPathSize];  // not a key: the program folder, without trailing separator
-extern u8 CurrentRenderMode;  // 0 Normal, 1 Double, 2 Scanlines, 3 TV, 4 plug-in
+extern u8 CurrentRenderMode;                // 0 Normal, 1 Double, 2 Scanlines, 3 TV, 4 plug-in
 extern u8 CurrentRenderPlugin;
 extern u8 FullScreen;
 extern u8 DWindowSize[4];  // u16 height, u16 width, least significant byte first

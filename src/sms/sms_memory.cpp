@@ -143,7 +143,9 @@ static void SmsFlatWriteByte(u16 address, u8 value) {
     if (address >= 0x8000) image()[address] = value;
 }
 
-static u16 SmsFlatReadWord(u16 address) { return (u16)(image()[address] | (image()[(u16)(address + 1)] << 8)); }
+static u16 SmsFlatReadWord(u16 address) {
+    return (u16)(image()[address] | (image()[(u16)(address + 1)] << 8));
+}
 
 static void SmsFlatWriteWord(u16 address, u16 value) {
     SmsFlatWriteByte(address, (u8)value);
@@ -156,13 +158,27 @@ static u8* SmsFlatAddrToPtr(u16 address) { return image() + address; }
 void SmsInstallBus() {
     Z80MapChanged();
     if (SmsFlatMap)
-        Z80ActiveBus = {SmsFlatReadByte, SmsFlatWriteByte, SmsFlatReadWord,  SmsFlatWriteWord,
-                        SmsZ80PortIn,    SmsZ80PortOut,    SmsFlatPtrToAddr, SmsFlatAddrToPtr,
-                        0,               0};
+        Z80ActiveBus = {SmsFlatReadByte,
+                        SmsFlatWriteByte,
+                        SmsFlatReadWord,
+                        SmsFlatWriteWord,
+                        SmsZ80PortIn,
+                        SmsZ80PortOut,
+                        SmsFlatPtrToAddr,
+                        SmsFlatAddrToPtr,
+                        0,
+                        0};
     else
-        Z80ActiveBus = {SmsZ80ReadByte, SmsZ80WriteByte, SmsZ80ReadWord,  SmsZ80WriteWord,
-                        SmsZ80PortIn,   SmsZ80PortOut,   SmsZ80PtrToAddr, SmsZ80AddrToPtr,
-                        0,              0};
+        Z80ActiveBus = {SmsZ80ReadByte,
+                        SmsZ80WriteByte,
+                        SmsZ80ReadWord,
+                        SmsZ80WriteWord,
+                        SmsZ80PortIn,
+                        SmsZ80PortOut,
+                        SmsZ80PtrToAddr,
+                        SmsZ80AddrToPtr,
+                        0,
+                        0};
 }
 
 void SmsWriteMemoryControl(u8 v) {

@@ -40,9 +40,16 @@ static void FlatPortOut(u16 port, u8 value) {
 static u16 FlatHostToPc(u8* position) { return (u16)(position - Z80FlatMemory); }
 static u8* FlatPcToHost(u16 address) { return Z80FlatMemory + address; }
 
-const Z80Bus Z80FlatBus = {FlatReadByte, FlatWriteByte, FlatReadWord, FlatWriteWord,
-                           FlatPortIn,   FlatPortOut,   FlatHostToPc, FlatPcToHost,
-                           0,            0};
+const Z80Bus Z80FlatBus = {FlatReadByte,
+                           FlatWriteByte,
+                           FlatReadWord,
+                           FlatWriteWord,
+                           FlatPortIn,
+                           FlatPortOut,
+                           FlatHostToPc,
+                           FlatPcToHost,
+                           0,
+                           0};
 
 void Z80FlatReset() {
     std::memset(Z80FlatMemory, 0, sizeof Z80FlatMemory);

@@ -157,8 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     Check(M68kMainContext.map <= 2 && M68kMainContext.acceptedLevel <= 7);
     Check((MdZ80BusState.bankBase & 0x7FFF) == 0 && MdZ80BusState.bankBase <= 0xFF8000);
     Check(VdpState.address <= 0x1FFFF && Z80Cpu.im <= 2);
-    Check(VdpState.dmaRemaining <= 0x10000 && VdpState.heldWriteOffset < 16 &&
-          PsgState.psgLatchedReg <= 7);
+    Check(VdpState.dmaRemaining <= 0x10000 && VdpState.heldWriteOffset < 16 && PsgState.psgLatchedReg <= 7);
     Check(VdpState.slotsPerLine <= 205 && MdIoGunKind <= 2);
     for (u8 phase : MdIoSixButtonPhase) Check(phase <= 10);
     Check(PicoAdpcm.state <= PicoAdpcmStarting && PicoAdpcm.volume <= 7 && PicoAdpcm.stepIndex <= 15);

@@ -18,9 +18,9 @@ static void no_adapter_write_word(u32, u16) {}
 static void no_adapter_step() {}
 static u8* const no_boot_area = nullptr;
 static const u8 no_rom_bank = 0;
-MdMarsLinks MdMars = {no_adapter_read_byte, no_adapter_read_word, no_adapter_write_byte, no_adapter_write_word,
-                      &no_boot_area,        &no_rom_bank,         no_adapter_step,       no_adapter_step,
-                      no_adapter_step};
+MdMarsLinks MdMars = {no_adapter_read_byte,  no_adapter_read_word, no_adapter_write_byte,
+                      no_adapter_write_word, &no_boot_area,        &no_rom_bank,
+                      no_adapter_step,       no_adapter_step,      no_adapter_step};
 
 namespace {
 
@@ -83,7 +83,9 @@ void rom_write_word(u32 a, u16 value) {
     if ((SvpPresence & 1) && a >= 0x300000 && a < 0x320000) WriteBe16(MdRomImage + a, value);
 }
 
-inline bool mars_boot_visible(u32 a) { return a < 0x100 && MarsState == MarsStateRunning && *MdMars.bootArea; }
+inline bool mars_boot_visible(u32 a) {
+    return a < 0x100 && MarsState == MarsStateRunning && *MdMars.bootArea;
+}
 
 // ---- Z80 space seen from the 68000 (z = a & 0x7FFF)
 
