@@ -75,11 +75,13 @@ set(DRAVIK_WINDOWS_TEST_SKIPPED
   # the real drive through ASPI and IOCTL.
   test_mcd DriveSource.* "drives the native stand-in of the drive"
   test_mcd CdDriveInsert.TableOfContentsAndHeaderFromTheDrive "drives the native stand-in of the drive"
-  # Fail in the Windows build and are not yet understood: left out until they are, so that
-  # the rest runs.
-  test_mcd Cdc.LineTransfersPerDestination "PCM wave RAM bank 0 reads zeros after the transfer"
-  test_sms FrameTest.* "pass alone, but after the program's earlier suites count a line or T-states off"
-  test_media ShotTake.GamePictureIsRenderedBeforeThePresent "another message than the RAW TGA one"
+)
+# Suites that pass alone but not after some earlier test of their program, which leaves
+# globals set that their fixtures do not reset (the native tree runs every test in a process
+# of its own): run apart, each in a process of its own. program, pattern, what is left set.
+set(DRAVIK_WINDOWS_TEST_APART
+  test_sms FrameTest.* "Z80Cycles and Z80LineCyclesAfterSlice (PortsTest), a loaded state (SmsState_)"
+  test_mcd Cdc.* "state an earlier test leaves, not yet traced"
 )
 function(dravik_windows_test_files out)
   set(kept "")
@@ -93,7 +95,8 @@ function(dravik_windows_test_files out)
 endfunction()
 
 # Once every test program is declared: the list the native tree runs under wine, one line a
-# program, its name and the GoogleTest filter its skipped tests make.
+# program: its name, the GoogleTest filter of its main run, and the patterns run apart, split
+# by "|".
 function(dravik_windows_test_list)
   get_property(programs GLOBAL PROPERTY DRAVIK_WINDOWS_TESTS)
   set(lines "")
@@ -109,11 +112,20 @@ function(dravik_windows_test_list)
         string(APPEND filter ":${pattern}")
       endif()
     endwhile()
+    set(apart "")
+    set(runs ${DRAVIK_WINDOWS_TEST_APART})
+    while(runs)
+      list(POP_FRONT runs program pattern reason)
+      if(program STREQUAL p)
+        string(APPEND filter ":${pattern}")
+        string(APPEND apart "|${pattern}")
+      endif()
+    endwhile()
     if(filter)
       string(SUBSTRING "${filter}" 1 -1 filter)
       set(filter "-${filter}")
     endif()
-    string(APPEND lines "${p} ${filter}\n")
+    string(APPEND lines "${p}|${filter}${apart}\n")
   endforeach()
   file(WRITE ${CMAKE_BINARY_DIR}/windows_tests.txt "${lines}")
 endfunction()
