@@ -83,24 +83,51 @@ static bool Answers(HWND main) {
     return SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &r) != 0;
 }
 
-// Waits until the window procedure is free again with no box of the program open, answering
-// whatever it opened; -1 when it stays busy past the limit.
-static int Settle(HWND main, DWORD pid, wchar_t* title, size_t titleSize) {
+// A command sent from a thread of its own: the send returns once the command has run, boxes
+// and all, while the probe answers the boxes it opens.
+struct Sent {
+    HWND main;
+    UINT id;
+};
+
+static DWORD WINAPI SendCommand(void* param) {
+    Sent* s = (Sent*)param;
+    DWORD_PTR r;
+    SendMessageTimeoutA(s->main, WM_COMMAND, s->id, 0, SMTO_NORMAL, (UINT)kSettleLimitMs, &r);
+    return 0;
+}
+
+// Runs the command and waits until it has returned and the window procedure is free again
+// with no box of the program open, answering whatever it opened; -1 when it stays busy
+// past the limit. (A box's own loop answers for the window while it is open, so an
+// answer alone does not tell that the command is over.)
+static int Settle(HWND main, DWORD pid, UINT id, wchar_t* title, size_t titleSize) {
     int closed = 0;
     title[0] = 0;
     title[titleSize - 1] = 0;
+    // Left to the thread while it runs: freed once it has returned.
+    Sent* sent = new Sent{main, id};
+    HANDLE thread = CreateThread(nullptr, 0, SendCommand, sent, 0, nullptr);
+    if (!thread) return -1;
+    int result = -1;
     for (const ULONGLONG end = GetTickCount64() + kSettleLimitMs; GetTickCount64() < end;) {
-        // A box's own loop answers for the window too: it is looked for either way, and
-        // the window must answer once it is gone.
-        const bool answered = Answers(main);
+        // A quick command has returned at once; a slow one is looked at every tenth of a second.
+        const bool returned = WaitForSingleObject(thread, 100) == WAIT_OBJECT_0;
+        const bool answered = returned && Answers(main);
         Boxes b = {pid, main, 0, {0}};
         EnumWindows(CloseBox, (LPARAM)&b);
-        if (answered && !b.closed) return closed;
+        if (answered && !b.closed) {
+            result = closed;
+            break;
+        }
         closed += b.closed;
         if (b.closed) wcsncpy(title, b.title, titleSize - 1);
-        Sleep(200);
+        if (b.closed || returned) Sleep(200);
     }
-    return -1;
+    // A command still running keeps its thread and record, which the probe's end takes with it.
+    if (WaitForSingleObject(thread, 0) == WAIT_OBJECT_0) delete sent;
+    CloseHandle(thread);
+    return result;
 }
 
 struct Dialog {
@@ -238,11 +265,8 @@ int main(int argc, char** argv) {
         unsigned first = (unsigned)atoi(argv[2]), last = (unsigned)atoi(argv[3]);
         for (unsigned id = first; id <= last; id++) {
             if (id == 40005) continue;
-            // Sent, so the command has run (or opened its box) before the probe looks.
-            DWORD_PTR r;
-            SendMessageTimeoutA(main, WM_COMMAND, id, 0, SMTO_NORMAL, 1000, &r);
             wchar_t title[128];
-            int closed = Settle(main, pid, title, 128);
+            int closed = Settle(main, pid, id, title, 128);
             if (!IsWindow(main)) {
                 printf("%u\tthe window is gone\n", id);
                 return 1;
@@ -266,10 +290,8 @@ int main(int argc, char** argv) {
         DWORD pid = 0;
         GetWindowThreadProcessId(main, &pid);
         for (int i = 2; i < argc; i++) {
-            DWORD_PTR r;
-            SendMessageTimeoutA(main, WM_COMMAND, (WPARAM)atoi(argv[i]), 0, SMTO_NORMAL, 2000, &r);
             wchar_t title[128];
-            if (Settle(main, pid, title, 128) < 0 || !IsWindow(main)) {
+            if (Settle(main, pid, (UINT)atoi(argv[i]), title, 128) < 0 || !IsWindow(main)) {
                 printf("%s\tno answer\n", argv[i]);
                 return 1;
             }
