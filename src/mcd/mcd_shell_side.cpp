@@ -13,4 +13,3 @@ u8 CdUseIoctl = 0;
 u8 CdNewDisc = 0;
 u8 RamCartWriteEnable = 0;
 u8 RamCartSizeCode = 0;
-

@@ -56,7 +56,7 @@ extern u32 MdLinesPerFrame;  // 262, or 313 at 50 Hz
 // Links the sound chips to MdLine and MdLinesPerFrame; every machine that keeps them (the
 // Mega Drive, the Mega-CD, the Master System family) calls it before it sets the chips up.
 void MdInstallSoundLinks();
-extern u8 MdHintCounter;     // display line of the next horizontal interrupt
+extern u8 MdHintCounter;  // display line of the next horizontal interrupt
 constexpr s32 MdLineCycles = 486;
 constexpr s32 MdZ80LineCycles = 228;
 
@@ -80,11 +80,11 @@ struct MdMarsLinks {
     u16 (*readWord)(u32 address);
     void (*writeByte)(u32 address, u8 value);
     void (*writeWord)(u32 address, u16 value);
-    u8* const* bootArea;  // the 256 bytes over cartridge 0x000000 while MarsStateRunning
-    const u8* romBank;    // the 1 MB ROM window at 0x900000: bits 0-1
-    void (*runFrame)();   // takes the frame over once the 32X started or was enabled
-    void (*soundSetup)(); // a power-on with the 32X on: PWM at the new rates
-    void (*reset)();      // what a Mega Drive reset clears of the adapter
+    u8* const* bootArea;   // the 256 bytes over cartridge 0x000000 while MarsStateRunning
+    const u8* romBank;     // the 1 MB ROM window at 0x900000: bits 0-1
+    void (*runFrame)();    // takes the frame over once the 32X started or was enabled
+    void (*soundSetup)();  // a power-on with the 32X on: PWM at the new rates
+    void (*reset)();       // what a Mega Drive reset clears of the adapter
 };
 extern MdMarsLinks MdMars;
 

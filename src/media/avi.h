@@ -12,7 +12,6 @@
 extern const char AviTextStopped[];
 extern const char AviTextWriteError[];
 
-
 // ---- The QGV1 codec
 
 enum : u32 {

@@ -58,8 +58,8 @@ enum CheatSearchStep : u8 {
 enum CheatStateStart : u8 { CheatStateActive, CheatStateInactive, CheatStateAnyChange };
 enum { CheatSearchListMax = 128 };
 
-extern u8 CheatSearchState;    // CheatSearchStep; survives the dialogs
-extern u32 CheatSearchSize;    // RAM bytes the buffer covers
+extern u8 CheatSearchState;  // CheatSearchStep; survives the dialogs
+extern u32 CheatSearchSize;  // RAM bytes the buffer covers
 
 // A fresh snapshot of the running family's work RAM, every byte untested; false when no
 // family with cheats runs or the buffer cannot be had.

@@ -9,7 +9,6 @@
 extern const char WavTextStopped[];
 extern const char WavTextWriteError[];
 
-
 extern FILE* WavFile;     // open recording, none while not recording
 extern u32 WavDataBytes;  // sample bytes written so far
 

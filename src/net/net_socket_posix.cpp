@@ -25,8 +25,9 @@ NetSocketHandle Open(u16 bindPort) {
     if (s < 0) return NetNoSocket;
     int on = 1;
     setsockopt(s, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
+    // No SO_REUSEADDR: on Linux it lets a second UDP socket share the port, where WinSock
+    // refuses it and the server says the port is taken.
     if (bindPort) {
-        setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
         sockaddr_in a = {};
         a.sin_family = AF_INET;
         a.sin_port = htons(bindPort);

@@ -8,7 +8,8 @@
 
 static u64 SmsPlanarTable[256];
 static u64 SmsPlanarTableFlipped[256];
-static const u64 SmsTileAttrMasks[4] = {0, 0x1010101010101010ull, 0x4040404040404040ull, 0x5050505050505050ull};
+static const u64 SmsTileAttrMasks[4] = {0, 0x1010101010101010ull, 0x4040404040404040ull,
+                                        0x5050505050505050ull};
 // The Mega Drive's normal sprite-merge table lends its storage.
 u8* const SmsSpriteMergeTable = VdpMixTables.spriteNormal;
 

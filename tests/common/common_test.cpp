@@ -86,7 +86,7 @@ TEST(FileReplace, TemporaryFileNeverTakesAnExistingName) {
     };
     put(path + ".tmp", "mine");
     put(path + ".1.tmp", "mine too");
-    ASSERT_EQ(system(("mkdir '" + path + ".2.tmp'").c_str()), 0);
+    ASSERT_EQ(MakeFolder(path + ".2.tmp"), 0);
     struct Case {
         const char* what;
         bool commit;
@@ -149,7 +149,11 @@ TEST(FileReplace, CommitThatCannotCompleteFailsAndKeepsWhatWasThere) {
     ASSERT_FALSE(scratch.path.empty());
     const std::string dir = scratch.path + "/";
     ASSERT_TRUE(FileReplaceWrite((dir + "Game.srm").c_str(), "old save", 8));
-    ASSERT_EQ(system(("mkdir '" + dir + "Busy.srm' && echo kept > '" + dir + "Busy.srm/inside'").c_str()), 0);
+    ASSERT_EQ(MakeFolder(dir + "Busy.srm"), 0);
+    FILE* inside = fopen((dir + "Busy.srm/inside").c_str(), "wb");
+    ASSERT_TRUE(inside);
+    fputs("kept\n", inside);
+    fclose(inside);
     struct Case {
         const char* what;
         const char* name;

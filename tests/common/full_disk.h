@@ -1,6 +1,15 @@
 // A full disk for the lifetime of the object: this process may not make any file longer
 // than the given size, and a write past it fails (its signal ignored) as ENOSPC would.
 #pragma once
+#ifdef _WIN32
+// Windows has no limit on a file's size to set: the object is never active, and the tests
+// that need it are left out of the Windows runs (cmake/windows_tests.cmake).
+using rlim_t = unsigned long long;
+struct FullDisk {
+    explicit FullDisk(rlim_t) {}
+    bool active = false;
+};
+#else
 #include <csignal>
 #include <sys/resource.h>
 
@@ -20,7 +29,8 @@ struct FullDisk {
     FullDisk& operator=(const FullDisk&) = delete;
     bool active = false;  // the limit is in force
 
-private:
+  private:
     struct rlimit saved {};
     void (*oldHandler)(int) = nullptr;
 };
+#endif

@@ -5,6 +5,13 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#ifdef _WIN32
+#include <direct.h>
+#include <filesystem>
+#include <io.h>
+#else
+#include <sys/stat.h>
+#endif
 
 #include "common/types.h"
 
@@ -28,18 +35,47 @@ Bytes ReadWholeFile(const std::string& path, bool* opened = nullptr) {
     return data;
 }
 
+// What the program puts between a folder and a name in the paths it makes.
+#ifdef _WIN32
+constexpr char kFolderSeparator[] = "\\";
+#else
+constexpr char kFolderSeparator[] = "/";
+#endif
+
+// Makes one folder; 0 when it was made.
+inline int MakeFolder(const std::string& path) {
+#ifdef _WIN32
+    return _mkdir(path.c_str());
+#else
+    return mkdir(path.c_str(), 0700);
+#endif
+}
+
 // A fresh folder "/tmp/dravik_<what>_XXXXXX" (CTest runs tests side by side), removed with
 // everything in it when the object goes, and with the files a Windows-style name
-// ("<folder>\name") put beside it.
+// ("<folder>\name") put beside it. On Windows the folder is made in %TEMP%, and such a
+// name is inside it.
 struct ScratchFolder {
     explicit ScratchFolder(const char* what) {
+#ifdef _WIN32
+        const char* tmp = getenv("TEMP");
+        std::string pattern = std::string(tmp && *tmp ? tmp : ".") + "\\dravik_" + what + "_XXXXXX";
+        if (_mktemp(pattern.data()) && _mkdir(pattern.c_str()) == 0) path = pattern;
+#else
         std::string pattern = std::string("/tmp/dravik_") + what + "_XXXXXX";
         if (mkdtemp(pattern.data())) path = pattern;
+#endif
     }
     ~ScratchFolder() {
         if (path.empty()) return;
+#ifdef _WIN32
+        std::error_code failed;
+        std::filesystem::remove_all(path, failed);
+        if (failed) fprintf(stderr, "could not remove %s\n", path.c_str());
+#else
         const std::string command = "rm -rf '" + path + "'*";
         if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", path.c_str());
+#endif
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;

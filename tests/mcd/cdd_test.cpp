@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
+#include "common/test_thread.h"
 #include "cpu/m68k/m68k.h"
 #include "disc/disc_fixture.h"
 #include "mcd/disc/cd_disc.h"

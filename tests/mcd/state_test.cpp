@@ -5,9 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "common/test_thread.h"
 #include "common/endian.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/mcd_cdc.h"
@@ -275,7 +275,7 @@ TEST_F(McdState, DiscSideIndexesFromALyingFileStayInRange) {
 // A save waits for the read-ahead worker's run to end rather than catch a slot half filled.
 TEST_F(McdState, SavingWaitsForTheReadAheadRun) {
     CdReadAheadControl.busy.store(1);
-    std::thread worker([] {
+    TestThread worker([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         CdReadAheadCache.data[0][0] = 0x5A;
         CdReadAheadCache.tags[0].store(42);

@@ -352,7 +352,10 @@ TEST(ShotTake, GamePictureIsRenderedBeforeThePresent) {
     }
     SysMachine = MachineMegaDrive;
     snprintf(RomLoadedPath, sizeof RomLoadedPath, "/roms/shotgame.bin");
-    snprintf(ScreenshotPath, sizeof ScreenshotPath, "%s/media_shot", DRAVIK_BINARY_DIR);
+    // The shots go to "<folder>\name": a file beside the folder on Linux, in it on Windows.
+    ScratchFolder scratch("media_shot");
+    ASSERT_FALSE(scratch.path.empty());
+    snprintf(ScreenshotPath, sizeof ScreenshotPath, "%s", scratch.path.c_str());
     ScreenshotMode = 2;
     ScreenshotType = 1;
     Brighten = 0;

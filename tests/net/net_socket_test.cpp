@@ -74,4 +74,20 @@ TEST(NetPlatformSocket, HostingOnATakenPortSaysSo) {
     NetServerPort = saved;
 }
 
+// A second server on the port the first holds is refused as WinSock refuses it, instead of
+// sharing the port and taking some of the first one's datagrams.
+TEST(NetPlatformSocket, ASecondServerOnTheSamePortIsRefused) {
+    const NetTransport& t = NetPlatformSocket;
+    u16 port = FreePort();
+    NetSocketHandle first = t.open(port);
+    ASSERT_GE(first, 0);
+    NetSocketHandle second = t.open(port);
+    EXPECT_EQ(second, NetSocketPortTaken);
+    if (second >= 0) t.close(second);
+    t.close(first);
+    NetSocketHandle again = t.open(port);
+    EXPECT_GE(again, 0) << "a closed server's port opens again at once";
+    if (again >= 0) t.close(again);
+}
+
 }  // namespace

@@ -7,6 +7,6 @@ if(DRAVIK_TOOL_mingw_gxx)
   else()
     add_test(NAME wine_commands_menus
       COMMAND ${CMAKE_CURRENT_LIST_DIR}/commands_menus.sh ${DRAVIK_EXE} ${CMAKE_BINARY_DIR}/wine ${DRAVIK_SHARED_CART})
-    set_tests_properties(wine_commands_menus PROPERTIES TIMEOUT 1200)
+    set_tests_properties(wine_commands_menus PROPERTIES TIMEOUT 1800)
   endif()
 endif()

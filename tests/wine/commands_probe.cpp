@@ -71,31 +71,63 @@ static BOOL CALLBACK CloseBox(HWND w, LPARAM param) {
     return TRUE;
 }
 
-// Waits until the window procedure is free again, answering whatever it opened.
-static int Settle(HWND main, DWORD pid, wchar_t* title, size_t titleSize) {
+// Under load wine can take many seconds to open or close a dialog, and the program as long to
+// restore its display after one: the probe waits for what it checks, up to these limits.
+const ULONGLONG kSettleLimitMs = 300000;
+const ULONGLONG kDialogLimitMs = 120000;
+
+// Whether the window procedure answers within a second; a busy one is given the whole
+// second, not taken for hung.
+static bool Answers(HWND main) {
+    DWORD_PTR r;
+    return SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &r) != 0;
+}
+
+// A command sent from a thread of its own: the send returns once the command has run, boxes
+// and all, while the probe answers the boxes it opens.
+struct Sent {
+    HWND main;
+    UINT id;
+};
+
+static DWORD WINAPI SendCommand(void* param) {
+    Sent* s = (Sent*)param;
+    DWORD_PTR r;
+    SendMessageTimeoutA(s->main, WM_COMMAND, s->id, 0, SMTO_NORMAL, (UINT)kSettleLimitMs, &r);
+    return 0;
+}
+
+// Runs the command and waits until it has returned and the window procedure is free again
+// with no box of the program open, answering whatever it opened; -1 when it stays busy
+// past the limit. (A box's own loop answers for the window while it is open, so an
+// answer alone does not tell that the command is over.)
+static int Settle(HWND main, DWORD pid, UINT id, wchar_t* title, size_t titleSize) {
     int closed = 0;
     title[0] = 0;
     title[titleSize - 1] = 0;
-    // Generous: under load wine can take many seconds to open a dialog.
-    for (int tries = 0; tries < 60; tries++) {
-        DWORD_PTR r;
-        if (SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &r)) {
-            // Nested boxes answer WM_NULL from their own loop: look for them anyway.
-            Boxes b = {pid, main, 0, {0}};
-            EnumWindows(CloseBox, (LPARAM)&b);
-            if (!b.closed) return closed;
-            closed += b.closed;
-            wcsncpy(title, b.title, titleSize - 1);
-            Sleep(200);
-            continue;
-        }
+    // Left to the thread while it runs: freed once it has returned.
+    Sent* sent = new Sent{main, id};
+    HANDLE thread = CreateThread(nullptr, 0, SendCommand, sent, 0, nullptr);
+    if (!thread) return -1;
+    int result = -1;
+    for (const ULONGLONG end = GetTickCount64() + kSettleLimitMs; GetTickCount64() < end;) {
+        // A quick command has returned at once; a slow one is looked at every tenth of a second.
+        const bool returned = WaitForSingleObject(thread, 100) == WAIT_OBJECT_0;
+        const bool answered = returned && Answers(main);
         Boxes b = {pid, main, 0, {0}};
         EnumWindows(CloseBox, (LPARAM)&b);
+        if (answered && !b.closed) {
+            result = closed;
+            break;
+        }
         closed += b.closed;
         if (b.closed) wcsncpy(title, b.title, titleSize - 1);
-        Sleep(200);
+        if (b.closed || returned) Sleep(200);
     }
-    return -1;
+    // A command still running keeps its thread and record, which the probe's end takes with it.
+    if (WaitForSingleObject(thread, 0) == WAIT_OBJECT_0) delete sent;
+    CloseHandle(thread);
+    return result;
 }
 
 struct Dialog {
@@ -120,7 +152,7 @@ static int Record(HWND main, unsigned id, const char* path) {
     GetWindowThreadProcessId(main, &pid);
     PostMessageA(main, WM_COMMAND, id, 0);
     Dialog d = {pid, main, nullptr};
-    for (int i = 0; i < 100 && !d.found; i++) {
+    for (const ULONGLONG end = GetTickCount64() + kDialogLimitMs; !d.found && GetTickCount64() < end;) {
         Sleep(100);
         EnumWindows(FindDialog, (LPARAM)&d);
     }
@@ -142,13 +174,12 @@ static int Record(HWND main, unsigned id, const char* path) {
         if (edit) SetWindowTextA(edit, path);
     }
     PostMessageA(d.found, WM_COMMAND, IDOK, 0);
-    for (int i = 0; i < 100; i++) {
+    for (const ULONGLONG end = GetTickCount64() + kDialogLimitMs; GetTickCount64() < end;) {
         Sleep(100);
         if (!IsWindow(d.found) || !IsWindowVisible(d.found)) {
             // The command ends once the window procedure answers again.
-            for (int j = 0; j < 20; j++) {
-                DWORD_PTR r;
-                if (SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &r)) return 0;
+            for (const ULONGLONG busy = GetTickCount64() + kSettleLimitMs; GetTickCount64() < busy;) {
+                if (Answers(main)) return 0;
                 Sleep(100);
             }
             printf("the window procedure does not answer\n");
@@ -234,11 +265,8 @@ int main(int argc, char** argv) {
         unsigned first = (unsigned)atoi(argv[2]), last = (unsigned)atoi(argv[3]);
         for (unsigned id = first; id <= last; id++) {
             if (id == 40005) continue;
-            // Sent, so the command has run (or opened its box) before the probe looks.
-            DWORD_PTR r;
-            SendMessageTimeoutA(main, WM_COMMAND, id, 0, SMTO_NORMAL, 1000, &r);
             wchar_t title[128];
-            int closed = Settle(main, pid, title, 128);
+            int closed = Settle(main, pid, id, title, 128);
             if (!IsWindow(main)) {
                 printf("%u\tthe window is gone\n", id);
                 return 1;
@@ -262,10 +290,8 @@ int main(int argc, char** argv) {
         DWORD pid = 0;
         GetWindowThreadProcessId(main, &pid);
         for (int i = 2; i < argc; i++) {
-            DWORD_PTR r;
-            SendMessageTimeoutA(main, WM_COMMAND, (WPARAM)atoi(argv[i]), 0, SMTO_NORMAL, 2000, &r);
             wchar_t title[128];
-            if (Settle(main, pid, title, 128) < 0 || !IsWindow(main)) {
+            if (Settle(main, pid, (UINT)atoi(argv[i]), title, 128) < 0 || !IsWindow(main)) {
                 printf("%s\tno answer\n", argv[i]);
                 return 1;
             }

@@ -2,5 +2,5 @@
 if(EXISTS "${DRAVIK_SHARED_DIR}/roms/mdtest.md")
   add_test(NAME wine_netplay
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/netplay.sh ${DRAVIK_EXE} ${CMAKE_BINARY_DIR}/wine ${DRAVIK_SHARED_DIR}/roms/mdtest.md)
-  set_tests_properties(wine_netplay PROPERTIES TIMEOUT 600)
+  set_tests_properties(wine_netplay PROPERTIES TIMEOUT 1200)
 endif()

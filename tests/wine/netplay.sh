@@ -7,8 +7,21 @@
 # and the others play on; the server's window closing ends the session on the client left,
 # which plays on alone.
 # Usage: netplay.sh DRAVIK_EXE WORK_DIR CARTRIDGE
+# The program's port is fixed: the case runs in a network of its own, where no case of another
+# tree running at the same time holds it. Where no network of its own can be made, the cases
+# of every tree on the machine take turns on a lock.
+if [ -z "${DRAVIK_NETPLAY_NET:-}" ]; then
+  if unshare --net --map-root-user ip link set lo up 2>/dev/null; then
+    DRAVIK_NETPLAY_NET=own exec unshare --net --map-root-user -- bash -c 'ip link set lo up && exec "$0" "$@"' "$0" "$@"
+  fi
+  echo "note: no network of its own (unshare); waiting for the netplay port's lock"
+  exec 9>"${TMPDIR:-/tmp}/dravik-netplay-5394.lock"
+  flock -w 600 9 || { echo "FAIL [netplay]: the netplay port's lock was not free within 600 s"; exit 1; }
+  export DRAVIK_NETPLAY_NET=locked
+fi
 exe=$1 work=$2 cart=$3 case_name=netplay
 source "$(dirname "$0")/play_lib.sh"
+echo "network: $DRAVIK_NETPLAY_NET"
 [ -f "$cart" ] || fail "no cartridge at $cart"
 i686-w64-mingw32-g++ -O2 -static -o "$dir/probe.exe" "$here/netplay_probe.cpp" || fail "probe not built"
 sides="server client1 client2"
@@ -23,7 +36,7 @@ NetplayName=$side\r\nMultiTapType=1\r\nNetplayPlayers=3\r\n"
 done
 
 probe() { # verb...
-  (cd "$dir" && timeout 180 wine ./probe.exe "$@") >"$dir/probe-$1.txt" 2>>"$dir/probe.log"
+  (cd "$dir" && timeout 400 wine ./probe.exe "$@") >"$dir/probe-$1.txt" 2>>"$dir/probe.log"
   local result=$?
   tr -d '\r' <"$dir/probe-$1.txt"
   [ $result = 0 ] || fail "$(tail -1 "$dir/probe-$1.txt" | tr -d '\r')"

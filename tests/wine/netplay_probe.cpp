@@ -17,6 +17,17 @@
 
 namespace {
 
+// Every wait is for a condition, within a limit generous enough for a busy machine.
+enum : DWORD { WaitLimitMs = 120000 };
+
+template <typename Condition>
+bool WaitUntil(DWORD limitMs, Condition condition) {
+    for (DWORD t0 = GetTickCount();; Sleep(100)) {
+        if (condition()) return true;
+        if (GetTickCount() - t0 > limitMs) return false;
+    }
+}
+
 std::vector<HWND> gMains;  // left to right: the server first
 
 BOOL CALLBACK FindMains(HWND w, LPARAM) {
@@ -27,12 +38,11 @@ BOOL CALLBACK FindMains(HWND w, LPARAM) {
 }
 
 bool FindAll(size_t count) {
-    for (int i = 0; i < 100; i++) {
+    WaitUntil(WaitLimitMs, [&] {
         gMains.clear();
         EnumWindows(FindMains, 0);
-        if (gMains.size() >= count) break;
-        Sleep(100);
-    }
+        return gMains.size() >= count;
+    });
     std::sort(gMains.begin(), gMains.end(), [](HWND a, HWND b) {
         RECT ra, rb;
         GetWindowRect(a, &ra);
@@ -66,21 +76,12 @@ BOOL CALLBACK FindDialog(HWND w, LPARAM p) {
 }
 
 HWND WaitDialog(HWND owner, const wchar_t* caption) {
-    for (int i = 0; i < 300; i++) {
-        Search s = {owner, caption, nullptr};
+    Search s = {owner, caption, nullptr};
+    WaitUntil(WaitLimitMs, [&] {
         EnumWindows(FindDialog, (LPARAM)&s);
-        if (s.found) return s.found;
-        Sleep(100);
-    }
-    return nullptr;
-}
-
-// A real click: the button takes the focus on the press, as the dialogs' loops expect.
-void Click(HWND dialog, int id) {
-    HWND b = GetDlgItem(dialog, id);
-    PostMessageW(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-    Sleep(300);
-    PostMessageW(b, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+        return s.found != nullptr;
+    });
+    return s.found;
 }
 
 void SetText(HWND dialog, int id, const char* text) {
@@ -93,18 +94,41 @@ bool TextStarts(HWND dialog, int id, const wchar_t* start) {
     return wcsncmp(text, start, wcslen(start)) == 0;
 }
 
-// Generous: the machine may be busy.
 bool WaitText(HWND dialog, int id, const wchar_t* start) {
-    for (int i = 0; i < 300; i++) {
-        if (TextStarts(dialog, id, start)) return true;
-        Sleep(100);
-    }
-    return false;
+    return WaitUntil(WaitLimitMs, [&] { return TextStarts(dialog, id, start); });
 }
 
 bool WaitGone(HWND w) {
-    for (int i = 0; i < 300 && IsWindow(w); i++) Sleep(100);
-    return !IsWindow(w);
+    return WaitUntil(WaitLimitMs, [&] { return !IsWindow(w); });
+}
+
+// A real click: the button takes the focus on the press, as the dialogs' loops expect. On a
+// busy machine another window's activation (a program that showed late) can take the focus
+// between the press and the release, and the click is lost: the button is pressed again
+// until the click shows (`clicked`), ten seconds apart, within the limit.
+template <typename Clicked>
+bool Click(HWND dialog, int id, Clicked clicked) {
+    HWND b = GetDlgItem(dialog, id);
+    return WaitUntil(WaitLimitMs, [&] {
+        if (!IsWindow(b)) return clicked();
+        if (IsWindowEnabled(b)) {
+            PostMessageW(b, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+            Sleep(300);
+            PostMessageW(b, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+        }
+        return WaitUntil(10000, clicked);
+    });
+}
+
+// A button that closes its dialog.
+bool ClickClosing(HWND dialog, int id) {
+    return Click(dialog, id, [&] { return !IsWindow(dialog); });
+}
+
+// A button whose click writes the dialog's status line, empty until then.
+bool ClickShowing(HWND dialog, int id) {
+    return Click(dialog, id,
+                 [&] { return !IsWindow(dialog) || GetWindowTextLengthW(GetDlgItem(dialog, 1152)) > 0; });
 }
 
 HWND OpenCreate() {
@@ -118,13 +142,12 @@ int Taken() {
     if (!FindAll(1)) return Fail("no main window");
     HWND create = OpenCreate();
     if (!create) return Fail("the create dialog did not open");
-    Click(create, 1146);
+    if (!ClickShowing(create, 1146)) return Fail("Create shows nothing");
     if (!WaitText(create, 1152, L"Порт UDP 5394 занят")) return Fail("the taken port was not named");
     if (!IsWindow(create) || !IsWindowEnabled(GetDlgItem(create, 1146)))
         return Fail("the create dialog cannot create again");
     puts("the taken port is named");
-    Click(create, 1143);
-    if (!WaitGone(create)) return Fail("Cancel did not close the create dialog");
+    if (!ClickClosing(create, 1143)) return Fail("Cancel did not close the create dialog");
     return 0;
 }
 
@@ -134,7 +157,7 @@ int Session(int clients) {
     if (!FindAll((size_t)clients + 1)) return Fail("the main windows not found");
     HWND create = OpenCreate();
     if (!create) return Fail("the create dialog did not open");
-    Click(create, 1146);
+    if (!ClickShowing(create, 1146)) return Fail("Create shows nothing");
     if (!WaitText(create, 1152, L"Ожидание игроков...")) return Fail("the lobby did not start");
     puts("lobby open");
 
@@ -145,7 +168,7 @@ int Session(int clients) {
         if (!join) return Fail("a join dialog did not open");
         SetText(join, 1139, kNames[c - 1]);
         SetText(join, 1140, "127.0.0.1");
-        Click(join, 1142);
+        if (!ClickShowing(join, 1142)) return Fail("Join shows nothing");
         if (!WaitText(join, 1152, L"Соединено. Ждем начала игры.")) return Fail("a client did not join");
         wchar_t line[32];
         swprintf(line, 32, L"%d. %hs (", c + 1, kNames[c - 1]);
@@ -155,8 +178,7 @@ int Session(int clients) {
         joins.push_back(join);
     }
 
-    Click(create, 1151);
-    if (!WaitGone(create)) return Fail("the create dialog did not close at the start");
+    if (!ClickClosing(create, 1151)) return Fail("the create dialog did not close at the start");
     for (HWND join : joins)
         if (!WaitGone(join)) return Fail("a join dialog did not close at the start");
     puts("ok");

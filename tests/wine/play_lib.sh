@@ -11,11 +11,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/wine_env.sh"
 # render mode (the client area's bottom, below the menu bar): "X Y".
 # On a machine under heavy load wine now and then fails to make the main window: the
 # program then ends at once with status 2, as it does when its window cannot be created.
-# Such a start is tried once more; any other early end fails the case.
+# Such a start is tried again, for as long as five minutes allow (twice in a row was seen);
+# any other early end fails the case.
 start_program() { # folder args...
-  local prog=$1 end status try
+  local prog=$1 end status tries_end=$((SECONDS + 300))
   shift
-  for try in 1 2; do
+  while :; do
     (cd "$prog" && exec timeout 300 wine ./Dravik.exe "$@") >"$dir/wine-$step.log" 2>&1 &
     wine_pid=$!
     main="" status="" end=$((SECONDS + 120))
@@ -30,8 +31,9 @@ start_program() { # folder args...
       check_no_surprise
       sleep 0.5
     done
-    [ "$status" = 2 ] && [ $try = 1 ] || break
+    [ "$status" = 2 ] && [ $SECONDS -lt $tries_end ] || break
     echo "note: the program ended before its window showed; started once more"
+    timeout 60 wineserver -w >/dev/null 2>&1
   done
   [ -z "$status" ] || fail "the program ended at start (exit status $status)"
   [ -n "$main" ] || fail "no main window"

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -62,6 +63,9 @@ u32 gRandom;
 std::vector<u8> gHeld;
 NetAddr gHeldTo;
 bool gSilent;
+// The server writes its port here for each client once its socket is open.
+int gPortPipe[2];
+bool gPortSent;
 
 bool Lose() {
     gRandom = gRandom * 1103515245u + 12345u;
@@ -112,7 +116,13 @@ u8 Script(int player, u32 step) {
     return kHeld[((step / 11) + (u32)player * 3) % 8];
 }
 
+// The lobby's first look: the socket is open, so the clients may come.
 bool AllJoined(void*) {
+    if (!gPortSent) {
+        gPortSent = true;
+        for (int i = 1; i < Players; i++)
+            if (write(gPortPipe[1], &NetServerPort, sizeof NetServerPort) != sizeof NetServerPort) _exit(1);
+    }
     for (int i = 1; i < Players; i++)
         if (!NetPlayerJoined[i]) return false;
     return true;
@@ -167,6 +177,26 @@ Report Play(int frames, double seconds) {
     return r;
 }
 
+u16 FreePort() {
+    int s = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    bind(s, (sockaddr*)&a, sizeof a);
+    getsockname(s, (sockaddr*)&a, &n);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+// The server's port, from the server once its lobby is open: 0 when none comes in time.
+u16 ServerPort(int seconds) {
+    pollfd p = {gPortPipe[0], POLLIN, 0};
+    u16 port = 0;
+    if (poll(&p, 1, seconds * 1000) != 1 || read(gPortPipe[0], &port, sizeof port) != sizeof port) return 0;
+    return port;
+}
+
 int RunSide(int player, const char* rom, int frames, const char* out) {
     gPlayer = player;
     gRandom = 0x9E3779B9u * (u32)(player + 1);
@@ -182,12 +212,25 @@ int RunSide(int player, const char* rom, int frames, const char* out) {
     if (player == 0) {
         StrCopy(NetPlayerNames[0], sizeof NetPlayerNames[0], "HOST");
         NetLobbyLeave = AllJoined;
-        if (!NetLobbyRun(nullptr) || !NetServerStartGame()) return 1;
+        // A free port may be taken by another program before the lobby binds it: another.
+        int opened = 0;
+        for (int tries = 0; tries < 20 && !opened; tries++) {
+            NetServerPort = FreePort();
+            opened = NetLobbyRun(nullptr);
+            if (!opened && !NetServerPortTaken) break;
+        }
+        if (!opened || !NetServerStartGame()) return 1;
     } else {
         char name[16];
         StrFormat(name, sizeof name, "P%d", player);
         memcpy(NetplayName, name, strlen(name));
         StrCopy(NetplayServer, sizeof NetplayServer, "127.0.0.1");
+        // Its port is closed until the server's lobby opens it, and a ping there is refused.
+        NetServerPort = ServerPort(60);
+        if (!NetServerPort) {
+            fprintf(stderr, "player %d: the server's lobby never opened\n", player);
+            return 1;
+        }
         if (!NetClientOpen() || !NetClientConnect()) {
             fprintf(stderr, "player %d: not joined\n", player);
             return 1;
@@ -212,18 +255,6 @@ int RunSide(int player, const char* rom, int frames, const char* out) {
     return 0;
 }
 
-u16 FreePort() {
-    int s = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    bind(s, (sockaddr*)&a, sizeof a);
-    getsockname(s, (sockaddr*)&a, &n);
-    close(s);
-    return ntohs(a.sin_port);
-}
-
 bool ReadReport(const std::string& path, Report* r) {
     FILE* f = fopen(path.c_str(), "r");
     if (!f) return false;
@@ -236,20 +267,21 @@ bool ReadReport(const std::string& path, Report* r) {
 // Runs the four sides; a message on failure.
 bool RunScenario(const Scenario& s, const char* rom, int frames, std::string* why) {
     gScenario = s;
-    NetServerPort = FreePort();
     char dir[] = "/tmp/netplay-loopback-XXXXXX";
     if (!mkdtemp(dir)) return *why = "no folder", false;
+    if (pipe(gPortPipe) != 0) return *why = "no pipe", false;
     std::vector<pid_t> pids;
     for (int p = 0; p < Players; p++) {
         std::string out = std::string(dir) + "/" + std::to_string(p);
         pid_t pid = fork();
         if (pid == 0) {
-            alarm(90);              // a side that hangs cannot hold the run
-            if (p) usleep(100000);  // the server's lobby first
+            alarm(90);  // a side that hangs cannot hold the run
             _exit(RunSide(p, rom, frames, out.c_str()));
         }
         pids.push_back(pid);
     }
+    close(gPortPipe[0]);
+    close(gPortPipe[1]);
     bool sidesOk = true;
     for (int p = 0; p < Players; p++) {
         int status = 0;

@@ -88,6 +88,26 @@ TEST_F(Sh2Program, FlagsOfArithmeticCompareAndShift) {
     }
 }
 
+TEST_F(Sh2Program, CountingLoopsAddStoreAndBranchBack) {
+    LOAD_OR_SKIP("loops");
+    RunToSleep();
+    ASSERT_TRUE(c.sleeping & 1);
+    struct Case {
+        const char* what;
+        u32 value;
+    } cases[] = {
+        {"ADD Rm,Rn ten times", 30},     {"XOR Rm,Rn of every sum", 0x15},
+        {"DT down to zero", 0},          {"ADD #imm past ten words", 0x06020100 + 20},
+        {"ADD #imm in BF/S's slot", 35}, {"BF/S back five passes", 5},
+    };
+    u32 i = 0;
+    for (const auto& k : cases) EXPECT_EQ(Out(i++), k.value) << k.what;
+    for (u32 k = 0; k < 10; k++) {
+        const u32 pair = Get32(kOut + 0x100 + 4 * (k / 2));  // the first word is the high half
+        EXPECT_EQ((k & 1 ? pair : pair >> 16) & 0xFFFF, 3 * (k + 1)) << "MOV.W word " << k;
+    }
+}
+
 TEST_F(Sh2Program, MultiplyAccumulateAndDivision) {
     LOAD_OR_SKIP("mac_div");
     RunToSleep();

@@ -5,9 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <thread>
 #include <vector>
 
+#include "common/test_thread.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/mcd.h"
 #include "shell/config.h"
@@ -146,7 +146,7 @@ TEST_F(CdCache, AbortFinishesTheSectorInHand) {
     CdReadAheadRequest(40);
     while (gate_waiting.load() == 0) std::this_thread::yield();
     EXPECT_FALSE(CdReadAheadFreeAll());  // not under a running worker
-    std::thread aborter([] { CdReadAheadAbort(); });
+    TestThread aborter([] { CdReadAheadAbort(); });
     while (CdReadAheadControl.abort.load() == 0) std::this_thread::yield();
     gate_open = true;
     aborter.join();
@@ -215,7 +215,7 @@ TEST_F(CdCache, AnImagesRequestWaitsForTheRunBeforeIt) {
     CdSource = CdSourceTrackList;
     gate_open = false;
     CdRequestSectorAt(150);
-    std::thread opener([] {
+    TestThread opener([] {
         while (gate_waiting.load() == 0) std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         gate_open = true;
@@ -244,7 +244,7 @@ TEST_F(CdCache, AnImagesSectorIsWaitedForAndADrivesIsNot) {
         // The fast-forward's pattern: every request lands outside what was read ahead.
         for (s32 lba = 500; lba < 600; lba += 16) {
             gate_open = false;
-            std::thread opener([] {
+            TestThread opener([] {
                 while (gate_waiting.load() == 0) std::this_thread::yield();
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 gate_open = true;

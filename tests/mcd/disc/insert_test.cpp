@@ -2,9 +2,9 @@
 // switch and a pending load, beside the read-ahead worker, and from a (fake) real drive.
 #include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "common/test_thread.h"
 #include "disc_fixture.h"
 #include "fake_drive.h"
 #include "common/strfmt.h"
@@ -227,7 +227,7 @@ TEST_F(CdInsertBesideTheWorker, TheInsertionWaitsForTheRunInHand) {
     CdReadAheadRequest(150);
     while (source_waiting.load() == 0) std::this_thread::yield();
     std::atomic<bool> returned{false}, busyAtReturn{false};
-    std::thread insertion([&] {
+    TestThread insertion([&] {
         CdInsertDisc();
         busyAtReturn = CdReadAheadControl.busy.load() != 0;
         returned = true;

@@ -329,7 +329,7 @@ TEST_F(DiscIso, ImagesAndCompanionsGiveTheirTrackTables) {
     WriteTagged("Game empty.wav", 5, 0);
     WriteTagged("Other.wav", 6, 10 * 2352);
     WriteTagged("Game.txt", 7, 100);
-    ASSERT_EQ(mkdir(Path("Game folder.wav").c_str(), 0700), 0);
+    ASSERT_EQ(MakeFolder(Path("Game folder.wav")), 0);
     CdOpenIsoFile(Path("Game.iso").c_str());
     ExpectTracks({{D, 0, 2048}, {100, 0, 2352}, {130, 0, 2352}, {355, 44, 2352}}, 375);
     EXPECT_EQ(std::string(CdTrackList.tracks[1].path), Path("game 01.wav"));

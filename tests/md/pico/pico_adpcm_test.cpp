@@ -314,14 +314,16 @@ TEST_F(Adpcm, LinesComeOutAsTickingOneAtATime) {
         size_t playing = 0, fed = 0;
         for (u32 line = 0; line < 6000; line++) {
             // The next voice once the last has been fed whole and has ended, as the 68000 does.
-            if (PicoAdpcm.state == PicoAdpcmIdle && playing < voices.size() && fed == voices[playing].size()) {
+            if (PicoAdpcm.state == PicoAdpcmIdle && playing < voices.size() &&
+                fed == voices[playing].size()) {
                 playing++;
                 fed = 0;
             }
             if (playing == voices.size()) break;
             if (PicoAdpcm.state == PicoAdpcmIdle) PicoAdpcmControl(0x4002);
             if (M68kMainContext.pending & 0x08)
-                while (fed < voices[playing].size() && PicoAdpcm.count < 60) PicoAdpcmPush(voices[playing][fed++]);
+                while (fed < voices[playing].size() && PicoAdpcm.count < 60)
+                    PicoAdpcmPush(voices[playing][fed++]);
             M68kMainContext.pending = 0;
             MdLine = line & 3;
             PsgLineTarget[MdLine] = perLine[MdLine];

@@ -331,7 +331,7 @@ TEST_F(Recorder, AFullDiskEndsTheRecordingAndSaysSo) {
         SCOPED_TRACE(c.what);
         AviEncodeWorkers = c.workers;
         remove(PartName(base, 0).c_str());
-        if (c.nextPartBlocked) ASSERT_EQ(mkdir(PartName(base, 0).c_str(), 0700), 0);
+        if (c.nextPartBlocked) ASSERT_EQ(MakeFolder(PartName(base, 0)), 0);
         ASSERT_TRUE(Open(base + ".avi"));
         AviPartLimit = c.nextPartBlocked ? 1 : AviPartLimitDefault;
         WinNoFrameSkip = 2;

@@ -29,7 +29,7 @@ class Config : public testing::Test {
         ASSERT_FALSE(scratch.path.empty());
         folder = scratch.path;
         ASSERT_TRUE(CfgSetProgramFolder(folder.c_str()));
-        ini = folder + "/Dravik.ini";
+        ini = folder + kFolderSeparator + "Dravik.ini";
         ASSERT_STREQ(CfgFilePath, ini.c_str());
         remove(ini.c_str());
         CfgSetDefaults();

@@ -230,7 +230,7 @@ TEST_F(SramFixture, FailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(SramSave());
     EXPECT_EQ(Shown(), diskFull);
     EXPECT_FALSE(FileExists(Path("later/game.srm")));
-    ASSERT_EQ(system(("mkdir -p '" + Path("later") + "'").c_str()), 0);
+    ASSERT_EQ(MakeFolder(Path("later")), 0);
     OsdClearMessages();
     EXPECT_TRUE(SramSave());
     EXPECT_NE(Shown(), diskFull);
@@ -243,7 +243,7 @@ TEST_F(SramFixture, FailedWriteKeepsTheOldFile) {
 // that name): either fails where the player sees it, and what was there stays.
 TEST_F(SramFixture, SaveThatFailsAtTheEndSaysSoAndKeepsWhatWasThere) {
     ASSERT_TRUE(WriteFileBytes(Srm(), RomBytes(300, 0x77)));
-    ASSERT_EQ(system(("mkdir '" + Path("busy.srm") + "'").c_str()), 0);
+    ASSERT_EQ(MakeFolder(Path("busy.srm")), 0);
     ASSERT_TRUE(WriteFileBytes(Path("busy.srm/inside"), RomBytes(5, 0x66)));
     struct Case {
         const char* what;
@@ -490,7 +490,7 @@ TEST_F(SramFixture, LongBackupRamFileIsKeptBeforeItIsShortened) {
     RomBytes original(10000, 0x3C);
     ASSERT_TRUE(WriteFileBytes(Path("LONG.brm"), original));
     remove(Path("LONG.bak").c_str());
-    ASSERT_EQ(system(("mkdir '" + Path("LONG.bak") + "'").c_str()), 0);  // no file can take its place
+    ASSERT_EQ(MakeFolder(Path("LONG.bak")), 0);  // no file can take its place
     SramLoad();
     EXPECT_FALSE(SramSave());
     RomBytes brm;

@@ -1,0 +1,30 @@
+# The unit tests as the Windows tree builds them (its compiler, its 32-bit forms), each program
+# under wine in a prefix they share: the list comes from the Windows tree beside Dravik.exe.
+get_filename_component(win_tree "${DRAVIK_EXE}" DIRECTORY)
+set(list_file "${win_tree}/windows_tests.txt")
+if(NOT EXISTS "${list_file}")
+  dravik_wine_missing(wine_unit_tests "the Windows tree's test list ${list_file} (GoogleTest's source)")
+  return()
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${list_file}")
+set(script ${CMAKE_CURRENT_LIST_DIR}/unit_tests.sh)
+add_test(NAME wine_unit_prefix COMMAND ${script} prefix ${CMAKE_BINARY_DIR}/wine)
+add_test(NAME wine_unit_clean COMMAND ${script} clean ${CMAKE_BINARY_DIR}/wine)
+set_tests_properties(wine_unit_prefix PROPERTIES FIXTURES_SETUP wine_unit TIMEOUT 900 LABELS wine_unit)
+set_tests_properties(wine_unit_clean PROPERTIES FIXTURES_CLEANUP wine_unit TIMEOUT 120 LABELS wine_unit)
+file(STRINGS "${list_file}" programs)
+foreach(line ${programs})
+  string(REPLACE "|" ";" fields "${line}")
+  list(POP_FRONT fields program filter)
+  add_test(NAME wine_unit_${program}
+    COMMAND ${script} run ${CMAKE_BINARY_DIR}/wine ${win_tree}/${program}.exe "${filter}")
+  set(names wine_unit_${program})
+  # The suites run apart, each in a run of its own.
+  foreach(pattern ${fields})
+    string(REGEX REPLACE "[^A-Za-z0-9_]" "" suite "${pattern}")
+    add_test(NAME wine_unit_${program}_${suite}
+      COMMAND ${script} run ${CMAKE_BINARY_DIR}/wine ${win_tree}/${program}.exe "${pattern}")
+    list(APPEND names wine_unit_${program}_${suite})
+  endforeach()
+  set_tests_properties(${names} PROPERTIES FIXTURES_REQUIRED wine_unit TIMEOUT 1500 LABELS wine_unit)
+endforeach()
