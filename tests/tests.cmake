@@ -151,6 +151,9 @@ target_include_directories(machines_alone PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAK
 target_compile_options(machines_alone PRIVATE ${DRAVIK_CXX_FLAGS})
 find_package(Threads REQUIRED)
 target_link_libraries(machines_alone PRIVATE -Wl,--start-group ${alone_archives} -Wl,--end-group Threads::Threads)
+if(DRAVIK_WINDOWS)
+  target_link_libraries(machines_alone PRIVATE msacm32)  # the Mega-CD's MP3 tracks
+endif()
 foreach(l ${alone_libs})
   add_dependencies(machines_alone dravik_${l})
 endforeach()

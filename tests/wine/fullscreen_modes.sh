@@ -37,25 +37,6 @@ saved=$(grep -a '^DResolution=' "$prog/Dravik.ini" | tr -d '\r')
 echo "saved $saved"
 [ "$saved" = "DResolution=88,2,32,3" ] || fail "saved $saved, want the 800 x 600 mode used"
 
-# Whether the picture moves inside its rectangle and the rest of the screen is black.
-centred() { # shot-a shot-b x y width height
-  python3 - "$dir/shots/$1.rgb" "$dir/shots/$2.rgb" "$3" "$4" "$5" "$6" <<'PY'
-import sys
-a, b = (open(p, "rb").read() for p in sys.argv[1:3])
-x, y, w, h = map(int, sys.argv[3:7])
-if len(a) != 800 * 600 * 3 or len(b) != len(a):
-    print("shots of %d and %d bytes" % (len(a), len(b))); sys.exit(1)
-def inside(i):
-    px, py = (i // 3) % 800, i // 3 // 800
-    return x <= px < x + w and y <= py < y + h
-lit = next((i // 3 for i in range(len(a)) if a[i] and not inside(i)), None)
-if lit is not None:
-    print("lit outside the picture at %d,%d" % (lit % 800, lit // 800)); sys.exit(1)
-rows = [a[(y + r) * 2400 + x * 3:(y + r) * 2400 + (x + w) * 3] != b[(y + r) * 2400 + x * 3:(y + r) * 2400 + (x + w) * 3] for r in range(h)]
-if not any(rows):
-    print("the picture stands still"); sys.exit(1)
-PY
-}
 for size in "0 320 240" "1 640 480"; do
   read -r mode width height <<<"$size"
   step=directdraw-$width
@@ -69,7 +50,7 @@ for size in "0 320 240" "1 640 480"; do
     shot "$step-a"
     sleep 0.5
     shot "$step-b"
-    why=$(centred "$step-a" "$step-b" $x $y $width $height)
+    why=$(python3 "$here/centred.py" "$dir/shots/$step-a.rgb" "$dir/shots/$step-b.rgb" 800 600 $x $y $width $height)
   }
   wait_for 60 "the $width x $height picture does not move in the middle of the screen" in_middle
   echo "DirectDraw $width x $height: in the middle at $x,$y"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The main window when things go wrong, on a 640 x 480 screen (which has no 320 x 240 mode):
 # a saved position off every screen comes back onto it; a full-screen mode the display
-# cannot set falls back to the window, with its menu and a moving picture; and the File
-# menu's exit ends the program with status 0.
+# does not list gives way to a larger one that holds the picture; and the File menu's exit
+# ends the program with status 0.
 # Usage: window.sh DRAVIK_EXE WORK_DIR
 case_name=window exe=$1 work=$2 wine_screen=640x480x16
 source "$(dirname "$0")/play_lib.sh"
@@ -40,7 +40,9 @@ saved=$(grep -a '^DWindowXPos=' "$prog/Dravik.ini" | tr -d '\r')
 IFS=, read -r b0 b1 b2 b3 <<<"${saved#DWindowXPos=}"
 [ $((b0 + 256 * b1 + 65536 * b2 + 16777216 * b3)) -lt 640 ] || fail "saved at exit: $saved"
 
-# Full screen in the double render mode (640 x 480), then Normal, which needs 320 x 240.
+# Full screen in the double render mode (640 x 480), then Normal, which needs 320 x 240: the
+# screen has no such mode, so the Normal picture, unscaled, moves in the middle of the
+# 640 x 480 mode, with no box and a black border.
 step=fullscreen
 prog="$dir/fullscreen"
 make_program_folder "$prog" 'FullScreen=1\r\nCurrentRenderMode=1\r\n'
@@ -49,18 +51,15 @@ full() { geometry && [ "$WIDTH" = 640 ] && [ "$HEIGHT" = 480 ]; }
 wait_for 60 "no full screen at start" full
 answer=$(probe post 40013 40013)
 echo "$answer"
-[[ "$answer" == *"box: DirectDraw Init Error: #2"* ]] || fail "no failed mode: $answer"
-windowed() { geometry && [ "$WIDTH" -lt 640 ]; }
-wait_for 60 "still the full-screen window after the failed mode" windowed
-echo "back in the window ($why)"
-client=$(probe client)
-[ "$client" = "320 240" ] || fail "a client area of $client after the fall-back, want 320 240"
-moving() {
+[[ "$answer" == $'40013\tok' ]] || fail "the Normal render mode in full screen: $answer"
+in_middle() {
+  full || return 1
   shot still-a
   sleep 0.5
   shot still-b
-  ! cmp -s "$dir/shots/still-a.rgb" "$dir/shots/still-b.rgb"
+  why=$(python3 "$here/centred.py" "$dir/shots/still-a.rgb" "$dir/shots/still-b.rgb" 640 480 160 120 320 240)
 }
-wait_for 60 "the picture stands still after the fall-back" moving
+wait_for 60 "the Normal picture does not move in the middle of the full screen" in_middle
+echo "Normal picture in the middle of the 640 x 480 mode"
 exit_by_menu
 echo "PASS [$case_name]"
