@@ -199,6 +199,7 @@ void WinBuildPopupMenu() {
 
 int WinBeginModal() {
     SndSilence();
+    DdrawFinishPresents();
     if (FullScreen != 1) return 1;
     if (!ModalAllowed(FullScreen, D3dActive, D3dDisplayWidth, D3dDisplayHeight, CurrentRenderMode)) return 0;
     if (DdrawObject) DdrawObject->FlipToGDISurface();

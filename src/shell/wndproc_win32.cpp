@@ -92,6 +92,8 @@ LRESULT CALLBACK WinWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             WinInPaint = 1;
             VidRepaintPresent = 1;
             DdrawPresent();
+            // A repaint comes from the loop of a box as well, which goes on to change windows.
+            DdrawFinishPresents();
             VidRepaintPresent = 0;
             WinInPaint = 0;
             EndPaint(hwnd, &ps);

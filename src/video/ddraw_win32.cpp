@@ -378,6 +378,15 @@ long DdrawPresent() {
     return hr;
 }
 
+// Wine carries out presents on a thread of its own; one still running while this thread
+// opens a box or dialog can deadlock the two in Xlib (an X error in the swap meets the window
+// code's display lock). A device context taken and given back waits for that thread to finish.
+void DdrawFinishPresents() {
+    if (!VidDisplayReady || !DdrawBack) return;
+    HDC dc = nullptr;
+    if (SUCCEEDED(DdrawBack->GetDC(&dc))) DdrawBack->ReleaseDC(dc);
+}
+
 bool DdrawExclusiveModeLost() {
     return DdrawObject && DdrawObject->TestCooperativeLevel() == DDERR_NOEXCLUSIVEMODE;
 }

@@ -6,6 +6,8 @@ int DdrawInitWindowed();
 int DdrawInitFullscreen();
 void DdrawShutdown();
 long DdrawPresent();
+// Returns once the presents already handed to the driver have been carried out.
+void DdrawFinishPresents();
 void DdrawWaitVblank();
 void DdrawRestoreDesktop();
 long VidRecreateDisplay();

@@ -161,7 +161,14 @@ for size in "40110 320 240" "40111 640 480" "40110 320 240"; do
   wait_for 60 "the size command $id gave no client of $w $h" sized
   echo "size command $id: client $why"
 done
-probe 900 post 40001 40382 > "$dir/post3.txt" 2>>"$dir/probe.log" || fail "Direct3D commands: $(tail -1 "$dir/post3.txt")"
+# A program that stops answering leaves the stacks of its threads for the diagnosis.
+stacks() {
+  local pid
+  pid=$(timeout 60 winedbg --command "info process" 2>/dev/null | awk '/'\''Dravik.exe'\''/ {print "0x" $1; exit}')
+  [ -n "$pid" ] && echo "bt all" | timeout 240 winedbg "$pid" > "$dir/stacks.txt" 2>&1
+}
+probe 900 post 40001 40382 > "$dir/post3.txt" 2>>"$dir/probe.log" ||
+  { stacks; fail "Direct3D commands: $(tail -1 "$dir/post3.txt") (stacks in stacks.txt)"; }
 kill -0 "$wine_pid" 2>/dev/null || fail "the program ended during the Direct3D commands"
 probe 120 exit
 for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
