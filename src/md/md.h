@@ -4,6 +4,8 @@
 #pragma once
 #include "common/types.h"
 
+struct StateCursor;
+
 // ---------------------------------------------------------------------------
 // Power-on, resets, frame
 
@@ -173,6 +175,9 @@ void MdIoWriteJCart(u8 value);
 void MdIoLightGunLine(u32 line);
 // Puts every device model back to its start state (power-on of the process).
 void MdIoResetDevices();
+// The state file's fields of the ports (the family file's own fields): the I/O block's
+// registers and where each device's protocol stands.
+void MdIoStateWalkPorts(StateCursor& k);
 
 // ---------------------------------------------------------------------------
 // Cartridge hardware

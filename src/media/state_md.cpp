@@ -7,6 +7,7 @@
 #include "cpu/z80/z80.h"
 #include "mars/mars.h"
 #include "md/md.h"
+#include "md/md_state.h"
 #include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
 #include "media/state.h"
@@ -36,8 +37,6 @@ struct BaseFields {
     u8 head[8];
     VdpSavedCommand command;
     u8 version[4];  // the version, 1, the add-on flags, this program's extensions
-    u8 z80[4];      // IFF1 (then older versions' IM and IFF1), the bus request
-    u32 bank;
     // This program's fields, laid over the zero areas in file order.
     u8 ext[StateMdExtSize] = {};
 };
@@ -68,9 +67,7 @@ void WalkBase(StateCursor* k, BaseFields& b) {
     Ym2612StateWalk(*k);
     k->Zero(32);
     Z80StateWalk(*k, Z80StateLayoutLong);
-    k->Bytes(b.z80, 4);
-    k->Zero(2);
-    k->Le32(b.bank);
+    MdStateWalkZ80Bus(*k, b.version[0]);
     k->Zero(52);
     k->Bytes(MdZ80Ram, MdZ80RamSize);
     k->Zero(4);
@@ -98,16 +95,6 @@ void ApplyBase(const BaseFields& b) {
     else
         PsgStateSilence();
     VdpRefreshState();
-    u8 busRequest = b.z80[3];
-    if (version >= 1 && version <= 4) {
-        Z80Cpu.im = b.z80[1] <= 2 ? b.z80[1] : 0;
-        Z80Cpu.iff1 = b.z80[2] & 1;
-        busRequest ^= 1;
-    } else {
-        Z80Cpu.iff1 = b.z80[0] & 1;
-    }
-    MdZ80BusState.busRequest = busRequest;
-    MdZ80BusState.bankBase = b.bank & 0xFF8000;
 }
 
 // The SVP's block is the chip's walk alone, either way.
@@ -126,11 +113,11 @@ bool StateWriteGenesis(StateCursor* k) {
         .head = {0x47, 0x53, 0x54, 0, 0, 0, 0xE0, 0x40},
         .command = VdpStateCommand(),
         .version = {StateMdVersion, 1, AddOnFlags(), StateExtContext | StateExtMachine},
-        .z80 = {Z80Cpu.iff1, 1, 1, MdZ80BusState.busRequest},
-        .bank = MdZ80BusState.bankBase,
     };
-    StateMdExtPack(b.ext);
-    bool ok = WalkBaseWithExt(k, b);
+    StateCursor own = StateCursor::ToBuffer(b.ext, sizeof b.ext);
+    const u8 ownVersion = MdStateWalkOwnCpus(own, MdZ80BusState.busRequest);
+    MdStateWalkOwnRest(own, ownVersion);
+    bool ok = own.Ok() && WalkBaseWithExt(k, b);
     if (ok && SysMachine == MachineMegaCd) ok = StateSaveMcd(k);
     if (ok && MarsState == MarsStateRunning) ok = StateSave32x(k);
     if (ok && SvpPresence == 3) ok = SvpBlock(k);
@@ -207,18 +194,20 @@ bool StateReadGenesis(StateCursor* k) {
     if (!WalkBaseWithExt(k, b)) return false;
     if (!(b.version[3] & StateExtMachine)) memset(b.ext, 0, sizeof b.ext);
     ApplyBase(b);
-    MdZ80BusState.resetReleased = 1;
-    MdZ80BusState.running = (MdZ80BusState.busRequest & 1) ? 0 : 1;
     CartSramControl = 0;
-    StateMdExtApplyCpus(b.ext, MdZ80BusState.busRequest);
+    // This program's fields: the CPUs' before the command is decoded, the rest once the
+    // YM2612's replay has moved its latches.
+    StateCursor own = StateCursor::FromBuffer(b.ext, sizeof b.ext);
+    const u8 ownVersion = MdStateWalkOwnCpus(own, MdZ80BusState.busRequest);
     // The decode derives the access code; the address stays as the accesses left it.
     u32 address = VdpState.address;
     VdpDecodeCommand();
     VdpState.address = address;
     Ym2612ReloadTimers();
     Ym2612StateReplay();
-    StateMdExtApplyRest(b.ext);
-    k->extension = b.ext[0] >= 2;
+    MdStateWalkOwnRest(own, ownVersion);
+    if (!own.Ok()) return false;
+    k->extension = ownVersion >= 2;
     if (blocks.mcd && !LoadBlock(k, blocks.mcd, StateLoadMcd)) return false;
     if (blocks.mars) {
         MarsState = MarsStateRunning;

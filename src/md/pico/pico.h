@@ -5,6 +5,8 @@
 #pragma once
 #include "common/types.h"
 
+struct StateCursor;
+
 extern u8 PicoPage;      // page sensor: 0, 1, 3, 7, 0x0F, 0x1F, 0x3F
 extern u8 PicoPenMode;   // bit 0 pen on the page rather than the tablet, bit 1 pen hidden
 extern u8 PicoPenDelay;  // frames until bit 1 of PicoPenMode clears
@@ -62,3 +64,9 @@ void PicoAdpcmNextSample();
 void PicoAdpcmDecode(u8 code);
 // Writes the voice into SndFrameSamples up to the PSG's target of MdLine.
 void PicoAdpcmRenderLine();
+
+// The state file's fields of the Pico (the Mega Drive family file's own fields): the speech
+// FIFO with its indices, in the place of the controller ports, and the decoder, page, pen,
+// last pad and signature letters.
+void PicoStateWalkFifo(StateCursor& k);
+void PicoStateWalkVoice(StateCursor& k);
