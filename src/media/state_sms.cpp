@@ -1,5 +1,6 @@
 // The Master System family save-state file ("QSMS"): Z80, VDP, sound chips, mapper and
-// ports, CRAM, VRAM, the work RAM (or the flat map's upper 32 KB) and the battery RAM.
+// ports, CRAM, VRAM, the work RAM (or the flat map's upper 32 KB) and the battery RAM, then
+// this program's trailer.
 #include <cstring>
 
 #include "common/endian.h"
@@ -16,13 +17,8 @@ namespace {
 enum : u32 {
     OffMemoryRecord = 0x40B9,
     OffMemoryData = 0x40BC,
-    TrailerVersion = 1,
-    TrailerSize = 20,
 };
 const u8 kMagic[8] = {'Q', 'S', 'M', 'S', 1, 0, 0x83, 0x39};
-// This program's own fields after the battery record, which readers of the layout never
-// reach: what a run depends on beyond it.
-const u8 kTrailerMagic[4] = {'D', 'R', 'V', 'X'};
 
 bool MagicFits(const u8* d) { return !memcmp(d, kMagic, 4) && d[6] == 0x83 && d[7] == 0x39; }
 
@@ -66,19 +62,6 @@ void WalkSms(StateCursor* k, SmsFields& f) {
     if (f.battery[0] == 1) k->Bytes(SramBuffer, ReadLe16(f.battery + 1));
 }
 
-// What a run depends on beyond the layout.
-void WalkTrailer(StateCursor* k, s32& cycles) {
-    u8 magic[5] = {kTrailerMagic[0], kTrailerMagic[1], kTrailerMagic[2], kTrailerMagic[3], TrailerVersion};
-    k->Bytes(magic, 5);
-    k->U8(Z80Cpu.halted);
-    k->U8(Z80PendingIrq);
-    k->U8(SmsState.pauseLatch);
-    k->Le32(cycles);
-    SmsVdpStateWalkLatches(*k);
-    k->U8(Ym2413State.regAddress);
-    k->U8(PsgState.psgLatchedReg);
-}
-
 }  // namespace
 
 bool StateWriteSms(StateCursor* k) {
@@ -94,8 +77,7 @@ bool StateWriteSms(StateCursor* k) {
         f.battery[2] = (u8)(battery >> 8);
     }
     WalkSms(k, f);
-    s32 cycles = Z80Cycles;
-    WalkTrailer(k, cycles);
+    SmsStateWalkTrailer(*k);
     return k->Ok();
 }
 
@@ -129,15 +111,6 @@ bool StateReadSms(StateCursor* k) {
     if (f.memory[0] == 8) SmsRebuildMemoryImage();
     Ym2413ReloadPatches();
     // This program's fields follow when the file was written by it.
-    if (k->Left() >= TrailerSize && !memcmp(k->in + k->at, kTrailerMagic, 4) &&
-        k->in[k->at + 4] >= TrailerVersion) {
-        s32 cycles = 0;
-        WalkTrailer(k, cycles);
-        Z80Cpu.halted &= 1;
-        Z80PendingIrq &= Z80IrqInt | Z80IrqNmi | Z80IrqIntAutoClear | Z80IrqNmiAutoClear;
-        SmsState.pauseLatch &= 1;
-        if (cycles > -1000 && cycles < 1000) Z80Cycles = cycles;
-        PsgState.psgLatchedReg &= 7;
-    }
+    SmsStateWalkTrailer(*k);
     return true;
 }

@@ -45,6 +45,10 @@ extern SmsStateRecord SmsState;
 // The memory, mapper, FM detection, I/O control and Game Gear ports as the state file holds
 // them, in either direction; a load wants the memory image rebuilt.
 void SmsStateWalkPorts(StateCursor& k);
+// This program's trailer after the battery record: the Z80's halt and interrupt lines and
+// overshoot, the pause latch, the VDP's latches and the sound chips' address latches. A load
+// takes it only when the bytes left start with its mark, and otherwise leaves all alone.
+void SmsStateWalkTrailer(StateCursor& k);
 
 enum : u8 {
     SmsMapperNo8000Select = 0x01,

@@ -1,7 +1,25 @@
 // The Master System family's own registers in its state file: the memory and mapper
-// controls, the slots' pages, the FM detection and I/O control ports and the Game Gear's.
+// controls, the slots' pages, the FM detection and I/O control ports and the Game Gear's;
+// and this program's trailer after the battery record, which readers of the layout never
+// reach: what a run depends on beyond it.
+#include <cstring>
+
 #include "common/state_cursor.h"
+#include "cpu/z80/z80.h"
 #include "sms/sms.h"
+#include "sms/sms_vdp.h"
+#include "sound/psg.h"
+#include "sound/ym2413.h"
+
+namespace {
+
+enum : u32 {
+    TrailerVersion = 1,
+    TrailerSize = 20,
+};
+const u8 kTrailerMagic[4] = {'D', 'R', 'V', 'X'};
+
+}  // namespace
 
 void SmsStateWalkPorts(StateCursor& k) {
     SmsStateRecord& s = SmsState;
@@ -11,4 +29,29 @@ void SmsStateWalkPorts(StateCursor& k) {
     k.U8(s.fmDetect);
     k.U8(s.ioControl);
     k.Bytes(s.ggPorts, 7);
+}
+
+void SmsStateWalkTrailer(StateCursor& k) {
+    // A load takes the trailer only when this program wrote the file.
+    if (k.Loading() && !(k.Left() >= TrailerSize && !memcmp(k.in + k.at, kTrailerMagic, 4) &&
+                         k.in[k.at + 4] >= TrailerVersion))
+        return;
+    const size_t start = k.at;
+    u8 magic[5] = {kTrailerMagic[0], kTrailerMagic[1], kTrailerMagic[2], kTrailerMagic[3], TrailerVersion};
+    s32 cycles = Z80Cycles;
+    k.Bytes(magic, 5);
+    k.U8(Z80Cpu.halted);
+    k.U8(Z80PendingIrq);
+    k.U8(SmsState.pauseLatch);
+    k.Le32(cycles);
+    SmsVdpStateWalkLatches(k);
+    k.U8(Ym2413State.regAddress);
+    k.U8(PsgState.psgLatchedReg);
+    k.At(start + TrailerSize);
+    if (k.Saving()) return;
+    Z80Cpu.halted &= 1;
+    Z80PendingIrq &= Z80IrqInt | Z80IrqNmi | Z80IrqIntAutoClear | Z80IrqNmiAutoClear;
+    SmsState.pauseLatch &= 1;
+    if (cycles > -1000 && cycles < 1000) Z80Cycles = cycles;
+    PsgState.psgLatchedReg &= 7;
 }

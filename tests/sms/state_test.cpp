@@ -114,6 +114,49 @@ TEST_F(SmsState_, LayoutBatteryAndRoundTrip) {
     EXPECT_EQ(Load(file), 1);
 }
 
+// This program's trailer after the battery record, field by field, in both directions.
+TEST_F(SmsState_, TrailerFieldsKeepTheirPlaces) {
+    Scribble(3);
+    struct Field {
+        const char* name;
+        u32 at;     // from the trailer's start
+        u32 width;  // bytes, little-endian
+        void* field;
+        u32 value;
+    };
+    const Field fields[] = {
+        {"halted", 5, 1, &Z80Cpu.halted, 1},
+        {"interrupt lines", 6, 1, &Z80PendingIrq, Z80IrqNmi},
+        {"pause latch", 7, 1, &SmsState.pauseLatch, 1},
+        {"overshoot", 8, 4, &Z80Cycles, (u32)-12},
+        {"VDP status", 12, 2, &VdpStatus, 0xA0},
+        {"Game Gear colour latch", 14, 1, &SmsVdp.ggCramLatch, 0x5C},
+        {"H latch", 15, 1, &SmsVdp.hLatch, 0x7A},
+        {"vertical scroll latch", 16, 1, &SmsVdp.vScrollLatch, 0x33},
+        {"display state", 17, 1, &SmsVdp.displayState, 5},
+        {"FM address", 18, 1, &Ym2413State.regAddress, 0x30},
+        {"PSG latch", 19, 1, &PsgState.psgLatchedReg, 6},
+    };
+    for (const Field& f : fields) memcpy(f.field, &f.value, f.width);
+    Bytes file = Save();
+    ASSERT_GE(file.size(), 20u);
+    const size_t trailer = file.size() - 20;
+    EXPECT_EQ(memcmp(&file[trailer], "DRVX\x01", 5), 0);
+    for (const Field& f : fields) {
+        u32 got = 0;
+        for (u32 i = 0; i < f.width; i++) got |= (u32)file[trailer + f.at + i] << 8 * i;
+        EXPECT_EQ(got, f.value) << f.name;
+    }
+    for (const Field& f : fields) memset(f.field, 0, f.width);
+    ASSERT_EQ(Load(file), 1);
+    for (const Field& f : fields) {
+        u32 v = 0;
+        memcpy(&v, f.field, f.width);
+        EXPECT_EQ(v, f.value) << f.name;
+    }
+    EXPECT_EQ(Save(), file);
+}
+
 // Battery RAM that came from a state is the game's: the power-off saves it even when the
 // game writes none of it again, and keeps the bytes the game used beyond it.
 TEST_F(SmsState_, BatteryBytesFromAStateAreSavedAtPowerOff) {
