@@ -115,6 +115,15 @@ void McdMainRegWrite(u32 r, u8 value);
 u8 McdSubRegRead(u32 r);
 void McdSubRegWrite(u32 r, u8 value);
 void McdGateArrayReset();
+// The gate array in save states, in either direction: its two register images; the
+// H-interrupt vector, which it keeps in the BIOS image where the main CPU reads it; the
+// timer's and stopwatch's positions and their step per line.
+void McdStateWalkGateArray(StateCursor& k);
+void McdStateWalkHintVector(StateCursor& k);
+void McdStateWalkTimers(StateCursor& k);
+// The sub CPU's record in save states: the 68000's context, then this program's cycle
+// overshoot, which a load takes only from a file that carries this program's fields.
+void McdStateWalkSubCpu(StateCursor& k);
 // The sub CPU's interrupt sources: bit n is level n.
 enum McdSubIrqMask : u8 {
     McdIrqGraphics = 0x02,        // level 1: the graphics ASIC finished

@@ -150,6 +150,48 @@ TEST_F(McdState, FilesWithoutTheBlockChangeNothing) {
     }
 }
 
+// The sub CPU's overshoot, the gate array's images, the H-interrupt vector and the timers at
+// their places in the block, in both directions; the overshoot only from a file that carries
+// this program's fields.
+TEST_F(McdState, GateArrayAndTimersKeepTheirPlaces) {
+    struct Field {
+        const char* name;
+        u32 at;     // offset in the block
+        u32 width;  // bytes, little-endian
+        void* field;
+        u32 value;
+    };
+    const Field fields[] = {
+        {"sub CPU overshoot", 0x5E, 4, &M68kSubContext.cycles, (u32)-9},
+        {"main image byte", 0x7A + 0x12, 1, &McdGateArray[0x12], 0x5A},
+        {"sub image byte", 0x7A + McdGateArraySide + 0x20, 1, &McdSubRegs[0x20], 0xA5},
+        {"H-interrupt vector", 0xEF0CA, 2, MdRomImage + 0x72, 0x3412},
+        {"timer", 0xEF0CC, 4, &McdTimerAccum, 77},
+        {"stopwatch", 0xEF0D0, 4, &McdStopwatchAccum, 0x12345},
+        {"timer step", 0xEF0D4, 4, &McdTimerRate, 0x5555},
+    };
+    for (const Field& f : fields) memcpy(f.field, &f.value, f.width);
+    Bytes file = Save();
+    ASSERT_EQ(file.size(), kBlock + StateMcdBlockSize);
+    for (const Field& f : fields) {
+        u32 got = 0;
+        for (u32 i = 0; i < f.width; i++) got |= (u32)file[kBlock + f.at + i] << 8 * i;
+        EXPECT_EQ(got, f.value) << f.name;
+    }
+    for (const Field& f : fields) memset(f.field, 0, f.width);
+    ASSERT_EQ(Load(file), 1);
+    for (const Field& f : fields) {
+        u32 v = 0;
+        memcpy(&v, f.field, f.width);
+        EXPECT_EQ(v, f.value) << f.name;
+    }
+    EXPECT_EQ(Save(), file);
+    file[0x08] = 1;  // this program's fields of the first version, without the sub CPU's
+    M68kSubContext.cycles = 5;
+    ASSERT_EQ(Load(file), 1);
+    EXPECT_EQ(M68kSubContext.cycles, 5);
+}
+
 // The disc side's records at their places in the block, field by field.
 struct DiscField {
     const char* name;
