@@ -15,6 +15,7 @@
 #include "common/full_disk.h"
 #include "common/test_files.h"
 #include "cpu/m68k/m68k.h"
+#include "cpu/sh2/sh2.h"
 #include "cpu/z80/z80.h"
 #include "md/md.h"
 #include "md/pico/pico.h"
@@ -796,6 +797,36 @@ TEST_F(MdState, ThirtyTwoXHBlankEnableComesBackFromTheSlaveWhenItTakesH) {
         ASSERT_EQ(LoadBytes(file), 1);
         EXPECT_EQ(MarsRegs.hen, c.hen);
     }
+    MarsFreeBuffers();
+    MarsState = MarsStateOff;
+}
+
+// The SH-2s' records in the 32X block: the master's padding carries this program's fields, the
+// slave's is zeros, and both CPUs' cache control follows the registers.
+TEST_F(MdState, ThirtyTwoXRecordsKeepTheirPlaces) {
+    Scribble(5);
+    ASSERT_EQ(MarsStart(), 1);
+    MarsState = MarsStateRunning;
+    PwmState.timerAccum = 0x123;
+    Sh2Master.ccr = 0x09;
+    Sh2Slave.ccr = 0x01;
+    Bytes file = SaveToBytes();
+    const size_t block = StateMdBaseSize;
+    ASSERT_EQ(file.size(), block + State32xBlockSize);
+    EXPECT_EQ(file[block + kSh2ContextStateSize], 1);  // the fields' version
+    EXPECT_EQ(ReadLe32(&file[block + kSh2ContextStateSize + 1]), 0x123u);
+    const auto slavePadding = file.begin() + (long)(block + kSh2StateRecordSize + kSh2ContextStateSize);
+    EXPECT_EQ(Bytes(slavePadding, slavePadding + kSh2StatePaddingSize), Bytes(kSh2StatePaddingSize, 0));
+    EXPECT_EQ(file[block + State32xOldBlockSize], 0x09);
+    EXPECT_EQ(file[block + State32xOldBlockSize + 1], 0x01);
+    PwmState.timerAccum = 0;
+    Sh2Master.ccr = Sh2Slave.ccr = 0;
+    Bytes purged = file;
+    purged[block + State32xOldBlockSize] |= 0x10;  // a purge reads back as 0
+    ASSERT_EQ(LoadBytes(purged), 1);
+    EXPECT_EQ(PwmState.timerAccum, 0x123u);
+    EXPECT_EQ(Sh2Master.ccr, 0x09);
+    EXPECT_EQ(Sh2Slave.ccr, 0x01);
     MarsFreeBuffers();
     MarsState = MarsStateOff;
 }

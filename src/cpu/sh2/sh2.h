@@ -225,5 +225,13 @@ void Sh2InstallIdleLoops();
 enum : u32 { kSh2ContextStateSize = 264 };
 void Sh2SaveContext(const Sh2Context* context, u8* out);
 void Sh2LoadContext(Sh2Context* context, const u8* in);
+// A CPU's record in the 32X block, in either direction: the context with SR whole and no
+// host delta, then zeros to kSh2StateRecordSize, where a machine keeps fields of its own.
+// `padding` (kSh2StatePaddingSize bytes; null: zeros) goes out as it is and comes back as
+// the file has it. A load brings the levels and the budget into range.
+enum : u32 { kSh2StateRecordSize = 512, kSh2StatePaddingSize = kSh2StateRecordSize - kSh2ContextStateSize };
+void Sh2StateWalkRecord(StateCursor& k, Sh2Context& c, u8* padding);
+// The cache control register, in either direction; a load leaves the purge bit clear.
+void Sh2StateWalkCacheControl(StateCursor& k, Sh2Context& c);
 // The cache's replacement bits and the four ways' tags, in either direction.
 void Sh2StateWalkCacheTags(StateCursor& k, Sh2Context& c);

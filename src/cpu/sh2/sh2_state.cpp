@@ -76,6 +76,39 @@ void Sh2LoadContext(Sh2Context* c, const u8* in) {
     Sh2FetchChanged();
 }
 
+void Sh2StateWalkRecord(StateCursor& k, Sh2Context& c, u8* padding) {
+    u8 record[kSh2ContextStateSize];
+    if (k.Saving()) {
+        // The host delta is a host address difference: the file holds 0, the load takes it
+        // anew. SR goes whole, as a load rebuilds it, so that saving again after a load gives
+        // the same bytes.
+        Sh2Context copy = c;
+        copy.hostDelta = 0;
+        copy.sr = Sh2GetSr(&c);
+        Sh2SaveContext(&copy, record);
+    }
+    k.Bytes(record, sizeof record);
+    if (padding)
+        k.Bytes(padding, kSh2StatePaddingSize);
+    else
+        k.Zero(kSh2StatePaddingSize);
+    if (k.Saving() || !k.Ok()) return;
+    Sh2LoadContext(&c, record);
+    // Levels index the pending table; a budget far out of range would run one slice for ever.
+    c.sciRxLevel &= 15;
+    c.wdtLevel &= 15;
+    c.divuLevel &= 15;
+    c.dmacLevel &= 15;
+    if (c.cycles < -100000 || c.cycles > 100000) c.cycles = 0;
+}
+
+void Sh2StateWalkCacheControl(StateCursor& k, Sh2Context& c) {
+    u8 ccr = c.ccr;
+    k.U8(ccr);
+    // The purge bit acts when written and reads back as 0.
+    if (k.Loading() && k.Ok()) c.ccr = ccr & (u8)~0x10;
+}
+
 void Sh2StateWalkCacheTags(StateCursor& k, Sh2Context& c) {
     k.Bytes(c.cacheLru, 64);
     for (u32 w = 0; w < 4; w++) k.Le32s(c.cacheTag[w], 64);
