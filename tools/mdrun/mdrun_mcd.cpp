@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/rom_names.h"
 #include "common/strfmt.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/mcd.h"
 #include "md/md.h"
-#include "shell/cart_load.h"
-#include "common/rom_names.h"
-#include "shell/config.h"
+#include "play/cart_load.h"
+#include "play/config.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"
 
