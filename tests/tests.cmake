@@ -111,6 +111,10 @@ add_test(NAME layers_self_test COMMAND ${CMAKE_COMMAND} -DSELF_TEST=${CMAKE_BINA
 # The configure step's check for sources that belong to no component.
 add_test(NAME orphan_sources COMMAND ${CMAKE_COMMAND} -DSELF_TEST=${CMAKE_BINARY_DIR}/orphan_sources_test
          -P ${CMAKE_SOURCE_DIR}/cmake/orphan_sources.cmake)
+# The configure step's check that a program held below a folder (mdrun below the shell)
+# links nothing of it.
+add_test(NAME link_check_self_test COMMAND ${CMAKE_COMMAND} -DSELF_TEST=${CMAKE_BINARY_DIR}/link_check_test
+         -P ${CMAKE_SOURCE_DIR}/cmake/link_check.cmake)
 dravik_test(net    DIRS net DEPS net shell md video zip m68k z80 vdp sound input config common)
 dravik_test(sms    DIRS sms DEPS sms md shell video zip m68k z80 vdp sound input config sys common)
 include(${CMAKE_SOURCE_DIR}/tests/sms/roms/roms.cmake OPTIONAL)

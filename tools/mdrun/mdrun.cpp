@@ -28,10 +28,11 @@
 #include "play/config.h"
 #include "play/machine.h"
 #include "play/open_file.h"
+#include "play/play_links.h"
 #include "play/sram_files.h"
 #include "session/input.h"
-#include "shell/links.h"
-#include "shell/sys.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "sms/sms.h"
 #include "sound/mixer.h"
 #include "video/present.h"
@@ -414,7 +415,7 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
-    ShellBindLinks();
+    PlayBindLinks();
     if (!start_machine(o)) return 1;
     const int status = run_machine(o);
     // On every exit, a refusal's too: the disc's worker thread ends before the runner does,

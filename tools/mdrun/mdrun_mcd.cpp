@@ -10,8 +10,8 @@
 #include "md/md.h"
 #include "play/cart_load.h"
 #include "play/config.h"
-#include "shell/sound_ring.h"
-#include "shell/sys.h"
+#include "session/session.h"
+#include "session/settings.h"
 
 static bool disc_worker = false;
 static const char* bios_file = nullptr;
