@@ -50,8 +50,8 @@ set(DRAVIK_WINDOWS_TEST_SKIPPED
   # A full disk is a file-size limit (setrlimit), which Windows has no way to set.
   test_common FileReplace.CommitThatCannotCompleteFailsAndKeepsWhatWasThere "needs a file-size limit"
   test_config Config.FailedSaveKeepsOldFile "needs a file-size limit"
-  test_shell SramFixture.FailedWriteKeepsTheOldFile "needs a file-size limit"
-  test_shell SramFixture.SaveThatFailsAtTheEndSaysSoAndKeepsWhatWasThere "needs a file-size limit"
+  test_play SramFixture.FailedWriteKeepsTheOldFile "needs a file-size limit"
+  test_play SramFixture.SaveThatFailsAtTheEndSaysSoAndKeepsWhatWasThere "needs a file-size limit"
   test_media *.AFullDisk* "needs a file-size limit"
   test_media MdState.SlotSaveGoesToTheGamesSlotFileAndReplacesIt "needs a file-size limit"
   test_avi Recorder.AFullDiskEndsTheRecordingAndSaysSo "needs a file-size limit"

@@ -8,7 +8,8 @@ dravik_component(common  PATTERNS common/*.cpp)
 dravik_component(session PATTERNS session/*.cpp DEPS common)
 # The shell's own main-loop state, and the native stand-ins of the window's refreshes.
 dravik_component(sys     PATTERNS shell/sys*.cpp DEPS common session)
-dravik_component(config  PATTERNS shell/config*.cpp DEPS common session video media net)
+# The settings file, Dravik.ini: its key table, defaults, reader and writer.
+dravik_component(config  PATTERNS play/config*.cpp DEPS common session video media net)
 dravik_component(zip     PATTERNS common/zip/*.cpp DEPS common)
 dravik_component(input   PATTERNS shell/input*.cpp shell/pad_map*.cpp DEPS common session config)
 dravik_component(m68k    PATTERNS cpu/m68k/*.cpp DEPS common)
@@ -47,6 +48,11 @@ dravik_component(mcd     PATTERNS mcd/*.cpp mcd/disc/*.cpp DEPS common session m
 if(DRAVIK_WINDOWS)
   target_link_libraries(dravik_mcd PUBLIC msacm32)
 endif()
-dravik_component(shell   PATTERNS shell/machine*.cpp shell/links*.cpp shell/main_loop*.cpp shell/pacing*.cpp shell/sound_ring*.cpp shell/startup*.cpp shell/cart_load*.cpp shell/sram_files*.cpp shell/open_file*.cpp shell/file_dialog*.cpp shell/cmdline*.cpp
+# What a player opens and runs: the machine selected, powered on, reset and run, a cartridge
+# or a disc opened by its kind, their battery RAM's files, and the links these answer
+# without the shell.
+dravik_component(play    PATTERNS play/machine*.cpp play/cart_load*.cpp play/open_file*.cpp play/sram_files*.cpp
+  play/disc_insert*.cpp play/play_links*.cpp DEPS common session config zip video md mcd mars sms sound net)
+dravik_component(shell   PATTERNS shell/links*.cpp shell/main_loop*.cpp shell/pacing*.cpp shell/sound_ring*.cpp shell/startup*.cpp shell/file_dialog*.cpp shell/cmdline*.cpp
   shell/commands*.cpp shell/menu_checks*.cpp shell/window_geometry*.cpp shell/history*.cpp shell/title*.cpp
-  shell/modal*.cpp shell/settings*.cpp shell/cheat_dialog*.cpp shell/ram_cart*.cpp shell/disc_insert*.cpp DEPS common sys config zip input video md mcd sound net sms media)
+  shell/modal*.cpp shell/settings*.cpp shell/cheat_dialog*.cpp shell/ram_cart*.cpp DEPS common sys config play zip input video md mcd sound net sms media)

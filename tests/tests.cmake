@@ -1,6 +1,6 @@
 # Native test programs: name, the folders of tests/ they gather, the components they link.
 dravik_test(common DIRS common DEPS common)
-dravik_test(config DIRS shell/config DEPS config common)
+dravik_test(config DIRS play/config DEPS config common)
 dravik_test(zip    DIRS common/zip DEPS zip common)
 dravik_test(m68k   DIRS cpu/m68k DEPS m68k flat_maps common)
 dravik_test(z80    DIRS cpu/z80 DEPS z80 flat_maps common)
@@ -71,6 +71,7 @@ dravik_test(sound  DIRS sound DEPS sound config common)
 dravik_test(video  DIRS video DEPS video vdp m68k zip config input mcd common)
 dravik_test(md     DIRS md md/memmap md/io md/cart md/svp md/pico DEPS md shell video zip m68k z80 vdp sound input mcd config common)
 include(${CMAKE_SOURCE_DIR}/tests/md/roms/roms.cmake OPTIONAL)
+dravik_test(play   DIRS play/machine play/cart play/sram DEPS play shell md video zip m68k z80 vdp sound input mcd sms config common)
 dravik_test(shell  DIRS shell/machine shell/pacing shell/ring shell/cart shell/sram shell/cmdline shell/input shell/commands shell/settings DEPS shell md video zip m68k z80 vdp sound input mcd sms config common)
 dravik_test(mcd    DIRS mcd mcd/disc DEPS mcd md shell video zip m68k z80 vdp sound input config common)
 include(${CMAKE_SOURCE_DIR}/tests/mcd/roms/roms.cmake OPTIONAL)
@@ -110,6 +111,10 @@ add_test(NAME layers_self_test COMMAND ${CMAKE_COMMAND} -DSELF_TEST=${CMAKE_BINA
 # The configure step's check for sources that belong to no component.
 add_test(NAME orphan_sources COMMAND ${CMAKE_COMMAND} -DSELF_TEST=${CMAKE_BINARY_DIR}/orphan_sources_test
          -P ${CMAKE_SOURCE_DIR}/cmake/orphan_sources.cmake)
+# The configure step's check that a program held below a folder (mdrun below the shell)
+# links nothing of it.
+add_test(NAME link_check_self_test COMMAND ${CMAKE_COMMAND} -DSELF_TEST=${CMAKE_BINARY_DIR}/link_check_test
+         -P ${CMAKE_SOURCE_DIR}/cmake/link_check.cmake)
 dravik_test(net    DIRS net DEPS net shell md video zip m68k z80 vdp sound input config common)
 dravik_test(sms    DIRS sms DEPS sms md shell video zip m68k z80 vdp sound input config sys common)
 include(${CMAKE_SOURCE_DIR}/tests/sms/roms/roms.cmake OPTIONAL)

@@ -17,7 +17,7 @@
 #include "md/md.h"
 #include "md/vdp/vdp.h"
 #include "media/avi.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "session/input.h"
 #include "shell/sys.h"
 #include "sound/mixer.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "common/strfmt.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "shell/sys.h"
 #include "video/d3d.h"
 #include "video/video.h"

@@ -9,7 +9,7 @@
 #include "cpu/m68k/m68k.h"
 #include "mcd/mcd.h"
 #include "md/md.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "session/input.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"

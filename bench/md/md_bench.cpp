@@ -8,7 +8,7 @@
 #include "cpu/m68k/m68k.h"
 #include "mars/mars.h"
 #include "md/md.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "session/input.h"
 #include "shell/sys.h"
 #include "video/present.h"

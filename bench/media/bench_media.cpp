@@ -8,7 +8,7 @@
 #include "media/screenshot.h"
 #include "media/vgm.h"
 #include "media/wav.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "shell/sys.h"
 #include "sound/sound.h"
 

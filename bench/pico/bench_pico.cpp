@@ -9,7 +9,7 @@
 #include "mars/mars.h"
 #include "md/md.h"
 #include "md/pico/pico.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "session/input.h"
 #include "shell/sys.h"
 

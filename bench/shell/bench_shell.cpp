@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/config.h"
+#include "play/config.h"
 #include "shell/pacing.h"
 #include "shell/sound_ring.h"
 #include "shell/sound_ring_internal.h"

@@ -9,7 +9,7 @@
 #include "cpu/z80/z80.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "session/input.h"
 #include "shell/sys.h"
 #include "sms/sms.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include "common/crc32.h"
 #include "md/md.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "shell/sys.h"
 #include "sound/sound.h"
 

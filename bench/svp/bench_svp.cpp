@@ -11,7 +11,7 @@
 #include "mars/mars.h"
 #include "md/md.h"
 #include "md/svp/svp.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "session/input.h"
 #include "shell/sys.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "md/vdp/vdp.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "video/video.h"
 
 namespace {

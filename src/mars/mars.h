@@ -66,7 +66,7 @@ extern u16 MarsColourTable[65536];  // indexed by the colour word with its bytes
 
 // ---- 68000 side
 // Links the adapter into the Mega Drive (MdMars of md/md.h): every program that runs the
-// Mega Drive family calls it once before the first power-on (the shell's machine selection).
+// Mega Drive family calls it once before the first power-on (the machine selection).
 void MarsInstallMdLinks();
 u8 MarsM68kReadByte(u32 address);
 u16 MarsM68kReadWord(u32 address);
@@ -76,7 +76,7 @@ void MarsM68kWriteWord(u32 address, u16 value);
 // ---- start-up and frame
 // 1 started; 0 out of memory (the 32X stays off, a message says so).
 int MarsStart();
-void MarsFreeBuffers();          // the shell's power-off and resets
+void MarsFreeBuffers();          // the machine selection's power-off and resets
 void MarsClearIdentification();  // forget which identification bytes were read
 void MarsRunFrame();
 void MarsRunLineCycles(s32 cycles);

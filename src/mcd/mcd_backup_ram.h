@@ -1,4 +1,4 @@
-// The Mega-CD's backup RAM and RAM cartridge: the blank format (their files: shell/sram_files.h
+// The Mega-CD's backup RAM and RAM cartridge: the blank format (their files: play/sram_files.h
 // and shell/ram_cart.h).
 #pragma once
 #include "common/types.h"

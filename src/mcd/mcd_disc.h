@@ -32,7 +32,7 @@ void PcmMix();
 
 // Disc insertion at reset (table of contents, name, backup RAM)
 void CdInsertDisc();
-// The program's part in an insertion (shell/disc_insert.cpp), bound by the shell at start-up;
+// The program's part in an insertion (play/disc_insert.cpp), bound at start-up (play/play_links.h);
 // the defaults do nothing: the disc keeps no name and no backup-RAM file.
 struct CdHostLinks {
     void (*insertBegin)();  // before the table of contents: the backup RAM's file of a new disc

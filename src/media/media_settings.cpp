@@ -1,6 +1,6 @@
 #include "media/media_settings.h"
 
-// Their defaults: CfgSetDefaults (shell/config_keys.cpp).
+// Their defaults: CfgSetDefaults (play/config_keys.cpp).
 char WAVFilesPath[260];
 char VGMFilesPath[260];
 char AVIFilesPath[260];

@@ -157,7 +157,7 @@ void NetServerHandle(const u8* d, int length, const NetAddr& from);
 // The lobby's and the join dialog's player line ("%d. %s (%d)"), empty for a free slot.
 void NetPlayerLine(u8 player, char* dst, size_t size);
 // What a session asks of the machine around it at a game's start: the machine selection's
-// SysSelectMachine and SysHardReset (shell/machine.h), bound by the shell at start-up. The
+// SysSelectMachine and SysHardReset (play/machine.h), bound at start-up (play/play_links.h). The
 // defaults select nothing (0) and reset nothing.
 struct NetHostLinks {
     int (*selectMachine)(u8 machine, u8 country, u8 wave, int force);

@@ -1,6 +1,6 @@
 #include "net/net_settings.h"
 
-// Their defaults: CfgSetDefaults (shell/config_keys.cpp).
+// Their defaults: CfgSetDefaults (play/config_keys.cpp).
 char NetplayName[13];
 char NetplayServer[260];
 u8 NetplayPlayers;

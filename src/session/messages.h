@@ -1,5 +1,5 @@
 // On-screen messages: how the machines, the recorders and netplay tell the player. The text
-// is formatted here and shown by the display (OsdHost), which the shell binds at start-up.
+// is formatted here and shown by the display (OsdHost), bound at start-up (play/play_links.h).
 #pragma once
 #include <cstdarg>
 

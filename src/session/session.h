@@ -1,10 +1,10 @@
 // The session: what the machines and every layer above them read of the running program.
-// The shell's machine selection, its loader and its main loop write it; nothing here
+// The machine selection and the loaders (play/) and the shell's main loop write it; nothing here
 // reaches above this folder.
 #pragma once
 #include "common/types.h"
 
-// ---- The machine and its add-ons (the shell's machine selection sets them)
+// ---- The machine and its add-ons (the machine selection, play/machine.h, sets them)
 enum Machine : u8 {
     MachineNone = 0,          // no machine: the noise screen
     MachineMegaDrive = 1,     // Mega Drive / Genesis, with the Pico, the SVP and the 32X

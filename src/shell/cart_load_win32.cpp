@@ -1,13 +1,14 @@
 // The open-file dialogs for cartridges and disc images.
 #include "common/strfmt.h"
-#include "shell/cart_load.h"
-#include "shell/config.h"
-#include "shell/core_services.h"
+#include "play/cart_load.h"
+#include "play/config.h"
 #include "session/input.h"
 #include "session/messages.h"
 #include "session/session.h"
 #include "session/settings.h"
+#include "shell/core_services.h"
 #include "shell/sound_ring.h"
+#include "shell/winmain.h"
 
 // The system's dialog over RomFilePath itself, starting in the remembered path's folder.
 static int Choose(const char* title, const char* filter, char* remembered, size_t rememberedSize) {

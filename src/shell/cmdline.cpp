@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "shell/config.h"
+#include "play/config.h"
 
 namespace {
 

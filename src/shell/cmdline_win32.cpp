@@ -1,10 +1,10 @@
 // The command line at start-up in the Windows program.
 #include <windows.h>
 
+#include "play/config.h"
+#include "play/open_file.h"
 #include "shell/cmdline.h"
 #include "shell/commands.h"
-#include "shell/config.h"
-#include "shell/open_file.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"
 #include "shell/winmain.h"

@@ -130,7 +130,11 @@ void WinCheckSoundMenu();
 void WinCheckDriveMenu();
 // The drive submenu from CdDriveList.
 void WinBuildDriveMenu();
-// WinCheckMiscMenu, WinUpdateTitle and WinSendMessengerStatus: shell/machine.h.
+// The title, the miscellaneous menu's check marks and the messenger status; the machine
+// operations reach them through SysHost (play/machine.h).
+void WinUpdateTitle();
+void WinCheckMiscMenu();
+void WinSendMessengerStatus(int kind);
 void WinRebuildHistoryMenu();
 void WinApplyPriority();
 // 1 when a dialog may be shown now (sound silenced, desktop surface shown in full screen).

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "shell/config.h"
+#include "play/config.h"
 #include "shell/input_devices.h"
 #include "shell/sys.h"
 #include "shell/winmain.h"

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "common/strfmt.h"
+#include "play/config.h"
 #include "shell/commands.h"
-#include "shell/config.h"
 
 // Windows-1251 letters to lower case: Latin, Cyrillic А-Я, Ё and the other capitals of
 // the upper half.

@@ -2,24 +2,25 @@
 
 #include "mars/mars.h"
 #include "mcd/mcd.h"
-#include "mcd/mcd_disc.h"
-#include "net/net.h"
-#include "shell/config.h"
-#include "shell/machine.h"
+#include "play/machine.h"
+#include "play/play_links.h"
+#include "shell/commands.h"
 #include "shell/sound_ring.h"
 #include "sms/sms.h"
 #include "sound/mixer.h"
-#include "video/video.h"
 
-// The Game Gear's border art stands beside the picture only in the normal DirectDraw mode.
-static bool GgWideLayout() { return !D3dActive && CurrentRenderMode == 0; }
+// The Mega-CD's box for a BIOS file that cannot be opened, inside the modal bracket.
+void ShowMcdBiosMissing(const char* text, const char* caption) {
+    if (!WinBeginModal()) return;
+    WinMessageBox(text, caption);
+    WinEndModal();
+}
 
 void ShellBindLinks() {
-    OsdHost.show = OsdShowMessage;
+    PlayBindLinks();
     SndOutputHost = {SndRelease, SndInit, SndSilence};
-    SmsHost = {GgWideLayout, WinUpdateTitle};
+    SmsHost.modeChanged = WinUpdateTitle;
     MarsHost.started = WinUpdateTitle;
     McdHost.biosMissing = ShowMcdBiosMissing;
-    CdHost = ShellCdHost;
-    NetHost = {SysSelectMachine, SysHardReset};
+    SysHost = {WinUpdateTitle, WinCheckMiscMenu, WinSendMessengerStatus, WinCheckRegionMenu};
 }

@@ -1,8 +1,8 @@
 // The one place where the program binds the links of the folders below the shell (each
 // defines its XxxHostLinks XxxHost with defaults that do nothing). Called once at start-up,
-// before any machine runs: by WinMain, and by the runners that start machines as it does.
+// before any machine runs: by WinMain, and by the tests that start machines as it does.
+// It begins with the links the play folder binds (PlayBindLinks, play/play_links.h).
 #pragma once
-#include "mcd/mcd_disc.h"
 
 void ShellBindLinks();
 
@@ -11,8 +11,7 @@ void ShellBindLinks();
 void WinBindLinks();
 
 // What the shell's parts define for it to bind.
-extern const CdHostLinks ShellCdHost;                            // disc_insert.cpp
-void ShowMcdBiosMissing(const char* text, const char* caption);  // machine.cpp: inside the modal bracket
+void ShowMcdBiosMissing(const char* text, const char* caption);  // links.cpp: inside the modal bracket
 // The Windows program's.
 struct ShotPicture;
 struct DdrawWindowLinks;

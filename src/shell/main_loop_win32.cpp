@@ -1,15 +1,15 @@
 // The main loop: one pacing pass, then the message pump through the active accelerators.
 #include <windows.h>
 
-#include "media/cheat.h"
-#include "net/net.h"
 #include "media/avi.h"
+#include "media/cheat.h"
 #include "media/wav.h"
-#include "shell/config.h"
+#include "net/net.h"
+#include "play/config.h"
+#include "play/machine.h"
 #include "shell/input_devices.h"
-#include "shell/pad_map.h"
-#include "shell/machine.h"
 #include "shell/pacing.h"
+#include "shell/pad_map.h"
 #include "shell/sys.h"
 #include "shell/winmain.h"
 #include "sound/mixer.h"

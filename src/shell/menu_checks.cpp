@@ -1,8 +1,8 @@
 #include "shell/menu_checks.h"
 
 #include "common/strfmt.h"
+#include "play/config.h"
 #include "shell/commands.h"
-#include "shell/config.h"
 #include "shell/missing_subsystems.h"
 #include "shell/sys.h"
 #include "shell/window_geometry.h"

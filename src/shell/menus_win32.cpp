@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "play/config.h"
+#include "play/machine.h"
 #include "shell/commands.h"
-#include "shell/config.h"
 #include "shell/history.h"
-#include "shell/machine.h"
 #include "shell/menu_checks.h"
 #include "shell/missing_subsystems.h"
 #include "shell/modal.h"

@@ -2,12 +2,12 @@
 #include <windows.h>
 
 #include "common/strfmt.h"
-#include "shell/cart_load.h"
+#include "media/cheat.h"
+#include "play/cart_load.h"
+#include "play/open_file.h"
 #include "shell/commands.h"
 #include "shell/history.h"
-#include "media/cheat.h"
 #include "shell/missing_subsystems.h"
-#include "shell/open_file.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"
 #include "shell/winmain.h"

@@ -4,7 +4,7 @@
 
 #include "mcd/mcd.h"
 #include "md/md.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"
 #include "sound/mixer.h"

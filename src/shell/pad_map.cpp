@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "shell/config.h"
+#include "play/config.h"
 #include "session/input.h"
 #include "shell/input_devices.h"
 #include "shell/sys.h"

@@ -8,11 +8,11 @@
 #include "common/strfmt.h"
 #include "mcd/mcd_backup_ram.h"
 #include "mcd/mcd_disc.h"
+#include "play/sram_files.h"
 #include "session/input.h"
 #include "session/messages.h"
 #include "session/session.h"
 #include "session/settings.h"
-#include "shell/sram_files.h"
 
 // The chosen file's path with its extension replaced by suffix.
 static bool SuffixedPath(char* dst, size_t size, const char* path, const char* suffix) {

@@ -2,12 +2,12 @@
 // size dialogs; the steps are RamCartLoadWith and RamCartCreateWith (ram_cart.cpp).
 #include <windows.h>
 
-#include "shell/config.h"
-#include "shell/core_services.h"
+#include "play/config.h"
 #include "session/input.h"
 #include "session/messages.h"
 #include "session/session.h"
 #include "session/settings.h"
+#include "shell/core_services.h"
 #include "shell/ram_cart.h"
 #include "shell/resources/resource_ids.h"
 

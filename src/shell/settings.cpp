@@ -5,15 +5,15 @@
 
 #include "mcd/mcd_backup_ram.h"
 #include "md/md.h"
-#include "shell/cart_load.h"
-#include "shell/config.h"
+#include "play/cart_load.h"
+#include "play/config.h"
+#include "play/sram_files.h"
 #include "session/input.h"
 #include "session/messages.h"
 #include "session/session.h"
 #include "session/settings.h"
 #include "shell/missing_subsystems.h"
 #include "shell/resources/resource_ids.h"
-#include "shell/sram_files.h"
 
 const DlgSettingsPage DlgSettingsPages[DlgSettingsPageCount] = {
     {ResDialogSettingsSms, "SMS/GG"},

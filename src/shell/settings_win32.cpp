@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/config.h"
+#include "play/config.h"
 #include "session/input.h"
 #include "session/messages.h"
 #include "session/session.h"

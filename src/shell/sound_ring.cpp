@@ -1,6 +1,6 @@
 #include "shell/sound_ring.h"
 
-#include "shell/config.h"
+#include "play/config.h"
 #include "shell/sound_ring_internal.h"
 #include "shell/sys.h"
 #include "sound/mixer.h"

@@ -1,6 +1,6 @@
 #include "shell/startup.h"
 
-#include "shell/config.h"
+#include "play/config.h"
 
 s32 StartupReadS32(const u8* s) {
     return (s32)((u32)s[0] | ((u32)s[1] << 8) | ((u32)s[2] << 16) | ((u32)s[3] << 24));

@@ -1,5 +1,5 @@
 // Without a window there is no title, menu or messenger status to refresh.
-#include "shell/machine.h"
+#include "shell/commands.h"
 
 void WinUpdateTitle() {}
 void WinCheckMiscMenu() {}

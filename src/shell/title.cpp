@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "common/strfmt.h"
-#include "shell/cart_load.h"
-#include "shell/config.h"
+#include "play/cart_load.h"
+#include "play/config.h"
 #include "shell/missing_subsystems.h"
 #include "shell/sys.h"
 #include "sms/sms.h"

@@ -1,9 +1,9 @@
 // The window title, the messenger's now-playing status and the process priority.
 #include <windows.h>
 
+#include "play/config.h"
+#include "play/machine.h"
 #include "shell/commands.h"
-#include "shell/config.h"
-#include "shell/machine.h"
 #include "shell/sys.h"
 #include "shell/title.h"
 

@@ -25,6 +25,12 @@ int WinSwitchDisplay(bool fullScreen);
 void WinShowCursorForDisplay();
 // Opens a game file of the given kind (0: decided from the file); a failure shows its box.
 int WinOpenFile(const char* path, u8 kind);
+// The open-file dialogs (cart_load_win32.cpp): nonzero when a file was chosen; RomFilePath
+// then holds it and the remembered path is updated. The menus call them, then WinOpenFile-style
+// steps with the family's kind.
+int RomChooseGenesisFile();
+int RomChooseSmsFile(bool gameGear);
+int RomChooseCdImage();
 // Acts on the command line: a file to open, full screen. 1 when it switched to full screen.
 int WinParseCommandLine();
 // Runs the main loop until the quit message.

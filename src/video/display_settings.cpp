@@ -1,6 +1,6 @@
 #include "video/display_settings.h"
 
-// Their defaults: CfgSetDefaults (shell/config_keys.cpp).
+// Their defaults: CfgSetDefaults (play/config_keys.cpp).
 u8 CurrentRenderMode;
 u8 CurrentRenderPlugin;
 u8 FullScreen;

@@ -9,7 +9,7 @@
 #include "mars/mars.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "session/input.h"
 #include "video/present.h"
 

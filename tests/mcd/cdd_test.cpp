@@ -13,7 +13,7 @@
 #include "mcd/mcd.h"
 #include "mcd/mcd_cdd.h"
 #include "mcd/mcd_disc.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "session/input.h"
 #include "session/messages.h"
 #include "session/session.h"

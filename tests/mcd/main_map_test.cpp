@@ -2,7 +2,7 @@
 #include "mars/mars.h"
 #include "mcd/mcd_disc.h"
 #include "mcd_fixture.h"
-#include "shell/sram_files.h"
+#include "play/sram_files.h"
 
 namespace {
 

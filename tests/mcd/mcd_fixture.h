@@ -10,7 +10,7 @@
 #include "cpu/m68k/m68k.h"
 #include "mcd/mcd.h"
 #include "md/md.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "shell/sys.h"
 
 struct McdBox {

@@ -7,7 +7,7 @@
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
 #include "md/md.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "session/input.h"
 
 struct MdMachine : ::testing::Test {

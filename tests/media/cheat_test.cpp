@@ -9,8 +9,8 @@
 #include "common/test_files.h"
 #include "md/md.h"
 #include "media/cheat.h"
-#include "shell/cart_load.h"
-#include "shell/config.h"
+#include "play/cart_load.h"
+#include "play/config.h"
 #include "shell/sys.h"
 
 namespace {

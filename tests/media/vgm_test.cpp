@@ -11,11 +11,11 @@
 #include "common/test_files.h"
 #include "md/md.h"
 #include "media/vgm.h"
-#include "shell/cart_load.h"
+#include "play/cart_load.h"
+#include "play/config.h"
 #include "shell/commands.h"
-#include "shell/config.h"
-#include "sms/sms.h"
 #include "shell/sys.h"
+#include "sms/sms.h"
 #include "sound/sound.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "common/full_disk.h"
 #include "common/test_files.h"
 #include "media/wav.h"
+#include "play/config.h"
 #include "shell/commands.h"
-#include "shell/config.h"
 #include "sound/mixer.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include "md/md.h"
 #include "net/net.h"
 #include "net_fake.h"
-#include "shell/config.h"
+#include "play/config.h"
+#include "session/input.h"
 #include "session/input.h"
 #include "session/messages.h"
 #include "session/session.h"
 #include "session/settings.h"
-#include "session/input.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "common/crc32.h"
 #include "common/strfmt.h"
-#include "shell/sram_files.h"
-#include "shell/cart_load.h"
+#include "play/cart_load.h"
+#include "play/sram_files.h"
 #include "sms_fixture.h"
 
 namespace {

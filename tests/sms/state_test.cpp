@@ -11,7 +11,7 @@
 #include "common/strfmt.h"
 #include "common/test_files.h"
 #include "media/state.h"
-#include "shell/sram_files.h"
+#include "play/sram_files.h"
 #include "sms_fixture.h"
 #include "sound/psg.h"
 #include "sound/ym2413.h"

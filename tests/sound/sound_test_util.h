@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 #include "md/md.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "shell/sys.h"
 #include "sound/sound.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "shell/config.h"
+#include "play/config.h"
 #include "shell/sys.h"
 #include "video/d3d.h"
 

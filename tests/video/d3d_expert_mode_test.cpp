@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "md/vdp/vdp.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "video/d3d.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/config.h"
+#include "play/config.h"
 #include "video/d3d.h"
 
 namespace {

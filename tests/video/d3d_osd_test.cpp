@@ -3,7 +3,7 @@
 #include "common/strfmt.h"
 #include "mcd/mcd.h"
 #include "md/vdp/vdp.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "session/input.h"
 #include "shell/input_devices.h"
 #include "shell/sys.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "md/vdp/vdp.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "shell/sys.h"
 #include "video/d3d.h"
 #include "video/noise.h"

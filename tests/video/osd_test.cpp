@@ -7,7 +7,7 @@
 
 #include "common/test_files.h"
 #include "mcd/mcd.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "shell/sys.h"
 #include "video/video.h"
 

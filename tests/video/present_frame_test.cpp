@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "md/vdp/vdp.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "shell/sys.h"
 #include "video/noise.h"
 #include "video/plugin.h"

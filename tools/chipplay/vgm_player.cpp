@@ -7,7 +7,7 @@
 #include "common/endian.h"
 #include "common/strfmt.h"
 #include "md/md.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "shell/sys.h"
 #include "sound/sound.h"
 

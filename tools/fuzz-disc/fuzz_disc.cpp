@@ -23,7 +23,7 @@
 #include "mcd/disc/cd_scsi.h"
 #include "mcd/disc/mp3.h"
 #include "mcd/mcd.h"
-#include "shell/config.h"
+#include "play/config.h"
 
 namespace {
 

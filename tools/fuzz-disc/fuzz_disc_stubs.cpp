@@ -8,8 +8,8 @@
 #include "mcd/disc/cd_disc.h"
 #include "mcd/disc/mp3.h"
 #include "mcd/mcd_cdd.h"
-#include "shell/cart_load.h"
-#include "shell/config.h"
+#include "play/cart_load.h"
+#include "play/config.h"
 
 u8 CdDiscStatus;
 u8 CDGMode;

@@ -15,18 +15,18 @@
 #include <string>
 #include <vector>
 
+#include "common/rom_names.h"
 #include "common/strfmt.h"
 #include "mcd/mcd_backup_ram.h"
 #include "md/md.h"
-#include "shell/ram_cart.h"
 #include "media/cheat.h"
-#include "shell/cart_load.h"
+#include "play/cart_load.h"
+#include "play/config.h"
+#include "play/open_file.h"
+#include "play/sram_files.h"
 #include "shell/cmdline.h"
-#include "shell/config.h"
 #include "shell/history.h"
-#include "shell/open_file.h"
-#include "common/rom_names.h"
-#include "shell/sram_files.h"
+#include "shell/ram_cart.h"
 #include "shell/sys.h"
 #include "sms/sms.h"
 

@@ -4,7 +4,8 @@
 #include "common/types.h"
 #include "mcd/disc/cd_disc.h"
 #include "md/md.h"
-#include "shell/cart_load.h"
+#include "play/cart_load.h"
+#include "play/machine.h"
 #include "sms/sms.h"
 
 u8* MdRomImage;
@@ -26,8 +27,9 @@ u8 CartEepromEnabled, CartEepromLines, CartEepromAddressing, CartEepromPageSize;
 u32 CartEepromMask;
 
 void OsdMessage(const char*, ...) {}
-void WinUpdateTitle() {}
-void WinSendMessengerStatus(int) {}
+static void no_refresh() {}
+static void no_status(int) {}
+SysHostLinks SysHost = {no_refresh, no_refresh, no_status, no_refresh};
 int SysSelectMachine(u8, u8, u8, int) { return 1; }
 void SmsApplyGameFlags(u8&) {}
 CheatSmsView CheatSms;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "net/net.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "session/input.h"
 #include "session/messages.h"
 #include "session/session.h"

@@ -5,8 +5,8 @@
 
 #include "cpu/m68k/m68k.h"
 #include "cpu/sh2/sh2.h"
-#include "mars/mars.h"
 #include "cpu/z80/z80.h"
+#include "mars/mars.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/mcd.h"
 #include "mcd/mcd_cdc.h"
@@ -17,7 +17,7 @@
 #include "md/pico/pico.h"
 #include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "sms/sms.h"
 #include "sound/psg.h"
 #include "sound/ym2413.h"

@@ -13,25 +13,26 @@
 #include "common/strfmt.h"
 #include "mars/mars.h"
 #include "md/md.h"
-#include "media/cheat.h"
-#include "media/state.h"
 #include "md/pico/pico.h"
 #include "md/vdp/vdp.h"
-#include "media/avi.h"
-#include "media/screenshot.h"
-#include "media/vgm.h"
-#include "media/wav.h"
 #include "mdrun_files.h"
 #include "mdrun_mcd.h"
 #include "mdrun_options.h"
-#include "shell/cart_load.h"
-#include "shell/config.h"
-#include "shell/links.h"
+#include "media/avi.h"
+#include "media/cheat.h"
+#include "media/screenshot.h"
+#include "media/state.h"
+#include "media/vgm.h"
+#include "media/wav.h"
+#include "play/cart_load.h"
+#include "play/config.h"
+#include "play/machine.h"
+#include "play/open_file.h"
+#include "play/play_links.h"
+#include "play/sram_files.h"
 #include "session/input.h"
-#include "shell/machine.h"
-#include "shell/open_file.h"
-#include "shell/sram_files.h"
-#include "shell/sys.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "sms/sms.h"
 #include "sound/mixer.h"
 #include "video/present.h"
@@ -414,7 +415,7 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
-    ShellBindLinks();
+    PlayBindLinks();
     if (!start_machine(o)) return 1;
     const int status = run_machine(o);
     // On every exit, a refusal's too: the disc's worker thread ends before the runner does,

@@ -3,15 +3,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/rom_names.h"
 #include "common/strfmt.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/mcd.h"
 #include "md/md.h"
-#include "shell/cart_load.h"
-#include "common/rom_names.h"
-#include "shell/config.h"
-#include "shell/sound_ring.h"
-#include "shell/sys.h"
+#include "play/cart_load.h"
+#include "play/config.h"
+#include "session/session.h"
+#include "session/settings.h"
 
 static bool disc_worker = false;
 static const char* bios_file = nullptr;

@@ -24,14 +24,14 @@
 #include "md/md.h"
 #include "md/vdp/vdp.h"
 #include "net/net.h"
-#include "shell/cart_load.h"
-#include "shell/config.h"
+#include "play/cart_load.h"
+#include "play/config.h"
+#include "play/sram_files.h"
+#include "session/input.h"
 #include "session/input.h"
 #include "session/messages.h"
 #include "session/session.h"
 #include "session/settings.h"
-#include "session/input.h"
-#include "shell/sram_files.h"
 
 namespace {
 

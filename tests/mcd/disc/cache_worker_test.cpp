@@ -10,7 +10,7 @@
 #include "common/test_thread.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/mcd.h"
-#include "shell/config.h"
+#include "play/config.h"
 
 namespace {
 

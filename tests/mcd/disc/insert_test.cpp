@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
+#include "common/strfmt.h"
 #include "common/test_thread.h"
 #include "disc_fixture.h"
 #include "fake_drive.h"
-#include "common/strfmt.h"
+#include "mcd/disc/cd_scsi.h"
 #include "mcd/mcd_backup_ram.h"
 #include "mcd/mcd_disc.h"
 #include "md/md.h"
-#include "shell/cart_load.h"
-#include "shell/config.h"
+#include "play/cart_load.h"
+#include "play/config.h"
+#include "play/sram_files.h"
 #include "shell/links.h"
-#include "shell/sram_files.h"
 #include "shell/sys.h"
-#include "mcd/disc/cd_scsi.h"
 
 namespace {
 

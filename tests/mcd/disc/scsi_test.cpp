@@ -11,7 +11,7 @@
 #include "mcd/mcd.h"
 #include "mcd/mcd_cdd.h"
 #include "mcd/mcd_disc.h"
-#include "shell/config.h"
+#include "play/config.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "mcd/disc/cd_disc.h"
 #include "mcd/mcd.h"
 #include "mcd/mcd_disc.h"
-#include "shell/cart_load.h"
+#include "play/cart_load.h"
 
 u8 CDReadAhead = 4;
 u8 CDGMode = 0;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "md/md.h"
-#include "shell/config.h"
+#include "play/config.h"
 
 namespace {
 

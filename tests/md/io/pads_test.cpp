@@ -4,7 +4,7 @@
 #include "cpu/m68k/m68k.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "session/input.h"
 
 namespace {

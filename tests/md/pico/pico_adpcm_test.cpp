@@ -3,7 +3,7 @@
 #include "cpu/m68k/m68k.h"
 #include "md/md.h"
 #include "md/pico/pico.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "sound/mixer.h"
 #include "sound/psg.h"
 #include "sound/ym2612.h"

@@ -5,8 +5,8 @@
 
 #include "avi_test_util.h"
 #include "media/avi.h"
+#include "play/config.h"
 #include "shell/commands.h"
-#include "shell/config.h"
 #include "shell/sys.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "common/test_files.h"
 #include "mdtest_frames.h"
 #include "media/avi.h"
+#include "play/config.h"
 #include "shell/commands.h"
-#include "shell/config.h"
 #include "shell/sys.h"
 #include "sound/mixer.h"
 

@@ -1,12 +1,12 @@
 // The test cartridge opened the way the program opens a file, then driven by the pad mapping.
 #include <gtest/gtest.h>
 
-#include "cart_fixture.h"
 #include "common/crc32.h"
 #include "md/vdp/vdp.h"
+#include "play/cart/cart_fixture.h"
+#include "play/open_file.h"
 #include "session/input.h"
 #include "shell/input_devices.h"
-#include "shell/open_file.h"
 #include "shell/pad_map.h"
 #include "shell/sys.h"
 

@@ -5,9 +5,9 @@
 #include "mcd/disc/cd_disc.h"
 #include "mcd/mcd.h"
 #include "md/md.h"
-#include "shell/cart/cart_fixture.h"
+#include "play/cart/cart_fixture.h"
+#include "play/open_file.h"
 #include "shell/cmdline.h"
-#include "shell/open_file.h"
 #include "shell/sys.h"
 
 namespace {

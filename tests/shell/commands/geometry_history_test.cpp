@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/config.h"
+#include "play/config.h"
 #include "shell/history.h"
 #include "shell/modal.h"
 #include "shell/window_geometry.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "shell/cart_load.h"
-#include "shell/config.h"
+#include "play/cart_load.h"
+#include "play/config.h"
 #include "shell/sys.h"
 #include "shell/title.h"
 

@@ -5,7 +5,7 @@
 
 #include "mcd/mcd.h"
 #include "md/md.h"
-#include "shell/config.h"
+#include "play/config.h"
 #include "shell/pacing.h"
 #include "shell/sound_ring.h"
 #include "shell/sound_ring_internal.h"

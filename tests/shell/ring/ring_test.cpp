@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/config.h"
+#include "play/config.h"
 #include "shell/sound_ring.h"
 #include "shell/sound_ring_internal.h"
 #include "shell/sys.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/config.h"
+#include "play/config.h"
 #include "session/input.h"
 #include "session/messages.h"
 #include "session/session.h"

@@ -11,9 +11,9 @@
 #include "common/test_files.h"
 #include "mcd/mcd_disc.h"
 #include "md/md.h"
-#include "shell/config.h"
+#include "play/config.h"
+#include "play/sram_files.h"
 #include "shell/ram_cart.h"
-#include "shell/sram_files.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "md/md.h"
-#include "shell/cart/cart_fixture.h"
-#include "shell/cart_load.h"
+#include "play/cart/cart_fixture.h"
+#include "play/cart_load.h"
+#include "play/sram_files.h"
 #include "shell/settings.h"
-#include "shell/sram_files.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The cartridge loaders of the Mega Drive and the Master System families.
-#include "shell/cart_load.h"
+#include "play/cart_load.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +10,9 @@
 #include "common/zip/zip.h"
 #include "mcd/mcd.h"
 #include "md/md.h"
-#include "shell/config.h"
-#include "shell/machine.h"
-#include "shell/sram_files.h"
+#include "play/config.h"
+#include "play/machine.h"
+#include "play/sram_files.h"
 #include "sms/sms.h"
 #include "video/video.h"
 
@@ -282,8 +282,8 @@ int RomLoadGenesis() {
             return Fail(RomLoadErrorNoMemory);
     }
     RomCheckChecksum();
-    WinUpdateTitle();
-    WinSendMessengerStatus(1);
+    SysHost.updateTitle();
+    SysHost.sendMessengerStatus(1);
     PrepareMcdCartridge();
     CartGunOffsets(RomCrc32, &RomGunOffsetX, &RomGunOffsetY);
     return 1;
@@ -390,8 +390,8 @@ int RomLoadSms() {
         if (!SysSelectMachine(MachineMasterSystem, region, CurrentWaveFormat, 0) || !MdRomImage)
             return Fail(RomLoadErrorNoMemory);
     }
-    WinUpdateTitle();
-    WinSendMessengerStatus(1);
+    SysHost.updateTitle();
+    SysHost.sendMessengerStatus(1);
     return 1;
 }
 

@@ -1,16 +1,18 @@
 // Battery-RAM files of the cartridges and of the Mega-CD.
-#include "shell/sram_files.h"
+#include "play/sram_files.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "common/crc32.h"
 #include "common/file_replace.h"
+#include "common/rom_names.h"
 #include "common/strfmt.h"
 #include "md/md.h"
-#include "shell/config.h"
-#include "common/rom_names.h"
-#include "shell/sys.h"
+#include "play/config.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
 #include "video/video.h"
 
 char SramFileName[SramFileNameSize];

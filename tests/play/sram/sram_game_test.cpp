@@ -2,8 +2,8 @@
 // comes back with the next start.
 #include <gtest/gtest.h>
 
-#include "shell/cart/cart_fixture.h"
-#include "shell/open_file.h"
+#include "play/cart/cart_fixture.h"
+#include "play/open_file.h"
 #include "shell/sys.h"
 
 namespace {

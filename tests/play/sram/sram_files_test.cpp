@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "common/full_disk.h"
-#include "shell/cart/cart_fixture.h"
 #include "mcd/mcd_backup_ram.h"
+#include "play/cart/cart_fixture.h"
 #include "sms/sms.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include "common/crc32.h"
 #include "common/test_files.h"
 #include "md/md.h"
-#include "shell/cart_load.h"
-#include "shell/config.h"
+#include "play/cart_load.h"
+#include "play/config.h"
+#include "play/machine.h"
+#include "play/sram_files.h"
 #include "shell/links.h"
-#include "shell/machine.h"
 #include "shell/sound_ring.h"
 #include "shell/sound_ring_internal.h"
-#include "shell/sram_files.h"
 #include "video/video.h"
 
 typedef std::vector<u8> RomBytes;

@@ -1,7 +1,10 @@
-// The five operations through which the shell reaches the emulated machines.
+// The five operations through which the program reaches the emulated machines.
 #pragma once
 #include "common/types.h"
-#include "shell/sys.h"
+#include "session/input.h"
+#include "session/messages.h"
+#include "session/session.h"
+#include "session/settings.h"
 
 // Switches to a machine and runs its initialisation (country 0 USA, 1 Japan, 2 Europe;
 // wave-format index 0..2). A different machine powers the old one off first and always
@@ -16,8 +19,14 @@ void SysSoftReset();
 // Runs one video frame of the selected machine.
 void SysRunFrame();
 
-// Window-side refreshes the machine operations ask for; the Windows program provides them
-// (the native build has silent stand-ins).
-void WinUpdateTitle();
-void WinCheckMiscMenu();
-void WinSendMessengerStatus(int kind);
+// The window's refreshes that the machine operations, the cartridge loaders and the disc
+// insertion ask for: the Windows program's WinUpdateTitle, WinCheckMiscMenu,
+// WinSendMessengerStatus and WinCheckRegionMenu, bound by the shell at start-up. The
+// defaults do nothing (a runner without a window).
+struct SysHostLinks {
+    void (*updateTitle)();
+    void (*checkMiscMenu)();
+    void (*sendMessengerStatus)(int kind);
+    void (*checkRegionMenu)();
+};
+extern SysHostLinks SysHost;

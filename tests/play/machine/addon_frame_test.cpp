@@ -10,8 +10,8 @@
 #include "md/pico/pico.h"
 #include "md/svp/svp.h"
 #include "md/vdp/vdp.h"
-#include "shell/config.h"
-#include "shell/machine.h"
+#include "play/config.h"
+#include "play/machine.h"
 #include "shell/sound_ring.h"
 #include "shell/sound_ring_internal.h"
 

@@ -5,12 +5,11 @@
 #include "mcd/mcd_backup_ram.h"
 #include "mcd/mcd_disc.h"
 #include "md/md.h"
-#include "shell/cart_load.h"
-#include "shell/commands.h"
-#include "shell/config.h"
-#include "shell/links.h"
-#include "shell/machine.h"
-#include "shell/sram_files.h"
+#include "play/cart_load.h"
+#include "play/config.h"
+#include "play/machine.h"
+#include "play/play_links.h"
+#include "play/sram_files.h"
 
 static const char UnknownName[] = "Dravik_Unknown";
 
@@ -24,8 +23,8 @@ static void UnknownGameName() {
 static void HeaderStep(const u8* h, int messengerKind) {
     u8 kind = h[0x105];
     if (memcmp(h + 0x100, "SEGA", 4) || (kind != 'M' && kind != 'G' && kind != '3')) {
-        WinUpdateTitle();
-        WinSendMessengerStatus(messengerKind);
+        SysHost.updateTitle();
+        SysHost.sendMessengerStatus(messengerKind);
         return;
     }
     u8 region = h[0x20B] == 0xA1 ? CountryJapan : h[0x20B] == 0x64 ? CountryEurope : CountryUsa;
@@ -39,16 +38,16 @@ static void HeaderStep(const u8* h, int messengerKind) {
         SramBrmLoadRequest = 0;
         SramKind = SramKindNone;
         SysSelectMachine(MachineMegaCd, region, CurrentWaveFormat, 1);
-        WinCheckRegionMenu();
-        WinUpdateTitle();
-        WinSendMessengerStatus(messengerKind);
+        SysHost.checkRegionMenu();
+        SysHost.updateTitle();
+        SysHost.sendMessengerStatus(messengerKind);
         return;
     }
     SramKind = SramKindMegaCd;
     McdFormatBackupRam(0);
     SramPrepareBrm(RomGameName, sizeof RomGameName);
-    WinUpdateTitle();
-    WinSendMessengerStatus(messengerKind);
+    SysHost.updateTitle();
+    SysHost.sendMessengerStatus(messengerKind);
 }
 
 // Before the table of contents: a backup RAM not yet the Mega-CD's waits for its file.

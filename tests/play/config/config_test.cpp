@@ -8,7 +8,7 @@
 #include "common/endian.h"
 #include "common/full_disk.h"
 #include "common/test_files.h"
-#include "shell/config.h"
+#include "play/config.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ TEST_F(Config, DefaultsMatchGoldenFile) {
     ASSERT_TRUE(CfgSave());
     std::string written = ReadWholeFile<std::string>(ini);
     std::string golden =
-        ReadWholeFile<std::string>(std::string(DRAVIK_SOURCE_DIR) + "/tests/shell/config/defaults.ini");
+        ReadWholeFile<std::string>(std::string(DRAVIK_SOURCE_DIR) + "/tests/play/config/defaults.ini");
     ASSERT_FALSE(golden.empty());
     EXPECT_EQ(written, golden);
 }

@@ -1,5 +1,5 @@
 // Deciding what a file is and starting the machine it belongs to.
-#include "shell/open_file.h"
+#include "play/open_file.h"
 
 #include "common/zip/zip.h"
 #include "mcd/disc/cd_disc.h"
@@ -10,9 +10,9 @@
 
 #include "mcd/disc/cd_disc.h"
 #include "md/cart/cart_header.h"
-#include "shell/cart_load.h"
-#include "shell/config.h"
-#include "shell/machine.h"
+#include "play/cart_load.h"
+#include "play/config.h"
+#include "play/machine.h"
 #include "video/video.h"
 
 static const char LoadErrorText[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE8!";

@@ -1,5 +1,5 @@
 // Machine selection, power-off, resets and the per-frame dispatch.
-#include "shell/machine.h"
+#include "play/machine.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -11,15 +11,15 @@
 #include "md/pico/pico.h"
 #include "md/vdp/vdp.h"
 #include "net/net.h"
-#include "shell/commands.h"
-#include "shell/config.h"
-#include "shell/links.h"
-#include "shell/sound_ring.h"
-#include "shell/sram_files.h"
+#include "play/sram_files.h"
 #include "sms/sms.h"
 #include "sound/mixer.h"
 #include "video/noise.h"
 #include "video/video.h"
+
+static void no_refresh() {}
+static void no_status(int) {}
+SysHostLinks SysHost = {no_refresh, no_refresh, no_status, no_refresh};
 
 // The Pico signature and the 32X identification seen so far.
 static void ClearAddonIdentification() {
@@ -62,13 +62,6 @@ static const char* PowerOffMessage() {
             return nullptr;
         default: return nullptr;
     }
-}
-
-// The Mega-CD's box for a BIOS file that cannot be opened, inside the modal bracket.
-void ShowMcdBiosMissing(const char* text, const char* caption) {
-    if (!WinBeginModal()) return;
-    WinMessageBox(text, caption);
-    WinEndModal();
 }
 
 static int RunInit(u8 machine, u8 country, u8 wave, int force) {
@@ -127,13 +120,13 @@ void SysPowerOff() {
     SysMachine = MachineNone;
     WinPauseState = WinPauseRunning;
     WinStepFrame = 0;
-    WinCheckMiscMenu();
+    SysHost.checkMiscMenu();
     MarsState = MarsStateOff;
     SvpPresence = 0;
     PicoPresence = 0;
     ClearAddonIdentification();
-    if (WinMainWindow) WinUpdateTitle();
-    WinSendMessengerStatus(0);
+    if (WinMainWindow) SysHost.updateTitle();
+    SysHost.sendMessengerStatus(0);
     VidClearCount = 0;
     RomCrc32 = 0;
     VidClearMode = 0x7F;
@@ -199,7 +192,7 @@ void SysRunFrame() {
                     MdRunFrame();
                 // A Mega Drive program that wrote the Pico signature runs the Pico frame
                 // from the next frame on; the title names the Pico at once.
-                if (PicoPresence && WinMainWindow) WinUpdateTitle();
+                if (PicoPresence && WinMainWindow) SysHost.updateTitle();
             }
             break;
         case MachineMegaCd:

@@ -62,10 +62,4 @@ void RomSanitizeGameName();
 // Before an open dialog: RomFilePath := the remembered path's name and extension, and
 // folder := its drive and folder (empty when it has none; false when it does not fit).
 bool RomDialogStart(const char* remembered, char* folder, size_t folderSize);
-
-// The open-file dialogs (Windows program only, cart_load_win32.cpp): nonzero when a file
-// was chosen; RomFilePath then holds it and the remembered path is updated. The menus
-// call them, then WinOpenFile-style steps with the family's kind.
-int RomChooseGenesisFile();
-int RomChooseSmsFile(bool gameGear);
-int RomChooseCdImage();
+// The open-file dialogs that start from it: shell/winmain.h.

@@ -4,7 +4,7 @@
 
 #include "common/file_replace.h"
 #include "common/strfmt.h"
-#include "shell/config.h"
+#include "play/config.h"
 
 char CfgFilePath[CfgPathSize];
 

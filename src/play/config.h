@@ -57,7 +57,8 @@ extern const char CfgFirstRunText[];
 extern u32 DlgSettingsStartPage;
 
 // The settings the layers below the shell read (the machines' and chips', the recorders',
-// the display's and netplay's) are declared in core_services.h; these are the shell's own.
+// the display's and netplay's) are declared in core_services.h; these are the loaders' and
+// the shell's own.
 // ---- Sound compatibility
 extern u8 ForceSWBuffer;
 // ---- SG-1000 / SC-3000 / Master System / Game Gear

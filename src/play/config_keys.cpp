@@ -2,10 +2,10 @@
 #include <cstring>
 
 #include "common/strfmt.h"
-#include "session/settings.h"
 #include "media/media_settings.h"
 #include "net/net_settings.h"
-#include "shell/config.h"
+#include "play/config.h"
+#include "session/settings.h"
 #include "video/display_settings.h"
 
 u32 DlgSettingsStartPage;
