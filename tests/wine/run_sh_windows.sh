@@ -122,7 +122,7 @@ for i in "${!pids[@]}"; do
   ended() { ! kill -0 "${pids[$i]}" 2>/dev/null; }
   wait_for 120 "run.sh $((i + 1)) did not end when its window closed" ended
   wait "${pids[$i]}"
-  status=$?
+  status=$(wine_closed_status $?)
   echo "run.sh $((i + 1)) ended with status $status"
   [ $status = 0 ] || fail "run.sh $((i + 1)) ended with status $status: $(tr '\n' ' ' < "$dir/run-$i.log")"
 done

@@ -19,7 +19,7 @@ exit_by_menu() {
   ended() { ! kill -0 "$wine_pid" 2>/dev/null; }
   wait_for 120 "the program did not end on the exit command" ended
   wait "$wine_pid"
-  status=$?
+  status=$(wine_closed_status $?)
   wine_pid=""
   timeout 60 wineserver -w >/dev/null 2>&1
   [ $status = 0 ] || fail "the exit command ended the program with status $status"

@@ -3,7 +3,7 @@
 # and may set wine_overrides (DLL overrides), wine_russian=1 (code page 1251) and wine_screen
 # (the X screen, 1024x768x16 unless given) first.
 # Gives: dir, here, DISPLAY, wine_pid (killed at exit), step (named in failures), fail, shot,
-# wait_for, xdo and check_no_surprise.
+# wait_for, xdo, check_no_surprise and wine_closed_status.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/wait_for.sh"
@@ -37,6 +37,18 @@ fail() {
     echo "screenshot: $dir/shots/failure.png" >&2
   fi
   exit 1
+}
+# A program's status once its window has closed: 137 is taken as 0. Wine's server kills with
+# SIGKILL a process that has ended whose last steps (the X and GL libraries' teardown) outlast
+# its grace, which a starved machine does: 3 closes in 8 with 45 busy loops above the case's
+# priority. A crash or a status of the program's own is never 137.
+wine_closed_status() {
+  if [ "$1" = 137 ]; then
+    echo "note: wine's server cut the program's last steps short (status 137)" >&2
+    echo 0
+  else
+    echo "$1"
+  fi
 }
 shot() { timeout 30 import -window root -depth 8 "rgb:$dir/shots/$1.rgb" 2>/dev/null || fail "no screenshot $1"; }
 
