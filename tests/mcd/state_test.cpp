@@ -9,6 +9,7 @@
 
 #include "common/test_thread.h"
 #include "common/endian.h"
+#include "common/state_fields.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/mcd_cdc.h"
 #include "mcd/mcd_cdd.h"
@@ -48,6 +49,8 @@ struct McdState : McdMachine {
 };
 
 constexpr size_t kBlock = StateMdBaseSize;
+// A field of the Mega-CD block at its place in the file.
+size_t InBlock(const StateField& f, u32 i) { return kBlock + f.at + i; }
 constexpr size_t kWordRam = kBlock + 0x8047A;
 
 TEST_F(McdState, WordRamComesBackInTheLayoutOfItsMode) {
@@ -154,14 +157,8 @@ TEST_F(McdState, FilesWithoutTheBlockChangeNothing) {
 // their places in the block, in both directions; the overshoot only from a file that carries
 // this program's fields.
 TEST_F(McdState, GateArrayAndTimersKeepTheirPlaces) {
-    struct Field {
-        const char* name;
-        u32 at;     // offset in the block
-        u32 width;  // bytes, little-endian
-        void* field;
-        u32 value;
-    };
-    const Field fields[] = {
+    // at: an offset in the block
+    const StateField fields[] = {
         {"sub CPU overshoot", 0x5E, 4, &M68kSubContext.cycles, (u32)-9},
         {"main image byte", 0x7A + 0x12, 1, &McdGateArray[0x12], 0x5A},
         {"sub image byte", 0x7A + McdGateArraySide + 0x20, 1, &McdSubRegs[0x20], 0xA5},
@@ -170,21 +167,13 @@ TEST_F(McdState, GateArrayAndTimersKeepTheirPlaces) {
         {"stopwatch", 0xEF0D0, 4, &McdStopwatchAccum, 0x12345},
         {"timer step", 0xEF0D4, 4, &McdTimerRate, 0x5555},
     };
-    for (const Field& f : fields) memcpy(f.field, &f.value, f.width);
+    SetStateFields(fields);
     Bytes file = Save();
     ASSERT_EQ(file.size(), kBlock + StateMcdBlockSize);
-    for (const Field& f : fields) {
-        u32 got = 0;
-        for (u32 i = 0; i < f.width; i++) got |= (u32)file[kBlock + f.at + i] << 8 * i;
-        EXPECT_EQ(got, f.value) << f.name;
-    }
-    for (const Field& f : fields) memset(f.field, 0, f.width);
+    ExpectStateFieldsInFile(file, fields, InBlock);
+    ClearStateFields(fields);
     ASSERT_EQ(Load(file), 1);
-    for (const Field& f : fields) {
-        u32 v = 0;
-        memcpy(&v, f.field, f.width);
-        EXPECT_EQ(v, f.value) << f.name;
-    }
+    ExpectStateFieldsHeld(fields);
     EXPECT_EQ(Save(), file);
     file[0x08] = 1;  // this program's fields of the first version, without the sub CPU's
     M68kSubContext.cycles = 5;
@@ -193,15 +182,8 @@ TEST_F(McdState, GateArrayAndTimersKeepTheirPlaces) {
 }
 
 // The disc side's records at their places in the block, field by field.
-struct DiscField {
-    const char* name;
-    u32 at;     // offset in the block
-    u32 width;  // bytes, little-endian
-    void* field;
-    u32 value;
-};
-
-std::vector<DiscField> DiscFields() {
+// at: an offset in the block
+std::vector<StateField> DiscFields() {
     PcmChannel& ch = PcmState.channels[3];
     const u32 c3 = 0xEF158 + 3 * 24;
     return {
@@ -255,28 +237,18 @@ std::vector<DiscField> DiscFields() {
     };
 }
 
-u32 FieldValue(const DiscField& d) {
-    u32 v = 0;
-    memcpy(&v, d.field, d.width);
-    return v;
-}
-
 TEST_F(McdState, DiscSideRecordsKeepTheirPlaces) {
-    const std::vector<DiscField> fields = DiscFields();
-    for (const DiscField& d : fields) memcpy(d.field, &d.value, d.width);
+    const std::vector<StateField> fields = DiscFields();
+    SetStateFields(fields);
     Bytes file = Save();
     ASSERT_EQ(file.size(), kBlock + StateMcdBlockSize);
-    for (const DiscField& d : fields) {
-        u32 got = 0;
-        for (u32 i = 0; i < d.width; i++) got |= (u32)file[kBlock + d.at + i] << 8 * i;
-        EXPECT_EQ(got, d.value) << d.name;
-    }
+    ExpectStateFieldsInFile(file, fields, InBlock);
     // The drive record's reserved byte comes back as the file gave it.
     file[kBlock + 0xEF10B] = 0x77;
-    for (const DiscField& d : fields) memset(d.field, 0, d.width);
+    ClearStateFields(fields);
     CdTrackList.lastLba = 7;
     ASSERT_EQ(Load(file), 1);
-    for (const DiscField& d : fields) EXPECT_EQ(FieldValue(d), d.value) << d.name;
+    ExpectStateFieldsHeld(fields);
     EXPECT_EQ(CdTrackList.lastLba, -1);
     EXPECT_EQ(Save(), file);
 }

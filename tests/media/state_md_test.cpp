@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "common/endian.h"
+#include "common/state_fields.h"
 #include "common/full_disk.h"
 #include "common/test_files.h"
 #include "cpu/m68k/m68k.h"
@@ -442,75 +443,62 @@ TEST_F(MdState, SavingLeavesTheRunAloneAndTheLoadResumesIt) {
 // directions, each with a value a load takes as it is.
 TEST_F(MdState, MachineFieldsKeepTheirPlaces) {
     Scribble(12);
-    struct Field {
-        const char* name;
-        bool own;  // at: an offset in this program's fields, else in the file
-        u32 at;
-        u32 width;  // bytes, little-endian
-        void* field;
-        u32 value;
+    // at: an offset in the file, or in this program's own fields
+    const u32 kOwn = 1;
+    const StateField fields[] = {
+        {"IFF1", 0x436, 1, &Z80Cpu.iff1, 1},
+        {"bus request", 0x439, 1, &MdZ80BusState.busRequest, 1},
+        {"bank", 0x43C, 4, &MdZ80BusState.bankBase, 0x18000},
+        {"Z80 halted", StateMdExtZ80Halted, 1, &Z80Cpu.halted, 1, kOwn},
+        {"Z80 IFF2", StateMdExtZ80Iff2, 1, &Z80Cpu.iff2, 1, kOwn},
+        {"Z80 R", StateMdExtZ80R, 1, &Z80Cpu.r, 0x5A, kOwn},
+        {"Z80 IM", StateMdExtZ80Im, 1, &Z80Cpu.im, 2, kOwn},
+        {"Z80 reset", StateMdExtZ80Reset, 1, &MdZ80BusState.reset, 1, kOwn},
+        {"window wait", StateMdExtWindowWait, 1, &MdZ80BusState.windowWait, 1, kOwn},
+        {"read toggle", StateMdExtReadToggle, 1, &MdZ80BusState.readToggle, 0xFF, kOwn},
+        {"VDP status", StateMdExtVdpStatus, 2, &VdpStatus, 0x3608, kOwn},
+        {"68000 overshoot", StateMdExtM68kCycles, 4, &M68kMainContext.cycles, (u32)-7, kOwn},
+        {"Z80 overshoot", StateMdExtZ80Cycles, 4, &Z80Cycles, (u32)-3, kOwn},
+        {"YM2612 status", StateMdExtYmStatus, 1, &Ym2612State.status, 2, kOwn},
+        {"Z80 lines", StateMdExtZ80Irq, 1, &Z80PendingIrq, Z80IrqInt, kOwn},
+        {"timer A expiry", StateMdExtTimerAExpiry, 4, &Ym2612State.timerAExpiry, 5000, kOwn},
+        {"timer B expiry", StateMdExtTimerBExpiry, 4, &Ym2612State.timerBExpiry, 70000, kOwn},
+        {"slot budget", StateMdExtSlotBudget, 4, &VdpState.slotBudget, 77, kOwn},
+        {"slots per line", StateMdExtSlotsPerLine, 2, &VdpState.slotsPerLine, 171, kOwn},
+        {"fill busy", StateMdExtDmaBusy, 4, &VdpState.dmaBusy, 12, kOwn},
+        {"H-interrupt line", StateMdExtHintCounter, 1, &MdHintCounter, 0x42, kOwn},
+        {"HV latched", StateMdExtHvLatch, 1, &VdpHvLatched, 1, kOwn},
+        {"HV latch V", StateMdExtHvLatch + 1, 1, &VdpHvLatchV, 0x80, kOwn},
+        {"HV latch H", StateMdExtHvLatch + 2, 1, &VdpHvLatchH, 0x33, kOwn},
+        {"V interrupt delay", StateMdExtVintDelay, 4, &VdpState.vintDelay, 1234, kOwn},
+        {"external interrupt delay", StateMdExtExtIntDelay, 4, &VdpState.extIntDelay, 56, kOwn},
+        {"YM2612 latch 1", StateMdExtYmLatches + 1, 1, &Ym2612State.portLatch[1], 0x9C, kOwn},
+        {"YM2612 latch 3", StateMdExtYmLatches + 3, 1, &Ym2612State.portLatch[3], 0x4E, kOwn},
+        {"timer A period", StateMdExtTimerAPeriod, 4, &Ym2612State.timerAPeriod, 144, kOwn},
+        {"timer B period", StateMdExtTimerBPeriod, 4, &Ym2612State.timerBPeriod, 2304 * 16, kOwn},
+        {"PSG latch", StateMdExtPsgLatch, 1, &PsgState.psgLatchedReg, 6, kOwn},
+        {"PSG noise", StateMdExtPsgNoise, 4, &PsgState.psgNoiseShift, 0x4321, kOwn},
+        {"PSG counter 2", StateMdExtPsgCounters + 8, 4, &PsgState.psgCounters[2], 0x1234, kOwn},
+        {"port register", StateMdExtIoRegs + 3, 1, &MdIoRegs[8], 0x40, kOwn},
+        {"six-button phase", StateMdExtSixPhase + 4, 1, &MdIoSixButtonPhase[4], 9, kOwn},
+        {"tap output", StateMdExtTaps + 2, 1, &MdIoTapState[1].output, 0x0C, kOwn},
+        {"tap step", StateMdExtTaps + 3, 1, &MdIoTapState[1].step, 4, kOwn},
+        {"mouse output", StateMdExtMice, 1, &MdIoMouseState[0].output, 0x0F, kOwn},
+        {"mouse step", StateMdExtMice + 3, 1, &MdIoMouseState[1].step, 6, kOwn},
+        {"Menacer", StateMdExtMenacer + 1, 1, &MdIoMenacerPhase[1], 2, kOwn},
+        {"gun kind", StateMdExtGunKind, 1, &MdIoGunKind, 2, kOwn},
+        {"J-Cart", StateMdExtJCart, 1, &MdIoJCartSelect, 0x40, kOwn},
+        {"held write data", StateMdExtHeldWrite + 1, 2, &VdpState.heldWriteData, 0x8F02, kOwn},
+        {"held write offset", StateMdExtHeldWrite + 3, 1, &VdpState.heldWriteOffset, 4, kOwn},
     };
-    const Field fields[] = {
-        {"IFF1", false, 0x436, 1, &Z80Cpu.iff1, 1},
-        {"bus request", false, 0x439, 1, &MdZ80BusState.busRequest, 1},
-        {"bank", false, 0x43C, 4, &MdZ80BusState.bankBase, 0x18000},
-        {"Z80 halted", true, StateMdExtZ80Halted, 1, &Z80Cpu.halted, 1},
-        {"Z80 IFF2", true, StateMdExtZ80Iff2, 1, &Z80Cpu.iff2, 1},
-        {"Z80 R", true, StateMdExtZ80R, 1, &Z80Cpu.r, 0x5A},
-        {"Z80 IM", true, StateMdExtZ80Im, 1, &Z80Cpu.im, 2},
-        {"Z80 reset", true, StateMdExtZ80Reset, 1, &MdZ80BusState.reset, 1},
-        {"window wait", true, StateMdExtWindowWait, 1, &MdZ80BusState.windowWait, 1},
-        {"read toggle", true, StateMdExtReadToggle, 1, &MdZ80BusState.readToggle, 0xFF},
-        {"VDP status", true, StateMdExtVdpStatus, 2, &VdpStatus, 0x3608},
-        {"68000 overshoot", true, StateMdExtM68kCycles, 4, &M68kMainContext.cycles, (u32)-7},
-        {"Z80 overshoot", true, StateMdExtZ80Cycles, 4, &Z80Cycles, (u32)-3},
-        {"YM2612 status", true, StateMdExtYmStatus, 1, &Ym2612State.status, 2},
-        {"Z80 lines", true, StateMdExtZ80Irq, 1, &Z80PendingIrq, Z80IrqInt},
-        {"timer A expiry", true, StateMdExtTimerAExpiry, 4, &Ym2612State.timerAExpiry, 5000},
-        {"timer B expiry", true, StateMdExtTimerBExpiry, 4, &Ym2612State.timerBExpiry, 70000},
-        {"slot budget", true, StateMdExtSlotBudget, 4, &VdpState.slotBudget, 77},
-        {"slots per line", true, StateMdExtSlotsPerLine, 2, &VdpState.slotsPerLine, 171},
-        {"fill busy", true, StateMdExtDmaBusy, 4, &VdpState.dmaBusy, 12},
-        {"H-interrupt line", true, StateMdExtHintCounter, 1, &MdHintCounter, 0x42},
-        {"HV latched", true, StateMdExtHvLatch, 1, &VdpHvLatched, 1},
-        {"HV latch V", true, StateMdExtHvLatch + 1, 1, &VdpHvLatchV, 0x80},
-        {"HV latch H", true, StateMdExtHvLatch + 2, 1, &VdpHvLatchH, 0x33},
-        {"V interrupt delay", true, StateMdExtVintDelay, 4, &VdpState.vintDelay, 1234},
-        {"external interrupt delay", true, StateMdExtExtIntDelay, 4, &VdpState.extIntDelay, 56},
-        {"YM2612 latch 1", true, StateMdExtYmLatches + 1, 1, &Ym2612State.portLatch[1], 0x9C},
-        {"YM2612 latch 3", true, StateMdExtYmLatches + 3, 1, &Ym2612State.portLatch[3], 0x4E},
-        {"timer A period", true, StateMdExtTimerAPeriod, 4, &Ym2612State.timerAPeriod, 144},
-        {"timer B period", true, StateMdExtTimerBPeriod, 4, &Ym2612State.timerBPeriod, 2304 * 16},
-        {"PSG latch", true, StateMdExtPsgLatch, 1, &PsgState.psgLatchedReg, 6},
-        {"PSG noise", true, StateMdExtPsgNoise, 4, &PsgState.psgNoiseShift, 0x4321},
-        {"PSG counter 2", true, StateMdExtPsgCounters + 8, 4, &PsgState.psgCounters[2], 0x1234},
-        {"port register", true, StateMdExtIoRegs + 3, 1, &MdIoRegs[8], 0x40},
-        {"six-button phase", true, StateMdExtSixPhase + 4, 1, &MdIoSixButtonPhase[4], 9},
-        {"tap output", true, StateMdExtTaps + 2, 1, &MdIoTapState[1].output, 0x0C},
-        {"tap step", true, StateMdExtTaps + 3, 1, &MdIoTapState[1].step, 4},
-        {"mouse output", true, StateMdExtMice, 1, &MdIoMouseState[0].output, 0x0F},
-        {"mouse step", true, StateMdExtMice + 3, 1, &MdIoMouseState[1].step, 6},
-        {"Menacer", true, StateMdExtMenacer + 1, 1, &MdIoMenacerPhase[1], 2},
-        {"gun kind", true, StateMdExtGunKind, 1, &MdIoGunKind, 2},
-        {"J-Cart", true, StateMdExtJCart, 1, &MdIoJCartSelect, 0x40},
-        {"held write data", true, StateMdExtHeldWrite + 1, 2, &VdpState.heldWriteData, 0x8F02},
-        {"held write offset", true, StateMdExtHeldWrite + 3, 1, &VdpState.heldWriteOffset, 4},
-    };
-    auto place = [](const Field& f, u32 i) { return f.own ? ExtOffset(f.at + i) : f.at + i; };
-    for (const Field& f : fields) memcpy(f.field, &f.value, f.width);
+    SetStateFields(fields);
     Bytes file = SaveToBytes();
-    for (const Field& f : fields) {
-        u32 got = 0;
-        for (u32 i = 0; i < f.width; i++) got |= (u32)file[place(f, i)] << 8 * i;
-        EXPECT_EQ(got, f.value) << f.name;
-    }
-    for (const Field& f : fields) memset(f.field, 0, f.width);
+    ExpectStateFieldsInFile(file, fields, [&](const StateField& f, u32 i) {
+        return f.area == kOwn ? ExtOffset(f.at + i) : f.at + i;
+    });
+    ClearStateFields(fields);
     ASSERT_EQ(LoadBytes(file), 1);
-    for (const Field& f : fields) {
-        u32 v = 0;
-        memcpy(&v, f.field, f.width);
-        EXPECT_EQ(v, f.value) << f.name;
-    }
+    ExpectStateFieldsHeld(fields);
     EXPECT_EQ(SaveToBytes(), file);
 }
 

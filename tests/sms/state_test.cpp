@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "common/endian.h"
+#include "common/state_fields.h"
 #include "common/strfmt.h"
 #include "common/test_files.h"
 #include "media/state.h"
@@ -117,14 +118,8 @@ TEST_F(SmsState_, LayoutBatteryAndRoundTrip) {
 // This program's trailer after the battery record, field by field, in both directions.
 TEST_F(SmsState_, TrailerFieldsKeepTheirPlaces) {
     Scribble(3);
-    struct Field {
-        const char* name;
-        u32 at;     // from the trailer's start
-        u32 width;  // bytes, little-endian
-        void* field;
-        u32 value;
-    };
-    const Field fields[] = {
+    // at: from the trailer's start
+    const StateField fields[] = {
         {"halted", 5, 1, &Z80Cpu.halted, 1},
         {"interrupt lines", 6, 1, &Z80PendingIrq, Z80IrqNmi},
         {"pause latch", 7, 1, &SmsState.pauseLatch, 1},
@@ -137,23 +132,15 @@ TEST_F(SmsState_, TrailerFieldsKeepTheirPlaces) {
         {"FM address", 18, 1, &Ym2413State.regAddress, 0x30},
         {"PSG latch", 19, 1, &PsgState.psgLatchedReg, 6},
     };
-    for (const Field& f : fields) memcpy(f.field, &f.value, f.width);
+    SetStateFields(fields);
     Bytes file = Save();
     ASSERT_GE(file.size(), 20u);
     const size_t trailer = file.size() - 20;
     EXPECT_EQ(memcmp(&file[trailer], "DRVX\x01", 5), 0);
-    for (const Field& f : fields) {
-        u32 got = 0;
-        for (u32 i = 0; i < f.width; i++) got |= (u32)file[trailer + f.at + i] << 8 * i;
-        EXPECT_EQ(got, f.value) << f.name;
-    }
-    for (const Field& f : fields) memset(f.field, 0, f.width);
+    ExpectStateFieldsInFile(file, fields, [&](const StateField& f, u32 i) { return trailer + f.at + i; });
+    ClearStateFields(fields);
     ASSERT_EQ(Load(file), 1);
-    for (const Field& f : fields) {
-        u32 v = 0;
-        memcpy(&v, f.field, f.width);
-        EXPECT_EQ(v, f.value) << f.name;
-    }
+    ExpectStateFieldsHeld(fields);
     EXPECT_EQ(Save(), file);
 }
 
