@@ -64,4 +64,4 @@ static void InsertEnd() {
     if (SramBrmLoadRequest) SramLoad();
 }
 
-const CdHostLinks ShellCdHost = {InsertBegin, UnknownGameName, HeaderStep, InsertEnd};
+const CdHostLinks PlayCdHost = {InsertBegin, UnknownGameName, HeaderStep, InsertEnd};

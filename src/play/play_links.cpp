@@ -15,6 +15,6 @@ static bool GgWideLayout() { return !D3dActive && CurrentRenderMode == 0; }
 void PlayBindLinks() {
     OsdHost.show = OsdShowMessage;
     SmsHost.wideLayout = GgWideLayout;
-    CdHost = ShellCdHost;
+    CdHost = PlayCdHost;
     NetHost = {SysSelectMachine, SysHardReset};
 }

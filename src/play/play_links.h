@@ -8,4 +8,4 @@
 void PlayBindLinks();
 
 // The program's part in a disc insertion (disc_insert.cpp).
-extern const CdHostLinks ShellCdHost;
+extern const CdHostLinks PlayCdHost;
