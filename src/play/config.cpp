@@ -108,6 +108,16 @@ static void StoreValue(const CfgKeyEntry& e, const char* value) {
     }
 }
 
+// The read-ahead count sizes the sector runs: 1, 2, 4 or 8.
+static void RoundReadAhead() {
+    if (CDReadAhead == 0)
+        CDReadAhead = 1;
+    else if (CDReadAhead == 3)
+        CDReadAhead = 4;
+    else if (CDReadAhead > 4)
+        CDReadAhead = 8;
+}
+
 // Every value some table or array is indexed by is brought into range here, so a
 // hand-edited file can never reach past a table.
 static void ClampIndexes() {
@@ -144,13 +154,7 @@ static void ClampIndexes() {
         for (int i = 0; i < b.count; i++)
             if (b.v[i] >= 64 && b.v[i] != 128) b.v[i] = 128;
 
-    // The read-ahead count sizes the sector runs; the drive check repeats this later.
-    if (CDReadAhead == 0)
-        CDReadAhead = 1;
-    else if (CDReadAhead == 3)
-        CDReadAhead = 4;
-    else if (CDReadAhead > 4)
-        CDReadAhead = 8;
+    RoundReadAhead();
 }
 
 static void ApplyClamps() {
@@ -266,10 +270,5 @@ void CfgCheckDefaultDrive(const char (*driveNames)[48], int driveCount) {
             memcpy(DefaultDrive, driveNames[0], 47);
         }
     }
-    if (CDReadAhead == 0)
-        CDReadAhead = 1;
-    else if (CDReadAhead == 3)
-        CDReadAhead = 4;
-    else if (CDReadAhead > 4)
-        CDReadAhead = 8;
+    RoundReadAhead();
 }
