@@ -316,6 +316,15 @@ bool VgmStart() {
 bool VgmStop() {
     if (!VgmFile) return !write_failed;
     stopping = true;
+    // The time since the last write, up to the end of the last frame run, is still owed: the
+    // log lasts as long as the frames it was open for. (Less than 65,535 samples, which
+    // VgmEndFrame writes out as it goes; the limits leave room for them.)
+    if (VgmFramePos < 0) {
+        VgmPendingWait = -VgmFramePos;
+        if ((u64)VgmTotalSamples + (u32)VgmPendingWait > 0xFFFFFFFFull)
+            VgmPendingWait = (s32)(0xFFFFFFFFu - VgmTotalSamples);
+        VgmWriteWait();
+    }
     flush();
     command(0x66);
     flush();

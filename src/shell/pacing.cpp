@@ -53,11 +53,9 @@ static void StepTrayBlink() {
         CdDiscStatus = (u8)((CdDiscStatus & ~CdDiscBlinkCount) | ((CdDiscStatus + 1) & CdDiscBlinkCount));
 }
 
-static void HandSamplesToRecorders(const PacingHooks* h) {
-    if (WinPauseState)
-        ClearFrameSamples();
-    else if (h->recordAudio)
-        h->recordAudio();
+// Paused, the ring hears silence from the next segment on.
+static void SilenceIfPaused() {
+    if (WinPauseState) ClearFrameSamples();
 }
 
 static void FrameSkipOverride() {
@@ -68,6 +66,9 @@ static void RunFrameIfDue(const PacingHooks* h) {
     if (WinPauseState < WinPausePaused || WinStepFrame) {
         if (h->applyCheats) h->applyCheats();
         h->runFrame();
+        // The recorders take the frame's own samples as it leaves them, whether or not the
+        // ring hears them (fast forward, a dropped timed write, a pause being reached).
+        if (h->recordAudio) h->recordAudio();
         StepTrayBlink();
     }
 }
@@ -98,7 +99,7 @@ static void PacingPassSound(const PacingHooks* h) {
     // At most 8 iterations: W walks up to P once, the ahead frame runs once.
     for (u32 guard = 0; (SndPlaySegment != SndWriteSegment || WinAhead) && guard < SndRingSegments + 1;
          guard++) {
-        HandSamplesToRecorders(h);
+        SilenceIfPaused();
         if (!WinAhead) {
             SndWriteFrame(SndFrameSamples);
             SndWriteSegment = (u8)((SndWriteSegment + 1) & 7);
@@ -144,7 +145,7 @@ static void PacingPassTimer(const PacingHooks* h) {
             WinElapsed -= period;
             SysSkipRender = WinElapsed >= period;
         }
-        HandSamplesToRecorders(h);
+        SilenceIfPaused();
         if (!WinAhead) {
             SndWriteFrameTimed(SndFrameSamples);
             SndWriteSegment = (u8)((SndWriteSegment + 1) & 7);

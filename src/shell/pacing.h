@@ -18,7 +18,7 @@ struct PacingHooks {
     void (*present)();           // VidPresentFrame, then VidExpertModeTick
     void (*setFps)(u32 v);       // OsdSetFps: frames per second x 320, plus 8
     void (*applyCheats)();       // CheatApplyRamFrame
-    void (*recordAudio)();       // WAV and AVI audio of the previous frame's samples
+    void (*recordAudio)();       // WAV and AVI audio of the frame just run
     bool (*aviRecording)();      // an AVI recording runs
     void (*recordVideo)();       // AVI video chunk of the frame about to be presented
     void (*netPoll)();           // NetPoll, once per pass

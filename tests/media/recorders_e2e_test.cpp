@@ -12,6 +12,7 @@
 #include "common/endian.h"
 #include "common/test_files.h"
 #include "common/types.h"
+#include "media/vgm_walk.h"
 
 namespace {
 
@@ -46,30 +47,9 @@ std::vector<s16> wav_samples(const std::string& path) {
 
 // The log sample of the first write to the DAC data register, or ~0u.
 u32 first_dac_sample(const std::vector<u8>& vgm) {
-    u32 t = 0;
-    for (size_t p = 0x40; p < vgm.size();) {
-        const u8 c = vgm[p++];
-        if (c == 0x66) break;
-        if (c == 0x4F || c == 0x50) {
-            p += 1;
-        } else if (c == 0x51 || c == 0x52 || c == 0x53) {
-            if (c == 0x52 && p < vgm.size() && vgm[p] == 0x2A) return t;
-            p += 2;
-        } else if (c == 0x61) {
-            if (p + 2 > vgm.size()) break;
-            t += ReadLe16(&vgm[p]);
-            p += 2;
-        } else if (c == 0x62) {
-            t += 735;
-        } else if (c == 0x63) {
-            t += 882;
-        } else if (c >= 0x70 && c <= 0x7F) {
-            t += c - 0x6F;
-        } else {
-            return ~0u;  // nothing else is ever logged
-        }
-    }
-    return ~0u;
+    bool dac = false;
+    const u32 at = VgmWalk(vgm, [&](const u8* c, u32) { return !(dac = c[0] == 0x52 && c[1] == 0x2A); });
+    return dac ? at : ~0u;
 }
 
 // ImageMagick's count of pixels that differ between a picture (turned to its stored

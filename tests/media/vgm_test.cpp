@@ -152,6 +152,46 @@ TEST_F(VgmLog, WritesWaitForTheirLine) {
     EXPECT_EQ(tail, want);
 }
 
+// The time after the last write goes out at the stop: the log lasts to the end of the last
+// frame it was open for, whether the game wrote in it or not at all.
+TEST_F(VgmLog, TheLogLastsToTheEndOfItsLastFrame) {
+    struct Case {
+        const char* what;
+        u32 rate, frames;
+        s32 writeLine;         // in the first frame; -1 none
+        std::vector<u8> tail;  // after the state dump
+    };
+    const Case cases[] = {
+        {"a write half way", 60, 1, 131, {0x61, 0x6F, 0x01, 0x50, 0x90, 0x61, 0x70, 0x01}},
+        {"a write at the start, three frames", 50, 3, 0, {0x50, 0x90, 0x61, 0x56, 0x0A}},
+        {"no write in 100 frames", 60, 100, -1, {0x61, 0xFF, 0xFF, 0x61, 0x1D, 0x1F}},
+        {"no frame", 60, 0, -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SysFrameRate = c.rate;
+        start(0x101);
+        for (u32 f = 0; f < c.frames; f++) {
+            if (f == 0 && c.writeLine >= 0) {
+                MdLine = (u32)c.writeLine;
+                psg(0x90);
+            }
+            VgmEndFrame();
+        }
+        std::vector<u8> f = stop();
+        std::vector<u8> cmds = commands(f);
+        const size_t dump = c.writeLine >= 0 ? 22 : 0;
+        ASSERT_GE(cmds.size(), dump);
+        if (c.writeLine > 0) {  // the wait up to the write comes before the dump
+            cmds.erase(cmds.begin() + 3, cmds.begin() + 3 + dump);
+        } else {
+            cmds.erase(cmds.begin(), cmds.begin() + dump);
+        }
+        EXPECT_EQ(cmds, c.tail);
+        EXPECT_EQ(ReadLe32(&f[0x18]), c.frames * 44100 / c.rate);
+    }
+}
+
 // A region switch while logging: the frames after it take the new frame's length, the
 // switch coming between two frames (with or without a write in the first of them).
 TEST_F(VgmLog, WaitsFollowARegionSwitch) {
@@ -624,6 +664,21 @@ TEST_F(VgmLog, StopsCleanlyBeforeItsSizesOverflow) {
         psg(0x92);  // nothing is open any more
         EXPECT_EQ(VgmFile, nullptr);
     }
+}
+
+// A long silence that reaches the sample count's limit stops the log there: its time up to
+// the stop fills the count to the top and no further.
+TEST_F(VgmLog, SilenceUpToTheSampleLimitStopsAtItsTop) {
+    start();
+    VgmTotalSamples = 0xFFFFFFFFu - 1000;
+    CmdLastMessage = nullptr;
+    for (int f = 0; f < 100 && VgmFile; f++) VgmEndFrame();
+    EXPECT_EQ(VgmFile, nullptr);
+    EXPECT_EQ(CmdLastMessage, VgmTextStopped);
+    std::vector<u8> f = ReadWholeFile(path);
+    ASSERT_GE(f.size(), 0x40u);
+    EXPECT_EQ(ReadLe32(&f[0x18]), 0xFFFFFFFFu);
+    EXPECT_EQ(commands(f), (std::vector<u8>{0x61, 0xE8, 0x03}));
 }
 
 }  // namespace

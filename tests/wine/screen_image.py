@@ -6,7 +6,9 @@
    colours FILE X Y W H       -> the region's colours, one "rrggbb" a line
    rows FILE X Y W H          -> "dim D rows R": of the region's R rows, D are darker than
                                  0.6 times the mean of the two beside them (scanlines)
-   pixel FILE X Y             -> the pixel's colour, "rrggbb"""
+   pixel FILE X Y             -> the pixel's colour, "rrggbb"
+   bits FILE X Y STEP N       -> the number that N points from (X, Y), STEP pixels apart,
+                                 spell most significant first: bright points are ones"""
 import sys
 
 WIDTH = 1024
@@ -47,6 +49,15 @@ def main():
         x, y = int(sys.argv[3]), int(sys.argv[4])
         for c in pixels(sys.argv[2], x, y, 1, 1):
             print("%02x%02x%02x" % c)
+    elif sys.argv[1] == "bits":
+        x, y, step, n = (int(v) for v in sys.argv[3:7])
+        value = 0
+        for i in range(n):
+            bright = [sum(c) > 384 for c in pixels(sys.argv[2], x + i * step, y, 1, 1)]
+            if not bright:
+                sys.exit("point %d is off the screen" % i)
+            value = value * 2 + int(bright[0])
+        print(value)
     elif sys.argv[1] == "differ":
         x, y, w, h = (int(v) for v in sys.argv[4:8])
         a = pixels(sys.argv[2], x, y, w, h)
