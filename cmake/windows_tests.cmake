@@ -76,13 +76,6 @@ set(DRAVIK_WINDOWS_TEST_SKIPPED
   test_mcd DriveSource.* "drives the native stand-in of the drive"
   test_mcd CdDriveInsert.TableOfContentsAndHeaderFromTheDrive "drives the native stand-in of the drive"
 )
-# Suites that pass alone but not after some earlier test of their program, which leaves
-# globals set that their fixtures do not reset (the native tree runs every test in a process
-# of its own): run apart, each in a process of its own. program, pattern, what is left set.
-set(DRAVIK_WINDOWS_TEST_APART
-  test_sms FrameTest.* "Z80Cycles and Z80LineCyclesAfterSlice (PortsTest), a loaded state (SmsState_)"
-  test_mcd Cdc.* "state an earlier test leaves, not yet traced"
-)
 function(dravik_windows_test_files out)
   set(kept "")
   foreach(f ${ARGN})
@@ -108,8 +101,8 @@ function(dravik_windows_test_patterns out program)
 endfunction()
 
 # Once every test program is declared: the list the native tree runs under wine, one line a
-# program: its name, the GoogleTest filter of its main run, and the patterns run apart, split
-# by "|".
+# program: its name and the GoogleTest filter of its run, split by "|". Every test of a
+# program runs in one process, so each fixture sets what its tests read.
 function(dravik_windows_test_list)
   get_property(programs GLOBAL PROPERTY DRAVIK_WINDOWS_TESTS)
   set(lines "")
@@ -118,21 +111,15 @@ function(dravik_windows_test_list)
     # M_PI and the like, which glibc gives the native tree by default.
     target_compile_definitions(${p} PRIVATE _USE_MATH_DEFINES)
     dravik_windows_test_patterns(skipped ${p} ${DRAVIK_WINDOWS_TEST_SKIPPED})
-    dravik_windows_test_patterns(apart ${p} ${DRAVIK_WINDOWS_TEST_APART})
-    # The main run leaves out both; each pattern run apart gets a run of its own.
     set(filter "")
-    foreach(pattern ${skipped} ${apart})
+    foreach(pattern ${skipped})
       string(APPEND filter ":${pattern}")
     endforeach()
-    list(JOIN apart "|" apart)
-    if(apart)
-      set(apart "|${apart}")
-    endif()
     if(filter)
       string(SUBSTRING "${filter}" 1 -1 filter)
       set(filter "-${filter}")
     endif()
-    string(APPEND lines "${p}|${filter}${apart}\n")
+    string(APPEND lines "${p}|${filter}\n")
   endforeach()
   file(WRITE ${CMAKE_BINARY_DIR}/windows_tests.txt "${lines}")
 endfunction()

@@ -174,15 +174,30 @@ static u8* ReadWholeFile(FILE* f, u32 maxSize, u32* size) {
     return block;
 }
 
-// The first member with one of the extensions, in the order given.
-static bool FindMember(const char* const* exts, int count, char* member, size_t size, int* which) {
-    for (int i = 0; i < count; i++) {
-        if (ZipFindByExtension(exts[i], RomFilePath, member, size)) {
-            *which = i;
-            return true;
-        }
+// The families' extensions in the order the loaders search a ZIP for them.
+static const char* const GenesisExts[] = {".smd", ".bin", ".gen", ".md", ".32x"};
+static const char* const SmsExts[] = {".sms", ".sg", ".sc", ".mv", ".gg"};  // .gg last
+
+int RomSmsFileModel(const char* path) {
+    for (int i = 0; i < 5; i++)
+        if (RomHasExtension(path, SmsExts[i])) return i == 4 ? SmsModelGameGear : SmsModelMasterSystem;
+    return -1;
+}
+
+bool RomZipMember(bool megaDrive, char* member, size_t size, bool* gameGear) {
+    bool found = false;
+    char name[RomPathSize];
+    for (int i = 0; i < 5; i++) {
+        if (!ZipFindByExtension(megaDrive ? GenesisExts[i] : SmsExts[i], RomFilePath, name, sizeof name))
+            continue;
+        StrCopy(member, size, name);
+        found = true;
+        if (gameGear) *gameGear = !megaDrive && i == 4;
+        // The Mega Drive family takes the first extension that has a member; in the Master
+        // System one every later extension overrides the earlier ones.
+        if (megaDrive) break;
     }
-    return false;
+    return found;
 }
 
 // No member of the family: an archive that is not whole says so rather than "no game".
@@ -208,10 +223,8 @@ static int LoadGenesisBytes() {
     if (!f) return Fail(RomLoadErrorCannotOpen);
     fclose(f);
     StrCopy(RomLoadedPath, sizeof RomLoadedPath, RomFilePath);
-    static const char* const exts[] = {".smd", ".bin", ".gen", ".md", ".32x"};
     char member[RomPathSize];
-    int which;
-    if (!FindMember(exts, 5, member, sizeof member, &which)) return FailNoMember();
+    if (!RomZipMember(true, member, sizeof member, nullptr)) return FailNoMember();
     u32 size = ZipMemberSize(member, RomFilePath);
     if (size > GenesisMaxFile) return Fail(RomLoadErrorTooLarge);
     if (size == 0) return Fail(RomLoadErrorZipExtract);
@@ -297,11 +310,7 @@ static int LoadSmsBytes(u32* sizeOut) {
         FILE* f = fopen(RomFilePath, "rb");
         if (!f) return Fail(RomLoadErrorCannotOpen);
         StrCopy(RomLoadedPath, sizeof RomLoadedPath, RomFilePath);
-        static const char* const exts[] = {".sms", ".sg", ".sc", ".mv", ".gg"};
-        int model = -1;
-        for (int i = 0; i < 5; i++)
-            if (RomHasExtension(RomFilePath, exts[i]))
-                model = i == 4 ? SmsModelGameGear : SmsModelMasterSystem;
+        const int model = RomSmsFileModel(RomFilePath);
         if (model < 0) {
             fclose(f);
             return Fail(RomLoadErrorNotSms);
@@ -326,19 +335,10 @@ static int LoadSmsBytes(u32* sizeOut) {
     if (!f) return Fail(RomLoadErrorCannotOpen);
     fclose(f);
     StrCopy(RomLoadedPath, sizeof RomLoadedPath, RomFilePath);
-    // Every extension that has a member overrides the earlier ones.
-    static const char* const exts[] = {".sms", ".sg", ".sc", ".mv", ".gg"};
-    char member[RomPathSize] = "";
-    char found[RomPathSize];
-    int model = -1;
-    for (int i = 0; i < 5; i++) {
-        if (ZipFindByExtension(exts[i], RomFilePath, found, sizeof found)) {
-            StrCopy(member, sizeof member, found);
-            model = i == 4 ? SmsModelGameGear : SmsModelMasterSystem;
-        }
-    }
-    if (model < 0) return FailNoMember();
-    SmsModel = (u8)model;
+    char member[RomPathSize];
+    bool gameGear;
+    if (!RomZipMember(false, member, sizeof member, &gameGear)) return FailNoMember();
+    SmsModel = gameGear ? SmsModelGameGear : SmsModelMasterSystem;
     u32 size = ZipMemberSize(member, RomFilePath);
     if (size == 0) return Fail(RomLoadErrorZipExtract);
     u32 skip = CartSmsCopierSkip(size);

@@ -48,6 +48,13 @@ enum : u32 { RomGenesisMaxFile = 0x600000, RomSmsMaxImage = 0x400000, RomSmdHead
 int RomLoadGenesis();
 // The same for the Master System family machine (the extension tells the Game Gear).
 int RomLoadSms();
+// The member of the ZIP at RomFilePath that the loader of the family takes: the first of
+// .smd .bin .gen .md .32x (Mega Drive), the last found of .sms .sg .sc .mv .gg (Master
+// System; gameGear, when given, says whether it is a .gg one). False when there is none.
+bool RomZipMember(bool megaDrive, char* member, size_t size, bool* gameGear);
+// The SmsModel a plain Master System family file's extension gives (.sms .sg .sc .mv: the
+// Master System, .gg: the Game Gear), or -1 for another extension.
+int RomSmsFileModel(const char* path);
 // The message box a failure shows (text and caption in Windows-1251), or 0 when that
 // failure shows none. family: 0 Mega Drive, 1 Master System.
 int RomLoadErrorBox(u8 error, int family, const char** text, const char** caption);

@@ -78,21 +78,11 @@ bool OpenCheckFile(u8 kind) {
         RomLoadError = RomLoadErrorCannotOpen;
         return false;
     }
-    static const char* const mdExts[] = {".smd", ".bin", ".gen", ".md", ".32x"};
-    static const char* const smsExts[] = {".sms", ".sg", ".sc", ".mv", ".gg"};
-    const char* const* exts = md ? mdExts : smsExts;
     u32 size = (unsigned long)length > RomGenesisMaxFile ? RomGenesisMaxFile + 1 : (u32)length;
     if (RomHasExtension(RomFilePath, ".zip")) {
-        // The member the loader takes: the first of the Mega Drive order, the last found of
-        // the Master System one.
-        char member[RomPathSize], found[RomPathSize];
-        bool any = false;
-        for (int i = 0; i < 5 && !(md && any); i++) {
-            if (!ZipFindByExtension(exts[i], RomFilePath, found, sizeof found)) continue;
-            memcpy(member, found, sizeof member);
-            any = true;
-        }
-        if (!any) {
+        // The member the loader takes.
+        char member[RomPathSize];
+        if (!RomZipMember(md, member, sizeof member, nullptr)) {
             RomLoadError = ZipIsDamaged(RomFilePath) ? RomLoadErrorZipDamaged : RomLoadErrorZipNoMember;
             return false;
         }
@@ -111,9 +101,7 @@ bool OpenCheckFile(u8 kind) {
             return false;
         }
     } else if (!md) {
-        bool family = false;
-        for (int i = 0; i < 5; i++) family = family || RomHasExtension(RomFilePath, exts[i]);
-        if (!family) {
+        if (RomSmsFileModel(RomFilePath) < 0) {
             RomLoadError = RomLoadErrorNotSms;
             return false;
         }

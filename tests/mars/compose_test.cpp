@@ -373,25 +373,33 @@ TEST_F(MarsCompose, DirectColourWordsTakeTheTablesColours) {
 
 // One opaque Mega Drive pixel on a line shows under a 32X pixel behind it wherever it is:
 // in every byte of an 8-pixel block and in the last 64 columns, in both frame widths (a
-// 256-pixel frame's pixel at its prepared place), and the frame is the same whether lines
-// without such a pixel skip the pixel rule or not.
+// 256-pixel frame's pixel at its prepared place), whatever bit of its colour is set (colour
+// 8 has bit 3 alone), and the frame is the same whether lines without such a pixel skip the
+// pixel rule or not.
 TEST_F(MarsCompose, OneMegaDrivePixelShowsWhereverItIsOnTheLine) {
     struct Case {
         u8 width;
         u32 x;        // in the record
         s32 shownAt;  // in the composed line
+        u8 index = 5;
     } const cases[] = {
-        {0x28, 3, 3},     {0x28, 4, 4},     {0x28, 5, 5},     {0x28, 6, 6},     {0x28, 7, 7},
-        {0x28, 255, 255}, {0x28, 256, 256}, {0x28, 263, 263}, {0x28, 300, 300}, {0x28, 319, 319},
-        {0x20, 4, 5},     {0x20, 7, 9},     {0x20, 252, 315}, {0x20, 255, 319},
+        {0x28, 3, 3},       {0x28, 4, 4},       {0x28, 5, 5},           {0x28, 6, 6},
+        {0x28, 7, 7},       {0x28, 255, 255},   {0x28, 256, 256},       {0x28, 263, 263},
+        {0x28, 300, 300},   {0x28, 319, 319},   {0x20, 4, 5},           {0x20, 7, 9},
+        {0x20, 252, 315},   {0x20, 255, 319},   {0x28, 3, 3, 0x08},     {0x28, 300, 300, 0x18},
+        {0x28, 4, 4, 0x38}, {0x20, 4, 5, 0x08}, {0x20, 255, 319, 0x18},
     };
+    SetTableColor(0x08, kMdColour);
+    SetTableColor(0x18, kMdColour);
+    SetTableColor(0x38, kMdColour);
     MarsRegs.bitmapMode = 1;  // packed pixels, PRI 0
     memset(line(0), 1, 320);  // red, behind the Mega Drive
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << "width " << (int)k.width << " x " << k.x);
+        SCOPED_TRACE(testing::Message()
+                     << "width " << (int)k.width << " x " << k.x << " index " << (int)k.index);
         for (u32 n = 0; n < 240; n++) {
             std::vector<u8> pixels(k.width == 0x28 ? 320 : 256, 0);
-            if (n == 8) pixels[k.x] = 5;
+            if (n == 8) pixels[k.x] = k.index;
             FillLine(n, k.width, pixels);
         }
         std::vector<u16> frames[2];

@@ -6,6 +6,7 @@
 #include "mcd/disc/cd_disc.h"
 #include "mcd/mcd_cdc.h"
 #include "mcd/mcd_cdd.h"
+#include "mcd/mcd_pcm.h"
 #include "mcd_fixture.h"
 
 namespace {
@@ -27,6 +28,7 @@ struct Cdc : McdMachine {
         for (u32 i = 0; i < CdcBufferBytes; i++) CdcBuffer[i] = (u8)(i * 13 + (i >> 8));
         McdSubRegs[0x33] = 0x20;  // level 5 enabled
         M68kSubContext.pending = 0;
+        PcmState.waveBank = 0;  // which the resets leave as it was
     }
     // A transfer of n bytes from buffer address from to destination dest at DMA address dma.
     void Start(u8 dest, u32 n, u32 from, u16 dma, u8 ifControl = 0x42) {

@@ -9,8 +9,11 @@
 #include "common/test_files.h"
 #include "md/md.h"
 #include "media/cheat.h"
+#include "media/media_settings.h"
+#include "play/cart/cart_fixture.h"
 #include "play/cart_load.h"
 #include "play/config.h"
+#include "play/open_file.h"
 #include "shell/sys.h"
 
 namespace {
@@ -325,6 +328,115 @@ TEST_F(CheatPatFile, WriterUsesTheDecodedFormAndKeepsAnEmptyListsFile) {
     ASSERT_EQ(CheatCount(), 2);
     CheatSavePatFile();
     EXPECT_EQ(Read(), "000000:1000\tgenie\r\nFF0001:0012\tbyte\r\n");
+}
+
+// A game opened as the program opens one (the running game's codes saved and cleared, the
+// game started, then its code file read) gets the codes of its own file back: the file named
+// after the game in its family's folder, not a file of that name in another family's, nor the
+// previous game's codes. They come back switched off, as the file keeps no switch; a ROM code
+// keeps the word of the game's own image for its restore.
+struct CheatOpen : CartFixture {
+    std::string folders[3];  // Mega Drive, Master System, Game Gear
+    void SetUp() override {
+        CartFixture::SetUp();
+        CheatInit();
+        char* const settings[3] = {PatchFiles, SMSPatchFiles, GGPatchFiles};
+        const char* const names[3] = {"md", "sms", "gg"};
+        for (int i = 0; i < 3; i++) {
+            folders[i] = Path(names[i]);
+            ASSERT_EQ(MakeFolder(folders[i]), 0);
+            snprintf(settings[i], sizeof PatchFiles, "%s/", folders[i].c_str());
+        }
+    }
+    void TearDown() override {
+        CheatClear();
+        PatchFiles[0] = SMSPatchFiles[0] = GGPatchFiles[0] = 0;
+        CartFixture::TearDown();
+    }
+    void Open(const char* name, const RomBytes& bytes, u8 kind) {
+        CheatSavePatFile();
+        CheatClear();
+        Offer(name, bytes);
+        ASSERT_EQ(OpenStartGame(kind), kind);
+        CheatLoadPatFile();
+    }
+};
+
+TEST_F(CheatOpen, AGameOpenedGetsTheCodesOfItsOwnFile) {
+    const RomBytes md = MakeRom(0x8000);
+    const RomBytes zip = MakeStoredZip({{"inside.bin", MakeRom(0x10000, "JUE", "ZIPPED")}});
+    RomBytes sms(0x8000);
+    for (size_t i = 0; i < sms.size(); i++) sms[i] = (u8)(i * 3);
+    struct Code {
+        s32 address;
+        u16 value;
+        const char* description;
+    };
+    struct Case {
+        const char* game;
+        const RomBytes* bytes;
+        u8 kind;
+        int folder;
+        const char* file;  // its code file, beside copies of another in the other folders
+        std::vector<Code> codes;
+    };
+    const Case cases[] = {
+        {"Alpha.bin",
+         &md,
+         OpenKindMegaDrive,
+         0,
+         "FF0010:0012 lives\r\n000200:4E71 nop\r\n",
+         {{0xFF0010, 0x12, "lives"}, {0x200, 0x4E71, "nop"}}},
+        {"Beta.zip", &zip, OpenKindMegaDrive, 0, "00FF00:1234 zipped\r\n", {{0xFF00, 0x1234, "zipped"}}},
+        {"Gamma.sms", &sms, OpenKindMasterSystem, 1, "00C100:05 ammo\r\n", {{0xC100, 0x05, "ammo"}}},
+        {"Delta.gg",
+         &sms,
+         OpenKindGameGear,
+         2,
+         "0A0123:07 shield\r\n0BC110:01 time\r\n",
+         {{0x0A0123, 0x07, "shield"}, {0x0BC110, 0x01, "time"}}},
+        {"Alpha.bin",
+         &md,
+         OpenKindMegaDrive,
+         0,
+         "FF0010:0012 lives\r\n000200:4E71 nop\r\n",
+         {{0xFF0010, 0x12, "lives"}, {0x200, 0x4E71, "nop"}}},
+    };
+    // A code for either family: another folder's file of the same name must not be read.
+    const std::string other = "FF0020:0001 wrong\r\n00C200:09 wrong\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.game);
+        std::string base = c.game;
+        base = base.substr(0, base.rfind('.')) + ".pat";
+        for (int f = 0; f < 3; f++) {
+            FILE* out = fopen((folders[f] + "/" + base).c_str(), "wb");
+            ASSERT_NE(out, nullptr);
+            fputs(f == c.folder ? c.file : other.c_str(), out);
+            fclose(out);
+        }
+        Open(c.game, *c.bytes, c.kind);
+        ASSERT_EQ(CheatCount(), (int)c.codes.size());
+        for (size_t i = 0; i < c.codes.size(); i++) {
+            const CheatRecord& r = CheatList[i];
+            EXPECT_EQ(r.address, c.codes[i].address) << i;
+            EXPECT_EQ(r.value, c.codes[i].value) << i;
+            EXPECT_STREQ(r.description, c.codes[i].description) << i;
+            EXPECT_EQ(r.enabled, 0) << i;
+        }
+    }
+    // The ROM code of the game now running: patched and restored from its own image.
+    CheatRecord& nop = CheatList[1];
+    EXPECT_EQ(nop.savedWord, (u16)(md[0x200] << 8 | md[0x201]));
+    nop.enabled = 1;
+    CheatApplyRom();
+    EXPECT_EQ(MdRomImage[0x200], 0x4E);
+    EXPECT_EQ(MdRomImage[0x201], 0x71);
+    CheatRemoveRom();
+    EXPECT_EQ(MdRomImage[0x200], md[0x200]);
+    EXPECT_EQ(MdRomImage[0x201], md[0x201]);
+    // A game without a code file starts with none.
+    Open("Epsilon.bin", md, OpenKindMegaDrive);
+    EXPECT_EQ(CheatCount(), 0);
 }
 
 }  // namespace

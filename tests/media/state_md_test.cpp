@@ -552,6 +552,62 @@ TEST_F(MdState, OwnFieldsAreBoundedAtLoad) {
     }
 }
 
+// A file without this program's flag whose zero areas are not zero (this program's fields
+// left by a writer that cleared the flag, or any bytes another writer put there): the load
+// takes nothing from them. It leaves the machine as the same file with those areas cleared
+// does, the CPUs' own fields as they were before the load.
+TEST_F(MdState, ZeroAreasOfAFileWithoutTheFlagAreNeverRead) {
+    auto setOwn = [](u8 v) {
+        Z80Cpu.halted = v & 1;
+        Z80Cpu.iff2 = v & 1;
+        Z80Cpu.r = v;
+        Z80Cpu.im = v % 3;
+        Z80Cycles = -(s32)v;
+        MdHintCounter = v;
+        VdpState.vintDelay = v * 10;
+        MdIoSixButtonPhase[0] = v % 4;
+    };
+    Scribble(4);
+    setOwn(0x5A);
+    Bytes file = SaveToBytes();
+    file[0x53] = StateExtContext;  // the 0xDA field only
+    Bytes cleared = file, noise = file;
+    u8 n = 0x03;  // the stream's first byte would name its newest version
+    for (const StateMdExtArea& a : StateMdExtAreas) {
+        memset(&cleared[a.offset], 0, a.size);
+        for (u32 i = 0; i < a.size; i++, n = (u8)(n * 7 + 0x35)) noise[a.offset + i] = n;
+    }
+    ASSERT_NE(file, cleared);
+    // The same machine before each pair of loads, its own fields at `kept`.
+    const u8 kept = 0x21;
+    auto load = [&](const Bytes& b) {
+        MdHardReset();
+        Scribble(9);
+        setOwn(kept);
+        EXPECT_EQ(LoadBytes(b), 1);
+        return SaveToBytes();
+    };
+    struct Case {
+        const char* what;
+        const Bytes& bytes;
+    };
+    const Case cases[] = {{"this program's fields", file}, {"other bytes", noise}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes want = load(cleared);
+        EXPECT_TRUE(load(c.bytes) == want);
+        EXPECT_EQ(Z80Cpu.halted, kept & 1);
+        EXPECT_EQ(Z80Cpu.iff2, kept & 1);
+        EXPECT_EQ(Z80Cpu.r, kept);
+        EXPECT_EQ(Z80Cpu.im, kept % 3);
+        EXPECT_EQ(Z80Cycles, -(s32)kept);
+        EXPECT_EQ(MdHintCounter, kept);
+        EXPECT_EQ(VdpState.vintDelay, kept * 10);
+        EXPECT_EQ(MdIoSixButtonPhase[0], kept % 4);
+        MdRunFrame();  // and the machine runs on
+    }
+}
+
 // The Pico's speech unit, page, pen and signature come back on a Pico, in place of the
 // controller ports it has no use for; on a Mega Drive such a file changes neither.
 TEST_F(MdState, PicoKeepsItsSpeechPageAndPen) {

@@ -104,7 +104,6 @@ TEST_F(FrameTest, LineInterruptsPerReload) {
         if (!LoadProgram("irq_timing")) GTEST_SKIP() << "z80asm not found";
         MdRomImage[0x200] = c.reload;
         SmsHardReset();
-        MdHintCounter = 0;  // as at power-on, not left by the case before
         for (int i = 0; i < 4; i++) SmsRunFrame();
         const u8* ram = MdZ80Ram;
         EXPECT_EQ(ram[0xC080 + 2], c.perFrame) << (int)c.reload;
@@ -204,8 +203,6 @@ TEST_F(FrameTest, BorderLines) {
 TEST_F(FrameTest, FrameFlagRisesInLineOne) {
     Start(0);
     if (!LoadProgram("frame_flag")) GTEST_SKIP() << "z80asm not found";
-    VdpStatus = 0;  // as at power-on, not left by the case before
-    Z80Cycles = 0;  // nor its last slice's overshoot
     SmsRunFrame();
     SmsRunFrame();
     EXPECT_EQ(MdZ80Ram[0xC000] & 0x80, 0);

@@ -39,6 +39,13 @@ struct SmsMachine : ::testing::Test {
         CurrentRenderMode = 0;
         SysSkipRender = 0;
         InpResetState();
+        // What the frame reads and a reset leaves as it was, as at the program's start: the
+        // VDP's flags and line counter, the Z80's lines and the overshoot of its last slice.
+        VdpStatus = 0;
+        MdHintCounter = 0;
+        Z80PendingIrq = 0;
+        Z80Cycles = 0;
+        Z80LineCyclesAfterSlice = 0;
         ASSERT_EQ(SmsInit(region, 2, 0), 1);
         SmsFlatMap = 0;
         SmsForceMode4 = 0;

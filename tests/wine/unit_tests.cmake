@@ -18,13 +18,5 @@ foreach(line ${programs})
   list(POP_FRONT fields program filter)
   add_test(NAME wine_unit_${program}
     COMMAND ${script} run ${CMAKE_BINARY_DIR}/wine ${win_tree}/${program}.exe "${filter}")
-  set(names wine_unit_${program})
-  # The suites run apart, each in a run of its own.
-  foreach(pattern ${fields})
-    string(REGEX REPLACE "[^A-Za-z0-9_]" "" suite "${pattern}")
-    add_test(NAME wine_unit_${program}_${suite}
-      COMMAND ${script} run ${CMAKE_BINARY_DIR}/wine ${win_tree}/${program}.exe "${pattern}")
-    list(APPEND names wine_unit_${program}_${suite})
-  endforeach()
-  set_tests_properties(${names} PROPERTIES FIXTURES_REQUIRED wine_unit TIMEOUT 1500 LABELS wine_unit)
+  set_tests_properties(wine_unit_${program} PROPERTIES FIXTURES_REQUIRED wine_unit TIMEOUT 1500 LABELS wine_unit)
 endforeach()

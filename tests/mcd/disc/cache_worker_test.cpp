@@ -42,6 +42,8 @@ struct CdCache : ::testing::Test {
         CDReadAhead = 4;
         CDGMode = 0;
         CdSubcodePresent = 0;
+        // A copy writes 2352 bytes, or 2448 with the subcode: the rest is what was there.
+        memset(CdSectorBuffer, 0, sizeof CdSectorBuffer);
         CdReadAheadSource = LbaSource;
         CdReadAheadStart();
     }

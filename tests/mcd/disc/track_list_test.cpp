@@ -40,6 +40,7 @@ TEST_F(DiscCue, SheetsGiveTheirTrackTables) {
     WriteTagged("raw.bin", 5, 400 * 2352);
     WriteTagged("Game Disc.bin", 6, 10 * 2352);
     WriteTagged("karaoke.cdg", 7, 10 * 2448);
+    WriteTagged("mixed.bin", 8, 100 * 2048 + 50 * 2352);
     struct Case {
         const char* name;
         std::string sheet;
@@ -53,6 +54,11 @@ TEST_F(DiscCue, SheetsGiveTheirTrackTables) {
          "  TRACK 03 AUDIO\r\n    INDEX 01 00:08:00\r\n",
          {{D, 0, 2352}, {450, 450 * 2352, 2352}, {600, 600 * 2352, 2352}},
          1000},
+        {"one file, 2048-byte data then audio: the audio starts after the data's bytes",
+         "FILE mixed.bin BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n"
+         "TRACK 02 AUDIO\nINDEX 01 00:01:25\nTRACK 03 AUDIO\nINDEX 01 00:01:45\n",
+         {{D, 0, 2048}, {100, 100 * 2048, 2352}, {120, 100 * 2048 + 20 * 2352, 2352}},
+         150},
         {"a file per track, two-second gaps inside the files",
          "FILE data.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n"
          "FILE t02.wav WAVE\nTRACK 02 AUDIO\nINDEX 00 00:00:00\nINDEX 01 00:02:00\n"

@@ -348,4 +348,35 @@ TEST_F(RunLoop, FetchStaysInsideInternalRamAndRom) {
     EXPECT_EQ(SvpState.a >> 16, 0x40u);
 }
 
+// A routine in the internal RAM, called from the ROM, whose runs end inside it: the next run
+// goes on in the internal RAM (the ROM words at the same addresses add other values), under
+// both ways of dispatching and whatever the runs' lengths.
+TEST_F(RunLoop, RunEndedInInternalRamGoesOnThere) {
+    struct Case {
+        s32 budget;  // instructions per run
+        bool threaded;
+    };
+    const Case cases[] = {{1, true}, {1, false}, {2, true}, {2, false}, {3, true}, {3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "runs of " << c.budget << ", threaded " << c.threaded);
+        SetUp();
+        SvpThreadedDispatch = c.threaded;
+        // call 0x0010; addi 0x10; then an undefined word halts it.
+        Load({SspWord(0x48, 0), 0x0010, SspWord(0x98, 0x10), 0xFF00});
+        // Internal RAM 0x10: addi 1, 2, 4, 8; ret.
+        const u16 routine[] = {SspWord(0x98, 1), SspWord(0x98, 2), SspWord(0x98, 4), SspWord(0x98, 8),
+                               SspLd(SvpRegPc, SvpRegStack)};
+        for (u32 i = 0; i < 5; i++) SetIram(0x10 + i, routine[i]);
+        // ROM words 0x10-0x14: what a run taken from the ROM would add.
+        Load({SspWord(0x98, 0x40), SspWord(0x98, 0x40), SspWord(0x98, 0x40), SspWord(0x98, 0x40),
+              SspWord(0x98, 0x40)},
+             0x10);
+        for (int run = 0; run < 12; run++) Run(c.budget);
+        EXPECT_EQ(SvpState.a >> 16, 0x1Fu);
+        EXPECT_EQ(SvpState.pc, 0x0403);
+        EXPECT_EQ(SvpState.stackPointer, 0);
+    }
+    SvpThreadedDispatch = true;
+}
+
 }  // namespace

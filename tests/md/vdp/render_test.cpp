@@ -394,6 +394,52 @@ TEST_F(VdpRenderTest, ShadowAndHighlight) {
     EXPECT_EQ(row[40], 0x85);
 }
 
+// In shadow and highlight the clear pixels of a high plane cell keep the cell's priority,
+// so what shows through them is normal, not shadowed: on a line of one name over and over,
+// which the cell table copies from the second cell on, by every way of drawing it.
+TEST_F(VdpRenderTest, ClearPixelsOfAHighCellKeepItsPriority) {
+    Reg(12, 0x89);
+    // Tile 17: pixel 0 colour 1, pixel 7 colour 2, the six between clear.
+    for (u32 r = 0; r < 8; ++r) {
+        u8* row = vram + 17 * 32 + r * 4;
+        row[0] = 0x10, row[1] = row[2] = 0, row[3] = 0x02;
+    }
+    const u16 high = 17 | 0x8000 | 0x2000;  // palette 1
+    struct Case {
+        const char* what;
+        u16 a, b;
+        u8 first, last, clear;  // pixel 0, pixel 7 and the clear ones of each cell
+    };
+    const Case cases[] = {
+        {"high A over the backdrop", high, 0, 0x91, 0x92, 0x40},
+        {"high A over a low colour of B", high, 5, 0x91, 0x92, 0x45},
+        {"high B under a clear low A", 0, high, 0x91, 0x92, 0x40},
+        {"high B under a low colour of A", 3, high, 0x91, 0x92, 0x43},
+    };
+    struct Way {
+        bool cache, runs, shift;
+    };
+    const Way ways[] = {{true, true, false},   {true, false, false}, {false, true, false},
+                        {false, false, false}, {true, true, true},   {false, false, true}};
+    for (const Case& c : cases) {
+        FillPlane(kPlaneA, c.a);
+        FillPlane(kPlaneB, c.b);
+        for (const Way& w : ways) {
+            SCOPED_TRACE(testing::Message()
+                         << c.what << ", cache " << w.cache << ", runs " << w.runs << ", shift " << w.shift);
+            VdpPlaneNameCache = w.cache;
+            VdpPlaneNameRuns = w.runs;
+            VdpExpandByShift = w.shift;
+            const u8* row = Render(0);
+            EXPECT_EQ(VdpLineBuffer[0], 0xA8);
+            for (u32 x = 0; x < 320; ++x) {
+                const u8 want = x % 8 == 0 ? c.first : x % 8 == 7 ? c.last : c.clear;
+                ASSERT_EQ(row[x], want) << "pixel " << x;
+            }
+        }
+    }
+}
+
 TEST_F(VdpRenderTest, LeftColumnBlank) {
     FillPlane(kPlaneB, 4);
     Sprite(0, 128, 0, 0, 6, 132);  // screen x 4..11

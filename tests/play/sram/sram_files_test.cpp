@@ -400,38 +400,54 @@ TEST_F(SramFixture, MasterSystemGameWithoutAFileStartsBlank) {
     }
 }
 
+// A combined file of each cartridge size is split: the backup RAM, the cartridge with its size
+// code, the file as it was kept as ".bak"; the next save writes both halves, which load again.
 TEST_F(SramFixture, CombinedBackupRamFileIsSplit) {
     BRMPerGame = 1;
     const char name[] = "SONIC CD";
-    RomBytes combined(0x4000);
-    for (u32 i = 0; i < combined.size(); i++)
-        combined[i] = (u8)(i < 0x2000 ? 0xB0 + (i & 7) : 0xC0 + (i & 3));
-    ASSERT_TRUE(WriteFileBytes(Path("SONIC CD.brm"), combined));
-    SramPrepareBrm(name, sizeof name - 1);
-    SramBrmLoadRequest = 1;
-    SramLoad();
-    EXPECT_EQ(SramBrmLoadRequest, 0);
-    EXPECT_EQ(memcmp(SramBuffer, combined.data(), 0x2000), 0);
-    EXPECT_EQ(memcmp(RamCartBuffer(), combined.data() + 0x2000, 0x2000), 0);
-    EXPECT_EQ(RamCartSizeCode, 0);
-    EXPECT_STREQ(RamCartPath, Path("SONIC CD.crm").c_str());
-    RomBytes bak;
-    ASSERT_TRUE(ReadFileBytes(Path("SONIC CD.bak"), &bak));
-    EXPECT_EQ(bak, combined);
-    EXPECT_FALSE(FileExists(Path("SONIC CD.crm")));
+    struct Case {
+        u32 cart;  // bytes after the backup RAM
+        u8 code;
+    };
+    const Case cases[] = {{0x2000, 0}, {0x4000, 1}, {0x8000, 2}, {0x10000, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cart);
+        RamCartPath[0] = 0;
+        remove(Path("SONIC CD.bak").c_str());
+        remove(Path("SONIC CD.crm").c_str());
+        RomBytes combined(0x2000 + c.cart);
+        for (u32 i = 0; i < combined.size(); i++)
+            combined[i] = (u8)(i < 0x2000 ? 0xB0 + (i & 7) : 0xC0 + (i & 3) + (i >> 12));
+        ASSERT_TRUE(WriteFileBytes(Path("SONIC CD.brm"), combined));
+        memset(SramBuffer, 0x11, SramBufferSize);
+        SramPrepareBrm(name, sizeof name - 1);
+        SramBrmLoadRequest = 1;
+        SramLoad();
+        EXPECT_EQ(SramBrmLoadRequest, 0);
+        EXPECT_EQ(memcmp(SramBuffer, combined.data(), 0x2000), 0);
+        EXPECT_EQ(memcmp(RamCartBuffer(), combined.data() + 0x2000, c.cart), 0);
+        EXPECT_EQ(RamCartSizeCode, c.code);
+        EXPECT_STREQ(RamCartPath, Path("SONIC CD.crm").c_str());
+        RomBytes bak;
+        ASSERT_TRUE(ReadFileBytes(Path("SONIC CD.bak"), &bak));
+        EXPECT_EQ(bak, combined);
+        EXPECT_FALSE(FileExists(Path("SONIC CD.crm")));
 
-    EXPECT_TRUE(SramSave());
-    RomBytes brm, crm;
-    ASSERT_TRUE(ReadFileBytes(Path("SONIC CD.brm"), &brm));
-    ASSERT_TRUE(ReadFileBytes(Path("SONIC CD.crm"), &crm));
-    EXPECT_EQ(brm, RomBytes(combined.begin(), combined.begin() + 0x2000));
-    EXPECT_EQ(crm, RomBytes(combined.begin() + 0x2000, combined.end()));
+        EXPECT_TRUE(SramSave());
+        RomBytes brm, crm;
+        ASSERT_TRUE(ReadFileBytes(Path("SONIC CD.brm"), &brm));
+        ASSERT_TRUE(ReadFileBytes(Path("SONIC CD.crm"), &crm));
+        EXPECT_EQ(brm, RomBytes(combined.begin(), combined.begin() + 0x2000));
+        EXPECT_EQ(crm, RomBytes(combined.begin() + 0x2000, combined.end()));
 
-    // Loaded again: backup RAM from the .brm, the cartridge from the .crm.
-    memset(SramBuffer, 0, SramBufferSize);
-    SramLoad();
-    EXPECT_EQ(memcmp(RamCartBuffer(), crm.data(), crm.size()), 0);
-    EXPECT_EQ(RamCartSizeCode, 0);
+        // Loaded again: backup RAM from the .brm, the cartridge from the .crm.
+        memset(SramBuffer, 0, SramBufferSize);
+        RamCartSizeCode = 4;
+        SramLoad();
+        EXPECT_EQ(memcmp(SramBuffer, brm.data(), brm.size()), 0);
+        EXPECT_EQ(memcmp(RamCartBuffer(), crm.data(), crm.size()), 0);
+        EXPECT_EQ(RamCartSizeCode, c.code);
+    }
 
     // Not a combined size: the first 8 KB load, the rest is ignored.
     RamCartPath[0] = 0;

@@ -240,6 +240,55 @@ TEST_F(OpenFixture, RefusedFileLeavesTheRunningGame) {
     EXPECT_EQ(SysMachine, MachineMegaDrive);
 }
 
+// An archive with two members of the family, one whole and one damaged: the member checked
+// before the running game stops is the member the loader takes (the Mega Drive loader the
+// first of .smd .bin .gen .md .32x, the Master System loader the last found of .sms .sg .sc
+// .mv .gg), whatever their order in the archive. The damaged one taken is refused with the
+// running game left as it was; the whole one taken starts.
+TEST_F(OpenFixture, TheMemberCheckedIsTheMemberLoaded) {
+    const RomBytes bin = MakeRom(0x8000, "JUE", "WHOLE BIN"), smd = MakeRom(0x10000, "JUE", "WHOLE SMD");
+    const RomBytes sms(0x4000, 0x33), gg(0xC000, 0x44);
+    const RomBytes broken = MakeRom(0x2000);
+    auto damaged = [&](const char* name) { return ZipEntry{name, broken, 0x12345678}; };
+    struct Case {
+        const char* what;
+        std::vector<ZipEntry> members;
+        u8 kind;
+        const RomBytes* loaded;  // null: refused
+    };
+    const Case cases[] = {
+        {"whole .bin, damaged .smd", {{"a.bin", bin}, damaged("b.smd")}, OpenKindMegaDrive, nullptr},
+        {"damaged .smd, whole .bin", {damaged("b.smd"), {"a.bin", bin}}, OpenKindMegaDrive, nullptr},
+        {"damaged .bin, whole .smd", {damaged("a.bin"), {"b.smd", smd}}, OpenKindMegaDrive, &smd},
+        {"whole .smd, damaged .bin", {{"b.smd", smd}, damaged("a.bin")}, OpenKindMegaDrive, &smd},
+        {"damaged .gen, whole .bin", {damaged("a.gen"), {"b.bin", bin}}, OpenKindMegaDrive, &bin},
+        {"whole .32x, damaged .md", {{"a.32x", bin}, damaged("b.md")}, OpenKindMegaDrive, nullptr},
+        {"whole .sms, damaged .gg", {{"a.sms", sms}, damaged("b.gg")}, OpenKindGameGear, nullptr},
+        {"damaged .gg, whole .sms", {damaged("b.gg"), {"a.sms", sms}}, OpenKindGameGear, nullptr},
+        {"damaged .sms, whole .gg", {damaged("a.sms"), {"b.gg", gg}}, OpenKindGameGear, &gg},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Offer("game.bin", MakeRom(0x20000));
+        ASSERT_EQ(OpenStartGame(OpenKindMegaDrive), OpenKindMegaDrive);
+        MdRomImage[0x300] = 0x5A;  // what the running game has in memory
+        Offer("two.zip", MakeStoredZip(c.members));
+        if (!c.loaded) {
+            EXPECT_EQ(OpenStartGame(c.kind), 0);
+            EXPECT_EQ(RomLoadError, RomLoadErrorZipExtract);
+            ASSERT_EQ(SysMachine, MachineMegaDrive);
+            EXPECT_EQ(MdRomImage[0x300], 0x5A);
+            EXPECT_EQ(RomSize, 0x20000u);
+            continue;
+        }
+        ASSERT_EQ(OpenStartGame(c.kind), c.kind);
+        EXPECT_EQ(SysMachine, c.kind == OpenKindMegaDrive ? MachineMegaDrive : MachineMasterSystem);
+        if (c.kind == OpenKindGameGear) EXPECT_EQ(SmsModel, SmsModelGameGear);
+        EXPECT_EQ(memcmp(MdRomImage, c.loaded->data(), c.loaded->size()), 0);
+        EXPECT_EQ(RomSize, (u32)c.loaded->size());
+    }
+}
+
 // Files of no known kind are refused with a message too (the command line, the history and
 // dropped files open through the kind of the file).
 TEST_F(OpenFixture, UnknownFilesAreRefusedAloud) {
