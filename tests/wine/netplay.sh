@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Three programs under wine play one game on 127.0.0.1. With UDP port 5394 held by another
-# program the server's Create says so. Then the server creates the session from its dialog,
-# two clients join from theirs, the start closes every dialog, and the pictures move (a
-# netplay frame runs only when every player's inputs arrived). An oversized datagram to the
+# program the server's Create says so. A client waiting in the lobby is told when the server
+# cancels it. Then the server creates the session from its dialog, two clients join from
+# theirs, the start closes every dialog, and the pictures move (a netplay frame runs only when
+# every player's inputs arrived). An oversized datagram to the
 # clients' ports ends no session; a client killed mid-game is dropped after the silence limit
 # and the others play on; the server's window closing ends the session on the client left,
 # which plays on alone.
@@ -142,6 +143,11 @@ wait_for 30 "port 5394 could not be held" held
 probe taken
 kill "$holder"
 wait "$holder" 2>/dev/null
+
+# The server cancels its lobby while a client waits for the start: the client's dialog says
+# the session is gone and lets it join again.
+step=lobby-left
+probe lobby-left
 
 step=session
 probe session 2
