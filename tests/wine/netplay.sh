@@ -114,19 +114,16 @@ keeps_moving() { # window what seconds
 
 ended() { ! kill -0 "$ending" 2>/dev/null; }
 
-step=start
+# The sides start one after the other, each retried as start_program does when wine fails to
+# make its window; the case may outlast the five minutes a program is given by default.
+program_seconds=900
 declare -A pid
 for side in $sides; do
-  (cd "$dir/$side" && exec timeout 300 wine ./Dravik.exe mdgame.md) >"$dir/wine-$side.log" 2>&1 &
-  pid[$side]=$!
+  step=start-$side
+  start_program "$dir/$side" mdgame.md
+  pid[$side]=$wine_pid
 done
 wine_pid=${pid[server]}
-all_shown() {
-  local side
-  for side in $sides; do kill -0 "${pid[$side]}" 2>/dev/null || fail "the $side program ended at start"; done
-  [ "$(xdo search --onlyvisible --name "$main_name" 2>/dev/null | wc -l)" -ge 3 ]
-}
-wait_for 120 "not every main window appeared" all_shown
 
 # Another program on the port: the create dialog names it and stays for another try.
 step=taken
