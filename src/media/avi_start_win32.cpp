@@ -9,7 +9,7 @@ bool AviStart() {
     char folder[sizeof AVIFilesPath];
     AviDialogFolder(AVIFilesPath, folder, sizeof folder);
     char path[sizeof AVIFilesPath] = "";
-    const FileDialog dialog = {"\xC7\xE0\xEF\xE8\xF1\xFC WAV",  // "Запись WAV"
+    const FileDialog dialog = {"\xC7\xE0\xEF\xE8\xF1\xFC AVI",  // "Запись AVI"
                                "AVI Files (*.AVI)\0*.avi\0", "avi", folder[0] ? folder : nullptr};
     if (!FileDialogSave(dialog, path, sizeof path)) return false;
     if (!StrCopy(AVIFilesPath, sizeof AVIFilesPath, path)) return false;

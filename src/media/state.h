@@ -7,6 +7,7 @@
 
 #include "common/types.h"
 #include "common/state_cursor.h"
+#include "shell/core_services.h"
 
 enum : u8 { StateSlotDialog = 255 };
 enum : u32 {
@@ -61,3 +62,5 @@ bool StateSlotPath(u8 slot, char* dst, size_t size);
 
 // The file dialog (Windows build); false when cancelled.
 bool StateChooseFile(bool save, char* path, size_t size);
+// What that dialog shows for the running machine: title, filter, extension and folder.
+FileDialog StateFileDialog(bool save);

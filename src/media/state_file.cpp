@@ -80,13 +80,16 @@ bool StateSlotPath(u8 slot, char* dst, size_t size) {
     return PathJoin(dst, size, folder, name, ext);
 }
 
-bool StateSlotUsed(u8 slot) {
-    char path[1024];
-    if (!StateSlotPath(slot, path, sizeof path)) return false;
+static bool Readable(const char* path) {
     FILE* f = fopen(path, "rb");
     if (!f) return false;
     fclose(f);
     return true;
+}
+
+bool StateSlotUsed(u8 slot) {
+    char path[1024];
+    return StateSlotPath(slot, path, sizeof path) && Readable(path);
 }
 
 namespace {
@@ -147,6 +150,12 @@ int LoadSlot(u8 slot, StateChecker check, StateStep read) {
     char path[1024];
     if (!ChoosePath(slot, false, path, sizeof path)) {
         if (slot != StateSlotDialog) OsdMessage("%s", kLoadError);
+        return 0;
+    }
+    // A slot never saved to is no failed load: the player picked the wrong one.
+    if (slot != StateSlotDialog && !Readable(path)) {
+        // "Слот Памяти %d пуст"
+        OsdMessage("\xD1\xEB\xEE\xF2 \xCF\xE0\xEC\xFF\xF2\xE8 %d \xEF\xF3\xF1\xF2", slot);
         return 0;
     }
     if (!LoadFile(path, check, read)) {

@@ -7,6 +7,7 @@
 #include "cpu/z80/z80.h"
 #include "md/md.h"
 #include "media/state.h"
+#include "session/session.h"
 #include "session/settings.h"
 #include "sms/sms.h"
 #include "sound/psg.h"
@@ -89,8 +90,12 @@ bool StateCheckSms(const u8* d, size_t size) {
     if (address + units * 1024 > SmsMemoryImageSize) return false;
     size_t at = OffMemoryData + (size_t)units * 1024;
     if (size < at + 3) return false;
-    if (d[at] == 1 && size - (at + 3) < ReadLe16(d + at + 1)) return false;
-    return true;
+    const size_t battery = d[at] == 1 ? ReadLe16(d + at + 1) : 0;
+    if (size - (at + 3) < battery) return false;
+    // A Game Gear's state in a Master System run, or the reverse, when the file names its
+    // model: the other machine's screen and ports would only break the picture.
+    at += 3 + battery;
+    return SmsStateTrailerFits(d + at, size - at, SmsModel);
 }
 
 bool StateReadSms(StateCursor* k) {

@@ -142,6 +142,10 @@ int NetClientOpen();
 int NetClientConnect();
 void NetClientReceive(bool wait);
 void NetClientClose();
+// The client's server is gone: its drop notice came, it fell silent for NetStallLimit frame
+// steps, or its address was reported unreachable. A joined player is told as the server is
+// told of a client ("%s отсоединился"), then the session closes.
+void NetClientServerLeft();
 int NetServerOpen();
 int NetLobbyRun(void* dialog);
 void NetServerReceive(bool wait);

@@ -87,6 +87,19 @@ void LobbyShowLine(void* dialog, u8 player, const char* text) {
     SetLine((HWND)dialog, IdLine0 + player, text);
 }
 
+// No session: the join was refused or failed, or the server went away before the start. The
+// reason, if any, and the join button for another try.
+int JoinEnded(HWND dialog) {
+    static const char* const kReasons[] = {"", "(\xC8\xE3\xF0\xE0 \xF3\xE6\xE5 \xED\xE0\xF7\xE0\xF2\xE0)",
+                                           "(\xD0\xE0\xE7\xED. \xE2\xE5\xF0\xF1\xE8\xE8)",
+                                           "(\xD0\xE0\xE7\xED. ROM)", "(Game is full)"};
+    ClearLines(dialog);
+    SetLine(dialog, IdStatus, "\xCD\xE5 \xF1\xEE\xE5\xE4\xE8\xED\xFF\xE5\xF2\xF1\xFF.");  // "Не соединяется."
+    SetLine(dialog, IdLine0, NetJoinResult <= 4 ? kReasons[NetJoinResult] : "");
+    EnableWindow(GetDlgItem(dialog, IdJoin), TRUE);
+    return 0;
+}
+
 u8 Quality(HWND dialog) {
     if (IsDlgButtonChecked(dialog, IdQualityPoor)) return 2;
     if (IsDlgButtonChecked(dialog, IdQualityMedium)) return 1;
@@ -112,16 +125,7 @@ int NetJoinRun(HWND dialog) {
     NetJoinResult = NetJoinNone;
     bool open = false;
     for (int i = 0; i < 8 && !open; i++) open = NetClientOpen();
-    if (!open || !NetClientConnect() || !NetActive || !NetIsClient) {
-        static const char* const kReasons[] = {"", "(\xC8\xE3\xF0\xE0 \xF3\xE6\xE5 \xED\xE0\xF7\xE0\xF2\xE0)",
-                                               "(\xD0\xE0\xE7\xED. \xE2\xE5\xF0\xF1\xE8\xE8)",
-                                               "(\xD0\xE0\xE7\xED. ROM)", "(Game is full)"};
-        SetLine(dialog, IdStatus,
-                "\xCD\xE5 \xF1\xEE\xE5\xE4\xE8\xED\xFF\xE5\xF2\xF1\xFF.");  // "Не соединяется."
-        SetLine(dialog, IdLine0, NetJoinResult <= 4 ? kReasons[NetJoinResult] : "");
-        EnableWindow(GetDlgItem(dialog, IdJoin), TRUE);
-        return 0;
-    }
+    if (!open || !NetClientConnect() || !NetActive || !NetIsClient) return JoinEnded(dialog);
     // "Соединено. Ждем начала игры."
     SetLine(
         dialog, IdStatus,
@@ -132,12 +136,13 @@ int NetJoinRun(HWND dialog) {
             NetClientClose();
             return 0;
         }
-        if (!NetActive || !NetIsClient) return 0;
+        // The server's drop notice, or its address unreachable: the wait is over.
+        if (!NetActive || !NetIsClient) return JoinEnded(dialog);
         if (NetGameRunning) return 1;
         int r = NetSocket.wait(NetClientSocket, 40000);
         if (r < 0) {
             NetClientClose();
-            return 0;
+            return JoinEnded(dialog);
         }
         if (r > 0) {
             NetClientReceive(true);

@@ -127,7 +127,7 @@ int ExchangeStep(bool server) {
     bool complete = server ? FrameReadyFor(f, 0xFF) : Present(f, 0);
     if (!complete) {
         if (!server && ++NetStallFrames >= NetStallLimit) {
-            NetClientClose();
+            NetClientServerLeft();
             return 0;
         }
         if (NetResendCountdown == 0) {

@@ -95,9 +95,9 @@ void StartClientGame(const NetStart& s) {
     OsdMessage(kPlaying);
 }
 
-// One side's receive loop; false when a wait failed or the client's server is unreachable
-// (the caller closes). A datagram longer than any of ours is dropped unread, whoever sent
-// it, and a failed receive ends a session only for the peer it names.
+// One side's receive loop; false when a wait failed (the caller closes). A datagram longer
+// than any of ours is dropped unread, whoever sent it, and a failed receive ends a session
+// only for the peer it names.
 template <typename Handle>
 bool ReceiveLoop(NetSocketHandle s, u32 micros, bool once, bool server, Handle handle) {
     static u8 buffer[NetDatagramSize];
@@ -108,7 +108,10 @@ bool ReceiveLoop(NetSocketHandle s, u32 micros, bool once, bool server, Handle h
         NetAddr from;
         int n = NetSocket.recvFrom(s, buffer, sizeof buffer, &from);
         if (n == NetRecvError) {
-            if (!server) return !NetAddrEqual(from, NetServerAddr);
+            if (!server) {
+                if (NetAddrEqual(from, NetServerAddr)) NetClientServerLeft();
+                return true;
+            }
             u8 gone = SenderOf(from);
             if (gone) DropClient(gone);
             return true;
@@ -144,6 +147,7 @@ int NetClientOpen() {
         return 0;
     }
     memset(NetPlayerJoined, 0, sizeof NetPlayerJoined);
+    NetMyPlayer = 0;  // not joined yet: a server that goes away meanwhile was never ours
     NetIsClient = 1;
     NetActive = 1;
     NetGameRunning = 0;
@@ -250,7 +254,10 @@ void NetClientHandle(const u8* d, int length, const NetAddr& from) {
                 case 'F': NetJoinResult = NetJoinFull; break;
                 default: NetJoinResult = NetJoinNone; break;
             }
-            NetClientClose();
+            if (refusal)
+                NetClientClose();
+            else
+                NetClientServerLeft();  // the drop notice: the server closed the session
             return;
         }
         case NetPacketPlayerInfo: {
@@ -318,6 +325,11 @@ void NetClientClose() {
         NetRestoreSettings();
     }
     EndChat();
+}
+
+void NetClientServerLeft() {
+    if (NetActive && NetIsClient && NetMyPlayer) ShowLeft(0);
+    NetClientClose();
 }
 
 int NetServerOpen() {

@@ -3,6 +3,8 @@
 // controllers, the serial EEPROM, set-up, resets and the per-game table. The video chip
 // has its own door, sms/sms_vdp.h.
 #pragma once
+#include <cstddef>
+
 #include "common/types.h"
 #include "md/md.h"
 #include "sms/sms_vdp.h"
@@ -46,9 +48,14 @@ extern SmsStateRecord SmsState;
 // them, in either direction; a load wants the memory image rebuilt.
 void SmsStateWalkPorts(StateCursor& k);
 // This program's trailer after the battery record: the Z80's halt and interrupt lines and
-// overshoot, the pause latch, the VDP's latches and the sound chips' address latches. A load
-// takes it only when the bytes left start with its mark, and otherwise leaves all alone.
+// overshoot, the pause latch, the VDP's latches, the sound chips' address latches and the
+// model saved on. A load takes it only when the bytes left start with its mark, and otherwise
+// leaves all alone.
 void SmsStateWalkTrailer(StateCursor& k);
+// Whether the bytes after the battery record may load into a run of this SmsModel: false
+// when they are a trailer that names another model (a Game Gear's state in a Master System
+// run, or the reverse) or is cut short. Files without the model load into either.
+bool SmsStateTrailerFits(const u8* at, size_t left, u8 model);
 
 enum : u8 {
     SmsMapperNo8000Select = 0x01,

@@ -1,11 +1,12 @@
 // The Master System family's own registers in its state file: the memory and mapper
 // controls, the slots' pages, the FM detection and I/O control ports and the Game Gear's;
 // and this program's trailer after the battery record, which readers of the layout never
-// reach: what a run depends on beyond it.
+// reach: what a run depends on beyond it, and the model the file belongs to.
 #include <cstring>
 
 #include "common/state_cursor.h"
 #include "cpu/z80/z80.h"
+#include "session/session.h"
 #include "sms/sms.h"
 #include "sms/sms_vdp.h"
 #include "sound/psg.h"
@@ -13,13 +14,24 @@
 
 namespace {
 
+// Version 2 adds the model the file was saved on; version 1 ends before it.
 enum : u32 {
-    TrailerVersion = 1,
-    TrailerSize = 20,
+    TrailerVersion = 2,
+    TrailerSizeV1 = 20,
+    TrailerSize = 21,
 };
 const u8 kTrailerMagic[4] = {'D', 'R', 'V', 'X'};
 
+bool IsTrailer(const u8* at, size_t left) {
+    return left >= TrailerSizeV1 && !memcmp(at, kTrailerMagic, 4) && at[4] >= 1;
+}
+
 }  // namespace
+
+bool SmsStateTrailerFits(const u8* at, size_t left, u8 model) {
+    if (!IsTrailer(at, left) || at[4] < 2) return true;  // none, or one from before the model
+    return left >= TrailerSize && at[TrailerSizeV1] == model;
+}
 
 void SmsStateWalkPorts(StateCursor& k) {
     SmsStateRecord& s = SmsState;
@@ -33,12 +45,11 @@ void SmsStateWalkPorts(StateCursor& k) {
 
 void SmsStateWalkTrailer(StateCursor& k) {
     // A load takes the trailer only when this program wrote the file.
-    if (k.Loading() && !(k.Left() >= TrailerSize && !memcmp(k.in + k.at, kTrailerMagic, 4) &&
-                         k.in[k.at + 4] >= TrailerVersion))
-        return;
+    if (k.Loading() && !IsTrailer(k.in + k.at, k.Left())) return;
     const size_t start = k.at;
     u8 magic[5] = {kTrailerMagic[0], kTrailerMagic[1], kTrailerMagic[2], kTrailerMagic[3], TrailerVersion};
     s32 cycles = Z80Cycles;
+    u8 model = SmsModel;  // the load checked it before anything changed
     k.Bytes(magic, 5);
     k.U8(Z80Cpu.halted);
     k.U8(Z80PendingIrq);
@@ -47,7 +58,11 @@ void SmsStateWalkTrailer(StateCursor& k) {
     SmsVdpStateWalkLatches(k);
     k.U8(Ym2413State.regAddress);
     k.U8(PsgState.psgLatchedReg);
-    k.At(start + TrailerSize);
+    k.At(start + TrailerSizeV1);
+    if (magic[4] >= 2) {
+        k.U8(model);
+        k.At(start + TrailerSize);
+    }
     if (k.Saving()) return;
     Z80Cpu.halted &= 1;
     Z80PendingIrq &= Z80IrqInt | Z80IrqNmi | Z80IrqIntAutoClear | Z80IrqNmiAutoClear;

@@ -35,6 +35,14 @@ Bytes ReadWholeFile(const std::string& path, bool* opened = nullptr) {
     return data;
 }
 
+// Writes the bytes as the whole file; false when any of it could not be written.
+inline bool WriteWholeFile(const std::string& path, const std::vector<u8>& data) {
+    FILE* f = fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = fwrite(data.data(), 1, data.size(), f) == data.size();
+    return fclose(f) == 0 && ok;
+}
+
 // What the program puts between a folder and a name in the paths it makes.
 #ifdef _WIN32
 constexpr char kFolderSeparator[] = "\\";

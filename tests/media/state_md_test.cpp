@@ -15,6 +15,7 @@
 #include "common/state_fields.h"
 #include "common/full_disk.h"
 #include "common/test_files.h"
+#include "common/told_messages.h"
 #include "cpu/m68k/m68k.h"
 #include "cpu/sh2/sh2.h"
 #include "cpu/z80/z80.h"
@@ -92,8 +93,10 @@ struct Snapshot {
 struct MdState : ::testing::Test {
     ScratchFolder scratch{"state"};
     const std::string& dir = scratch.path;
+    OsdHostLinks savedOsd = OsdHost;
     void SetUp() override {
         ASSERT_FALSE(dir.empty());
+        OsdHost.show = OsdShowMessage;  // the messages are drawn, so that a test can compare them
         MdFreeBuffers();
         MdDeterministicReset = 1;
         MultiTapType = 0;
@@ -117,6 +120,7 @@ struct MdState : ::testing::Test {
     void TearDown() override {
         MdFreeBuffers();
         SysMachine = MachineNone;
+        OsdHost = savedOsd;
     }
     std::string Path(const char* name) const { return dir + "/" + name; }
 
@@ -737,13 +741,30 @@ TEST_F(MdState, LyingFilesAreRefusedWithTheMessageAndChangeNothing) {
         EXPECT_TRUE(Snapshot::Take() == before) << c.what;
         EXPECT_EQ(MessageBitmap(), message) << c.what;
     }
-    // A missing slot file too.
-    remove(Path("Game.gs3").c_str());
-    OsdClearMessages();
-    EXPECT_EQ(StateLoadGenesis(3), 0);
-    EXPECT_EQ(MessageBitmap(), message);
     // No refusal started the 32X.
     EXPECT_EQ(MarsState, MarsStateOff);
+}
+
+// A slot never saved to says so, by its number, and changes nothing.
+TEST_F(MdState, AnEmptySlotSaysSo) {
+    Scribble(6);
+    const Snapshot before = Snapshot::Take();
+    // "Слот Памяти %d пуст"
+    const char* const kEmpty[] = {"\xD1\xEB\xEE\xF2 \xCF\xE0\xEC\xFF\xF2\xE8 0 \xEF\xF3\xF1\xF2",
+                                  "\xD1\xEB\xEE\xF2 \xCF\xE0\xEC\xFF\xF2\xE8 9 \xEF\xF3\xF1\xF2"};
+    const u8 slots[] = {0, 9};
+    for (int i = 0; i < 2; i++) {
+        ToldMessages told;
+        EXPECT_EQ(StateLoadGenesis(slots[i]), 0) << (int)slots[i];
+        EXPECT_EQ(told.texts(), std::vector<std::string>{kEmpty[i]});
+        EXPECT_LE(strlen(kEmpty[i]), (size_t)OsdMaxChars);
+    }
+    EXPECT_TRUE(Snapshot::Take() == before);
+    // A slot that holds a file that is no state is a failed load.
+    ASSERT_TRUE(WriteBytes(Path("Game.gs9"), Bytes(16, 0)));
+    ToldMessages told;
+    EXPECT_EQ(StateLoadGenesis(9), 0);
+    EXPECT_EQ(told.texts(), std::vector<std::string>{kLoadError});
 }
 
 TEST_F(MdState, SlotSaveGoesToTheGamesSlotFileAndReplacesIt) {

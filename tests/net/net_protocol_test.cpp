@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "common/endian.h"
+#include "common/told_messages.h"
 #include "md/md.h"
 #include "net/net.h"
 #include "net_fake.h"
@@ -464,6 +467,70 @@ TEST_F(NetExchange, AClientWaitsWhileItsServerSpeaks) {
         more++;
     }
     EXPECT_EQ(more, NetStallLimit - 1);
+}
+
+// The server goes away in each way a client can learn of it: a joined player is told as the
+// server is told of a client, the session ends (the game plays on without netplay) and the
+// pads are the player's own again.
+TEST_F(NetExchange, TheClientIsToldWhenItsServerGoes) {
+    ToldMessages told;
+    const std::string lost = "\xD1^\xFF\xE7\xFC \xEF\xEE\xF2\xE5\xF0\xFF\xED\xE0";  // "С^язь потеряна"
+    const std::string left = " \xEE\xF2\xF1\xEE\xE5\xE4\xE8\xED\xE8\xEB\xF1\xFF";  // " отсоединился"
+    enum How { Drop, Silence, Unreachable };
+    struct Case {
+        const char* what;
+        How how;
+        bool joined, playing;
+        const char* serverName;
+        std::vector<std::string> want;
+    };
+    const Case cases[] = {
+        {"the drop notice in a game", Drop, true, true, "HOST", {"HOST" + left, lost}},
+        {"the server silent in a game", Silence, true, true, "HOST", {"HOST" + left, lost}},
+        {"the server unreachable in a game", Unreachable, true, true, "HOST", {"HOST" + left, lost}},
+        {"a server without a name", Drop, true, true, "", {"\xC8\xE3\xF0\xEE\xEA 1" + left, lost}},
+        {"the drop notice while waiting for the start", Drop, true, false, "HOST", {"HOST" + left}},
+        {"the drop notice before the join", Drop, false, false, "HOST", {}},
+        {"the server unreachable before the join", Unreachable, false, false, "HOST", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NetClientClose();
+        MultiTapType = 5;
+        Joystick1Type = Joystick2dType = 1;
+        ASSERT_TRUE(NetClientOpen());
+        NetServerAddr = Peer(0);
+        if (c.joined) {
+            FromServer(
+                Packed(NetMakeJoinAnswer(NetMakeJoinRequest(0, ""), 1, NetConfigByte(2, true, 0), "RESP")));
+            ASSERT_EQ(NetMyPlayer, 1);
+            ASSERT_EQ(MultiTapType, 0);
+            std::vector<u8> info = Packed(NetMakePlayerInfo(0, c.serverName, 20));
+            FromServer(info);
+        }
+        if (c.playing) {
+            FromServer(Bytes({0x83, 6, 0, 0}));
+            for (int f = 0; f < 24; f++) ASSERT_EQ(Step(), 1);
+        }
+        told.clear();
+        switch (c.how) {
+            case Drop: FromServer(Packed(NetMakeDrop())); break;
+            case Silence:
+                for (int i = 0; i < 1000 && NetActive; i++) Step();
+                break;
+            case Unreachable:
+                FakeNet::inbox = {FakeDatagram{Peer(0), {}, true}};
+                NetClientReceive(false);
+                break;
+        }
+        EXPECT_FALSE(NetActive);
+        EXPECT_FALSE(NetIsClient);
+        EXPECT_FALSE(NetGameRunning);
+        EXPECT_EQ(told.texts(), c.want);
+        EXPECT_EQ(MultiTapType, 5) << "the player's own adaptor";
+        EXPECT_EQ(Joystick2dType, 1) << "the player's own pad";
+        EXPECT_EQ(NetExchangeInputs(), 0) << "no netplay frame after the session";
+    }
 }
 
 TEST_F(NetExchange, ChatTypingHoldsThePadIdleUntilEightFramesAfterEnter) {

@@ -11,6 +11,8 @@
 #include "common/state_fields.h"
 #include "common/strfmt.h"
 #include "common/test_files.h"
+#include "common/told_messages.h"
+#include "media/media_settings.h"
 #include "media/state.h"
 #include "play/sram_files.h"
 #include "sms_fixture.h"
@@ -73,7 +75,7 @@ TEST_F(SmsState_, LayoutBatteryAndRoundTrip) {
     SramUsedEnd = 128;  // 129 bytes, as the EEPROM games kept before they saved 128
     for (u32 i = 0; i < 129; i++) SramBuffer[i] = (u8)(0xA0 ^ i);
     Bytes file = Save();
-    ASSERT_EQ(file.size(), 0x40BCu + 0x2000 + 3 + 129 + 20);
+    ASSERT_EQ(file.size(), 0x40BCu + 0x2000 + 3 + 129 + 21);
     EXPECT_EQ(memcmp(file.data(), "QSMS\x01\x00\x83\x39", 8), 0);
     EXPECT_EQ(ReadLe16(&file[0x08]), 0x1234u);
     EXPECT_EQ(file[0x24], 0x55);
@@ -108,10 +110,9 @@ TEST_F(SmsState_, LayoutBatteryAndRoundTrip) {
     YM2413Disable &= 0xFE;
     EXPECT_EQ(Save(), file);
 
-    // Bytes 4 and 5 are not looked at; the model or extension neither.
+    // Bytes 4 and 5 are not looked at, nor the file's extension.
     file[4] = 9;
     file[5] = 9;
-    SmsModel = 1;
     EXPECT_EQ(Load(file), 1);
 }
 
@@ -134,9 +135,10 @@ TEST_F(SmsState_, TrailerFieldsKeepTheirPlaces) {
     };
     SetStateFields(fields);
     Bytes file = Save();
-    ASSERT_GE(file.size(), 20u);
-    const size_t trailer = file.size() - 20;
-    EXPECT_EQ(memcmp(&file[trailer], "DRVX\x01", 5), 0);
+    ASSERT_GE(file.size(), 21u);
+    const size_t trailer = file.size() - 21;
+    EXPECT_EQ(memcmp(&file[trailer], "DRVX\x02", 5), 0);
+    EXPECT_EQ(file[trailer + 20], SmsModelMasterSystem) << "the model saved on";
     ExpectStateFieldsInFile(file, fields, [&](const StateField& f, u32 i) { return trailer + f.at + i; });
     ClearStateFields(fields);
     ASSERT_EQ(Load(file), 1);
@@ -205,7 +207,7 @@ TEST_F(SmsState_, UnusedBatteryAndFlatMapRecords) {
     Bytes flat = Save();
     EXPECT_EQ(flat[0x40B9], 0x20);
     EXPECT_EQ(ReadLe16(&flat[0x40BA]), 0x8000u);
-    EXPECT_EQ(flat.size(), 0x40BCu + 0x8000 + 3 + 20);
+    EXPECT_EQ(flat.size(), 0x40BCu + 0x8000 + 3 + 21);
     memset(SmsMemoryImage + 0x8000, 0, 0x8000);
     ASSERT_EQ(Load(flat), 1);
     // No rebuild: the upper half is the file's, not the cartridge's page.
@@ -237,6 +239,7 @@ TEST_F(SmsState_, LyingFilesAreRefusedBeforeAnythingChanges) {
         {"memory past the image", with(0x40B9, {0x20, 0x00, 0xC0})},
         {"memory record at the top", with(0x40B9, {0x01, 0xFF, 0xFF})},
         {"battery bytes missing", with(battery, {1, 0xFF, 0xFF})},
+        {"a trailer cut before its model", Bytes(good.begin(), good.end() - 1)},
     };
     Scribble(9);
     const Bytes vram(VdpVram, VdpVram + 0x4000);
@@ -251,7 +254,75 @@ TEST_F(SmsState_, LyingFilesAreRefusedBeforeAnythingChanges) {
         EXPECT_EQ(SmsVdp.address, address) << c.what;
     }
     // An older file without this program's trailer still loads.
-    EXPECT_EQ(Load(Bytes(good.begin(), good.end() - 20)), 1);
+    EXPECT_EQ(Load(Bytes(good.begin(), good.end() - 21)), 1);
+}
+
+// A Game Gear's state in a Master System run, or the reverse, is refused whole with the load's
+// message when the file names its model; older files, which do not, load into either.
+TEST_F(SmsState_, AStateOfTheOtherModelIsRefusedWhole) {
+    ScratchFolder scratch{"sms_state_model"};
+    ASSERT_FALSE(scratch.path.empty());
+    char savedFolder[sizeof SMSStateFiles];
+    memcpy(savedFolder, SMSStateFiles, sizeof savedFolder);
+    StrCopy(SMSStateFiles, sizeof SMSStateFiles, scratch.path.c_str());
+    StrCopy(RomFilePath, sizeof RomFilePath, "/games/Game.sms");
+    const std::string loaded = "\xC7\xE0\xE3\xF0\xF3\xE6\xE5\xED \xD1\xEB\xEE\xF2 2";  // "Загружен Слот 2"
+    const std::string refused =
+        "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE8!";  // "ОШИБКА Загрузки!"
+    enum Trailer { Current, Older, None };
+    struct Case {
+        const char* what;
+        u8 savedOn, loadedOn;
+        Trailer trailer;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"a Game Gear state in a Master System run", SmsModelGameGear, SmsModelMasterSystem, Current, false},
+        {"a Master System state in a Game Gear run", SmsModelMasterSystem, SmsModelGameGear, Current, false},
+        {"a Master System state in a Master System run", SmsModelMasterSystem, SmsModelMasterSystem, Current,
+         true},
+        {"a Game Gear state in a Game Gear run", SmsModelGameGear, SmsModelGameGear, Current, true},
+        {"an older trailer of a Game Gear", SmsModelGameGear, SmsModelMasterSystem, Older, true},
+        {"a Game Gear file without the trailer", SmsModelGameGear, SmsModelMasterSystem, None, true},
+    };
+    ToldMessages told;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(c.savedOn);
+        Scribble(1);
+        Bytes file = Save();
+        ASSERT_GT(file.size(), 21u);
+        const Bytes saved(VdpVram, VdpVram + 0x4000);
+        if (c.trailer == Older) {
+            file.pop_back();
+            file[file.size() - 20 + 4] = 1;
+        } else if (c.trailer == None) {
+            file.resize(file.size() - 21);
+        }
+        Start(c.loadedOn);
+        Scribble(5);
+        const Bytes vram(VdpVram, VdpVram + 0x4000), cram(VdpCram, VdpCram + 64);
+        const u8 ports[7] = {SmsState.ggPorts[0], SmsState.ggPorts[1], SmsState.ggPorts[2],
+                             SmsState.ggPorts[3], SmsState.ggPorts[4], SmsState.ggPorts[5],
+                             SmsState.ggPorts[6]};
+        const u32 af = Z80Cpu.af;
+        char slot[1024];
+        ASSERT_TRUE(StateSlotPath(2, slot, sizeof slot));
+        ASSERT_TRUE(WriteWholeFile(slot, file));
+        told.clear();
+        EXPECT_EQ(StateLoadSms(2), c.loads ? 1 : 0);
+        EXPECT_EQ(told.texts(), std::vector<std::string>{c.loads ? loaded : refused});
+        if (c.loads) {
+            EXPECT_EQ(Bytes(VdpVram, VdpVram + 0x4000), saved);
+        } else {
+            EXPECT_EQ(Bytes(VdpVram, VdpVram + 0x4000), vram);
+            EXPECT_EQ(Bytes(VdpCram, VdpCram + 64), cram);
+            EXPECT_EQ(memcmp(SmsState.ggPorts, ports, 7), 0);
+            EXPECT_EQ(Z80Cpu.af, af);
+        }
+        remove(slot);
+    }
+    memcpy(SMSStateFiles, savedFolder, sizeof savedFolder);
 }
 
 TEST_F(SmsState_, LoadedIndexesAreBounded) {

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Three programs under wine play one game on 127.0.0.1. With UDP port 5394 held by another
-# program the server's Create says so. Then the server creates the session from its dialog,
-# two clients join from theirs, the start closes every dialog, and the pictures move (a
-# netplay frame runs only when every player's inputs arrived). An oversized datagram to the
-# clients' ports ends no session; a client killed mid-game is dropped after the silence limit
-# and the others play on; the server's window closing ends the session on the client left,
-# which plays on alone.
-# Usage: netplay.sh DRAVIK_EXE WORK_DIR CARTRIDGE
+# program the server's Create says so. A client waiting in the lobby is told when the server
+# cancels it. Then the server creates the session from its dialog, two clients join from
+# theirs, the start closes every dialog, and the pictures move (a netplay frame runs only when
+# every player's inputs arrived). An oversized datagram to the clients' ports ends no session;
+# a client killed mid-game is dropped after the silence limit and the others play on; the
+# server's window closing ends the session on the client left, which is told on its screen
+# and plays on alone.
+# Usage: netplay.sh DRAVIK_EXE WORK_DIR CARTRIDGE OSD_TEXT
 # The program's port is fixed: the case runs in a network of its own, where no case of another
 # tree running at the same time holds it. Where no network of its own can be made, the cases
 # of every tree on the machine take turns on a lock.
@@ -19,10 +20,11 @@ if [ -z "${DRAVIK_NETPLAY_NET:-}" ]; then
   flock -w 600 9 || { echo "FAIL [netplay]: the netplay port's lock was not free within 600 s"; exit 1; }
   export DRAVIK_NETPLAY_NET=locked
 fi
-exe=$1 work=$2 cart=$3 case_name=netplay
+exe=$1 work=$2 cart=$3 osd_text=$4 case_name=netplay
 source "$(dirname "$0")/play_lib.sh"
 echo "network: $DRAVIK_NETPLAY_NET"
 [ -f "$cart" ] || fail "no cartridge at $cart"
+[ -x "$osd_text" ] || fail "no message tool at $osd_text"
 i686-w64-mingw32-g++ -O2 -static -o "$dir/probe.exe" "$here/netplay_probe.cpp" || fail "probe not built"
 sides="server client1 client2"
 # Side by side, the server furthest left (the position is a 32-bit number, byte by byte). A
@@ -113,19 +115,46 @@ keeps_moving() { # window what seconds
 
 ended() { ! kill -0 "$ending" 2>/dev/null; }
 
-step=start
+# The messages' pixels a window's picture shows now: "N of M" when the texts shown in order
+# (Windows-1251) take M pixels of the picture and N of them are as drawn. No pixels fails.
+shows_messages() { # window shot texts...
+  local window=$1 name=$2
+  shift 2
+  "$osd_text" "$@" >"$dir/shots/$name.osd" || fail "the message tool drew nothing"
+  grab "$window" "$name"
+  eval "$(xdo getwindowgeometry --shell "$window")"
+  why=$(python3 - "$dir/shots/$name.rgb" "$WIDTH" "$HEIGHT" "$dir/shots/$name.osd" <<'PY'
+import sys
+shot, width, height, marks = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+data = open(shot, "rb").read()
+if len(data) < width * height * 3:
+    sys.exit("the shot holds %d bytes" % len(data))
+top = height - 240  # the picture is the bottom of the client area
+want = {"white": lambda c: min(c) >= 0xF0, "black": lambda c: max(c) <= 0x10}
+total = matched = 0
+for line in open(marks):
+    x, y, colour = line.split()
+    at = ((top + int(y)) * width + int(x)) * 3
+    total += 1
+    matched += colour in want and want[colour](data[at:at + 3])
+if not total:
+    sys.exit("no message pixels")
+print("%d of %d" % (matched, total))
+PY
+) || fail "the shot cannot be compared: $why"
+  [ "${why%% *}" = "${why##* }" ]
+}
+
+# The sides start one after the other, each retried as start_program does when wine fails to
+# make its window; the case may outlast the five minutes a program is given by default.
+program_seconds=900
 declare -A pid
 for side in $sides; do
-  (cd "$dir/$side" && exec timeout 300 wine ./Dravik.exe mdgame.md) >"$dir/wine-$side.log" 2>&1 &
-  pid[$side]=$!
+  step=start-$side
+  start_program "$dir/$side" mdgame.md
+  pid[$side]=$wine_pid
 done
 wine_pid=${pid[server]}
-all_shown() {
-  local side
-  for side in $sides; do kill -0 "${pid[$side]}" 2>/dev/null || fail "the $side program ended at start"; done
-  [ "$(xdo search --onlyvisible --name "$main_name" 2>/dev/null | wc -l)" -ge 3 ]
-}
-wait_for 120 "not every main window appeared" all_shown
 
 # Another program on the port: the create dialog names it and stays for another try.
 step=taken
@@ -142,6 +171,11 @@ wait_for 30 "port 5394 could not be held" held
 probe taken
 kill "$holder"
 wait "$holder" 2>/dev/null
+
+# The server cancels its lobby while a client waits for the start: the client's dialog says
+# the session is gone and lets it join again.
+step=lobby-left
+probe lobby-left
 
 step=session
 probe session 2
@@ -188,11 +222,22 @@ wait_moving "$server_window" server-after-kill 60
 keeps_moving "$server_window" server-two-players 10
 keeps_moving "$client1_window" client1-two-players 4
 
-# The server leaves: its drop notice ends the client's session at once, and the client plays
-# on by itself (without the notice it would stand still, waiting for the server's inputs).
+# The server leaves: its drop notice ends the client's session at once, the client is told
+# that the host has gone and the session with it, and it plays on by itself (without the
+# notice it would stand still, waiting for the server's inputs). The message lasts two
+# seconds of game time: the client's picture is looked at without a pause meanwhile.
 step=leave
 ending=${pid[server]}
+host_left=$'HOST \xee\xf2\xf1\xee\xe5\xe4\xe8\xed\xe8\xeb\xf1\xff'  # "HOST отсоединился"
+lost=$'\xd1^\xff\xe7\xfc \xef\xee\xf2\xe5\xf0\xff\xed\xe0'             # "С^язь потеряна"
+shows_messages "$client1_window" client1-before-leave "$host_left" "$lost" &&
+  fail "the client shows the messages before the server left"
 probe close-left
+told_end=$((SECONDS + 60))
+until shows_messages "$client1_window" client1-told "$host_left" "$lost"; do
+  [ $SECONDS -lt $told_end ] || fail "the client was not told that the host left: $why of the messages' pixels"
+done
+echo "the client is told: $why of the messages' pixels"
 wait_for 60 "the server did not end" ended
 keeps_moving "$client1_window" client1-alone 4
 # The client, left alone furthest left, closes through its window too (no key to miss).

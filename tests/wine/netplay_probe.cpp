@@ -3,6 +3,8 @@
 // with the Windows cross compiler by netplay.sh.
 //   netplay_probe taken          the server's Create, with the port held by another program,
 //                                says so and leaves the dialog open; Cancel closes it
+//   netplay_probe lobby-left     a client joins the server's lobby, the server cancels: the
+//                                client's join dialog says so and may join again; both close
 //   netplay_probe session N      the server and N clients join and start; a line per step,
 //                                non-zero at the first failure
 //   netplay_probe close-left     closes the window furthest left: the server's while it runs
@@ -56,6 +58,11 @@ int Fail(const char* what) {
     printf("FAIL %s\n", what);
     fflush(stdout);
     return 1;
+}
+
+HWND NoWindow(const char* what) {
+    Fail(what);
+    return nullptr;
 }
 
 // The visible dialog with the caption that the main window owns.
@@ -151,30 +158,61 @@ int Taken() {
     return 0;
 }
 
-int Session(int clients) {
+// The server's lobby open in its create dialog; null after a failure, which is printed.
+HWND OpenLobby() {
+    HWND create = OpenCreate();
+    if (!create) return NoWindow("the create dialog did not open");
+    if (!ClickShowing(create, 1146)) return NoWindow("Create shows nothing");
+    if (!WaitText(create, 1152, L"Ожидание игроков...")) return NoWindow("the lobby did not start");
+    puts("lobby open");
+    return create;
+}
+
+// Client c joins the lobby from its join dialog, which then waits for the start; null after a
+// failure, which is printed.
+HWND JoinLobby(int c, HWND create) {
     static const char* const kNames[] = {"Bob", "Eve", "Ann"};
+    PostMessageW(gMains[c], WM_COMMAND, 40258, 0);
+    HWND join = WaitDialog(gMains[c], L"Присоединиться к сетевой");
+    if (!join) return NoWindow("a join dialog did not open");
+    SetText(join, 1139, kNames[c - 1]);
+    SetText(join, 1140, "127.0.0.1");
+    if (!ClickShowing(join, 1142)) return NoWindow("Join shows nothing");
+    if (!WaitText(join, 1152, L"Соединено. Ждем начала игры.")) return NoWindow("a client did not join");
+    wchar_t line[32];
+    swprintf(line, 32, L"%d. %hs (", c + 1, kNames[c - 1]);
+    if (!WaitText(create, 1153 + c, line)) return NoWindow("the lobby does not list a client");
+    if (!WaitText(join, 1153, L"1. HOST (")) return NoWindow("a client does not list the server");
+    printf("%s joined\n", kNames[c - 1]);
+    return join;
+}
+
+// The server cancels its lobby: the client waiting in its join dialog is told the session is
+// gone and may join again; then it cancels too.
+int LobbyLeft() {
+    if (!FindAll(2)) return Fail("the main windows not found");
+    HWND create = OpenLobby();
+    if (!create) return 1;
+    HWND join = JoinLobby(1, create);
+    if (!join) return 1;
+    if (!ClickClosing(create, 1143)) return Fail("Cancel did not close the create dialog");
+    if (!WaitText(join, 1152, L"Не соединяется.")) return Fail("the waiting client was not told");
+    if (!WaitUntil(WaitLimitMs, [&] { return IsWindowEnabled(GetDlgItem(join, 1142)) != FALSE; }))
+        return Fail("the client cannot join again");
+    puts("the waiting client is told");
+    if (!ClickClosing(join, 1143)) return Fail("Cancel did not close the join dialog");
+    return 0;
+}
+
+int Session(int clients) {
     if (clients < 1 || clients > 3) return Fail("1 to 3 clients");
     if (!FindAll((size_t)clients + 1)) return Fail("the main windows not found");
-    HWND create = OpenCreate();
-    if (!create) return Fail("the create dialog did not open");
-    if (!ClickShowing(create, 1146)) return Fail("Create shows nothing");
-    if (!WaitText(create, 1152, L"Ожидание игроков...")) return Fail("the lobby did not start");
-    puts("lobby open");
-
+    HWND create = OpenLobby();
+    if (!create) return 1;
     std::vector<HWND> joins;
     for (int c = 1; c <= clients; c++) {
-        PostMessageW(gMains[c], WM_COMMAND, 40258, 0);
-        HWND join = WaitDialog(gMains[c], L"Присоединиться к сетевой");
-        if (!join) return Fail("a join dialog did not open");
-        SetText(join, 1139, kNames[c - 1]);
-        SetText(join, 1140, "127.0.0.1");
-        if (!ClickShowing(join, 1142)) return Fail("Join shows nothing");
-        if (!WaitText(join, 1152, L"Соединено. Ждем начала игры.")) return Fail("a client did not join");
-        wchar_t line[32];
-        swprintf(line, 32, L"%d. %hs (", c + 1, kNames[c - 1]);
-        if (!WaitText(create, 1153 + c, line)) return Fail("the lobby does not list a client");
-        if (!WaitText(join, 1153, L"1. HOST (")) return Fail("a client does not list the server");
-        printf("%s joined\n", kNames[c - 1]);
+        HWND join = JoinLobby(c, create);
+        if (!join) return 1;
         joins.push_back(join);
     }
 
@@ -196,7 +234,8 @@ int CloseLeft() {
 
 int main(int argc, char** argv) {
     if (argc > 1 && !strcmp(argv[1], "taken")) return Taken();
+    if (argc > 1 && !strcmp(argv[1], "lobby-left")) return LobbyLeft();
     if (argc > 2 && !strcmp(argv[1], "session")) return Session(atoi(argv[2]));
     if (argc > 1 && !strcmp(argv[1], "close-left")) return CloseLeft();
-    return Fail("usage: netplay_probe taken|session N|close-left");
+    return Fail("usage: netplay_probe taken|lobby-left|session N|close-left");
 }

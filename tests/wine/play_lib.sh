@@ -7,21 +7,26 @@ wine_russian=1
 source "$(dirname "${BASH_SOURCE[0]}")/wine_env.sh"
 
 # Starts the program in folder $1 with the given arguments (relative to it) and waits for
-# its window: sets main to the window and picture to the 320 x 240 picture of the Normal
-# render mode (the client area's bottom, below the menu bar): "X Y".
+# its window: sets wine_pid, main to the window and picture to the 320 x 240 picture of the
+# Normal render mode (the client area's bottom, below the menu bar): "X Y". Programs the case
+# started before may still run: the window is the one that was not there before. The program
+# runs for at most program_seconds (300 unless set).
 # On a machine under heavy load wine now and then fails to make the main window: the
 # program then ends at once with status 2, as it does when its window cannot be created.
 # Such a start is tried again, for as long as five minutes allow (twice in a row was seen);
 # any other early end fails the case.
 start_program() { # folder args...
-  local prog=$1 end status tries_end=$((SECONDS + 300))
+  local prog=$1 end status tries_end=$((SECONDS + 300)) before w
   shift
+  before=" $(xdo search --onlyvisible --name "$main_name" 2>/dev/null | tr '\n' ' ')"
   while :; do
-    (cd "$prog" && exec timeout 300 wine ./Dravik.exe "$@") >"$dir/wine-$step.log" 2>&1 &
+    (cd "$prog" && exec timeout "${program_seconds:-300}" wine ./Dravik.exe "$@") >"$dir/wine-$step.log" 2>&1 &
     wine_pid=$!
     main="" status="" end=$((SECONDS + 120))
     while [ $SECONDS -lt $end ]; do
-      main=$(xdo search --onlyvisible --name "$main_name" 2>/dev/null | head -1)
+      for w in $(xdo search --onlyvisible --name "$main_name" 2>/dev/null); do
+        [[ "$before" == *" $w "* ]] || { main=$w; break; }
+      done
       [ -n "$main" ] && break
       if ! kill -0 "$wine_pid" 2>/dev/null; then
         wait "$wine_pid"
@@ -33,7 +38,8 @@ start_program() { # folder args...
     done
     [ "$status" = 2 ] && [ $SECONDS -lt $tries_end ] || break
     echo "note: the program ended before its window showed; started once more"
-    timeout 60 wineserver -w >/dev/null 2>&1
+    # The wine server settles once no program runs; beside others it never ends.
+    [ "$before" = " " ] && timeout 60 wineserver -w >/dev/null 2>&1
   done
   [ -z "$status" ] || fail "the program ended at start (exit status $status)"
   [ -n "$main" ] || fail "no main window"

@@ -14,7 +14,7 @@ struct Command {
     const wchar_t* caption;
 };
 static const Command kCommands[] = {
-    {"avi", 40278, L"Запись WAV"},        {"wav", 40067, L"Запись WAV"},      {"vgm", 40095, L"Запись VGM"},
+    {"avi", 40278, L"Запись AVI"},        {"wav", 40067, L"Запись WAV"},      {"vgm", 40095, L"Запись VGM"},
     {"save-state", 40003, L"Сохранение"}, {"load-state", 40002, L"Загрузка"},
 };
 

@@ -3,7 +3,8 @@
 // frame and end on the same picture. Faults are injected in the socket layer: lost and
 // reordered datagrams (resends), a client that goes away (the server's stall and the drop on
 // the unreachable report), a client that hangs with its socket open (the drop after the
-// silence limit, while the others wait) and a server that falls silent (the clients give up).
+// silence limit, while the others wait), a server that falls silent (the clients give up) and
+// a server that leaves (its drop notice ends the clients' sessions at once, and they are told).
 //   netplay-loopback CARTRIDGE [--frames N]
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -45,7 +46,8 @@ struct Scenario {
     int silentClient;   // a client that stops at silentFrame and goes away (0: none)
     bool silentServer;  // the server stops sending at silentFrame: the clients give up
     int silentFrame;
-    bool hangs;  // the silent client stays, its socket open, sending nothing
+    bool hangs;         // the silent client stays, its socket open, sending nothing
+    bool serverLeaves;  // the server closes its session at silentFrame
 };
 
 // What a side reports when it ends.
@@ -55,6 +57,8 @@ struct Report {
     u32 pictureCrc;  // the last frame's line buffer
     int closed;      // the session ended by itself
     int dropped;     // players the server dropped
+    int told;        // a client was told that the host left
+    u32 stalled;     // the frame steps a client waited last, without the server's words
 };
 
 Scenario gScenario;
@@ -63,6 +67,11 @@ u32 gRandom;
 std::vector<u8> gHeld;
 NetAddr gHeldTo;
 bool gSilent;
+// A client saw the message that the host left ("HOST отсоединился").
+int gHostLeftTold;
+void WatchMessages(const char* text) {
+    if (!strcmp(text, "HOST \xEE\xF2\xF1\xEE\xE5\xE4\xE8\xED\xE8\xEB\xF1\xFF")) gHostLeftTold = 1;
+}
 // The server writes its port here for each client once its socket is open.
 int gPortPipe[2];
 bool gPortSent;
@@ -149,6 +158,10 @@ Report Play(int frames, double seconds) {
                 gSilent = true;
             }
             if (!gPlayer && gScenario.silentServer) gSilent = true;
+            if (!gPlayer && gScenario.serverLeaves) {
+                NetServerClose();
+                break;
+            }
         }
         InpPadState[0][0] = Script(gPlayer, step++);
         InpPadState[0][1] = 0xFF;
@@ -173,6 +186,8 @@ Report Play(int frames, double seconds) {
                 NetSendCursor[3]);
     r.wordsCrc = crc;
     r.pictureCrc = Crc32(VdpLineBuffer, 240 * VdpLineSlotBytes);
+    r.told = gHostLeftTold;
+    r.stalled = NetStallFrames;
     for (int i = 1; i < Players; i++) r.dropped += !NetPlayerJoined[i];
     return r;
 }
@@ -205,6 +220,7 @@ int RunSide(int player, const char* rom, int frames, const char* out) {
         return 1;
     }
     NetSocket.sendTo = FaultySend;
+    OsdHost.show = WatchMessages;
     NetplayPlayers = Players;
     NetplayLatency = 4;
     NetplayBandwidth = gScenario.bandwidth;
@@ -244,7 +260,8 @@ int RunSide(int player, const char* rom, int frames, const char* out) {
     r = Play(frames, 60);
     FILE* f = fopen(out, "w");
     if (!f) return 1;
-    fprintf(f, "%d %08x %08x %d %d\n", r.frames, r.wordsCrc, r.pictureCrc, r.closed, r.dropped);
+    fprintf(f, "%d %08x %08x %d %d %d %u\n", r.frames, r.wordsCrc, r.pictureCrc, r.closed, r.dropped, r.told,
+            r.stalled);
     fclose(f);
     // Every side stays a moment, so the others take its last words before it goes.
     for (auto t0 = std::chrono::steady_clock::now();
@@ -258,8 +275,8 @@ int RunSide(int player, const char* rom, int frames, const char* out) {
 bool ReadReport(const std::string& path, Report* r) {
     FILE* f = fopen(path.c_str(), "r");
     if (!f) return false;
-    bool ok =
-        fscanf(f, "%d %x %x %d %d", &r->frames, &r->wordsCrc, &r->pictureCrc, &r->closed, &r->dropped) == 5;
+    bool ok = fscanf(f, "%d %x %x %d %d %d %u", &r->frames, &r->wordsCrc, &r->pictureCrc, &r->closed,
+                     &r->dropped, &r->told, &r->stalled) == 7;
     fclose(f);
     return ok;
 }
@@ -309,6 +326,14 @@ bool RunScenario(const Scenario& s, const char* rom, int frames, std::string* wh
             }
         return true;
     }
+    if (s.serverLeaves) {
+        for (int p = 1; p < Players; p++)
+            if (!have[p] || !r[p].closed || !r[p].told || r[p].stalled >= NetStallLimit) {
+                StrFormat(text, sizeof text, "client %d was not told at once that the server left", p);
+                return *why = text, false;
+            }
+        return true;
+    }
     for (int p = 0; p < Players; p++) {
         if (p == s.silentClient) continue;
         if (!have[p] || r[p].frames != frames) {
@@ -351,13 +376,14 @@ int main(int argc, char** argv) {
     fclose(f);
     signal(SIGPIPE, SIG_IGN);
     const Scenario scenarios[] = {
-        {"clean", 0, 0, false, 0, false, 0, false},
-        {"every second frame", 1, 0, false, 0, false, 0, false},
-        {"lost and reordered datagrams", 0, 15, true, 0, false, 0, false},
-        {"every fourth frame, lost datagrams", 2, 10, false, 0, false, 0, false},
-        {"a client goes away", 0, 0, false, 3, false, frames / 3, false},
-        {"a client hangs", 0, 0, false, 2, false, frames / 3, true},
-        {"the server falls silent", 0, 0, false, 0, true, frames / 3, false},
+        {"clean", 0, 0, false, 0, false, 0, false, false},
+        {"every second frame", 1, 0, false, 0, false, 0, false, false},
+        {"lost and reordered datagrams", 0, 15, true, 0, false, 0, false, false},
+        {"every fourth frame, lost datagrams", 2, 10, false, 0, false, 0, false, false},
+        {"a client goes away", 0, 0, false, 3, false, frames / 3, false, false},
+        {"a client hangs", 0, 0, false, 2, false, frames / 3, true, false},
+        {"the server falls silent", 0, 0, false, 0, true, frames / 3, false, false},
+        {"the server leaves", 0, 0, false, 0, false, frames / 3, false, true},
     };
     int passed = 0, failed = 0;
     const char* only = getenv("NETPLAY_LOOPBACK_ONLY");

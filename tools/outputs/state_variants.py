@@ -39,10 +39,15 @@ def variants(data, seed):
         if len(data) == BASE + SVP:
             ranges += [(len(data) - 200, len(data))]
     else:
-        v['no-trailer'] = data[:-20]
-        v['trailer-version0'] = patch(data, {len(data) - 16: 0})
+        # This program's trailer: 21 bytes, its version at byte 4, the model saved on last;
+        # version 1 ended before the model.
+        trailer = len(data) - 21
+        v['no-trailer'] = data[:trailer]
+        v['trailer-version0'] = patch(data, {trailer + 4: 0})
+        v['trailer-version1'] = patch(data[:-1], {trailer + 4: 1})
+        v['other-model'] = patch(data, {len(data) - 1: data[-1] ^ 1})
         v['short'] = data[:1000]
-        ranges = [(8, 0x78), (len(data) - 15, len(data))]
+        ranges = [(8, 0x78), (trailer + 5, trailer + 20)]
     for value in (0xFF, 0x80, 0x7F, 0x03, 0x55):
         d = bytearray(data)
         for a, b in ranges:
