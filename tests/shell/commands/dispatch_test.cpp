@@ -24,6 +24,7 @@
 
 extern int WinNativeModalAllowed;
 extern const char* WinNativeLastBox;
+extern int CheatNativeDialogOpenings;
 
 namespace {
 
@@ -186,6 +187,30 @@ TEST_F(CommandFixture, PreconditionsAndRefusedBrackets) {
     ASSERT_TRUE(CmdRun(CmdPause));
     EXPECT_EQ(WinPauseState, 0);
     EXPECT_EQ(CmdLastMessage, CmdTextResumed);
+    SysMachine = MachineNone;
+}
+
+// ALT+G: the code list where codes work, else a box that tells why: no game, or a machine
+// whose games the codes cannot patch.
+TEST_F(CommandFixture, CheatCommandOpensTheListOrSaysWhy) {
+    struct Case {
+        u8 machine;
+        const char* box;  // nullptr: the code list opens
+    };
+    const Case cases[] = {
+        {MachineNone, CmdTextCheatNeedsGame},
+        {MachineMegaCd, CmdTextCheatNotOnMcd},
+        {MachineMegaDrive, nullptr},
+        {MachineMasterSystem, nullptr},
+    };
+    for (const Case& c : cases) {
+        SysMachine = c.machine;
+        WinNativeLastBox = nullptr;
+        int openings = CheatNativeDialogOpenings;
+        ASSERT_TRUE(CmdRun(CmdCheats));
+        EXPECT_EQ(WinNativeLastBox, c.box) << (int)c.machine;
+        EXPECT_EQ(CheatNativeDialogOpenings - openings, c.box ? 0 : 1) << (int)c.machine;
+    }
     SysMachine = MachineNone;
 }
 
