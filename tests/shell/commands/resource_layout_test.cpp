@@ -216,9 +216,11 @@ std::string KeyOfMenuText(const std::string& text) {
     if (!parts.empty()) return "";  // an unknown or repeated modifier
     if (key.size() == 1 && (isupper((unsigned char)key[0]) || isdigit((unsigned char)key[0])))
         return mods + key;
-    if (key.size() >= 2 && key[0] == 'F' && std::stoi(key.substr(1)) >= 1 && std::stoi(key.substr(1)) <= 12 &&
-        key.find_first_not_of("0123456789", 1) == std::string::npos)
-        return mods + "VK_" + key;
+    if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F' &&
+        key.find_first_not_of("0123456789", 1) == std::string::npos) {
+        int n = std::stoi(key.substr(1));
+        return n >= 1 && n <= 12 ? mods + "VK_" + key : "";
+    }
     auto n = named.find(key);
     return n == named.end() ? "" : mods + n->second;
 }
