@@ -128,7 +128,8 @@ int MarsStart() {
         // Inside a 68000 read: the 32X stays off and the game sees no adapter.
         MarsFreeBuffers();
         MarsState = MarsStateOff;
-        OsdMessage("32X: not enough memory");
+        OsdMessage(
+            "32X: \xED\xE5 \xF5^\xE0\xF2\xE0\xE5\xF2 \xEF\xE0\xEC\xFF\xF2\xE8");  // "32X: не х^атает памяти"
         return 0;
     }
     MarsMissingBios = 7;

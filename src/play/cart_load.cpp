@@ -39,6 +39,10 @@ static int Fail(u8 error) {
 int RomLoadErrorBox(u8 error, int family, const char** text, const char** caption) {
     static const char tooLargeCaption[] = "\xC1\xEE\xEB\xFC\xF8\xEE\xE9 \xF4\xE0\xE9\xEB!";
     static const char notFoundCaption[] = "ROM \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED.";
+    // Each caption says what is wrong: "Пустой файл!", "Архив повреждён!", "Ошибка распаковки!".
+    static const char emptyCaption[] = "\xCF\xF3\xF1\xF2\xEE\xE9 \xF4\xE0\xE9\xEB!";
+    static const char damagedCaption[] = "\xC0\xF0\xF5\xE8\xE2 \xEF\xEE\xE2\xF0\xE5\xE6\xE4\xB8\xED!";
+    static const char extractCaption[] = "\xCE\xF8\xE8\xE1\xEA\xE0 \xF0\xE0\xF1\xEF\xE0\xEA\xEE\xE2\xEA\xE8!";
     switch (error) {
         case RomLoadErrorTooLarge:
             *text = family == 0 ? "\xC2\xE5\xF0\xEE\xFF\xF2\xED\xEE, \xFD\xF2\xEE \xED\xE5 ROM Genesis/32X!"
@@ -59,14 +63,14 @@ int RomLoadErrorBox(u8 error, int family, const char** text, const char** captio
         case RomLoadErrorEmpty:
             // "Файл пуст: в нём нет игры."
             *text = "\xD4\xE0\xE9\xEB \xEF\xF3\xF1\xF2: \xE2 \xED\xB8\xEC \xED\xE5\xF2 \xE8\xE3\xF0\xFB.";
-            *caption = notFoundCaption;
+            *caption = emptyCaption;
             return 1;
         case RomLoadErrorZipDamaged:
             // "ZIP-архив повреждён или неполон."
             *text =
                 "ZIP-\xE0\xF0\xF5\xE8\xE2 \xEF\xEE\xE2\xF0\xE5\xE6\xE4\xB8\xED \xE8\xEB\xE8 "
                 "\xED\xE5\xEF\xEE\xEB\xEE\xED.";
-            *caption = notFoundCaption;
+            *caption = damagedCaption;
             return 1;
         case RomLoadErrorZipExtract:
             // "Файл игры в ZIP-архиве повреждён и не распаковывается."
@@ -74,7 +78,7 @@ int RomLoadErrorBox(u8 error, int family, const char** text, const char** captio
                 "\xD4\xE0\xE9\xEB \xE8\xE3\xF0\xFB \xE2 ZIP-\xE0\xF0\xF5\xE8\xE2\xE5 "
                 "\xEF\xEE\xE2\xF0\xE5\xE6\xE4\xB8\xED \xE8 \xED\xE5 "
                 "\xF0\xE0\xF1\xEF\xE0\xEA\xEE\xE2\xFB\xE2\xE0\xE5\xF2\xF1\xFF.";
-            *caption = notFoundCaption;
+            *caption = extractCaption;
             return 1;
         default: return 0;
     }

@@ -80,7 +80,8 @@ static int RunInit(u8 machine, u8 country, u8 wave, int force) {
 int SysSelectMachine(u8 machine, u8 country, u8 wave, int force) {
     MarsInstallMdLinks();
     if (machine > MachineMasterSystem) return 0;
-    if (machine != SysMachine) {
+    const bool switched = machine != SysMachine;
+    if (switched) {
         SysPowerOff();
         SysMachine = machine;
         force = 1;
@@ -105,6 +106,9 @@ int SysSelectMachine(u8 machine, u8 country, u8 wave, int force) {
         VidStaticInit(country, wave, 1);
         OsdMessage("\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xEF\xF3\xF1\xEA\xE0!");
     }
+    // The same machine set up again, for a region the title names ("Genesis" or "MegaDrive",
+    // "SegaCD" or "MegaCD"), or fallen back to none. A new machine is named once its game is in.
+    if (!switched && WinMainWindow) SysHost.updateTitle();
     return result;
 }
 

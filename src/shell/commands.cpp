@@ -249,12 +249,14 @@ static void NetDialog(int (*show)()) {
     WinEndModal();
 }
 
+// The codes patch the cartridge and work RAM of the two cartridge families; a running
+// Mega-CD has neither, and is told so rather than asked for a game.
 static void Cheats() {
     if (!WinBeginModal()) return;
     if (SysMachine == MachineMegaDrive || SysMachine == MachineMasterSystem)
         CheatShowDialog();
     else
-        WinMessageBox(CmdTextCheatNeedsGame, "Game Genie");
+        WinMessageBox(SysMachine == MachineNone ? CmdTextCheatNeedsGame : CmdTextCheatNotOnMcd, "Game Genie");
     WinEndModal();
 }
 

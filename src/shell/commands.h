@@ -185,6 +185,7 @@ extern const char CmdTextMouseReleased[];
 extern const char CmdTextMouseCaptured[];
 extern const char CmdTextStartGame[];
 extern const char CmdTextCheatNeedsGame[];
+extern const char CmdTextCheatNotOnMcd[];
 extern const char CmdTextRamCartNeedsMcd[];
 extern const char CmdTextRamCartCaption[];
 extern const char CmdTextStartSegaCd[];

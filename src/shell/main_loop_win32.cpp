@@ -7,6 +7,7 @@
 #include "net/net.h"
 #include "play/config.h"
 #include "play/machine.h"
+#include "shell/alt_key.h"
 #include "shell/input_devices.h"
 #include "shell/pacing.h"
 #include "shell/pad_map.h"
@@ -57,6 +58,21 @@ static HACCEL ActiveAccelerators() {
     return (HACCEL)WinAccelMain;
 }
 
+static bool IsAlt(WPARAM key) { return key == VK_MENU || key == VK_LMENU || key == VK_RMENU; }
+
+// What a key message is to the menu key (-1: nothing).
+static int AltKeyEventOf(const MSG& msg, bool taken) {
+    bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    bool up = msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
+    if (!down && !up) return -1;
+    if (IsAlt(msg.wParam)) {
+        if (up) return AltKeyRelease;
+        return (msg.lParam & (1 << 30)) ? AltKeyRepeat : AltKeyPress;
+    }
+    if (down && taken && (GetKeyState(VK_MENU) & 0x8000)) return AltKeyShortcut;
+    return -1;
+}
+
 void WinMainLoop() {
     LARGE_INTEGER f;
     QueryPerformanceFrequency(&f);
@@ -70,10 +86,14 @@ void WinMainLoop() {
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
             if (!GetMessageA(&msg, nullptr, 0, 0)) return;
             HACCEL accel = ActiveAccelerators();
-            if (!accel || !TranslateAcceleratorA((HWND)WinMainWindow, accel, &msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
+            bool taken = accel && TranslateAcceleratorA((HWND)WinMainWindow, accel, &msg);
+            int event = AltKeyEventOf(msg, taken);
+            bool endsShortcut = event >= 0 && WinAltKeyStep((u8)event);
+            if (taken) continue;
+            TranslateMessage(&msg);
+            WinAltEndsShortcut = endsShortcut;
+            DispatchMessageA(&msg);
+            WinAltEndsShortcut = 0;
         }
         // Minimised or exclusive mode lost: nothing runs until the window is back.
         while (WinBlocked) {

@@ -8,6 +8,7 @@
 #include "play/config.h"
 #include "play/machine.h"
 #include "play/sram_files.h"
+#include "shell/alt_key.h"
 #include "shell/commands.h"
 #include "shell/input_devices.h"
 #include "shell/missing_subsystems.h"
@@ -122,6 +123,9 @@ LRESULT CALLBACK WinWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_COMMAND: WinCommand(hwnd, LOWORD(wParam)); return 0;
         case WM_SYSCOMMAND:
             if (SwallowedSystemCommand(wParam)) return 1;
+            // The release of Alt after ALT+1 and the like is no menu key: the menu bar would
+            // hold the keyboard and stop the game.
+            if ((wParam & 0xFFF0) == SC_KEYMENU && lParam == 0 && WinAltEndsShortcut) return 0;
             break;
         case WM_ENTERMENULOOP:
         case WM_ENTERSIZEMOVE:

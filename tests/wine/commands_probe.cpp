@@ -5,6 +5,7 @@
 //   commands_probe post FIRST LAST      every identifier from FIRST to LAST but 40005
 //   commands_probe send ID...           the given identifiers, in order, each settled
 //   commands_probe client               the main window's client size: "WIDTH HEIGHT"
+//   commands_probe menumode             1 while the main window's thread tracks a menu, else 0
 //   commands_probe endsession           the session-end messages
 //   commands_probe messenger            two messenger windows; the status toggled on and off
 //   commands_probe record ID PATH       the recording command ID, its save dialog given PATH
@@ -302,6 +303,14 @@ int main(int argc, char** argv) {
         RECT r;
         if (!GetClientRect(main, &r)) return 1;
         printf("%ld %ld\n", r.right - r.left, r.bottom - r.top);
+        return 0;
+    }
+    if (!strcmp(argv[1], "menumode")) {
+        // The menus themselves stay inside wine's process; the thread's menu state does not.
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info)) return 1;
+        printf("%d\n", (info.flags & GUI_INMENUMODE) ? 1 : 0);
         return 0;
     }
     if (!strcmp(argv[1], "messenger")) return Messenger(main);

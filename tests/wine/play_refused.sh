@@ -2,9 +2,9 @@
 # Files refused from the command line say so: a ZIP without a cartridge, a cut ZIP, one
 # whose directory is damaged, random bytes named .zip, an empty file, a ZIP member that fails
 # its CRC and members whose stated size their archive cannot hold show a box that says what
-# is wrong (its text read by box_text_probe) and leave the noise screen. A damaged archive is
-# told as damaged, not as one without a game. None of them joins the file history; a game
-# that starts does.
+# is wrong in its caption and its text (read by box_text_probe) and leave the noise screen. A
+# damaged archive is told as damaged, not as one without a game. None of them joins the file
+# history; a game that starts does.
 # Usage: play_refused.sh DRAVIK_EXE WORK_DIR
 case_name=play_refused exe=$1 work=$2
 source "$(dirname "$0")/play_lib.sh"
@@ -80,9 +80,9 @@ no_game='ZIP-архив не содержит файл BIN, GEN, MD, SMD или 
 damaged='ZIP-архив повреждён или неполон.'
 member='Файл игры в ZIP-архиве повреждён и не распаковывается.'
 expect_box none.zip '^ROM не найден\.$' "$no_game"
-for f in cut.zip directory.zip noise.zip; do expect_box "$f" '^ROM не найден\.$' "$damaged"; done
-expect_box empty.bin '^ROM не найден\.$' 'Файл пуст: в нём нет игры.'
-for f in crc.zip short.zip; do expect_box "$f" '^ROM не найден\.$' "$member"; done
+for f in cut.zip directory.zip noise.zip; do expect_box "$f" '^Архив повреждён!$' "$damaged"; done
+expect_box empty.bin '^Пустой файл!$' 'Файл пуст: в нём нет игры.'
+for f in crc.zip short.zip; do expect_box "$f" '^Ошибка распаковки!$' "$member"; done
 expect_box bomb.zip '^Большой файл!$' 'Вероятно, это не ROM Genesis/32X!'
 history() { grep -a '^FileHistory0=' "$prog/Dravik.ini" | tr -d '\r'; }
 [ "$(history)" = "FileHistory0=" ] || fail "a refused file joined the history: $(history)"

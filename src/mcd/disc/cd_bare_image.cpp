@@ -59,7 +59,10 @@ void CdOpenIsoFile(const char* image) {
         fclose(f);
     }
     if (!f || !sectorSize) {
-        CdSetOpenError(f ? "%.200s is no Mega-CD image" : "Cannot open the image %.200s", image);
+        // "Это не образ Mega-CD: %.200s", "Образ не откры^ается: %.200s"
+        CdSetOpenError(f ? "\xDD\xF2\xEE \xED\xE5 \xEE\xE1\xF0\xE0\xE7 Mega-CD: %.200s"
+                         : "\xCE\xE1\xF0\xE0\xE7 \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF: %.200s",
+                       image);
         CdOpenRefused();
         return;
     }
@@ -125,7 +128,11 @@ void CdOpenIsoFile(const char* image) {
     }
     if (lba > CdMaxLba) lba = CdMaxLba;
     if (lba == 0) {
-        CdSetOpenError("%.200s holds no whole sector", image);
+        // "Нет ни одного сектора ^ образе %.200s"
+        CdSetOpenError(
+            "\xCD\xE5\xF2 \xED\xE8 \xEE\xE4\xED\xEE\xE3\xEE \xF1\xE5\xEA\xF2\xEE\xF0\xE0 ^ "
+            "\xEE\xE1\xF0\xE0\xE7\xE5 %.200s",
+            image);
         CdOpenRefused();
         return;
     }

@@ -46,6 +46,14 @@ const char* ReadWord(const char* p, char* out, size_t size) {
     return p;
 }
 
+// "CUE, строка %u: дорожка дальше конца диска"
+void CueBeyondDisc(unsigned line) {
+    CdSetOpenError(
+        "CUE, \xF1\xF2\xF0\xEE\xEA\xE0 %u: \xE4\xEE\xF0\xEE\xE6\xEA\xE0 \xE4\xE0\xEB\xFC\xF8\xE5 "
+        "\xEA\xEE\xED\xF6\xE0 \xE4\xE8\xF1\xEA\xE0",
+        line);
+}
+
 struct CueParser {
     const char* sheet;
     size_t folderLen;
@@ -76,7 +84,7 @@ bool CueFile(CueParser& p, const char* rest) {
     if (p.track >= 0) p.runningLba += RestOfFile(p);
     // The next track starts here, INDEX 01 or not: its start must fit the 24 bits of an LBA.
     if (p.runningLba > CdMaxLba) {
-        CdSetOpenError("CUE sheet line %u: the track lies beyond the end of a disc", p.line);
+        CueBeyondDisc(p.line);
         return false;
     }
     rest = SkipBlanks(rest);
@@ -91,11 +99,18 @@ bool CueFile(CueParser& p, const char* rest) {
     // Only the name and extension count: the track files sit beside the sheet.
     const char* base = name + CdFolderLength(name);
     if (!*base) {
-        CdSetOpenError("CUE sheet line %u: FILE without a file name", p.line);
+        // "CUE, строка %u: FILE без имени файла"
+        CdSetOpenError(
+            "CUE, \xF1\xF2\xF0\xEE\xEA\xE0 %u: FILE \xE1\xE5\xE7 \xE8\xEC\xE5\xED\xE8 \xF4\xE0\xE9\xEB\xE0",
+            p.line);
         return false;
     }
     if (!CdJoinFolder(p.path, sizeof p.path, p.sheet, p.folderLen, base)) {
-        CdSetOpenError("CUE sheet line %u: the path of %.64s is too long", p.line, base);
+        // "CUE, строка %u: слишком длинный путь к %.64s"
+        CdSetOpenError(
+            "CUE, \xF1\xF2\xF0\xEE\xEA\xE0 %u: \xF1\xEB\xE8\xF8\xEA\xEE\xEC "
+            "\xE4\xEB\xE8\xED\xED\xFB\xE9 \xEF\xF3\xF2\xFC \xEA %.64s",
+            p.line, base);
         return false;
     }
     p.dataOffset = 0;
@@ -131,18 +146,27 @@ void CueNoteMissing(CueParser& p) {
 void CueTellMissing(const CueParser& p) {
     char text[OsdMaxChars + 1];
     for (u32 i = 0; i < p.missingCount && i < CueMissingNamed; i++) {
-        StrFormat(text, sizeof text, "Missing track %02u: %s", p.missingTrack[i], p.missingName[i]);
+        // "Нет файла дорожки %02u: %s"
+        StrFormat(text, sizeof text,
+                  "\xCD\xE5\xF2 \xF4\xE0\xE9\xEB\xE0 \xE4\xEE\xF0\xEE\xE6\xEA\xE8 %02u: %s",
+                  p.missingTrack[i], p.missingName[i]);
         CdPostMessage(text);
     }
     if (p.missingCount > CueMissingNamed) {
-        StrFormat(text, sizeof text, "%u more track files missing", p.missingCount - CueMissingNamed);
+        // "Нет еще файло^ дорожек: %u"
+        StrFormat(text, sizeof text,
+                  "\xCD\xE5\xF2 \xE5\xF9\xE5 \xF4\xE0\xE9\xEB\xEE^ \xE4\xEE\xF0\xEE\xE6\xE5\xEA: %u",
+                  p.missingCount - CueMissingNamed);
         CdPostMessage(text);
     }
 }
 
 bool CueTrack(CueParser& p, const char* rest) {
     if (!p.haveFile) {
-        CdSetOpenError("CUE sheet line %u: TRACK before any FILE", p.line);
+        // "CUE, строка %u: TRACK раньше пер^ого FILE"
+        CdSetOpenError(
+            "CUE, \xF1\xF2\xF0\xEE\xEA\xE0 %u: TRACK \xF0\xE0\xED\xFC\xF8\xE5 \xEF\xE5\xF0^\xEE\xE3\xEE FILE",
+            p.line);
         return false;
     }
     p.data = false;
@@ -187,18 +211,25 @@ bool CueIndex(CueParser& p, const char* rest) {
     if (strcmp(word, "01") || p.track < 0) return true;
     u64 t;
     if (!ParseTime(SkipBlanks(rest), &t)) {
-        CdSetOpenError("CUE sheet line %u: bad INDEX time", p.line);
+        // "CUE, строка %u: не^ерное ^ремя INDEX"
+        CdSetOpenError(
+            "CUE, \xF1\xF2\xF0\xEE\xEA\xE0 %u: \xED\xE5^\xE5\xF0\xED\xEE\xE5 ^\xF0\xE5\xEC\xFF INDEX",
+            p.line);
         return false;
     }
     if (t < p.lastIndex) {
-        CdSetOpenError("CUE sheet line %u: INDEX 01 goes back in its file", p.line);
+        // "CUE, строка %u: INDEX 01 раньше предыдущего"
+        CdSetOpenError(
+            "CUE, \xF1\xF2\xF0\xEE\xEA\xE0 %u: INDEX 01 \xF0\xE0\xED\xFC\xF8\xE5 "
+            "\xEF\xF0\xE5\xE4\xFB\xE4\xF3\xF9\xE5\xE3\xEE",
+            p.line);
         return false;
     }
     p.dataOffset += (t - p.lastIndex) * p.prevSectorSize;
     p.runningLba += t - p.lastIndex;
     p.lastIndex = t;
     if (p.dataOffset > 0xFFFFFFFFull || p.runningLba > CdMaxLba) {
-        CdSetOpenError("CUE sheet line %u: the track lies beyond the end of a disc", p.line);
+        CueBeyondDisc(p.line);
         return false;
     }
     CdTrack& tr = CdTrackList.tracks[p.track];
@@ -216,12 +247,15 @@ bool CueLine(CueParser& p, const char* line) {
     if (!strcmp(keyword, "PREGAP")) {
         u64 t;
         if (!ParseTime(SkipBlanks(rest), &t)) {
-            CdSetOpenError("CUE sheet line %u: bad PREGAP time", p.line);
+            // "CUE, строка %u: не^ерное ^ремя PREGAP"
+            CdSetOpenError(
+                "CUE, \xF1\xF2\xF0\xEE\xEA\xE0 %u: \xED\xE5^\xE5\xF0\xED\xEE\xE5 ^\xF0\xE5\xEC\xFF PREGAP",
+                p.line);
             return false;
         }
         p.runningLba += t;
         if (p.runningLba > CdMaxLba) {
-            CdSetOpenError("CUE sheet line %u: the track lies beyond the end of a disc", p.line);
+            CueBeyondDisc(p.line);
             return false;
         }
     }
@@ -234,7 +268,9 @@ void CdParseCueFile(const char* sheet) {
     CdOpenBegin();
     FILE* f = fopen(sheet, "r");
     if (!f) {
-        CdSetOpenError("Cannot open the CUE sheet %.200s", sheet);
+        // "CUE-файл не откры^ается: %.200s"
+        CdSetOpenError("CUE-\xF4\xE0\xE9\xEB \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF: %.200s",
+                       sheet);
         CdOpenRefused();
         return;
     }
@@ -254,7 +290,10 @@ void CdParseCueFile(const char* sheet) {
     }
     fclose(f);
     if (!ok || p.track < 0) {
-        if (ok) CdSetOpenError("The CUE sheet %.200s holds no track", sheet);
+        // "Нет дорожек ^ CUE-файле %.200s"
+        if (ok)
+            CdSetOpenError("\xCD\xE5\xF2 \xE4\xEE\xF0\xEE\xE6\xE5\xEA ^ CUE-\xF4\xE0\xE9\xEB\xE5 %.200s",
+                           sheet);
         CdOpenRefused();
         return;
     }
@@ -262,7 +301,11 @@ void CdParseCueFile(const char* sheet) {
     if (leadOut > CdMaxLba) leadOut = CdMaxLba;
     // With the lead-out at 0 there is no sector to read, not even a last one.
     if (leadOut == 0) {
-        CdSetOpenError("The CUE sheet %.200s holds no whole sector", sheet);
+        // "Нет ни одного сектора ^ CUE-файле %.200s"
+        CdSetOpenError(
+            "\xCD\xE5\xF2 \xED\xE8 \xEE\xE4\xED\xEE\xE3\xEE \xF1\xE5\xEA\xF2\xEE\xF0\xE0 ^ "
+            "CUE-\xF4\xE0\xE9\xEB\xE5 %.200s",
+            sheet);
         CdOpenRefused();
         return;
     }

@@ -96,7 +96,11 @@ size_t CdFolderLength(const char* path) {
 // The file's own name comes first: the screen shows 64 characters, and from a deep folder
 // the path alone would never reach the name.
 void CdCannotOpenTrack(const char* path) {
-    CdSetOpenError("%.120s: cannot open this track file (%.190s)", path + CdFolderLength(path), path);
+    // "%.120s: файл дорожки не откры^ается (%.190s)"
+    CdSetOpenError(
+        "%.120s: \xF4\xE0\xE9\xEB \xE4\xEE\xF0\xEE\xE6\xEA\xE8 \xED\xE5 "
+        "\xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF (%.190s)",
+        path + CdFolderLength(path), path);
 }
 
 bool CdJoinFolder(char* dst, size_t size, const char* path, size_t folderLen, const char* name) {

@@ -101,10 +101,15 @@ TEST_F(MdrunDisc, GeneratedDiscsRunAndBrokenOnesAreRefused) {
         {"Game.iso", stub, 0, kNamed},
         {"Game.bin", stub, 0, kNamed},
         {"game.cue", stub, 0, kNamed},
-        {"broken.cue", stub, 1, "Gone.bin: cannot open this track file"},
+        // "Gone.bin: файл дорожки не откры^ается"
+        {"broken.cue", stub, 1,
+         "Gone.bin: \xF4\xE0\xE9\xEB \xE4\xEE\xF0\xEE\xE6\xEA\xE8 \xED\xE5 "
+         "\xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF"},
         {"silent.cue", stub, 0, kNamed},
-        {"plain.iso", stub, 1, "no Mega-CD image"},
-        {"missing.cue", stub, 1, "Cannot open the CUE sheet"},
+        // "Это не образ Mega-CD"
+        {"plain.iso", stub, 1, "\xDD\xF2\xEE \xED\xE5 \xEE\xE1\xF0\xE0\xE7 Mega-CD"},
+        // "CUE-файл не откры^ается"
+        {"missing.cue", stub, 1, "CUE-\xF4\xE0\xE9\xEB \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF"},
         // A disc is no cartridge: without a BIOS it is refused, not run as one.
         {"Game.iso", none, 1, "--bios"},
         {"Game.bin", none, 1, "--bios"},

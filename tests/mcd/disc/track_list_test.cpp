@@ -213,6 +213,15 @@ TEST_F(DiscCue, MissingAudioFilesPlayAsSilenceAndAreToldOnce) {
             sheet += "FILE gone" + std::to_string(i) + ".wav WAVE\nTRACK 0" + std::to_string(i) + " AUDIO\n";
         return sheet;
     };
+    // "Нет файла дорожки NN: name", "Нет еще файло^ дорожек: N"
+    auto told = [](const char* track, const char* name) {
+        return std::string("\xCD\xE5\xF2 \xF4\xE0\xE9\xEB\xE0 \xE4\xEE\xF0\xEE\xE6\xEA\xE8 ") + track + ": " +
+               name;
+    };
+    auto more = [](const char* n) {
+        return std::string("\xCD\xE5\xF2 \xE5\xF9\xE5 \xF4\xE0\xE9\xEB\xEE^ \xE4\xEE\xF0\xEE\xE6\xE5\xEA: ") +
+               n;
+    };
     struct Case {
         const char* name;
         std::string sheet;
@@ -226,35 +235,33 @@ TEST_F(DiscCue, MissingAudioFilesPlayAsSilenceAndAreToldOnce) {
              t03,
          {{D, 0, 2048}, {250, 150 * 2352, 2352}, {325, 44, 2352}},
          365,
-         {"Missing track 02: gone.wav"}},
+         {told("02", "gone.wav")}},
         {"two tracks of one missing file, told once",
          data +
              "FILE gone.bin BINARY\nTRACK 02 AUDIO\nINDEX 01 00:00:00\nTRACK 03 AUDIO\nINDEX 01 00:01:00\n",
          {{D, 0, 2048}, {100, 0, 2352}, {175, 75 * 2352, 2352}},
          325,
-         {"Missing track 02: gone.bin"}},
+         {told("02", "gone.bin")}},
         {"a missing MP3",
          data + "FILE gone.mp3 MP3\nTRACK 02 AUDIO\n" + t03,
          {{D, 0, 2048}, {100, 0, 2352}, {325, 44, 2352}},
          365,
-         {"Missing track 02: gone.mp3"}},
+         {told("02", "gone.mp3")}},
         {"three missing files: all named, none counted",
          missing(3),
          {{D, 0, 2048}, {100, 0, 2352}, {325, 0, 2352}, {550, 0, 2352}},
          775,
-         {"Missing track 02: gone2.wav", "Missing track 03: gone3.wav", "Missing track 04: gone4.wav"}},
+         {told("02", "gone2.wav"), told("03", "gone3.wav"), told("04", "gone4.wav")}},
         {"four missing files: three named, one counted",
          missing(4),
          {{D, 0, 2048}, {100, 0, 2352}, {325, 0, 2352}, {550, 0, 2352}, {775, 0, 2352}},
          1000,
-         {"Missing track 02: gone2.wav", "Missing track 03: gone3.wav", "Missing track 04: gone4.wav",
-          "1 more track files missing"}},
+         {told("02", "gone2.wav"), told("03", "gone3.wav"), told("04", "gone4.wav"), more("1")}},
         {"five missing files: three named, the rest counted",
          missing(5),
          {{D, 0, 2048}, {100, 0, 2352}, {325, 0, 2352}, {550, 0, 2352}, {775, 0, 2352}, {1000, 0, 2352}},
          1225,
-         {"Missing track 02: gone2.wav", "Missing track 03: gone3.wav", "Missing track 04: gone4.wav",
-          "2 more track files missing"}},
+         {told("02", "gone2.wav"), told("03", "gone3.wav"), told("04", "gone4.wav"), more("2")}},
         {"every file there", data + t03, {{D, 0, 2048}, {100, 44, 2352}}, 140, {}},
     };
     const std::vector<u8> nothing = ShownAlone({});
@@ -282,7 +289,12 @@ TEST_F(DiscCue, MissingAudioFilesPlayAsSilenceAndAreToldOnce) {
     WriteText("game.cue", data + "FILE gone.bin BINARY\nTRACK 02 MODE1/2352\nINDEX 01 00:00:00\n");
     CdParseCueFile(Path("game.cue").c_str());
     EXPECT_EQ(CdTrackList.trackCount, 0u);
-    EXPECT_EQ(std::string(CdOpenError).find("gone.bin: cannot open this track file"), 0u) << CdOpenError;
+    // "gone.bin: файл дорожки не откры^ается"
+    EXPECT_EQ(std::string(CdOpenError)
+                  .find("gone.bin: \xF4\xE0\xE9\xEB \xE4\xEE\xF0\xEE\xE6\xEA\xE8 \xED\xE5 "
+                        "\xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF"),
+              0u)
+        << CdOpenError;
     EXPECT_EQ(PostedShown(), nothing);
 }
 

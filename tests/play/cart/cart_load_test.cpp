@@ -49,7 +49,7 @@ TEST_F(CartFixture, PlainAndInterleavedImagesOfEverySize) {
 
 TEST_F(CartFixture, RefusedFilesFailWithNoNameAndNothingLoaded) {
     const char* const large = "\xC1\xEE\xEB\xFC\xF8\xEE\xE9 \xF4\xE0\xE9\xEB!";  // "Большой файл!"
-    const char* const notFound = "ROM \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED.";       // "ROM не найден."
+    const char* const empty = "\xCF\xF3\xF1\xF2\xEE\xE9 \xF4\xE0\xE9\xEB!";      // "Пустой файл!"
     struct Case {
         const char* file;
         u32 size;
@@ -58,8 +58,8 @@ TEST_F(CartFixture, RefusedFilesFailWithNoNameAndNothingLoaded) {
     };
     const Case cases[] = {
         {"huge.bin", 0x600001, RomLoadErrorTooLarge, large},
-        {"empty.bin", 0, RomLoadErrorEmpty, notFound},
-        {"header.smd", 512, RomLoadErrorEmpty, notFound},  // a copier header and no blocks
+        {"empty.bin", 0, RomLoadErrorEmpty, empty},
+        {"header.smd", 512, RomLoadErrorEmpty, empty},  // a copier header and no blocks
         {"huge.smd", 0x600000 + 16384 + 512, RomLoadErrorTooLarge, large},
     };
     for (const Case& c : cases) {
@@ -134,7 +134,12 @@ TEST_F(CartFixture, ZipFailures) {
         "ZIP-\xE0\xF0\xF5\xE8\xE2 \xED\xE5 \xF1\xEE\xE4\xE5\xF0\xE6\xE8\xF2 \xF4\xE0\xE9\xEB SMS "
         "\xE8\xEB\xE8 GG.",
     };
-    const char* const damaged = "\xEF\xEE\xE2\xF0\xE5\xE6\xE4\xB8\xED";  // "повреждён"
+    const char* const damaged = "\xEF\xEE\xE2\xF0\xE5\xE6\xE4\xB8\xED";     // "повреждён"
+    const char* const notFound = "ROM \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED.";  // "ROM не найден."
+    const char* const damagedArchive =
+        "\xC0\xF0\xF5\xE8\xE2 \xEF\xEE\xE2\xF0\xE5\xE6\xE4\xB8\xED!";  // "Архив повреждён!"
+    const char* const unpacking =
+        "\xCE\xF8\xE8\xE1\xEA\xE0 \xF0\xE0\xF1\xEF\xE0\xEA\xEE\xE2\xEA\xE8!";  // "Ошибка распаковки!"
     RomBytes rom = MakeRom(0x8000);
     for (int family = 0; family < 2; family++) {
         const char* game = family ? "game.sms" : "game.bin";
@@ -150,17 +155,20 @@ TEST_F(CartFixture, ZipFailures) {
             const char* file;
             RomBytes bytes;
             u8 error;
+            const char* caption;
         };
         const Case cases[] = {
             {"none.zip",
              MakeStoredZip({{family ? "game.bin" : "game.sms", rom}, {"readme.txt", RomBytes(10)}}),
-             RomLoadErrorZipNoMember},
+             RomLoadErrorZipNoMember, notFound},
             {"cut.zip", RomBytes(whole.begin(), whole.begin() + (long)whole.size() / 2),
-             RomLoadErrorZipDamaged},
-            {"directory.zip", patched(header, 0x40), RomLoadErrorZipDamaged},  // not a header's signature
-            {"noise.zip", RomBytes(3000, 0x33), RomLoadErrorZipDamaged},
-            {"data.zip", patched(data + 0x300, 0xFF), RomLoadErrorZipExtract},  // its CRC no longer matches
-            {"crc.zip", MakeStoredZip({{game, rom, 0x12345678}}), RomLoadErrorZipExtract},
+             RomLoadErrorZipDamaged, damagedArchive},
+            // not a header's signature
+            {"directory.zip", patched(header, 0x40), RomLoadErrorZipDamaged, damagedArchive},
+            {"noise.zip", RomBytes(3000, 0x33), RomLoadErrorZipDamaged, damagedArchive},
+            // its CRC no longer matches
+            {"data.zip", patched(data + 0x300, 0xFF), RomLoadErrorZipExtract, unpacking},
+            {"crc.zip", MakeStoredZip({{game, rom, 0x12345678}}), RomLoadErrorZipExtract, unpacking},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(game) + " in " + c.file);
@@ -170,7 +178,7 @@ TEST_F(CartFixture, ZipFailures) {
             EXPECT_EQ(RomSize, 0u);
             const char *text = nullptr, *caption = nullptr;
             ASSERT_EQ(RomLoadErrorBox(RomLoadError, family, &text, &caption), 1);
-            EXPECT_STREQ(caption, "ROM \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED.");
+            EXPECT_STREQ(caption, c.caption);
             if (c.error == RomLoadErrorZipNoMember)
                 EXPECT_EQ(text, noGame[family]);
             else

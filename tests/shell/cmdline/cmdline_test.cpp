@@ -180,6 +180,11 @@ TEST_F(OpenFixture, RefusedFileLeavesTheRunningGame) {
     };
     const char* const large = "\xC1\xEE\xEB\xFC\xF8\xEE\xE9 \xF4\xE0\xE9\xEB!";  // "Большой файл!"
     const char* const notFound = "ROM \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED.";       // "ROM не найден."
+    const char* const empty = "\xCF\xF3\xF1\xF2\xEE\xE9 \xF4\xE0\xE9\xEB!";      // "Пустой файл!"
+    const char* const damaged =
+        "\xC0\xF0\xF5\xE8\xE2 \xEF\xEE\xE2\xF0\xE5\xE6\xE4\xB8\xED!";  // "Архив повреждён!"
+    const char* const unpacking =
+        "\xCE\xF8\xE8\xE1\xEA\xE0 \xF0\xE0\xF1\xEF\xE0\xEA\xEE\xE2\xEA\xE8!";  // "Ошибка распаковки!"
     struct Case {
         const char* name;
         RomBytes bytes;  // empty name: no file at all
@@ -189,23 +194,23 @@ TEST_F(OpenFixture, RefusedFileLeavesTheRunningGame) {
     };
     const Case cases[] = {
         {"huge.bin", RomBytes(0x700000, 0), OpenKindMegaDrive, RomLoadErrorTooLarge, large},
-        {"empty.md", RomBytes(), OpenKindMegaDrive, RomLoadErrorEmpty, notFound},
+        {"empty.md", RomBytes(), OpenKindMegaDrive, RomLoadErrorEmpty, empty},
         // A copier's header with no block after it holds no cartridge.
-        {"header.smd", RomBytes(512, 0), OpenKindMegaDrive, RomLoadErrorEmpty, notFound},
-        {"header.sms", RomBytes(512, 0), OpenKindMasterSystem, RomLoadErrorEmpty, notFound},
+        {"header.smd", RomBytes(512, 0), OpenKindMegaDrive, RomLoadErrorEmpty, empty},
+        {"header.sms", RomBytes(512, 0), OpenKindMasterSystem, RomLoadErrorEmpty, empty},
         {"none.zip", MakeStoredZip({{"y.txt", rom}}), OpenKindMegaDrive, RomLoadErrorZipNoMember, notFound},
         {"family.zip", MakeStoredZip({{"y.sms", rom}}), OpenKindMegaDrive, RomLoadErrorZipNoMember, notFound},
         {"cut.zip", RomBytes(zip.begin(), zip.begin() + (long)zip.size() / 2), OpenKindMegaDrive,
-         RomLoadErrorZipDamaged, notFound},
-        {"noise.zip", noise, OpenKindMegaDrive, RomLoadErrorZipDamaged, notFound},
+         RomLoadErrorZipDamaged, damaged},
+        {"noise.zip", noise, OpenKindMegaDrive, RomLoadErrorZipDamaged, damaged},
         // The claim alone refuses it, before a block that large is allocated or inflated,
         // whether its bytes could inflate to it or not.
         {"claims.zip", claiming(0x2000, 0x700000), OpenKindMegaDrive, RomLoadErrorTooLarge, large},
         {"bomb.zip", claiming(0x100, 0x700000), OpenKindMegaDrive, RomLoadErrorTooLarge, large},
         // A size within the limit that its bytes cannot give: damaged, never allocated.
-        {"short.zip", claiming(0x100, 0x100000), OpenKindMegaDrive, RomLoadErrorZipExtract, notFound},
+        {"short.zip", claiming(0x100, 0x100000), OpenKindMegaDrive, RomLoadErrorZipExtract, unpacking},
         {"crc.zip", MakeStoredZip({{"y.bin", rom, 0x12345678}}), OpenKindMegaDrive, RomLoadErrorZipExtract,
-         notFound},
+         unpacking},
         {"huge.sms", RomBytes(0x400400, 0), OpenKindMasterSystem, RomLoadErrorTooLarge, large},
         {"wrong.bin", rom, OpenKindMasterSystem, RomLoadErrorNotSms, notFound},
         {"md.zip", zip, OpenKindGameGear, RomLoadErrorZipNoMember, notFound},

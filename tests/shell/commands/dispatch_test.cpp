@@ -9,6 +9,7 @@
 #include "mcd/mcd.h"
 #include "media/avi.h"
 #include "media/wav.h"
+#include "play/cart_load.h"
 #include "play/config.h"
 #include "play/machine.h"
 #include "shell/commands.h"
@@ -17,6 +18,7 @@
 #include "shell/sound_ring.h"
 #include "shell/sound_ring_internal.h"
 #include "shell/sys.h"
+#include "shell/title.h"
 #include "shell/window_geometry.h"
 #include "video/d3d.h"
 #include "video/plugin.h"
@@ -24,6 +26,7 @@
 
 extern int WinNativeModalAllowed;
 extern const char* WinNativeLastBox;
+extern int CheatNativeDialogOpenings;
 
 namespace {
 
@@ -187,6 +190,70 @@ TEST_F(CommandFixture, PreconditionsAndRefusedBrackets) {
     EXPECT_EQ(WinPauseState, 0);
     EXPECT_EQ(CmdLastMessage, CmdTextResumed);
     SysMachine = MachineNone;
+}
+
+// ALT+G: the code list where codes work, else a box that tells why: no game, or a machine
+// whose games the codes cannot patch.
+TEST_F(CommandFixture, CheatCommandOpensTheListOrSaysWhy) {
+    struct Case {
+        u8 machine;
+        const char* box;  // nullptr: the code list opens
+    };
+    const Case cases[] = {
+        {MachineNone, CmdTextCheatNeedsGame},
+        {MachineMegaCd, CmdTextCheatNotOnMcd},
+        {MachineMegaDrive, nullptr},
+        {MachineMasterSystem, nullptr},
+    };
+    for (const Case& c : cases) {
+        SysMachine = c.machine;
+        WinNativeLastBox = nullptr;
+        int openings = CheatNativeDialogOpenings;
+        ASSERT_TRUE(CmdRun(CmdCheats));
+        EXPECT_EQ(WinNativeLastBox, c.box) << (int)c.machine;
+        EXPECT_EQ(CheatNativeDialogOpenings - openings, c.box ? 0 : 1) << (int)c.machine;
+    }
+    SysMachine = MachineNone;
+}
+
+// The title the window is given, as the program's title refresh builds it.
+char givenTitle[TitleSize];
+void GiveTitle() { TitleBuild(givenTitle, sizeof givenTitle); }
+
+// F1 to F3 set the running machine up again for the region at once: the title names the
+// region's console from then on, not from the next reset.
+TEST_F(CommandFixture, RegionCommandRenamesTheConsoleInTheTitle) {
+    struct Case {
+        u8 machine, from;
+        u16 command;
+        const char* title;
+    };
+    const Case cases[] = {
+        {MachineMegaCd, 0, CmdRegionEurope, "Dravik 1.00 - MegaCD"},
+        {MachineMegaCd, 2, CmdRegionUsa, "Dravik 1.00 - SegaCD"},
+        {MachineMegaDrive, 0, CmdRegionJapan, "Dravik 1.00 - MegaDrive"},
+        {MachineMegaDrive, 1, CmdRegionUsa, "Dravik 1.00 - Genesis"},
+    };
+    const SysHostLinks links = SysHost;
+    SysHost.updateTitle = GiveTitle;
+    int window = 0;
+    WinMainWindow = &window;
+    for (const Case& c : cases) {
+        CurrentCountry = c.from;
+        if (c.machine == MachineMegaCd)
+            CmdPowerCycleMegaCd();
+        else
+            SysSelectMachine(c.machine, c.from, CurrentWaveFormat, 1);
+        ASSERT_EQ(SysMachine, c.machine);
+        memset(RomGameName, ' ', sizeof RomGameName);
+        givenTitle[0] = 0;
+        ASSERT_TRUE(CmdRun(c.command));
+        EXPECT_STREQ(givenTitle, c.title) << c.title;
+        SysPowerOff();
+    }
+    WinMainWindow = nullptr;
+    SysHost = links;
+    CurrentCountry = 0;
 }
 
 // A Mega-CD that cannot start has said so ("ОШИБКА Запуска!"); its start message must not

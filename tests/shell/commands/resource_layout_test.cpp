@@ -181,14 +181,105 @@ TEST(AcceleratorResource, TablesHoldTheirKeys) {
     EXPECT_EQ(d3d["ALT+1"], 40177);
     EXPECT_EQ(dd["SHIFT+VK_ESCAPE"], 40048);
     EXPECT_EQ(d3d["SHIFT+VK_ESCAPE"], 40179);
-    EXPECT_EQ(dd.count("CONTROL+VK_F11"), 0u);
+    EXPECT_EQ(dd["CONTROL+VK_F11"], 40265);
     EXPECT_EQ(d3d["CONTROL+VK_F11"], 40265);
-    EXPECT_EQ(dd.size(), 44u);
+    EXPECT_EQ(dd.size(), 45u);
     EXPECT_EQ(d3d.size(), 55u);
     auto esc = Accelerators(script, "ResAccelEscOnly"), net = Accelerators(script, "ResAccelNetplay");
     EXPECT_EQ(esc, (std::map<std::string, int>{{"VK_ESCAPE", 40047}}));
     EXPECT_EQ(net, (std::map<std::string, int>{
                        {"VK_ESCAPE", 40047}, {"VK_F5", 40051}, {"VK_F6", 40085}, {"VK_F7", 40086}}));
+}
+
+// The accelerator key name of a menu item's shortcut text ("CTRL+F11" -> "CONTROL+VK_F11"),
+// its modifiers in one order; "" for a text that names no key.
+std::string KeyOfMenuText(const std::string& text) {
+    static const std::map<std::string, std::string> named = {
+        {"TAB", "VK_TAB"},       {"ESC", "VK_ESCAPE"},     {"PAUSE", "VK_PAUSE"},  {"INSERT", "VK_INSERT"},
+        {"DELETE", "VK_DELETE"}, {"BACKSPACE", "VK_BACK"}, {"ENTER", "VK_RETURN"},
+    };
+    std::vector<std::string> parts;
+    std::stringstream ss(text);
+    std::string part;
+    while (std::getline(ss, part, '+')) parts.push_back(part);
+    if (parts.empty()) return "";
+    std::string key = parts.back(), mods;
+    parts.pop_back();
+    for (const char* m : {"ALT", "CTRL", "SHIFT"}) {
+        for (auto it = parts.begin(); it != parts.end(); ++it) {
+            if (*it != m) continue;
+            mods += std::string(*it == "CTRL" ? "CONTROL" : m) + "+";
+            parts.erase(it);
+            break;
+        }
+    }
+    if (!parts.empty()) return "";  // an unknown or repeated modifier
+    if (key.size() == 1 && (isupper((unsigned char)key[0]) || isdigit((unsigned char)key[0])))
+        return mods + key;
+    if (key.size() >= 2 && key.size() <= 3 && key[0] == 'F' &&
+        key.find_first_not_of("0123456789", 1) == std::string::npos) {
+        int n = std::stoi(key.substr(1));
+        return n >= 1 && n <= 12 ? mods + "VK_" + key : "";
+    }
+    auto n = named.find(key);
+    return n == named.end() ? "" : mods + n->second;
+}
+
+// The same key with its modifiers in the order KeyOfMenuText gives them.
+std::string Canonical(const std::string& tableKey) {
+    std::vector<std::string> parts;
+    std::stringstream ss(tableKey);
+    std::string part;
+    while (std::getline(ss, part, '+')) parts.push_back(part);
+    std::string key = parts.back(), mods;
+    parts.pop_back();
+    for (const char* m : {"ALT", "CONTROL", "SHIFT"})
+        for (const std::string& p : parts)
+            if (p == m) mods += p + "+";
+    return mods + key;
+}
+
+// Every item that names a shortcut after its tab: "text\\tKEY" with its command.
+void NamedKeys(const Item& popup, std::vector<std::pair<std::string, int>>* out) {
+    for (auto& c : popup.children) {
+        if (c->popup) {
+            NamedKeys(*c, out);
+            continue;
+        }
+        size_t tab = c->text.find("\\t");
+        if (c->id && tab != std::string::npos) out->push_back({c->text.substr(tab + 2), c->id});
+    }
+}
+
+// Each display shows the main menu with its own graphics menu and translates the keys through
+// its own table: every key a menu item names must do that item there.
+TEST(AcceleratorResource, EveryKeyTheMenusNameDoesItsItem) {
+    std::string script = ReadScript();
+    ASSERT_FALSE(script.empty());
+    auto main = ParseMenu(script, "ResMenuMain"), d3dGraphics = ParseMenu(script, "ResMenuDirect3d");
+    ASSERT_EQ(main->children.size(), 5u);
+    ASSERT_EQ(d3dGraphics->children.size(), 1u);
+    struct Display {
+        const char* table;
+        const Item* graphics;
+    };
+    const Display displays[] = {{"ResAccelDirectDraw", main->children[1].get()},
+                                {"ResAccelDirect3d", d3dGraphics->children[0].get()}};
+    for (const Display& d : displays) {
+        std::map<std::string, int> keys;
+        for (auto& [key, id] : Accelerators(script, d.table)) keys[Canonical(key)] = id;
+        ASSERT_FALSE(keys.empty()) << d.table;
+        std::vector<std::pair<std::string, int>> named;
+        for (size_t i = 0; i < main->children.size(); i++)
+            NamedKeys(i == 1 ? *d.graphics : *main->children[i], &named);
+        // A script the parser misread would name few keys, and check nothing.
+        ASSERT_GE(named.size(), 35u) << d.table;
+        for (auto& [text, id] : named) {
+            std::string key = KeyOfMenuText(text);
+            ASSERT_FALSE(key.empty()) << "item " << id << " names the unknown key \"" << text << "\"";
+            EXPECT_EQ(keys.count(key) ? keys[key] : 0, id) << d.table << ": " << text << " (" << key << ")";
+        }
+    }
 }
 
 // A resource named by an identifier the header does not define would be compiled under that

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The shortcut keys as a player presses them, with a game running, on the compatible and on
+# the Direct3D display: the Alt+digit picture keys pressed one after the other each do their
+# item (the setting the program saves changes with every key), and after each the menu bar is
+# not left in its keyboard mode and the game's picture still moves; Alt pressed and released
+# alone still opens the menu, which Escape leaves; CTRL+F11 toggles the low-pass filter on
+# both displays.
+# Usage: keys.sh DRAVIK_EXE WORK_DIR CARTRIDGE
+case_name=keys exe=$1 work=$2 cart=$3
+source "$(dirname "$0")/play_lib.sh"
+[ -s "$cart" ] || fail "no cartridge at $cart"
+i686-w64-mingw32-g++ -O2 -static -o "$dir/probe.exe" "$here/commands_probe.cpp" || fail "probe not built"
+probe() { (cd "$dir" && timeout 120 wine ./probe.exe "$@") | tr -d '\r'; }
+
+# The key goes to the window that has the keyboard, as a player's does.
+chord() { # xdotool key name
+  xdo windowfocus --sync "$main" 2>/dev/null
+  xdo key "$1" || fail "the key $1 could not be sent"
+}
+# The settings as the program holds them now: the session's end makes it save them.
+saved() { # key value
+  probe endsession >/dev/null || { why="the session end was not answered"; return 1; }
+  why="$1=$(tr -d '\r' < "$prog/Dravik.ini" | sed -n "s/^$1=//p")"
+  [ "$why" = "$1=$2" ]
+}
+menu_mode() { # 0 or 1
+  why="menu mode $(probe menumode)"
+  [ "$why" = "menu mode $1" ]
+}
+# The middle of the main window, clear of its menu bar and of the messages at the bottom.
+middle() {
+  eval "$(xdo getwindowgeometry --shell "$main")"
+  echo "$((X + WIDTH / 4)) $((Y + HEIGHT / 4)) $((WIDTH / 2)) $((HEIGHT / 4))"
+}
+# Not held in the menu's loop: the game runs on and its picture moves.
+goes_on() {
+  local n
+  menu_mode 0 || return 1
+  shot move1
+  sleep 0.5
+  shot move2
+  n=$(python3 "$here/screen_image.py" differ "$dir/shots/move1.rgb" "$dir/shots/move2.rgb" $(middle))
+  why="$n pixels of the picture changed"
+  [ "$n" -gt 100 ]
+}
+# Presses the key and waits for the setting it changes, then for the game to go on.
+key_does() { # key setting value
+  step="$1"
+  chord "$1"
+  wait_for 120 "$1 did not set $2=$3" saved "$2" "$3"
+  wait_for 60 "the game did not go on after $1" goes_on
+  echo "$1: $2=$3, $why"
+}
+# Alt alone opens the menu (the game stops meanwhile); Escape leaves it and the game goes on.
+alt_alone() {
+  step=alt
+  chord alt
+  wait_for 60 "Alt alone did not open the menu" menu_mode 1
+  chord Escape
+  wait_for 60 "the game did not go on after the menu" goes_on
+  echo "Alt alone: the menu opened and closed, $why"
+}
+run_display() { # name settings keys...
+  local name=$1 settings=$2
+  shift 2
+  prog="$dir/$name"
+  make_program_folder "$prog" "$settings"
+  cp "$cart" "$prog/game.bin"
+  step="$name start"
+  start_program "$prog" game.bin
+  wait_game
+  while [ $# -gt 0 ]; do
+    key_does "$1" "$2" "$3"
+    shift 3
+  done
+  alt_alone
+  key_does ctrl+F11 SoundFilter 1
+  step="$name close"
+  close_program
+  tr -d '\r' < "$prog/Dravik.ini" | grep -qx 'SoundFilter=1' || fail "the filter is not on in Dravik.ini at exit"
+}
+
+# The compatible display: normal, double size, scanlines and TV under ALT+1 to ALT+4.
+run_display compatible 'CurrentRenderMode=1\r\nSoundFilter=0\r\n' \
+  alt+3 CurrentRenderMode 2 alt+2 CurrentRenderMode 1 alt+1 CurrentRenderMode 0 \
+  alt+4 CurrentRenderMode 3 alt+2 CurrentRenderMode 1
+# The Direct3D display: the scanline strengths under ALT+1 to ALT+5, the picture modes under
+# ALT+6 to ALT+8.
+run_display direct3d 'ForceCompatibleGFX=0\r\nDRenderMode=1\r\nDScanlines=2\r\nSoundFilter=0\r\n' \
+  alt+1 DScanlines 0 alt+2 DScanlines 1 alt+3 DScanlines 2 alt+4 DScanlines 3 alt+5 DScanlines 4 \
+  alt+6 DRenderMode 0 alt+7 DRenderMode 1 alt+8 DRenderMode 2 alt+6 DRenderMode 0
+echo "PASS [$case_name]"
