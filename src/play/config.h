@@ -22,6 +22,16 @@ struct CfgKeyEntry {
 enum : u32 { CfgTypeSection = 0xFFFFFFFFu, CfgTypeU16Base = 192, CfgTypeStringBase = 256 };
 enum { CfgKeyRowCount = 170 };
 
+// The bytes of a row's variable; a section title has none.
+constexpr u32 CfgRowBytes(u32 type) {
+    return type == CfgTypeSection     ? 0
+           : type > CfgTypeStringBase ? type - CfgTypeStringBase
+           : type > CfgTypeU16Base    ? 2 * (type - CfgTypeU16Base)
+                                      : type;
+}
+// Every row's bytes together, in table order (the table is checked against it).
+enum { CfgValueBytes = 11945 };
+
 extern const CfgKeyEntry CfgKeyTable[CfgKeyRowCount];
 
 // The configuration file in the program folder (SysProgramFolder: core_services.h).
@@ -36,11 +46,15 @@ bool CfgSetProgramFolder(const char* folder);
 
 // Gives every key its default (folder defaults from SysProgramFolder at this moment).
 void CfgSetDefaults();
-// Reads CfgFilePath into the variables, then clamps them. Returns 0 when the file could
-// not be opened (every default stays; the Windows shell then shows the first-run box).
+// Reads CfgFilePath into the variables, then clamps them, and remembers the values it leaves
+// for CfgSave. Returns 0 when the file could not be opened (every default stays; the Windows
+// shell then shows the first-run box).
 int CfgLoad();
 // Writes every row to CfgFilePath through a temporary file that replaces the old one only
 // when complete. Returns false when nothing was replaced (the old file stays).
+// Other windows of the program share the file: of the values CfgLoad left, only those changed
+// since are written from the variables; the other rows keep what the file holds now, where
+// it names them. With no file, or before any CfgLoad, every row comes from the variables.
 bool CfgSave();
 // Once the CD drive list exists: keeps DefaultDrive only if it names one of the drives
 // (entry 0 is the "X:X:X None" entry) and normalises CDReadAhead to 1, 2, 4 or 8.
