@@ -282,8 +282,9 @@ static void WriteRow(FILE* f, const CfgKeyEntry& e, const u8* value) {
     fputs(kEol, f);
 }
 
-// Writes every row from a copy of the values.
-static bool WriteRows(const u8* values) {
+// Writes every row from a copy of the values. taken null: the file is replaced; else it is
+// made only while there is none (taken then tells that another came first).
+static bool WriteRows(const u8* values, bool* taken) {
     SafeWriteFile rf;
     if (!FileReplaceBegin(&rf, CfgFilePath)) return false;
     fprintf(rf.file, "%s%s%s%s%s%s%s", kEol, kRule, kEol, kBannerText, kEol, kRule, kEol);
@@ -293,7 +294,15 @@ static bool WriteRows(const u8* values) {
         WriteRow(rf.file, e, at);
         at += CfgRowBytes(e.type);
     }
-    return FileReplaceCommit(&rf);
+    return taken ? FileReplaceCommitNew(&rf, taken) : FileReplaceCommit(&rf);
+}
+
+bool CfgClaimFirstStart() {
+    CopyForFile(savedValues);
+    bool taken = false;
+    if (WriteRows(savedValues, &taken)) return true;
+    // Another window made the file meanwhile: its values are this window's start as well.
+    return !(taken && CfgLoad());
 }
 
 static bool RowDiffers(const CfgKeyEntry& e, const u8* a, const u8* b) {
@@ -346,7 +355,7 @@ bool CfgSave() {
     PerfectSync &= 1;
     CopyForFile(savedValues);
     if (loadedKnown) MergeFileOver(savedValues);
-    return WriteRows(savedValues);
+    return WriteRows(savedValues, nullptr);
 }
 void CfgCheckDefaultDrive(const char (*driveNames)[48], int driveCount) {
     if (driveNames && driveCount > 0) {

@@ -47,9 +47,13 @@ bool CfgSetProgramFolder(const char* folder);
 // Gives every key its default (folder defaults from SysProgramFolder at this moment).
 void CfgSetDefaults();
 // Reads CfgFilePath into the variables, then clamps them, and remembers the values it leaves
-// for CfgSave. Returns 0 when the file could not be opened (every default stays; the Windows
-// shell then shows the first-run box).
+// for CfgSave. Returns 0 when the file could not be opened (every default stays).
 int CfgLoad();
+// After a CfgLoad that found no file: makes Dravik.ini from the variables (the defaults),
+// unless another window of the program made it meanwhile, whose file is then read. True when
+// this window is to ask the first-start question: it made the file, or none can be made or
+// read. So of several windows started together without a file, one asks.
+bool CfgClaimFirstStart();
 // Writes every row to CfgFilePath through a temporary file that replaces the old one only
 // when complete. Returns false when nothing was replaced (the old file stays).
 // Other windows of the program share the file: of the values CfgLoad left, only those changed

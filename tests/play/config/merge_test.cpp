@@ -1,5 +1,6 @@
 // Several windows of the program share one Dravik.ini: a window writes what it changed since
-// it read the file, over the file as another window left it.
+// it read the file, over the file as another window left it; and of several windows started
+// without a file, the one that makes it asks the first-start question.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -183,6 +184,38 @@ TEST_F(ConfigWindows, SecondSaveStillWritesThisWindowsChanges) {
     const std::string text = ReadWholeFile<std::string>(ini);
     EXPECT_EQ(ValueIn(text, "SMSUSABIOS"), "C:\\us.sms");
     EXPECT_EQ(ValueIn(text, "MultiTapType"), "1");
+}
+
+// A window that starts without a file makes it from its defaults, whole, before it asks; one
+// that finds the file made meanwhile does not ask and reads it; one whose folder takes no
+// file asks all the same.
+TEST_F(ConfigWindows, FirstStartIsClaimedByTheWindowThatMakesTheFile) {
+    remove(ini.c_str());
+    CfgSetDefaults();
+    ASSERT_EQ(CfgLoad(), 0);
+    EXPECT_TRUE(CfgClaimFirstStart());
+    const std::string made = ReadWholeFile<std::string>(ini);
+    CfgSetDefaults();
+    ASSERT_TRUE(CfgSave());
+    EXPECT_EQ(made, ReadWholeFile<std::string>(ini)) << "not the defaults' whole table";
+
+    remove(ini.c_str());
+    CfgSetDefaults();
+    ASSERT_EQ(CfgLoad(), 0);
+    WriteFile(ini, "SMSUSABIOS=C:\\other.sms\r\n");  // the window that asked made it meanwhile
+    EXPECT_FALSE(CfgClaimFirstStart());
+    EXPECT_EQ(ReadWholeFile<std::string>(ini), "SMSUSABIOS=C:\\other.sms\r\n");
+    EXPECT_STREQ(SMSUSABIOS, "C:\\other.sms");
+    Set("MultiTapType", "1");
+    ASSERT_TRUE(CfgSave());
+    EXPECT_EQ(ValueIn(ReadWholeFile<std::string>(ini), "SMSUSABIOS"), "C:\\other.sms");
+
+    ASSERT_TRUE(CfgSetProgramFolder((scratch.path + "/missing").c_str()));
+    CfgSetDefaults();
+    ASSERT_EQ(CfgLoad(), 0);
+    EXPECT_TRUE(CfgClaimFirstStart());
+    ASSERT_TRUE(CfgSetProgramFolder(scratch.path.c_str()));
+    CfgSetDefaults();
 }
 
 }  // namespace
