@@ -8,7 +8,6 @@
 #include "session/messages.h"
 #include "session/session.h"
 #include "session/settings.h"
-#include "shell/core_services.h"
 #include "video/display_settings.h"
 
 // One row of the key table. A section title has type CfgTypeSection and no variable.
@@ -34,7 +33,7 @@ enum { CfgValueBytes = 11945 };
 
 extern const CfgKeyEntry CfgKeyTable[CfgKeyRowCount];
 
-// The configuration file in the program folder (SysProgramFolder: core_services.h).
+// The configuration file in the program folder (SysProgramFolder: session/session.h).
 extern char CfgFilePath[CfgPathSize];
 
 // Sets SysProgramFolder from the executable's full path (its folder, without the last
@@ -75,8 +74,8 @@ extern const char CfgFirstRunText[];
 extern u32 DlgSettingsStartPage;
 
 // The settings the layers below the shell read (the machines' and chips', the recorders',
-// the display's and netplay's) are declared in core_services.h; these are the loaders' and
-// the shell's own.
+// the display's and netplay's) are declared in session/settings.h, media/media_settings.h,
+// video/display_settings.h and net/net_settings.h; these are the loaders' and the shell's own.
 // ---- Sound compatibility
 extern u8 ForceSWBuffer;
 // ---- SG-1000 / SC-3000 / Master System / Game Gear
