@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Builds Dravik.exe and starts it under wine: ./run.sh [FILE]
+# Builds Dravik.exe and starts it under wine: ./run.sh [--xvfb] [FILE]
+#   --xvfb   on a virtual display of its own (Xvfb), for a machine without one
 set -e
 top=$(cd "$(dirname "$0")" && pwd)
+virtual=0
+if [ "${1:-}" = --xvfb ]; then
+  virtual=1
+  shift
+fi
 # A file that is not there would start the program on its noise screen instead.
 if [ $# -gt 0 ]; then
   [ -e "$1" ] || { echo "run.sh: $1: no such file" >&2; exit 1; }
@@ -9,13 +15,25 @@ if [ $# -gt 0 ]; then
   file=$(realpath "$1")
 fi
 # Wine shows the program's window on an X display; without one it could only end at once.
-if [ -z "${DISPLAY:-}" ]; then
+if [ -z "${DISPLAY:-}" ] && [ $virtual = 0 ]; then
   echo "run.sh: Dravik.exe needs a display, and DISPLAY is not set." >&2
-  echo "  Start it from a desktop session, over ssh -X, or with one of its own: xvfb-run ./run.sh" >&2
+  echo "  Start it from a desktop session, over ssh -X, or with one of its own: ./run.sh --xvfb" >&2
   exit 1
 fi
 source "$top/scripts/setup.sh"
 "$top/scripts/build.sh" win32
+# The set-up installs Xvfb with the rest: a fresh machine has it only from here on.
+if [ $virtual = 1 ]; then
+  display_file=$(mktemp)
+  # 16 bits per pixel: the compatible display refuses deeper desktops.
+  Xvfb -displayfd 3 -screen 0 1024x768x16 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  trap 'kill $xvfb_pid 2>/dev/null; rm -f "$display_file"' EXIT
+  for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+  [ -s "$display_file" ] || { echo "run.sh: the virtual display (Xvfb) did not start" >&2; exit 1; }
+  export DISPLAY=":$(head -1 "$display_file")"
+  echo "run.sh: on the virtual display $DISPLAY" >&2
+fi
 export WINEPREFIX="$top/build/wineprefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
 # The program's texts are Windows-1251, the code page of the Russian locale.
 locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$' && export LC_ALL=ru_RU.UTF-8

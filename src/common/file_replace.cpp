@@ -22,15 +22,22 @@ bool FileReplaceBegin(SafeWriteFile* rf, const char* path) {
     return false;
 }
 
-bool FileReplaceCommit(SafeWriteFile* rf) {
+// taken null: the old file is replaced; else the name is taken only while it is free.
+static bool Commit(SafeWriteFile* rf, bool* taken) {
+    if (taken) *taken = false;
     if (!rf->file) return false;
     bool ok = fflush(rf->file) == 0 && !ferror(rf->file);
     ok = (fclose(rf->file) == 0) && ok;
     rf->file = nullptr;
-    if (ok) ok = FileRenameReplace(rf->tempPath, rf->path);
+    if (ok)
+        ok = taken ? FileRenameNew(rf->tempPath, rf->path, taken) : FileRenameReplace(rf->tempPath, rf->path);
     if (!ok) remove(rf->tempPath);
     return ok;
 }
+
+bool FileReplaceCommit(SafeWriteFile* rf) { return Commit(rf, nullptr); }
+
+bool FileReplaceCommitNew(SafeWriteFile* rf, bool* taken) { return Commit(rf, taken); }
 
 void FileReplaceAbort(SafeWriteFile* rf) {
     if (rf->file) {

@@ -194,7 +194,7 @@ extern u8 SramKind;  // one of SramKindValue
 extern u32 SramUsedStart;
 extern u32 SramUsedEnd;  // highest offset used
 // CartSramDisabled (bit 0: save memory switched off; the cartridge hardware's
-// SramSupportDisabled) is a setting (shell/core_services.h).
+// SramSupportDisabled) is a setting (session/settings.h).
 
 extern u8 CartSramControl;  // 0xA130F1
 enum CartSramMappingValue : u8 {

@@ -36,7 +36,7 @@ enum : u16 { NetWordMask = 0x3FFF, NetWordPresent = 0x4000, NetWordPending = 0x8
 // The server's port: NetPort, except in the loopback tool, which runs beside other tests.
 extern u16 NetServerPort;
 // Session flags (the session code sets them; the loop and the resets read them). NetActive,
-// which the machines read too: core_services.h.
+// which the machines read too: session/session.h.
 extern u8 NetIsServer;
 extern u8 NetIsClient;
 extern u8 NetGameRunning;

@@ -21,7 +21,7 @@
 #include "md/cart/cart_header.h"
 #include "common/rom_names.h"
 
-// RomFilePath, RomLoadedPath and RomGameName (the running game's names): core_services.h.
+// RomFilePath, RomLoadedPath and RomGameName (the running game's names): session/session.h.
 // RomSize, RomCrc32, RomFullImage and the light-gun offsets are the machine's (md/md.h).
 
 // Why the last load failed (RomLoadError), for the box and the tests.

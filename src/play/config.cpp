@@ -5,6 +5,7 @@
 #include "common/file_replace.h"
 #include "common/strfmt.h"
 #include "play/config.h"
+#include "play/config_internal.h"
 
 char CfgFilePath[CfgPathSize];
 
@@ -83,10 +84,10 @@ static u32 ParseUnsigned(const char* s, const char** end) {
     return negative ? 0u - v : v;
 }
 
-static void StoreValue(const CfgKeyEntry& e, const char* value) {
+// Stores a value into a row's bytes (the variable, or its place in a copy of every value).
+static void StoreValue(const CfgKeyEntry& e, u8* dst, const char* value) {
     if (e.type > CfgTypeStringBase) {
         u32 size = e.type - CfgTypeStringBase;
-        char* dst = (char*)e.variable;
         memset(dst, 0, size);
         size_t n = strlen(value);
         if (n > size - 1) n = size - 1;
@@ -99,10 +100,12 @@ static void StoreValue(const CfgKeyEntry& e, const char* value) {
     for (u32 i = 0; *p && i < count; i++) {
         const char* end;
         u32 v = ParseUnsigned(p, &end);
-        if (wide)
-            ((u16*)e.variable)[i] = (u16)v;
-        else
-            ((u8*)e.variable)[i] = (u8)v;
+        if (wide) {
+            u16 element = (u16)v;
+            memcpy(dst + 2 * i, &element, 2);
+        } else {
+            dst[i] = (u8)v;
+        }
         if (!*end) break;
         p = end + 1;  // exactly one separator, whatever it is
     }
@@ -199,9 +202,18 @@ static bool ReadPiece(FILE* f, char* buf, int size) {
     return n > 0;
 }
 
-int CfgLoad() {
+// Where a row's bytes lie in a copy of every value (CfgValueBytes, in table order).
+static u32 RowOffset(const CfgKeyEntry* row) {
+    u32 at = 0;
+    for (const CfgKeyEntry* e = CfgKeyTable; e != row; e++) at += CfgRowBytes(e->type);
+    return at;
+}
+
+// Reads CfgFilePath into the variables (values null) or into a copy of them. False when the
+// file cannot be opened.
+static bool ReadRows(u8* values) {
     FILE* f = fopen(CfgFilePath, "rb");
-    if (!f) return 0;
+    if (!f) return false;
     char line[292];
     while (ReadPiece(f, line, sizeof line)) {
         for (char* p = line; *p; p++)
@@ -214,47 +226,137 @@ int CfgLoad() {
         if (!eq) continue;
         *eq = 0;
         const CfgKeyEntry* e = CfgFindKey(line);
-        if (e) StoreValue(*e, eq + 1);
+        if (!e) continue;
+        StoreValue(*e, values ? values + RowOffset(e) : (u8*)e->variable, eq + 1);
     }
     fclose(f);
-    ApplyClamps();
-    return 1;
+    return true;
 }
 
-static void WriteRow(FILE* f, const CfgKeyEntry& e) {
+// Every row's value, as the file is to hold it: bits 1-3 of YM2413Disable belong to the
+// running Master System, never to the file.
+static void CopyForFile(u8* values) {
+    u8* at = values;
+    for (const CfgKeyEntry& e : CfgKeyTable) {
+        const u32 n = CfgRowBytes(e.type);
+        if (n) memcpy(at, e.variable, n);
+        if (e.variable == &YM2413Disable) *at &= 1;
+        at += n;
+    }
+}
+
+// What the variables held when CfgLoad ended; a save writes the rows changed since.
+static u8 loadedValues[CfgValueBytes];
+static bool loadedKnown;
+// At a save: the values to write, and the file's as it stands then.
+static u8 savedValues[CfgValueBytes], fileValues[CfgValueBytes];
+
+void CfgForgetLoadedValues() { loadedKnown = false; }
+
+int CfgLoad() {
+    const bool read = ReadRows(nullptr);
+    if (read) ApplyClamps();
+    CopyForFile(loadedValues);
+    loadedKnown = true;
+    return read ? 1 : 0;
+}
+
+static void WriteRow(FILE* f, const CfgKeyEntry& e, const u8* value) {
     if (e.type == CfgTypeSection) {
         fprintf(f, "%s%s%s; %s%s%s%s", kEol, kRule, kEol, e.name, kEol, kRule, kEol);
     } else if (e.type > CfgTypeStringBase) {
-        fprintf(f, "%s=%s", e.name, (const char*)e.variable);
+        fprintf(f, "%s=%s", e.name, (const char*)value);
     } else {
         bool wide = e.type > CfgTypeU16Base;
         u32 count = wide ? e.type - CfgTypeU16Base : e.type;
         fprintf(f, "%s=", e.name);
         for (u32 i = 0; i < count; i++) {
-            unsigned v = wide ? ((const u16*)e.variable)[i] : ((const u8*)e.variable)[i];
-            fprintf(f, i + 1 < count ? "%u," : "%u", v);
+            u16 element = 0;
+            if (wide)
+                memcpy(&element, value + 2 * i, 2);
+            else
+                element = value[i];
+            fprintf(f, i + 1 < count ? "%u," : "%u", (unsigned)element);
         }
     }
     fputs(kEol, f);
 }
 
-bool CfgSave() {
-    // Bits 1-3 of YM2413Disable belong to the running Master System, never to the file.
-    u8 ym2413 = YM2413Disable;
-    YM2413Disable &= 1;
-    PerfectSync &= 1;
+// Writes every row from a copy of the values. taken null: the file is replaced; else it is
+// made only while there is none (taken then tells that another came first).
+static bool WriteRows(const u8* values, bool* taken) {
     SafeWriteFile rf;
-    bool ok = FileReplaceBegin(&rf, CfgFilePath);
-    if (ok) {
-        fprintf(rf.file, "%s%s%s%s%s%s%s", kEol, kRule, kEol, kBannerText, kEol, kRule, kEol);
-        fputs(kEol, rf.file);
-        for (const CfgKeyEntry& e : CfgKeyTable) WriteRow(rf.file, e);
-        ok = FileReplaceCommit(&rf);
+    if (!FileReplaceBegin(&rf, CfgFilePath)) return false;
+    fprintf(rf.file, "%s%s%s%s%s%s%s", kEol, kRule, kEol, kBannerText, kEol, kRule, kEol);
+    fputs(kEol, rf.file);
+    const u8* at = values;
+    for (const CfgKeyEntry& e : CfgKeyTable) {
+        WriteRow(rf.file, e, at);
+        at += CfgRowBytes(e.type);
     }
-    YM2413Disable = ym2413;
-    return ok;
+    return taken ? FileReplaceCommitNew(&rf, taken) : FileReplaceCommit(&rf);
 }
 
+bool CfgClaimFirstStart() {
+    CopyForFile(savedValues);
+    bool taken = false;
+    if (WriteRows(savedValues, &taken)) return true;
+    // Another window made the file meanwhile: its values are this window's start as well.
+    return !(taken && CfgLoad());
+}
+
+static bool RowDiffers(const CfgKeyEntry& e, const u8* a, const u8* b) {
+    const u32 n = CfgRowBytes(e.type);
+    // A string is what stands before its terminator.
+    if (e.type > CfgTypeStringBase) return strncmp((const char*)a, (const char*)b, n) != 0;
+    return memcmp(a, b, n) != 0;
+}
+
+// Rows that are one setting between them: the file history is one list, newest first, and
+// the window's position one point. A change of one row writes them all.
+static void KeepTogether(bool* changed) {
+    struct Group {
+        const char* first;
+        int rows;
+    };
+    static const Group groups[] = {{"FileHistory0", 16}, {"DWindowXPos", 2}};
+    for (const Group& g : groups) {
+        const int first = (int)(CfgFindKey(g.first) - CfgKeyTable);
+        bool any = false;
+        for (int i = first; i < first + g.rows; i++) any = any || changed[i];
+        for (int i = first; i < first + g.rows; i++) changed[i] = any;
+    }
+}
+
+// Another window of the program may have saved since this one read the file: the rows this
+// one left as they were take the file's values now. What the file does not name (a damaged
+// or emptied file) stays this window's.
+static void MergeFileOver(u8* values) {
+    memcpy(fileValues, values, CfgValueBytes);
+    if (!ReadRows(fileValues)) return;  // none: every row is this window's
+    bool changed[CfgKeyRowCount];
+    u32 at = 0;
+    for (int i = 0; i < CfgKeyRowCount; i++) {
+        changed[i] = RowDiffers(CfgKeyTable[i], loadedValues + at, values + at);
+        at += CfgRowBytes(CfgKeyTable[i].type);
+    }
+    KeepTogether(changed);
+    at = 0;
+    for (int i = 0; i < CfgKeyRowCount; i++) {
+        const CfgKeyEntry& e = CfgKeyTable[i];
+        if (!changed[i]) memcpy(values + at, fileValues + at, CfgRowBytes(e.type));
+        if (e.variable == &YM2413Disable) values[at] &= 1;
+        if (e.variable == &PerfectSync) values[at] &= 1;
+        at += CfgRowBytes(e.type);
+    }
+}
+
+bool CfgSave() {
+    PerfectSync &= 1;
+    CopyForFile(savedValues);
+    if (loadedKnown) MergeFileOver(savedValues);
+    return WriteRows(savedValues, nullptr);
+}
 void CfgCheckDefaultDrive(const char (*driveNames)[48], int driveCount) {
     if (driveNames && driveCount > 0) {
         if (driveCount > 16) driveCount = 16;

@@ -8,7 +8,6 @@
 #include "session/messages.h"
 #include "session/session.h"
 #include "session/settings.h"
-#include "shell/core_services.h"
 #include "video/display_settings.h"
 
 // One row of the key table. A section title has type CfgTypeSection and no variable.
@@ -22,9 +21,19 @@ struct CfgKeyEntry {
 enum : u32 { CfgTypeSection = 0xFFFFFFFFu, CfgTypeU16Base = 192, CfgTypeStringBase = 256 };
 enum { CfgKeyRowCount = 170 };
 
+// The bytes of a row's variable; a section title has none.
+constexpr u32 CfgRowBytes(u32 type) {
+    return type == CfgTypeSection     ? 0
+           : type > CfgTypeStringBase ? type - CfgTypeStringBase
+           : type > CfgTypeU16Base    ? 2 * (type - CfgTypeU16Base)
+                                      : type;
+}
+// Every row's bytes together, in table order (the table is checked against it).
+enum { CfgValueBytes = 11945 };
+
 extern const CfgKeyEntry CfgKeyTable[CfgKeyRowCount];
 
-// The configuration file in the program folder (SysProgramFolder: core_services.h).
+// The configuration file in the program folder (SysProgramFolder: session/session.h).
 extern char CfgFilePath[CfgPathSize];
 
 // Sets SysProgramFolder from the executable's full path (its folder, without the last
@@ -36,11 +45,19 @@ bool CfgSetProgramFolder(const char* folder);
 
 // Gives every key its default (folder defaults from SysProgramFolder at this moment).
 void CfgSetDefaults();
-// Reads CfgFilePath into the variables, then clamps them. Returns 0 when the file could
-// not be opened (every default stays; the Windows shell then shows the first-run box).
+// Reads CfgFilePath into the variables, then clamps them, and remembers the values it leaves
+// for CfgSave. Returns 0 when the file could not be opened (every default stays).
 int CfgLoad();
+// After a CfgLoad that found no file: makes Dravik.ini from the variables (the defaults),
+// unless another window of the program made it meanwhile, whose file is then read. True when
+// this window is to ask the first-start question: it made the file, or none can be made or
+// read. So of several windows started together without a file, one asks.
+bool CfgClaimFirstStart();
 // Writes every row to CfgFilePath through a temporary file that replaces the old one only
 // when complete. Returns false when nothing was replaced (the old file stays).
+// Other windows of the program share the file: of the values CfgLoad left, only those changed
+// since are written from the variables; the other rows keep what the file holds now, where
+// it names them. With no file, or before any CfgLoad, every row comes from the variables.
 bool CfgSave();
 // Once the CD drive list exists: keeps DefaultDrive only if it names one of the drives
 // (entry 0 is the "X:X:X None" entry) and normalises CDReadAhead to 1, 2, 4 or 8.
@@ -57,8 +74,8 @@ extern const char CfgFirstRunText[];
 extern u32 DlgSettingsStartPage;
 
 // The settings the layers below the shell read (the machines' and chips', the recorders',
-// the display's and netplay's) are declared in core_services.h; these are the loaders' and
-// the shell's own.
+// the display's and netplay's) are declared in session/settings.h, media/media_settings.h,
+// video/display_settings.h and net/net_settings.h; these are the loaders' and the shell's own.
 // ---- Sound compatibility
 extern u8 ForceSWBuffer;
 // ---- SG-1000 / SC-3000 / Master System / Game Gear

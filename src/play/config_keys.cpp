@@ -5,6 +5,7 @@
 #include "media/media_settings.h"
 #include "net/net_settings.h"
 #include "play/config.h"
+#include "play/config_internal.h"
 #include "session/settings.h"
 #include "video/display_settings.h"
 
@@ -53,7 +54,7 @@ u8 MSNStatusEnabled;
     { "FileHistory" #d, FileHistory[0x##d], CfgTypeStringBase + sizeof FileHistory[0] }
 
 // Section titles are Windows-1251 text, as the file is.
-const CfgKeyEntry CfgKeyTable[] = {
+constexpr CfgKeyEntry CfgKeyTable[] = {
     // "Опции совместимости графики"
     SECTION("\xCE\xEF\xF6\xE8\xE8 \xF1\xEE\xE2\xEC\xE5\xF1\xF2\xE8\xEC\xEE\xF1\xF2\xE8 "
             "\xE3\xF0\xE0\xF4\xE8\xEA\xE8"),
@@ -239,6 +240,13 @@ const CfgKeyEntry CfgKeyTable[] = {
 };
 static_assert(sizeof CfgKeyTable / sizeof CfgKeyTable[0] == CfgKeyRowCount, "10 section titles and 160 keys");
 
+static constexpr u32 TableBytes() {
+    u32 n = 0;
+    for (const CfgKeyEntry& e : CfgKeyTable) n += CfgRowBytes(e.type);
+    return n;
+}
+static_assert(TableBytes() == CfgValueBytes, "CfgValueBytes holds every row");
+
 static void SetFolder(char* dst, const char* suffix) {
     // A folder that leaves no room for the suffix gives an empty setting, never a cut path.
     if (!StrFormat(dst, CfgPathSize, "%s%s", SysProgramFolder, suffix)) dst[0] = 0;
@@ -251,6 +259,7 @@ static void SetBytes(u8 (&dst)[N], const u8 (&src)[N]) {
 
 void CfgSetDefaults() {
     if (!CfgFilePath[0]) CfgSetProgramFolder(SysProgramFolder);
+    CfgForgetLoadedValues();
     DlgSettingsStartPage = 0;
     SessionSetDefaults();
 

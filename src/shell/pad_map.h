@@ -1,5 +1,5 @@
 // The pad mapping: keys, joystick virtual buttons and the mouse into the pad state the
-// emulated controller ports read (InpPadState, InpPointerX/Y/Button of shell/input.h).
+// emulated controller ports read (InpPadState, InpPointerX/Y/Button of session/input.h).
 // The main loop calls InpMapPads once per poll, after the devices were read
 // (input_devices.h) and before netplay replaces remote players' slots.
 #pragma once

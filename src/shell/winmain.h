@@ -8,7 +8,7 @@
 #include "session/session.h"
 #include "session/settings.h"
 
-// WinInstance: core_services.h
+// WinInstance: session/session.h
 extern void* WinMenu;          // main menu (resource 101)
 extern void* WinPopupMenu;     // context menu in full screen
 extern void* WinAccelMain;     // 110 (DirectDraw) or 111 (Direct3D)

@@ -181,7 +181,9 @@ static void StartSettings(HINSTANCE instance) {
     DWORD n = GetModuleFileNameA(nullptr, exePath, sizeof exePath);
     if (n > 0 && n < sizeof exePath) CfgSetExecutablePath(exePath);
     CfgSetDefaults();
-    if (!CfgLoad()) WinMessageBox(CfgFirstRunText, CfgFirstRunCaption);
+    // Without a file this window makes one before it asks, so that of several windows
+    // started together one asks; the others read its file.
+    if (!CfgLoad() && CfgClaimFirstStart()) WinMessageBox(CfgFirstRunText, CfgFirstRunCaption);
     WinApplyPriority();
     WinStartFullScreen = FullScreen;
 }

@@ -141,6 +141,34 @@ TEST(FileReplace, KeepsOldFileOnAbortAndReplacesOnCommit) {
     remove(path.c_str());
 }
 
+// Two files begun for one name that is free, committed as new ones: the first takes the name,
+// the second is refused as taken and leaves the first's bytes; a folder that cannot take the
+// file is no taken name.
+TEST(FileReplace, NewFileTakesOnlyAFreeName) {
+    ScratchFolder scratch("replace_new");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string path = scratch.path + "/Dravik.ini";
+    SafeWriteFile first, second;
+    ASSERT_TRUE(FileReplaceBegin(&first, path.c_str()));
+    ASSERT_TRUE(FileReplaceBegin(&second, path.c_str()));
+    fputs("first", first.file);
+    fputs("second", second.file);
+    bool taken = true;
+    EXPECT_TRUE(FileReplaceCommitNew(&first, &taken));
+    EXPECT_FALSE(taken);
+    EXPECT_FALSE(FileReplaceCommitNew(&second, &taken));
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(ReadWholeFile<std::string>(path), "first");
+    for (const SafeWriteFile* rf : {&first, &second}) {
+        bool left = false;
+        ReadWholeFile<std::string>(rf->tempPath, &left);
+        EXPECT_FALSE(left) << rf->tempPath;
+    }
+    EXPECT_FALSE(
+        FileRenameNew((scratch.path + "/none").c_str(), (scratch.path + "/missing/x").c_str(), &taken));
+    EXPECT_FALSE(taken);
+}
+
 // A commit that cannot complete fails and leaves what was there: bytes that fitted the
 // stream's buffer and reach the disk only at the flush (a full disk), or a move over the old
 // name that the system refuses (a folder of that name).

@@ -1,11 +1,18 @@
 // Drives the settings sheet of the running program through its control identifiers.
-// Built with the Windows cross compiler by settings.sh.
+// Built with the Windows cross compiler by settings.sh and settings_windows.sh.
 //   settings_probe run     prints one line per step; exits non-zero at the first failure
 //   settings_probe exit    closes the main window
+// With several windows, each named by its handle (hexadecimal):
+//   settings_probe windows                       the main windows' handles, one a line
+//   settings_probe edit WINDOW PAGE ID TEXT      types TEXT into edit ID of the sheet's PAGE, OK
+//   settings_probe click WINDOW PAGE ID          clicks check box ID of the sheet's PAGE, OK
+//   settings_probe command WINDOW ID             the menu command ID, once it has run
+//   settings_probe close WINDOW                  the File menu's exit
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
@@ -168,13 +175,62 @@ static int Run() {
     return 0;
 }
 
+static BOOL CALLBACK ListMain(HWND w, LPARAM) {
+    char name[32];
+    if (IsWindowVisible(w) && GetClassNameA(w, name, sizeof name) && !strcmp(name, "QuorClass"))
+        printf("%lx\n", (unsigned long)(ULONG_PTR)w);
+    return TRUE;
+}
+
+// The sheet of the given window, the page shown, the control changed, then OK: the sheet is
+// gone once the changes are applied.
+static int ChangeOnSheet(HWND main, int index, int id, const char* text) {
+    if (!IsWindow(main)) return Fail("no such window");
+    HWND sheet = OpenSheet(main);
+    if (!sheet) return Fail("the sheet did not open");
+    DWORD mainPid = 0, sheetPid = 0;
+    GetWindowThreadProcessId(main, &mainPid);
+    GetWindowThreadProcessId(sheet, &sheetPid);
+    if (mainPid != sheetPid) return Fail("the sheet of another window opened");
+    HWND page = ShowPage(sheet, index);
+    if (!page || !GetDlgItem(page, id)) return Fail("no such control on the page");
+    if (text)
+        SetDlgItemTextA(page, id, text);
+    else
+        Click(page, id);
+    SendMessageW(sheet, PSM_PRESSBUTTON, PSBTN_OK, 0);
+    if (!WaitGone(sheet)) return Fail("the sheet did not close on OK");
+    puts("applied");
+    return 0;
+}
+
+static HWND Handle(const char* text) { return (HWND)(ULONG_PTR)strtoul(text, nullptr, 16); }
+
 int main(int argc, char** argv) {
     if (argc > 1 && !strcmp(argv[1], "run")) return Run();
+    if (argc > 1 && !strcmp(argv[1], "windows")) return EnumWindows(ListMain, 0) ? 0 : 1;
+    if (argc > 5 && !strcmp(argv[1], "edit"))
+        return ChangeOnSheet(Handle(argv[2]), atoi(argv[3]), atoi(argv[4]), argv[5]);
+    if (argc > 4 && !strcmp(argv[1], "click"))
+        return ChangeOnSheet(Handle(argv[2]), atoi(argv[3]), atoi(argv[4]), nullptr);
+    if (argc > 3 && !strcmp(argv[1], "command")) {
+        DWORD_PTR r;
+        // The send returns once the window procedure has run the command.
+        if (!SendMessageTimeoutW(Handle(argv[2]), WM_COMMAND, atoi(argv[3]), 0, SMTO_NORMAL, 60000, &r))
+            return Fail("the command was not answered");
+        puts("done");
+        return 0;
+    }
+    if (argc > 2 && !strcmp(argv[1], "close")) {
+        if (!IsWindow(Handle(argv[2]))) return Fail("no such window");
+        PostMessageW(Handle(argv[2]), WM_COMMAND, 40005, 0);
+        return 0;
+    }
     if (argc > 1 && !strcmp(argv[1], "exit")) {
         HWND main = FindTop(nullptr);
         if (!main) return Fail("no main window");
         PostMessageW(main, WM_CLOSE, 0, 0);
         return 0;
     }
-    return Fail("usage: settings_probe run|exit");
+    return Fail("usage: settings_probe run|exit|windows|edit|click|command|close");
 }
