@@ -248,6 +248,9 @@ static void CopyForFile(u8* values) {
 // What the variables held when CfgLoad ended; a save writes the rows changed since.
 static u8 loadedValues[CfgValueBytes];
 static bool loadedKnown;
+// Rows a save has written as this window's: they stay its own, also when set back to what
+// the file first held (the file may hold the window's own earlier value by then).
+static bool ownRows[CfgKeyRowCount];
 // At a save: the values to write, and the file's as it stands then.
 static u8 savedValues[CfgValueBytes], fileValues[CfgValueBytes];
 
@@ -258,6 +261,7 @@ int CfgLoad() {
     if (read) ApplyClamps();
     CopyForFile(loadedValues);
     loadedKnown = true;
+    memset(ownRows, 0, sizeof ownRows);
     return read ? 1 : 0;
 }
 
@@ -332,19 +336,18 @@ static void KeepTogether(bool* changed) {
 // one left as they were take the file's values now. What the file does not name (a damaged
 // or emptied file) stays this window's.
 static void MergeFileOver(u8* values) {
-    memcpy(fileValues, values, CfgValueBytes);
-    if (!ReadRows(fileValues)) return;  // none: every row is this window's
-    bool changed[CfgKeyRowCount];
     u32 at = 0;
     for (int i = 0; i < CfgKeyRowCount; i++) {
-        changed[i] = RowDiffers(CfgKeyTable[i], loadedValues + at, values + at);
+        ownRows[i] = ownRows[i] || RowDiffers(CfgKeyTable[i], loadedValues + at, values + at);
         at += CfgRowBytes(CfgKeyTable[i].type);
     }
-    KeepTogether(changed);
+    KeepTogether(ownRows);
+    memcpy(fileValues, values, CfgValueBytes);
+    if (!ReadRows(fileValues)) return;  // none: every row is this window's
     at = 0;
     for (int i = 0; i < CfgKeyRowCount; i++) {
         const CfgKeyEntry& e = CfgKeyTable[i];
-        if (!changed[i]) memcpy(values + at, fileValues + at, CfgRowBytes(e.type));
+        if (!ownRows[i]) memcpy(values + at, fileValues + at, CfgRowBytes(e.type));
         if (e.variable == &YM2413Disable) values[at] &= 1;
         if (e.variable == &PerfectSync) values[at] &= 1;
         at += CfgRowBytes(e.type);

@@ -186,6 +186,20 @@ TEST_F(ConfigWindows, SecondSaveStillWritesThisWindowsChanges) {
     EXPECT_EQ(ValueIn(text, "MultiTapType"), "1");
 }
 
+// A setting this window saved once stays its own: set back to what the file first held, a
+// later save writes it back, though the file now holds the window's earlier value.
+TEST_F(ConfigWindows, ASettingSavedOnceAndSetBackIsWrittenBack) {
+    WriteFile(ini, "CurrentRenderMode=1\r\nMultiTapType=0\r\n");
+    CfgSetDefaults();
+    ASSERT_EQ(CfgLoad(), 1);
+    Set("CurrentRenderMode", "2");
+    ASSERT_TRUE(CfgSave());
+    EXPECT_EQ(ValueIn(ReadWholeFile<std::string>(ini), "CurrentRenderMode"), "2");
+    Set("CurrentRenderMode", "1");
+    ASSERT_TRUE(CfgSave());
+    EXPECT_EQ(ValueIn(ReadWholeFile<std::string>(ini), "CurrentRenderMode"), "1");
+}
+
 // A window that starts without a file makes it from its defaults, whole, before it asks; one
 // that finds the file made meanwhile does not ask and reads it; one whose folder takes no
 // file asks all the same.
