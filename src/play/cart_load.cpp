@@ -395,10 +395,10 @@ int RomLoadSms() {
     return 1;
 }
 
-bool RomDialogStart(const char* remembered, char* folder, size_t folderSize) {
-    const char* name = RomNameStart(remembered);
-    StrCopy(RomFilePath, sizeof RomFilePath, name);
-    size_t n = (size_t)(name - remembered);
+bool RomDialogStart(const char* remembered, char* name, size_t nameSize, char* folder, size_t folderSize) {
+    const char* file = RomNameStart(remembered);
+    bool fits = StrCopy(name, nameSize, file);
+    size_t n = (size_t)(file - remembered);
     if (!folderSize) return false;
     if (n >= folderSize) {
         folder[0] = 0;
@@ -406,5 +406,5 @@ bool RomDialogStart(const char* remembered, char* folder, size_t folderSize) {
     }
     memcpy(folder, remembered, n);
     folder[n] = 0;
-    return true;
+    return fits;
 }

@@ -2,13 +2,12 @@
 // the interleaved copier format, the header's name, region letters and add-on marks,
 // the checksum and the per-game values other parts read.
 //
-// Call order (dropped files, the command line, the history and the open dialogs):
-//   RomFilePath := path; save the running game's cheat codes; SysPowerOff;
-//   SysSelectMachine(family); RomLoadGenesis or RomLoadSms; on success SysHardReset and
-//   the start message, else the box of RomLoadErrorBox (when it names one),
-//   "ОШИБКА Загрузки!" and no machine. OpenStartCartridge (open_file.h) does all of it
-//   but the box and the cheat codes. After a successful load the Windows side refreshes
-//   the region menu (WinCheckRegionMenu) and loads the game's cheat codes.
+// Call order (dropped files, the command line, the history and the open dialogs; OpenGame
+// of play/open_file.h): the file checked; the running game's cheat codes saved;
+// RomFilePath := path; SysPowerOff; SysSelectMachine(family); RomLoadGenesis or RomLoadSms;
+// on success SysHardReset, the start message, the region marks and the game's cheat codes,
+// else "ОШИБКА Загрузки!" and no machine. The Windows side shows the box of
+// RomLoadErrorBox (when it names one).
 //
 // What the bytes say (header, regions, checksum, image formats) is md/cart/cart_header.h;
 // the file names are common/rom_names.h. This file opens the files and calls them.
@@ -59,7 +58,8 @@ int RomDeinterleaveSmd(const u8* bytes, u32 size);
 // Bytes of RomGameName below 0x20 or above 0x7F become blanks.
 void RomSanitizeGameName();
 
-// Before an open dialog: RomFilePath := the remembered path's name and extension, and
-// folder := its drive and folder (empty when it has none; false when it does not fit).
-bool RomDialogStart(const char* remembered, char* folder, size_t folderSize);
+// Before an open dialog: name := the remembered path's name and extension, and folder :=
+// its drive and folder (empty when it has none; false when either does not fit). The running
+// game's RomFilePath is not the dialog's: a cancelled or refused choice leaves it.
+bool RomDialogStart(const char* remembered, char* name, size_t nameSize, char* folder, size_t folderSize);
 // The open-file dialogs that start from it: shell/winmain.h.

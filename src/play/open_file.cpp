@@ -1,15 +1,15 @@
 // Deciding what a file is and starting the machine it belongs to.
 #include "play/open_file.h"
 
-#include "common/zip/zip.h"
-#include "mcd/disc/cd_disc.h"
-#include "mcd/mcd.h"
-
 #include <cstdio>
 #include <cstring>
 
+#include "common/strfmt.h"
+#include "common/zip/zip.h"
 #include "mcd/disc/cd_disc.h"
+#include "mcd/mcd.h"
 #include "md/cart/cart_header.h"
+#include "media/cheat.h"
 #include "play/cart_load.h"
 #include "play/config.h"
 #include "play/machine.h"
@@ -64,10 +64,10 @@ u8 OpenDecideKind(const char* path) {
     return 0;
 }
 
-bool OpenCheckFile(u8 kind) {
+bool OpenCheckFile(const char* path, u8 kind) {
     if (kind == OpenKindDisc) return true;
     bool md = kind == OpenKindMegaDrive;
-    FILE* f = fopen(RomFilePath, "rb");
+    FILE* f = fopen(path, "rb");
     if (!f) {
         RomLoadError = RomLoadErrorCannotOpen;
         return false;
@@ -82,29 +82,29 @@ bool OpenCheckFile(u8 kind) {
     static const char* const smsExts[] = {".sms", ".sg", ".sc", ".mv", ".gg"};
     const char* const* exts = md ? mdExts : smsExts;
     u32 size = (unsigned long)length > RomGenesisMaxFile ? RomGenesisMaxFile + 1 : (u32)length;
-    if (RomHasExtension(RomFilePath, ".zip")) {
+    if (RomHasExtension(path, ".zip")) {
         // The member the loader takes: the first of the Mega Drive order, the last found of
         // the Master System one.
         char member[RomPathSize], found[RomPathSize];
         bool any = false;
         for (int i = 0; i < 5 && !(md && any); i++) {
-            if (!ZipFindByExtension(exts[i], RomFilePath, found, sizeof found)) continue;
+            if (!ZipFindByExtension(exts[i], path, found, sizeof found)) continue;
             memcpy(member, found, sizeof member);
             any = true;
         }
         if (!any) {
-            RomLoadError = ZipIsDamaged(RomFilePath) ? RomLoadErrorZipDamaged : RomLoadErrorZipNoMember;
+            RomLoadError = ZipIsDamaged(path) ? RomLoadErrorZipDamaged : RomLoadErrorZipNoMember;
             return false;
         }
         // The member's own claim decides first: nothing of a size no game has is allocated
         // or inflated.
-        if (ZipMemberSize(member, RomFilePath) > (md ? RomGenesisMaxFile : RomSmsMaxImage + RomSmdHeader)) {
+        if (ZipMemberSize(member, path) > (md ? RomGenesisMaxFile : RomSmsMaxImage + RomSmdHeader)) {
             RomLoadError = RomLoadErrorTooLarge;
             return false;
         }
         // Extracted once here so that damaged member data (its CRC) is found while the
         // running game still runs.
-        u8* block = ZipExtractAlloc(member, RomFilePath, &size);
+        u8* block = ZipExtractAlloc(member, path, &size);
         ZipFree(block);
         if (!block || size == 0) {
             RomLoadError = RomLoadErrorZipExtract;
@@ -112,7 +112,7 @@ bool OpenCheckFile(u8 kind) {
         }
     } else if (!md) {
         bool family = false;
-        for (int i = 0; i < 5; i++) family = family || RomHasExtension(RomFilePath, exts[i]);
+        for (int i = 0; i < 5; i++) family = family || RomHasExtension(path, exts[i]);
         if (!family) {
             RomLoadError = RomLoadErrorNotSms;
             return false;
@@ -148,10 +148,15 @@ void OpenRefuseUnknown(const char* path) {
     OsdMessage("%s", LoadErrorText);
 }
 
-bool OpenJoinsHistory(u8 opened) { return opened && !(opened == OpenKindDisc && CdOpenError[0]); }
+bool OpenJoinsHistory(u8 opened) {
+    if (opened == OpenKindDrive) return false;
+    return opened && !(opened == OpenKindDisc && CdOpenError[0]);
+}
 
 int OpenRefusalBox(u8 error, u8 kind, const char** text, const char** caption) {
-    return RomLoadErrorBox(error, kind == OpenKindMegaDrive ? 0 : 1, text, caption);
+    // A file of no known kind is told as the Mega Drive family's loader tells it.
+    bool sms = kind == OpenKindMasterSystem || kind == OpenKindGameGear;
+    return RomLoadErrorBox(error, sms ? 1 : 0, text, caption);
 }
 
 // Nothing may run a refused image: back to the noise screen with the error.
@@ -162,14 +167,20 @@ static u8 Refuse() {
     return 0;
 }
 
-u8 OpenStartGame(u8 kind) {
-    RomLoadError = RomLoadErrorNone;
-    if (kind < OpenKindMegaDrive || kind > OpenKindDisc) return 0;
-    // A bad file is found before the running game is touched: that game goes on.
-    if (!OpenCheckFile(kind)) {
-        OsdMessage("%s", LoadErrorText);
-        return 0;
+// The Mega-CD powered on again with the disc source set; false when it could not start.
+static bool PowerCycleMegaCd() {
+    SysPowerOff();
+    if (!SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1)) {
+        RomLoadError = RomLoadErrorNoMachine;
+        return false;
     }
+    CmdMessage(CurrentCountry == CountryUsa ? "\xC7\xE0\xEF\xF3\xF1\xEA SEGACD"
+                                            : "\xC7\xE0\xEF\xF3\xF1\xEA MEGACD");
+    return true;
+}
+
+// RomFilePath, checked, as the kind (1..4).
+static u8 StartChecked(u8 kind) {
     switch (kind) {
         case OpenKindMegaDrive:
             SysPowerOff();
@@ -207,16 +218,62 @@ u8 OpenStartGame(u8 kind) {
             CdSource = CdSourceTrackList;
             // A running Mega-CD with its tray open takes the new disc without a reset.
             if (SysMachine == MachineMegaCd && (CdDiscStatus & CdDiscTrayOpen)) return kind;
-            SysPowerOff();
-            if (!SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1)) {
-                RomLoadError = RomLoadErrorNoMachine;
-                return 0;
-            }
-            OsdMessage(CurrentCountry == CountryUsa ? "\xC7\xE0\xEF\xF3\xF1\xEA SEGACD"
-                                                    : "\xC7\xE0\xEF\xF3\xF1\xEA MEGACD");
+            if (!PowerCycleMegaCd()) return 0;
             // An image that did not open leaves an empty drive; the message says why.
             if (CdOpenError[0]) OsdMessage("%s", CdOpenError);
             return kind;
         default: return 0;
     }
+}
+
+u8 OpenStartGame(u8 kind) {
+    RomLoadError = RomLoadErrorNone;
+    if (kind < OpenKindMegaDrive || kind > OpenKindDisc) return 0;
+    // A bad file is found before the running game is touched: that game goes on.
+    if (!OpenCheckFile(RomFilePath, kind)) {
+        OsdMessage("%s", LoadErrorText);
+        return 0;
+    }
+    return StartChecked(kind);
+}
+
+// The disc in the chosen drive.
+static u8 OpenDrive() {
+    CheatLeaveGame();
+    CdSource = CdSourceDrive;
+    SysPowerOff();
+    CdCloseImage();
+    return PowerCycleMegaCd() ? OpenKindDrive : 0;
+}
+
+u8 OpenDecidedKind;
+
+u8 OpenGame(const char* path, u8 kind) {
+    RomLoadError = RomLoadErrorNone;
+    OpenDecidedKind = kind;
+    if (kind == OpenKindDrive) return OpenDrive();
+    // A path that does not fit would name another file: it opens nothing.
+    char file[RomPathSize];
+    if (!path || !StrCopy(file, sizeof file, path)) return 0;
+    if (!kind) {
+        kind = OpenDecidedKind = OpenDecideKind(file);
+        if (!kind) {
+            OpenRefuseUnknown(file);
+            return 0;
+        }
+    }
+    if (kind > OpenKindDisc) return 0;
+    if (!OpenCheckFile(file, kind)) {
+        OsdMessage("%s", LoadErrorText);
+        return 0;
+    }
+    // The running game's files go under its own name before RomFilePath names the new one.
+    CheatLeaveGame();
+    StrCopy(RomFilePath, sizeof RomFilePath, file);
+    u8 opened = StartChecked(kind);
+    if (opened && opened != OpenKindDisc) {
+        SysHost.checkRegionMenu();
+        CheatLoadPatFile();
+    }
+    return opened;
 }

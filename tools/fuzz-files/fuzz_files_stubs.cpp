@@ -27,6 +27,7 @@ u8 CartEepromEnabled, CartEepromLines, CartEepromAddressing, CartEepromPageSize;
 u32 CartEepromMask;
 
 void OsdMessage(const char*, ...) {}
+void CmdMessage(const char*) {}
 static void no_refresh() {}
 static void no_status(int) {}
 SysHostLinks SysHost = {no_refresh, no_refresh, no_status, no_refresh};

@@ -139,7 +139,7 @@ TEST_F(OpenFixture, StartRunsTheGameOrLeavesNoMachine) {
     RomBytes zip = MakeStoredZip({{"y.bin", MakeRom(0x8000)}});
     zip[40] ^= 0xFF;  // a byte of the stored member: its CRC no longer matches
     Offer("damaged.zip", zip);
-    EXPECT_FALSE(OpenCheckFile(OpenKindMegaDrive));
+    EXPECT_FALSE(OpenCheckFile(RomFilePath, OpenKindMegaDrive));
     EXPECT_EQ(RomLoadError, RomLoadErrorZipExtract);
     EXPECT_EQ(OpenStartGame(OpenKindMegaDrive), 0);
     EXPECT_EQ(RomLoadError, RomLoadErrorZipExtract);

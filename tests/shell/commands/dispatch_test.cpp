@@ -202,7 +202,7 @@ TEST_F(CommandFixture, MegaCdStartIsAnnouncedOnlyWhenItStarts) {
         // The disc comes from the drive; none is chosen here, so none is in it.
         EXPECT_EQ(CdSource, CdSourceDrive);
         EXPECT_EQ(CdDiscStatus, 0x80);
-        EXPECT_EQ(CmdLastMessage, start);
+        EXPECT_STREQ(CmdLastMessage, start);
         CmdLastMessage = nullptr;
         CmdPowerCycleMegaCd();
         EXPECT_EQ(SysMachine, MachineMegaCd);
