@@ -36,6 +36,7 @@ enum RomLoadErrorCode : u8 {
     RomLoadErrorNoMachine,    // the machine's image was not allocated
     RomLoadErrorUnknownKind,  // no extension or member of a known kind
     RomLoadErrorZipDamaged,   // the archive is cut short or its directory damaged
+    RomLoadErrorMissing,      // there is no such file (moved, renamed or deleted)
 };
 extern u8 RomLoadError;
 // The largest files the loaders take: a Mega Drive family file, a Master System family image

@@ -1,6 +1,7 @@
 // Deciding what a file is and starting the machine it belongs to.
 #include "play/open_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -16,6 +17,9 @@
 #include "video/video.h"
 
 static const char LoadErrorText[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE8!";
+
+// Why a file did not open: a file that is not there is told apart from one that cannot be read.
+static u8 OpenFailure() { return errno == ENOENT ? RomLoadErrorMissing : RomLoadErrorCannotOpen; }
 
 // The kind of a ZIP archive by its members alone.
 static u8 OpenZipKind(const char* path) {
@@ -65,12 +69,19 @@ u8 OpenDecideKind(const char* path) {
 }
 
 bool OpenCheckFile(const char* path, u8 kind) {
-    if (kind == OpenKindDisc) return true;
     bool md = kind == OpenKindMegaDrive;
+    errno = 0;
     FILE* f = fopen(path, "rb");
     if (!f) {
-        RomLoadError = RomLoadErrorCannotOpen;
+        u8 why = OpenFailure();
+        // A disc image that is there but cannot be read is the reader's to explain.
+        if (kind == OpenKindDisc && why != RomLoadErrorMissing) return true;
+        RomLoadError = why;
         return false;
+    }
+    if (kind == OpenKindDisc) {
+        fclose(f);
+        return true;
     }
     long length = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
     fclose(f);
@@ -137,10 +148,11 @@ bool OpenCheckFile(const char* path, u8 kind) {
 }
 
 void OpenRefuseUnknown(const char* path) {
+    errno = 0;
     FILE* f = path && path[0] ? fopen(path, "rb") : nullptr;
     if (f) fclose(f);
     if (!f)
-        RomLoadError = RomLoadErrorCannotOpen;
+        RomLoadError = path && path[0] ? OpenFailure() : (u8)RomLoadErrorCannotOpen;
     else if (RomHasExtension(path, ".zip"))
         RomLoadError = ZipIsDamaged(path) ? RomLoadErrorZipDamaged : RomLoadErrorZipNoMember;
     else
@@ -153,10 +165,23 @@ bool OpenJoinsHistory(u8 opened) {
     return opened && !(opened == OpenKindDisc && CdOpenError[0]);
 }
 
-int OpenRefusalBox(u8 error, u8 kind, const char** text, const char** caption) {
-    // A file of no known kind is told as the Mega Drive family's loader tells it.
-    bool sms = kind == OpenKindMasterSystem || kind == OpenKindGameGear;
-    return RomLoadErrorBox(error, sms ? 1 : 0, text, caption);
+int OpenRefusalBox(u8 error, u8 kind, const char* path, const char** text, const char** caption) {
+    // The whole path: a history entry may differ from another only in its folder.
+    static char missing[RomPathSize + 32];
+    switch (error) {
+        case RomLoadErrorMissing:
+            // "Файл не найден:"
+            StrFormat(missing, sizeof missing, "\xD4\xE0\xE9\xEB \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED:\n%s",
+                      path ? path : "");
+            *text = missing;
+            *caption = LoadErrorText;
+            return 1;
+        default: {
+            // A file of no known kind is told as the Mega Drive family's loader tells it.
+            bool sms = kind == OpenKindMasterSystem || kind == OpenKindGameGear;
+            return RomLoadErrorBox(error, sms ? 1 : 0, text, caption);
+        }
+    }
 }
 
 // Nothing may run a refused image: back to the noise screen with the error.

@@ -25,9 +25,9 @@ enum OpenKind : u8 {
 // then .sms .sg .sc .mv, and any .gg member wins.
 u8 OpenDecideKind(const char* path);
 
-// Whether the file at path can start as the kind (1..3) before anything is touched: it
-// opens, a ZIP holds a member of the family, the size is one the loader takes. Sets
-// RomLoadError when it cannot. A disc image (4) is checked by its reader.
+// Whether the file at path can start as the kind (1..4) before anything is touched: it is
+// there and opens, a ZIP holds a member of the family, the size is one the loader takes.
+// Sets RomLoadError when it cannot. A disc image's contents are checked by its reader.
 bool OpenCheckFile(const char* path, u8 kind);
 
 // Starts RomFilePath as the given kind (1..4): power off, select the family's machine,
@@ -39,17 +39,17 @@ u8 OpenStartGame(u8 kind);
 
 // Opens the file at path as the kind (0: decided from the file), or with OpenKindDrive the
 // disc in the chosen drive (path unused), in the order above. Returns the kind opened, or 0:
-// then RomLoadError says why, and a refused file (too long a path, no known kind, one its
-// loader would refuse) has changed nothing of the running game.
+// then RomLoadError says why, and a refused file (too long a path, no such file, no known
+// kind, one its loader would refuse) has changed nothing of the running game.
 u8 OpenGame(const char* path, u8 kind);
 // The kind the last OpenGame took its file for (decided from the file when 0 was given; 0
 // when no kind was found), which names the family of a refusal's box.
 extern u8 OpenDecidedKind;
 
-// A file of no known kind (OpenDecideKind gave 0): RomLoadError says why (a ZIP without a
-// cartridge: RomLoadErrorZipNoMember; a cut or damaged ZIP, or bytes named .zip:
-// RomLoadErrorZipDamaged; another extension: RomLoadErrorUnknownKind) and "ОШИБКА Загрузки!"
-// is shown. The running game is not touched.
+// A file of no known kind (OpenDecideKind gave 0): RomLoadError says why (no such file:
+// RomLoadErrorMissing; a ZIP without a cartridge: RomLoadErrorZipNoMember; a cut or damaged
+// ZIP, or bytes named .zip: RomLoadErrorZipDamaged; another extension:
+// RomLoadErrorUnknownKind) and "ОШИБКА Загрузки!" is shown. The running game is not touched.
 void OpenRefuseUnknown(const char* path);
 
 // Whether what OpenGame gave joins the file history: a game that started, a disc image that
@@ -57,5 +57,5 @@ void OpenRefuseUnknown(const char* path);
 bool OpenJoinsHistory(u8 opened);
 
 // The box a refusal of the kind shows (texts in Windows-1251), or 0 for none: the loader's
-// boxes.
-int OpenRefusalBox(u8 error, u8 kind, const char** text, const char** caption);
+// boxes, a missing file (its path named). The texts stay valid until the next call.
+int OpenRefusalBox(u8 error, u8 kind, const char* path, const char** text, const char** caption);

@@ -11,7 +11,7 @@ int WinOpenFile(const char* path, u8 kind) {
     u8 opened = OpenGame(path, kind);
     const char* text;
     const char* caption;
-    if (!opened && OpenRefusalBox(RomLoadError, OpenDecidedKind, &text, &caption) && WinBeginModal()) {
+    if (!opened && OpenRefusalBox(RomLoadError, OpenDecidedKind, path, &text, &caption) && WinBeginModal()) {
         WinMessageBox(text, caption);
         WinEndModal();
     }

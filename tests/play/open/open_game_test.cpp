@@ -123,9 +123,11 @@ TEST_F(OpenGameFixture, RefusedFileChangesNothingOfTheRunningGame) {
         u8 error;
     };
     const Case cases[] = {
-        {Path("gone.md"), 0, RomLoadErrorCannotOpen},
-        {Path("gone.md"), OpenKindMegaDrive, RomLoadErrorCannotOpen},
-        {Path("gone.gg"), OpenKindGameGear, RomLoadErrorCannotOpen},
+        {Path("gone.md"), 0, RomLoadErrorMissing},
+        {Path("gone.md"), OpenKindMegaDrive, RomLoadErrorMissing},
+        {Path("gone.gg"), OpenKindGameGear, RomLoadErrorMissing},
+        {Path("gone.iso"), OpenKindDisc, RomLoadErrorMissing},
+        {Path("gone.cue"), 0, RomLoadErrorMissing},
         {Path("huge.bin"), 0, RomLoadErrorTooLarge},
         {Path("notes.txt"), 0, RomLoadErrorUnknownKind},
         {Path("wrong.bin"), OpenKindMasterSystem, RomLoadErrorNotSms},
@@ -148,6 +150,16 @@ TEST_F(OpenGameFixture, RefusedFileChangesNothingOfTheRunningGame) {
     // The codes still follow A: written under its name when it makes way.
     CheatLeaveGame();
     EXPECT_EQ(Text("a.pat"), kCodeA);
+}
+
+// The box of a missing file names it whole (a history entry may differ only in its folder).
+TEST_F(OpenGameFixture, MissingFilesBoxNamesIt) {
+    const std::string gone = Path("deep/folder/gone.md");
+    ASSERT_EQ(OpenGame(gone.c_str(), 0), 0);
+    const char *text = nullptr, *caption = nullptr;
+    ASSERT_EQ(OpenRefusalBox(RomLoadError, OpenDecidedKind, gone.c_str(), &text, &caption), 1);
+    // "Файл не найден:"
+    EXPECT_EQ(std::string(text), "\xD4\xE0\xE9\xEB \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED:\n" + gone);
 }
 
 }  // namespace

@@ -227,7 +227,8 @@ TEST_F(OpenFixture, RefusedFileLeavesTheRunningGame) {
         EXPECT_EQ(RomLoadError, c.error);
         EXPECT_EQ(Shown(), loadError);
         const char *text = nullptr, *caption = nullptr;
-        EXPECT_EQ(OpenRefusalBox(RomLoadError, c.kind, &text, &caption) == 1, c.caption != nullptr);
+        EXPECT_EQ(OpenRefusalBox(RomLoadError, c.kind, RomFilePath, &text, &caption) == 1,
+                  c.caption != nullptr);
         if (c.caption && caption) EXPECT_STREQ(caption, c.caption);
         EXPECT_EQ(SysMachine, MachineMegaDrive);
         EXPECT_EQ(MdRomImage, image);
@@ -236,7 +237,7 @@ TEST_F(OpenFixture, RefusedFileLeavesTheRunningGame) {
     }
     snprintf(RomFilePath, sizeof RomFilePath, "%s", Path("missing.bin").c_str());
     EXPECT_EQ(OpenStartGame(OpenKindMegaDrive), 0);
-    EXPECT_EQ(RomLoadError, RomLoadErrorCannotOpen);
+    EXPECT_EQ(RomLoadError, RomLoadErrorMissing);
     EXPECT_EQ(SysMachine, MachineMegaDrive);
 }
 
@@ -268,10 +269,11 @@ TEST_F(OpenFixture, UnknownFilesAreRefusedAloud) {
         EXPECT_EQ(RomLoadError, c.error);
         EXPECT_EQ(Shown(), loadError);
         const char *text = nullptr, *caption = nullptr;
-        EXPECT_EQ(OpenRefusalBox(RomLoadError, OpenKindMegaDrive, &text, &caption) == 1, c.box);
+        EXPECT_EQ(OpenRefusalBox(RomLoadError, OpenKindMegaDrive, Path(c.name).c_str(), &text, &caption) == 1,
+                  c.box);
     }
     OpenRefuseUnknown(Path("missing.zip").c_str());
-    EXPECT_EQ(RomLoadError, RomLoadErrorCannotOpen);
+    EXPECT_EQ(RomLoadError, RomLoadErrorMissing);
 }
 
 TEST_F(OpenFixture, DiscImagesGoIntoTheDrive) {

@@ -28,12 +28,16 @@ struct OpenCommandFixture : CartFixture {
 
 TEST_F(OpenCommandFixture, RefusalsShowTheirBoxAndStayOutOfTheHistory) {
     ASSERT_TRUE(WriteFileBytes(Path("huge.sms"), RomBytes(0x400400, 0)));
+    const std::string gone = Path("gone.md");
     struct Case {
         std::string path;
         u8 kind;
         std::string box;  // the whole text, or the start of it
     };
     const Case cases[] = {
+        // "Файл не найден:" and the whole path.
+        {gone, 0, "\xD4\xE0\xE9\xEB \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED:\n" + gone},
+        {gone, OpenKindMegaDrive, "\xD4\xE0\xE9\xEB \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED:\n" + gone},
         // Decided from the file, told as its own family's loader tells it:
         // "Вероятно, это не ROM SMS/GG!"
         {Path("huge.sms"), 0, "\xC2\xE5\xF0\xEE\xFF\xF2\xED\xEE, \xFD\xF2\xEE \xED\xE5 ROM SMS/GG!"},
