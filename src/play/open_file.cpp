@@ -8,6 +8,7 @@
 #include "common/strfmt.h"
 #include "common/zip/zip.h"
 #include "mcd/disc/cd_disc.h"
+#include "mcd/disc/cd_scsi.h"
 #include "mcd/mcd.h"
 #include "md/cart/cart_header.h"
 #include "media/cheat.h"
@@ -262,7 +263,20 @@ u8 OpenStartGame(u8 kind) {
     return StartChecked(kind);
 }
 
-// The disc in the chosen drive.
+bool OpenDriveChosen() { return CdDriveHostAdapter != CdDriveNone; }
+
+void OpenNoDriveBox(const char** text, const char** caption) {
+    // "CD-дисковод не выбран. Выберите его в меню Опции > CD-дисковод."
+    *text =
+        "CD-\xE4\xE8\xF1\xEA\xEE\xE2\xEE\xE4 \xED\xE5 \xE2\xFB\xE1\xF0\xE0\xED.\n"
+        "\xC2\xFB\xE1\xE5\xF0\xE8\xF2\xE5 \xE5\xE3\xEE \xE2 \xEC\xE5\xED\xFE "
+        "\xCE\xEF\xF6\xE8\xE8 > CD-\xE4\xE8\xF1\xEA\xEE\xE2\xEE\xE4.";
+    // "Запустить SegaCD с диска"
+    *caption = "\xC7\xE0\xEF\xF3\xF1\xF2\xE8\xF2\xFC SegaCD \xF1 \xE4\xE8\xF1\xEA\xE0";
+}
+
+// The disc in the chosen drive. Without a drive the Mega-CD still starts, with an empty
+// drive: its BIOS alone (its backup-RAM screen, a cartridge it boots) is reached so.
 static u8 OpenDrive() {
     CheatLeaveGame();
     CdSource = CdSourceDrive;

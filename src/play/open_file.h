@@ -59,3 +59,9 @@ bool OpenJoinsHistory(u8 opened);
 // The box a refusal of the kind shows (texts in Windows-1251), or 0 for none: the loader's
 // boxes, a missing file (its path named). The texts stay valid until the next call.
 int OpenRefusalBox(u8 error, u8 kind, const char* path, const char** text, const char** caption);
+
+// Whether a CD drive is chosen (Опции > CD-дисковод). Without one the disc from the drive
+// starts the Mega-CD with an empty drive, and the player is told so by this box, which says
+// where to choose one.
+bool OpenDriveChosen();
+void OpenNoDriveBox(const char** text, const char** caption);

@@ -11,7 +11,10 @@ int WinOpenFile(const char* path, u8 kind) {
     u8 opened = OpenGame(path, kind);
     const char* text;
     const char* caption;
-    if (!opened && OpenRefusalBox(RomLoadError, OpenDecidedKind, path, &text, &caption) && WinBeginModal()) {
+    bool box = opened ? opened == OpenKindDrive && !OpenDriveChosen()
+                      : OpenRefusalBox(RomLoadError, OpenDecidedKind, path, &text, &caption);
+    if (box && opened) OpenNoDriveBox(&text, &caption);
+    if (box && WinBeginModal()) {
         WinMessageBox(text, caption);
         WinEndModal();
     }

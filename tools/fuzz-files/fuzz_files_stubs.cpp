@@ -3,6 +3,7 @@
 // switch of a cartridge load as nothing.
 #include "common/types.h"
 #include "mcd/disc/cd_disc.h"
+#include "mcd/disc/cd_scsi.h"
 #include "md/md.h"
 #include "play/cart_load.h"
 #include "play/machine.h"
@@ -44,3 +45,4 @@ decltype(CdOpenError) CdOpenError;
 void CdCloseImage() {}
 void CdParseCue() {}
 void CdOpenIso() {}
+u8 CdDriveHostAdapter = CdDriveNone;
