@@ -3,7 +3,7 @@
 packages=(cmake g++ clang clang-format libclang-rt-14-dev libgtest-dev libbenchmark-dev zlib1g-dev
   g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32 xvfb xdotool x11-apps
   pulseaudio imagemagick sox ffmpeg binutils-m68k-linux-gnu z80asm binutils-sh-elf python3 locales x11-utils lame iproute2
-  genisoimage googletest libz-mingw-w64-dev)
+  genisoimage googletest libz-mingw-w64-dev libx11-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -42,6 +42,9 @@ void CheatApplyRamFrame();
 // The game's code file: loaded with the game, saved before another opens.
 void CheatLoadPatFile();
 void CheatSavePatFile();
+// Before the running game makes way for another (or the program closes): its codes are
+// written to its own code file and the list is emptied. Only the two families with codes.
+void CheatLeaveGame();
 // One list or file line of a code ("%6.6X:%4.4X\t%s" or the Master System form).
 void CheatFormatLine(const CheatRecord* r, char* dst, size_t size, bool withDescription);
 

@@ -387,3 +387,9 @@ void CheatSavePatFile() {
     }
     if (FileReplaceCommit(&out)) OsdMessage("GameGenie Codes Saved");
 }
+
+void CheatLeaveGame() {
+    if (!MegaDriveFamily() && !MasterSystemFamily()) return;
+    CheatSavePatFile();
+    CheatClear();
+}

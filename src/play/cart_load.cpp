@@ -188,12 +188,11 @@ int RomSmsFileModel(const char* path) {
     return -1;
 }
 
-bool RomZipMember(bool megaDrive, char* member, size_t size, bool* gameGear) {
+bool RomZipMember(const char* path, bool megaDrive, char* member, size_t size, bool* gameGear) {
     bool found = false;
     char name[RomPathSize];
     for (int i = 0; i < 5; i++) {
-        if (!ZipFindByExtension(megaDrive ? GenesisExts[i] : SmsExts[i], RomFilePath, name, sizeof name))
-            continue;
+        if (!ZipFindByExtension(megaDrive ? GenesisExts[i] : SmsExts[i], path, name, sizeof name)) continue;
         StrCopy(member, size, name);
         found = true;
         if (gameGear) *gameGear = !megaDrive && i == 4;
@@ -228,7 +227,7 @@ static int LoadGenesisBytes() {
     fclose(f);
     StrCopy(RomLoadedPath, sizeof RomLoadedPath, RomFilePath);
     char member[RomPathSize];
-    if (!RomZipMember(true, member, sizeof member, nullptr)) return FailNoMember();
+    if (!RomZipMember(RomFilePath, true, member, sizeof member, nullptr)) return FailNoMember();
     u32 size = ZipMemberSize(member, RomFilePath);
     if (size > GenesisMaxFile) return Fail(RomLoadErrorTooLarge);
     if (size == 0) return Fail(RomLoadErrorZipExtract);
@@ -341,7 +340,7 @@ static int LoadSmsBytes(u32* sizeOut) {
     StrCopy(RomLoadedPath, sizeof RomLoadedPath, RomFilePath);
     char member[RomPathSize];
     bool gameGear;
-    if (!RomZipMember(false, member, sizeof member, &gameGear)) return FailNoMember();
+    if (!RomZipMember(RomFilePath, false, member, sizeof member, &gameGear)) return FailNoMember();
     SmsModel = gameGear ? SmsModelGameGear : SmsModelMasterSystem;
     u32 size = ZipMemberSize(member, RomFilePath);
     if (size == 0) return Fail(RomLoadErrorZipExtract);
@@ -399,10 +398,10 @@ int RomLoadSms() {
     return 1;
 }
 
-bool RomDialogStart(const char* remembered, char* folder, size_t folderSize) {
-    const char* name = RomNameStart(remembered);
-    StrCopy(RomFilePath, sizeof RomFilePath, name);
-    size_t n = (size_t)(name - remembered);
+bool RomDialogStart(const char* remembered, char* name, size_t nameSize, char* folder, size_t folderSize) {
+    const char* file = RomNameStart(remembered);
+    bool fits = StrCopy(name, nameSize, file);
+    size_t n = (size_t)(file - remembered);
     if (!folderSize) return false;
     if (n >= folderSize) {
         folder[0] = 0;
@@ -410,5 +409,5 @@ bool RomDialogStart(const char* remembered, char* folder, size_t folderSize) {
     }
     memcpy(folder, remembered, n);
     folder[n] = 0;
-    return true;
+    return fits;
 }

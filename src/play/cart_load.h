@@ -2,13 +2,12 @@
 // the interleaved copier format, the header's name, region letters and add-on marks,
 // the checksum and the per-game values other parts read.
 //
-// Call order (dropped files, the command line, the history and the open dialogs):
-//   RomFilePath := path; save the running game's cheat codes; SysPowerOff;
-//   SysSelectMachine(family); RomLoadGenesis or RomLoadSms; on success SysHardReset and
-//   the start message, else the box of RomLoadErrorBox (when it names one),
-//   "ОШИБКА Загрузки!" and no machine. OpenStartCartridge (open_file.h) does all of it
-//   but the box and the cheat codes. After a successful load the Windows side refreshes
-//   the region menu (WinCheckRegionMenu) and loads the game's cheat codes.
+// Call order (dropped files, the command line, the history and the open dialogs; OpenGame
+// of play/open_file.h): the file checked; the running game's cheat codes saved;
+// RomFilePath := path; SysPowerOff; SysSelectMachine(family); RomLoadGenesis or RomLoadSms;
+// on success SysHardReset, the start message, the region marks and the game's cheat codes,
+// else "ОШИБКА Загрузки!" and no machine. The Windows side shows the box of
+// RomLoadErrorBox (when it names one).
 //
 // What the bytes say (header, regions, checksum, image formats) is md/cart/cart_header.h;
 // the file names are common/rom_names.h. This file opens the files and calls them.
@@ -37,6 +36,7 @@ enum RomLoadErrorCode : u8 {
     RomLoadErrorNoMachine,    // the machine's image was not allocated
     RomLoadErrorUnknownKind,  // no extension or member of a known kind
     RomLoadErrorZipDamaged,   // the archive is cut short or its directory damaged
+    RomLoadErrorMissing,      // there is no such file (moved, renamed or deleted)
 };
 extern u8 RomLoadError;
 // The largest files the loaders take: a Mega Drive family file, a Master System family image
@@ -48,10 +48,10 @@ enum : u32 { RomGenesisMaxFile = 0x600000, RomSmsMaxImage = 0x400000, RomSmdHead
 int RomLoadGenesis();
 // The same for the Master System family machine (the extension tells the Game Gear).
 int RomLoadSms();
-// The member of the ZIP at RomFilePath that the loader of the family takes: the first of
+// The member of the ZIP at path that the loader of the family takes: the first of
 // .smd .bin .gen .md .32x (Mega Drive), the last found of .sms .sg .sc .mv .gg (Master
 // System; gameGear, when given, says whether it is a .gg one). False when there is none.
-bool RomZipMember(bool megaDrive, char* member, size_t size, bool* gameGear);
+bool RomZipMember(const char* path, bool megaDrive, char* member, size_t size, bool* gameGear);
 // The SmsModel a plain Master System family file's extension gives (.sms .sg .sc .mv: the
 // Master System, .gg: the Game Gear), or -1 for another extension.
 int RomSmsFileModel(const char* path);
@@ -66,7 +66,8 @@ int RomDeinterleaveSmd(const u8* bytes, u32 size);
 // Bytes of RomGameName below 0x20 or above 0x7F become blanks.
 void RomSanitizeGameName();
 
-// Before an open dialog: RomFilePath := the remembered path's name and extension, and
-// folder := its drive and folder (empty when it has none; false when it does not fit).
-bool RomDialogStart(const char* remembered, char* folder, size_t folderSize);
+// Before an open dialog: name := the remembered path's name and extension, and folder :=
+// its drive and folder (empty when it has none; false when either does not fit). The running
+// game's RomFilePath is not the dialog's: a cancelled or refused choice leaves it.
+bool RomDialogStart(const char* remembered, char* name, size_t nameSize, char* folder, size_t folderSize);
 // The open-file dialogs that start from it: shell/winmain.h.

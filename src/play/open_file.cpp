@@ -1,21 +1,26 @@
 // Deciding what a file is and starting the machine it belongs to.
 #include "play/open_file.h"
 
-#include "common/zip/zip.h"
-#include "mcd/disc/cd_disc.h"
-#include "mcd/mcd.h"
-
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "common/strfmt.h"
+#include "common/zip/zip.h"
 #include "mcd/disc/cd_disc.h"
+#include "mcd/disc/cd_scsi.h"
+#include "mcd/mcd.h"
 #include "md/cart/cart_header.h"
+#include "media/cheat.h"
 #include "play/cart_load.h"
 #include "play/config.h"
 #include "play/machine.h"
 #include "video/video.h"
 
 static const char LoadErrorText[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE8!";
+
+// Why a file did not open: a file that is not there is told apart from one that cannot be read.
+static u8 OpenFailure() { return errno == ENOENT ? RomLoadErrorMissing : RomLoadErrorCannotOpen; }
 
 // The kind of a ZIP archive by its members alone.
 static u8 OpenZipKind(const char* path) {
@@ -64,13 +69,20 @@ u8 OpenDecideKind(const char* path) {
     return 0;
 }
 
-bool OpenCheckFile(u8 kind) {
-    if (kind == OpenKindDisc) return true;
+bool OpenCheckFile(const char* path, u8 kind) {
     bool md = kind == OpenKindMegaDrive;
-    FILE* f = fopen(RomFilePath, "rb");
+    errno = 0;
+    FILE* f = fopen(path, "rb");
     if (!f) {
-        RomLoadError = RomLoadErrorCannotOpen;
+        u8 why = OpenFailure();
+        // A disc image that is there but cannot be read is the reader's to explain.
+        if (kind == OpenKindDisc && why != RomLoadErrorMissing) return true;
+        RomLoadError = why;
         return false;
+    }
+    if (kind == OpenKindDisc) {
+        fclose(f);
+        return true;
     }
     long length = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
     fclose(f);
@@ -79,29 +91,29 @@ bool OpenCheckFile(u8 kind) {
         return false;
     }
     u32 size = (unsigned long)length > RomGenesisMaxFile ? RomGenesisMaxFile + 1 : (u32)length;
-    if (RomHasExtension(RomFilePath, ".zip")) {
+    if (RomHasExtension(path, ".zip")) {
         // The member the loader takes.
         char member[RomPathSize];
-        if (!RomZipMember(md, member, sizeof member, nullptr)) {
-            RomLoadError = ZipIsDamaged(RomFilePath) ? RomLoadErrorZipDamaged : RomLoadErrorZipNoMember;
+        if (!RomZipMember(path, md, member, sizeof member, nullptr)) {
+            RomLoadError = ZipIsDamaged(path) ? RomLoadErrorZipDamaged : RomLoadErrorZipNoMember;
             return false;
         }
         // The member's own claim decides first: nothing of a size no game has is allocated
         // or inflated.
-        if (ZipMemberSize(member, RomFilePath) > (md ? RomGenesisMaxFile : RomSmsMaxImage + RomSmdHeader)) {
+        if (ZipMemberSize(member, path) > (md ? RomGenesisMaxFile : RomSmsMaxImage + RomSmdHeader)) {
             RomLoadError = RomLoadErrorTooLarge;
             return false;
         }
         // Extracted once here so that damaged member data (its CRC) is found while the
         // running game still runs.
-        u8* block = ZipExtractAlloc(member, RomFilePath, &size);
+        u8* block = ZipExtractAlloc(member, path, &size);
         ZipFree(block);
         if (!block || size == 0) {
             RomLoadError = RomLoadErrorZipExtract;
             return false;
         }
     } else if (!md) {
-        if (RomSmsFileModel(RomFilePath) < 0) {
+        if (RomSmsFileModel(path) < 0) {
             RomLoadError = RomLoadErrorNotSms;
             return false;
         }
@@ -125,10 +137,11 @@ bool OpenCheckFile(u8 kind) {
 }
 
 void OpenRefuseUnknown(const char* path) {
+    errno = 0;
     FILE* f = path && path[0] ? fopen(path, "rb") : nullptr;
     if (f) fclose(f);
     if (!f)
-        RomLoadError = RomLoadErrorCannotOpen;
+        RomLoadError = path && path[0] ? OpenFailure() : (u8)RomLoadErrorCannotOpen;
     else if (RomHasExtension(path, ".zip"))
         RomLoadError = ZipIsDamaged(path) ? RomLoadErrorZipDamaged : RomLoadErrorZipNoMember;
     else
@@ -136,10 +149,28 @@ void OpenRefuseUnknown(const char* path) {
     OsdMessage("%s", LoadErrorText);
 }
 
-bool OpenJoinsHistory(u8 opened) { return opened && !(opened == OpenKindDisc && CdOpenError[0]); }
+bool OpenJoinsHistory(u8 opened) {
+    if (opened == OpenKindDrive) return false;
+    return opened && !(opened == OpenKindDisc && CdOpenError[0]);
+}
 
-int OpenRefusalBox(u8 error, u8 kind, const char** text, const char** caption) {
-    return RomLoadErrorBox(error, kind == OpenKindMegaDrive ? 0 : 1, text, caption);
+int OpenRefusalBox(u8 error, u8 kind, const char* path, const char** text, const char** caption) {
+    // The whole path: a history entry may differ from another only in its folder.
+    static char missing[RomPathSize + 32];
+    switch (error) {
+        case RomLoadErrorMissing:
+            // "Файл не найден:"
+            StrFormat(missing, sizeof missing, "\xD4\xE0\xE9\xEB \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED:\n%s",
+                      path ? path : "");
+            *text = missing;
+            *caption = LoadErrorText;
+            return 1;
+        default: {
+            // A file of no known kind is told as the Mega Drive family's loader tells it.
+            bool sms = kind == OpenKindMasterSystem || kind == OpenKindGameGear;
+            return RomLoadErrorBox(error, sms ? 1 : 0, text, caption);
+        }
+    }
 }
 
 // Nothing may run a refused image: back to the noise screen with the error.
@@ -150,14 +181,20 @@ static u8 Refuse() {
     return 0;
 }
 
-u8 OpenStartGame(u8 kind) {
-    RomLoadError = RomLoadErrorNone;
-    if (kind < OpenKindMegaDrive || kind > OpenKindDisc) return 0;
-    // A bad file is found before the running game is touched: that game goes on.
-    if (!OpenCheckFile(kind)) {
-        OsdMessage("%s", LoadErrorText);
-        return 0;
+// The Mega-CD powered on again with the disc source set; false when it could not start.
+static bool PowerCycleMegaCd() {
+    SysPowerOff();
+    if (!SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1)) {
+        RomLoadError = RomLoadErrorNoMachine;
+        return false;
     }
+    CmdMessage(CurrentCountry == CountryUsa ? "\xC7\xE0\xEF\xF3\xF1\xEA SEGACD"
+                                            : "\xC7\xE0\xEF\xF3\xF1\xEA MEGACD");
+    return true;
+}
+
+// RomFilePath, checked, as the kind (1..4).
+static u8 StartChecked(u8 kind) {
     switch (kind) {
         case OpenKindMegaDrive:
             SysPowerOff();
@@ -195,16 +232,75 @@ u8 OpenStartGame(u8 kind) {
             CdSource = CdSourceTrackList;
             // A running Mega-CD with its tray open takes the new disc without a reset.
             if (SysMachine == MachineMegaCd && (CdDiscStatus & CdDiscTrayOpen)) return kind;
-            SysPowerOff();
-            if (!SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1)) {
-                RomLoadError = RomLoadErrorNoMachine;
-                return 0;
-            }
-            OsdMessage(CurrentCountry == CountryUsa ? "\xC7\xE0\xEF\xF3\xF1\xEA SEGACD"
-                                                    : "\xC7\xE0\xEF\xF3\xF1\xEA MEGACD");
+            if (!PowerCycleMegaCd()) return 0;
             // An image that did not open leaves an empty drive; the message says why.
             if (CdOpenError[0]) OsdMessage("%s", CdOpenError);
             return kind;
         default: return 0;
     }
+}
+
+u8 OpenStartGame(u8 kind) {
+    RomLoadError = RomLoadErrorNone;
+    if (kind < OpenKindMegaDrive || kind > OpenKindDisc) return 0;
+    // A bad file is found before the running game is touched: that game goes on.
+    if (!OpenCheckFile(RomFilePath, kind)) {
+        OsdMessage("%s", LoadErrorText);
+        return 0;
+    }
+    return StartChecked(kind);
+}
+
+bool OpenDriveChosen() { return CdDriveHostAdapter != CdDriveNone; }
+
+void OpenNoDriveBox(const char** text, const char** caption) {
+    // "CD-дисковод не выбран. Выберите его в меню Опции > CD-дисковод."
+    *text =
+        "CD-\xE4\xE8\xF1\xEA\xEE\xE2\xEE\xE4 \xED\xE5 \xE2\xFB\xE1\xF0\xE0\xED.\n"
+        "\xC2\xFB\xE1\xE5\xF0\xE8\xF2\xE5 \xE5\xE3\xEE \xE2 \xEC\xE5\xED\xFE "
+        "\xCE\xEF\xF6\xE8\xE8 > CD-\xE4\xE8\xF1\xEA\xEE\xE2\xEE\xE4.";
+    // "Запустить SegaCD с диска"
+    *caption = "\xC7\xE0\xEF\xF3\xF1\xF2\xE8\xF2\xFC SegaCD \xF1 \xE4\xE8\xF1\xEA\xE0";
+}
+
+// The disc in the chosen drive. Without a drive the Mega-CD still starts, with an empty
+// drive: its BIOS alone (its backup-RAM screen, a cartridge it boots) is reached so.
+static u8 OpenDrive() {
+    CheatLeaveGame();
+    CdSource = CdSourceDrive;
+    SysPowerOff();
+    CdCloseImage();
+    return PowerCycleMegaCd() ? OpenKindDrive : 0;
+}
+
+u8 OpenDecidedKind;
+
+u8 OpenGame(const char* path, u8 kind) {
+    RomLoadError = RomLoadErrorNone;
+    OpenDecidedKind = kind;
+    if (kind == OpenKindDrive) return OpenDrive();
+    // A path that does not fit would name another file: it opens nothing.
+    char file[RomPathSize];
+    if (!path || !StrCopy(file, sizeof file, path)) return 0;
+    if (!kind) {
+        kind = OpenDecidedKind = OpenDecideKind(file);
+        if (!kind) {
+            OpenRefuseUnknown(file);
+            return 0;
+        }
+    }
+    if (kind > OpenKindDisc) return 0;
+    if (!OpenCheckFile(file, kind)) {
+        OsdMessage("%s", LoadErrorText);
+        return 0;
+    }
+    // The running game's files go under its own name before RomFilePath names the new one.
+    CheatLeaveGame();
+    StrCopy(RomFilePath, sizeof RomFilePath, file);
+    u8 opened = StartChecked(kind);
+    if (opened && opened != OpenKindDisc) {
+        SysHost.checkRegionMenu();
+        CheatLoadPatFile();
+    }
+    return opened;
 }

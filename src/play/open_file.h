@@ -1,17 +1,13 @@
-// Opening a game file without a dialog: the kind of file from its extension, the members
-// of a ZIP archive or the first bytes of a ".bin", and the machine steps that start it.
-// The Windows WinOpenFile (winmain.h; open_file_win32.cpp) for dropped files, the history
-// and the command line is thin glue over these:
-//   StrCopy(RomFilePath, path);
-//   if (!kind) kind = OpenDecideKind(RomFilePath);
-//   none: OpenRefuseUnknown(RomFilePath); the box below for OpenKindMegaDrive; return 0;
-//   kinds 1-3: CheatSavePatFile(); CheatClear();
-//   opened = OpenStartGame(kind);
-//   failed: if (OpenRefusalBox(RomLoadError, kind, &text, &caption))
-//             the modal box (WinBeginModal/WinEndModal);
-//   kinds 1-3 opened: WinCheckRegionMenu(); CheatLoadPatFile();
-//   if (OpenJoinsHistory(opened)) WinAddHistory(path);     -- only a file that opened
-//   return opened;
+// Opening a game: the kind of file from its extension, the members of a ZIP archive or the
+// first bytes of a ".bin", and the one order in which every way of opening starts it (the
+// open dialogs, the file history, the command line, a dropped file, the disc in the drive):
+//   OpenGame(path, kind):
+//     the file is checked first: refused, nothing of the running game changes;
+//     CheatLeaveGame()        -- the running game's codes, under its own name
+//     RomFilePath := path; the kind's machine starts   -- the power-off writes the battery RAM
+//     cartridges: the region marks, CheatLoadPatFile()   -- the new game's own codes
+// The Windows WinOpenFile (winmain.h; shell/commands_open.cpp) is the glue over OpenGame:
+// the refusal's box (OpenRefusalBox) and the file history (OpenJoinsHistory).
 #pragma once
 #include "common/types.h"
 
@@ -20,7 +16,8 @@ enum OpenKind : u8 {
     OpenKindMegaDrive = 1,     // Genesis, 32X, Pico, SVP cartridges
     OpenKindMasterSystem = 2,  // Master System, SG-1000, SC-3000
     OpenKindGameGear = 3,
-    OpenKindDisc = 4,  // Mega-CD CUE sheet, ISO or BIN image
+    OpenKindDisc = 4,   // Mega-CD CUE sheet, ISO or BIN image
+    OpenKindDrive = 5,  // the Mega-CD with the disc in the chosen drive (no file; never a file's kind)
 };
 
 // The kind of the file at path, 0 for an empty path, an unreadable file or an unknown
@@ -28,10 +25,10 @@ enum OpenKind : u8 {
 // then .sms .sg .sc .mv, and any .gg member wins.
 u8 OpenDecideKind(const char* path);
 
-// Whether RomFilePath can start as the kind (1..3) before anything is touched: it opens,
-// a ZIP holds a member of the family, the size is one the loader takes. Sets RomLoadError
-// when it cannot. A disc image (4) is checked by its reader.
-bool OpenCheckFile(u8 kind);
+// Whether the file at path can start as the kind (1..4) before anything is touched: it is
+// there and opens, a ZIP holds a member of the family, the size is one the loader takes.
+// Sets RomLoadError when it cannot. A disc image's contents are checked by its reader.
+bool OpenCheckFile(const char* path, u8 kind);
 
 // Starts RomFilePath as the given kind (1..4): power off, select the family's machine,
 // load, reset and announce. Returns the kind, or 0 when nothing could be started: then
@@ -40,16 +37,31 @@ bool OpenCheckFile(u8 kind);
 // noise screen runs).
 u8 OpenStartGame(u8 kind);
 
-// A file of no known kind (OpenDecideKind gave 0): RomLoadError says why (a ZIP without a
-// cartridge: RomLoadErrorZipNoMember; a cut or damaged ZIP, or bytes named .zip:
-// RomLoadErrorZipDamaged; another extension: RomLoadErrorUnknownKind) and "ОШИБКА Загрузки!"
-// is shown. The running game is not touched.
+// Opens the file at path as the kind (0: decided from the file), or with OpenKindDrive the
+// disc in the chosen drive (path unused), in the order above. Returns the kind opened, or 0:
+// then RomLoadError says why, and a refused file (too long a path, no such file, no known
+// kind, one its loader would refuse) has changed nothing of the running game.
+u8 OpenGame(const char* path, u8 kind);
+// The kind the last OpenGame took its file for (decided from the file when 0 was given; 0
+// when no kind was found), which names the family of a refusal's box.
+extern u8 OpenDecidedKind;
+
+// A file of no known kind (OpenDecideKind gave 0): RomLoadError says why (no such file:
+// RomLoadErrorMissing; a ZIP without a cartridge: RomLoadErrorZipNoMember; a cut or damaged
+// ZIP, or bytes named .zip: RomLoadErrorZipDamaged; another extension:
+// RomLoadErrorUnknownKind) and "ОШИБКА Загрузки!" is shown. The running game is not touched.
 void OpenRefuseUnknown(const char* path);
 
-// Whether what OpenStartGame gave (or the disc dialog opened) joins the file history: a game
-// that started, a disc image that opened. A refused file does not.
+// Whether what OpenGame gave joins the file history: a game that started, a disc image that
+// opened. A refused file does not, nor the disc in a drive.
 bool OpenJoinsHistory(u8 opened);
 
-// The box a refused file of the kind shows (texts in Windows-1251), or 0 for none: the
-// loader's boxes.
-int OpenRefusalBox(u8 error, u8 kind, const char** text, const char** caption);
+// The box a refusal of the kind shows (texts in Windows-1251), or 0 for none: the loader's
+// boxes, a missing file (its path named). The texts stay valid until the next call.
+int OpenRefusalBox(u8 error, u8 kind, const char* path, const char** text, const char** caption);
+
+// Whether a CD drive is chosen (Опции > CD-дисковод). Without one the disc from the drive
+// starts the Mega-CD with an empty drive, and the player is told so by this box, which says
+// where to choose one.
+bool OpenDriveChosen();
+void OpenNoDriveBox(const char** text, const char** caption);

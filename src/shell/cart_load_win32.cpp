@@ -10,37 +10,36 @@
 #include "shell/sound_ring.h"
 #include "shell/winmain.h"
 
-// The system's dialog over RomFilePath itself, starting in the remembered path's folder.
-static int Choose(const char* title, const char* filter, char* remembered, size_t rememberedSize) {
+// The system's dialog over the caller's path, starting in the remembered path's folder. The
+// choice is only a choice: the caller opens it, and RomFilePath names the running game until then.
+static int Choose(const char* title, const char* filter, char* remembered, size_t rememberedSize, char* path,
+                  size_t size) {
     char folder[RomPathSize];
-    RomDialogStart(remembered, folder, sizeof folder);
+    RomDialogStart(remembered, path, size, folder, sizeof folder);
     SndSilence();
-    if (!FileDialogOpen({title, filter, nullptr, folder[0] ? folder : nullptr}, RomFilePath,
-                        sizeof RomFilePath))
-        return 0;
-    StrCopy(remembered, rememberedSize, RomFilePath);
+    if (!FileDialogOpen({title, filter, nullptr, folder[0] ? folder : nullptr}, path, size)) return 0;
+    StrCopy(remembered, rememberedSize, path);
     return 1;
 }
 
-int RomChooseGenesisFile() {
+int RomChooseGenesisFile(char* path, size_t size) {
     return Choose("\xCE\xF2\xEA\xF0\xFB\xF2\xFC ROM Genesis/32X",
                   "Genesis/32X ROMS\0*.bin;*.smd;*.32x;*.zip;*.gen;*.md\0", LastGenesisROM,
-                  sizeof LastGenesisROM);
+                  sizeof LastGenesisROM, path, size);
 }
 
-int RomChooseSmsFile(bool gameGear) {
+int RomChooseSmsFile(bool gameGear, char* path, size_t size) {
     if (gameGear)
         return Choose("\xCE\xF2\xEA\xF0\xFB\xF2\xFC ROM GG", "GameGear ROMS (GG,ZIP)\0*.gg;*.zip\0",
-                      LastGGROM, sizeof LastGGROM);
+                      LastGGROM, sizeof LastGGROM, path, size);
     return Choose("\xCE\xF2\xEA\xF0\xFB\xF2\xFC ROM Master System",
                   "SMS/SG1000/SC3000 (SMS,SG,SC,MV,ZIP)\0*.sms;*.zip;*.sg;*.sc;*.mv\0", LastSMSROM,
-                  sizeof LastSMSROM);
+                  sizeof LastSMSROM, path, size);
 }
 
-// The disc-image reader opens the chosen image into the track list once it is bound.
-int RomChooseCdImage() {
+int RomChooseCdImage(char* path, size_t size) {
     return Choose(
         "\xCE\xF2\xEA\xF0\xFB\xF2\xFC \xEE\xE1\xF0\xE0\xE7 SegaCD",
         "SegaCD CUE/ISO Files (CUE,ISO)\0*.cue;*.iso\0SegaCD ISO/BIN Files (ISO,BIN)\0*.iso;*.bin\0",
-        LastSegaCDImage, sizeof LastSegaCDImage);
+        LastSegaCDImage, sizeof LastSegaCDImage, path, size);
 }

@@ -13,6 +13,7 @@
 #include "net/net.h"
 #include "play/config.h"
 #include "play/machine.h"
+#include "play/open_file.h"
 #include "shell/cheat_dialog.h"
 #include "shell/history.h"
 #include "shell/input_devices.h"
@@ -22,6 +23,7 @@
 #include "shell/sound_ring.h"
 #include "shell/sys.h"
 #include "shell/title.h"
+#include "shell/winmain.h"
 #include "video/video.h"
 
 int CmdRangeIndex(u32 id, u32 first, u32 count) {
@@ -30,13 +32,6 @@ int CmdRangeIndex(u32 id, u32 first, u32 count) {
 }
 
 bool CmdDdrawModeNeedsRecreate(u8 currentMode, u8 newMode) { return (currentMode == 0) != (newMode == 0); }
-
-void CmdSaveAndClearCheats() {
-    if (SysMachine == MachineMegaDrive || SysMachine == MachineMasterSystem) {
-        CheatSavePatFile();
-        CheatClear();
-    }
-}
 
 void CmdPowerCycleMegaCd() {
     SysPowerOff();
@@ -291,17 +286,8 @@ static void MouseCapture() {
     }
 }
 
-static void CdFromDrive() {
-    CmdSaveAndClearCheats();
-    CdSource = CdSourceDrive;
-    SysPowerOff();
-    CdCloseImage();
-    if (SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1))
-        CmdMessage(CurrentCountry == CountryUsa ? CmdTextStartSegaCd : CmdTextStartMegaCd);
-}
-
 static void PowerOff() {
-    CmdSaveAndClearCheats();
+    CheatLeaveGame();
     SysSelectMachine(MachineNone, CurrentCountry, CurrentWaveFormat, 0);
     WinClearAndPresent();
 }
@@ -347,7 +333,7 @@ bool CmdRun(u32 id) {
         case CmdHardReset: Reset(true); return true;
         case CmdSoftReset: Reset(false); return true;
         case CmdPowerOff: PowerOff(); return true;
-        case CmdCdFromDrive: CdFromDrive(); return true;
+        case CmdCdFromDrive: WinOpenFile(nullptr, OpenKindDrive); return true;
         case CmdPause:
             if (SysMachine != MachineNone && !NetActive) {
                 WinPauseState = WinPauseState ? WinPauseRunning : WinPauseRequested;

@@ -114,8 +114,6 @@ bool CmdRun(u32 id);
 // session/messages.h.
 
 // Steps shared with the window procedure.
-// Saves and clears the running cartridge game's cheat codes (Mega Drive or Master System family).
-void CmdSaveAndClearCheats();
 // Power-off, the Mega-CD selected again with its disc, and the start message.
 void CmdPowerCycleMegaCd();
 // The DirectDraw picture modes: the display must be made again when the target size

@@ -5,14 +5,11 @@
 #include <cstring>
 
 #include "common/strfmt.h"
-#include "mcd/mcd.h"
-#include "media/cheat.h"
 #include "play/cart_load.h"
 #include "play/config.h"
 #include "play/machine.h"
 #include "play/open_file.h"
 #include "shell/commands.h"
-#include "shell/history.h"
 #include "shell/missing_subsystems.h"
 #include "shell/resources/resource_ids.h"
 #include "shell/sound_ring.h"
@@ -29,41 +26,15 @@ INT_PTR CALLBACK WinAboutDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lP
 
 // ---- Games from the open dialogs
 
-// The chosen file in RomFilePath, started as a cartridge of the kind.
-static void StartChosenCartridge(u8 kind) {
+// The dialog of the kind's family; the chosen file opens as that kind, as every file opens.
+static void OpenWithDialog(u8 kind) {
+    if (!WinBeginModal()) return;
     char path[RomPathSize];
-    StrCopy(path, sizeof path, RomFilePath);
-    CmdSaveAndClearCheats();
-    u8 opened = OpenStartGame(kind);
-    const char* text;
-    const char* caption;
-    if (!opened && OpenRefusalBox(RomLoadError, kind, &text, &caption)) WinMessageBox(text, caption);
-    if (opened) {
-        WinCheckRegionMenu();
-        CheatLoadPatFile();
-    }
-    if (OpenJoinsHistory(opened)) WinAddHistory(path);
-}
-
-static void OpenCartridge(u8 kind) {
-    if (!WinBeginModal()) return;
-    int chosen =
-        kind == OpenKindMegaDrive ? RomChooseGenesisFile() : RomChooseSmsFile(kind == OpenKindGameGear);
-    if (chosen) StartChosenCartridge(kind);
+    int chosen = kind == OpenKindMegaDrive ? RomChooseGenesisFile(path, sizeof path)
+                 : kind == OpenKindDisc    ? RomChooseCdImage(path, sizeof path)
+                                           : RomChooseSmsFile(kind == OpenKindGameGear, path, sizeof path);
     WinEndModal();
-}
-
-static void OpenCdImage() {
-    if (!WinBeginModal()) return;
-    if (RomChooseCdImage()) {
-        char path[RomPathSize];
-        StrCopy(path, sizeof path, RomFilePath);
-        CmdSaveAndClearCheats();
-        // With the tray open the new disc is simply in the drive.
-        if (!(SysMachine == MachineMegaCd && (CdDiscStatus & CdDiscTrayOpen))) CmdPowerCycleMegaCd();
-        if (OpenJoinsHistory(OpenKindDisc)) WinAddHistory(path);
-    }
-    WinEndModal();
+    if (chosen) WinOpenFile(path, kind);
 }
 
 static void OpenHistoryEntry(int i) {
@@ -396,10 +367,10 @@ void WinCommand(HWND hwnd, u32 id) {
         return;
     }
     switch (id) {
-        case CmdOpenGenesis: OpenCartridge(OpenKindMegaDrive); return;
-        case CmdOpenMasterSystem: OpenCartridge(OpenKindMasterSystem); return;
-        case CmdOpenGameGear: OpenCartridge(OpenKindGameGear); return;
-        case CmdOpenCdImage: OpenCdImage(); return;
+        case CmdOpenGenesis: OpenWithDialog(OpenKindMegaDrive); return;
+        case CmdOpenMasterSystem: OpenWithDialog(OpenKindMasterSystem); return;
+        case CmdOpenGameGear: OpenWithDialog(OpenKindGameGear); return;
+        case CmdOpenCdImage: OpenWithDialog(OpenKindDisc); return;
         case CmdAbout: About(hwnd); return;
         case CmdExit: SendMessageA(hwnd, WM_CLOSE, 0, 0); return;
         default: CmdRun(id); return;

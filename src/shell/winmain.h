@@ -23,14 +23,16 @@ void WinSetFullscreenWindow(s32 width, s32 height);
 int WinSwitchDisplay(bool fullScreen);
 // Hides the mouse cursor in full screen and shows it in a window.
 void WinShowCursorForDisplay();
-// Opens a game file of the given kind (0: decided from the file); a failure shows its box.
+// Opens a game file of the given kind (0: decided from the file), or with OpenKindDrive the
+// disc in the chosen drive (path unused); a refusal shows its box, an opened file joins the
+// history (commands_open.cpp, over OpenGame of play/open_file.h).
 int WinOpenFile(const char* path, u8 kind);
-// The open-file dialogs (cart_load_win32.cpp): nonzero when a file was chosen; RomFilePath
-// then holds it and the remembered path is updated. The menus call them, then WinOpenFile-style
-// steps with the family's kind.
-int RomChooseGenesisFile();
-int RomChooseSmsFile(bool gameGear);
-int RomChooseCdImage();
+// The open-file dialogs (cart_load_win32.cpp): nonzero when a file was chosen; path (size
+// bytes) then holds it and the remembered path is updated. The menus call them, then
+// WinOpenFile with the family's kind.
+int RomChooseGenesisFile(char* path, size_t size);
+int RomChooseSmsFile(bool gameGear, char* path, size_t size);
+int RomChooseCdImage(char* path, size_t size);
 // Acts on the command line: a file to open, full screen. 1 when it switched to full screen.
 int WinParseCommandLine();
 // Runs the main loop until the quit message.

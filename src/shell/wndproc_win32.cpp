@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "media/cheat.h"
 #include "media/vgm.h"
 #include "net/net.h"
 #include "play/config.h"
@@ -30,7 +31,7 @@ static void ReleaseMouse() {
 
 // The game's cheat codes are written and the other players told before the window goes.
 static void CloseHandling() {
-    CmdSaveAndClearCheats();
+    CheatLeaveGame();
     if (NetActive) {
         if (NetIsClient) NetClientClose();
         if (NetIsServer) NetServerClose();

@@ -1,6 +1,8 @@
 // Drives the code list and the code search of the running program through their control
 // identifiers. Built with the Windows cross compiler by cheats.sh.
 //   cheats_probe run     prints one line per step; exits non-zero at the first failure
+//   cheats_probe list    prints the code list's lines (UTF-8) and closes it unchanged
+//   cheats_probe add CODE DESCRIPTION    adds a code and confirms the list, then prints it
 //   cheats_probe exit    closes the main window
 #include <windows.h>
 
@@ -95,13 +97,48 @@ static int Run() {
     return 0;
 }
 
+static void PrintLines(HWND list) {
+    for (LRESULT i = 0; i < ListCount(list); i++) {
+        wchar_t line[128] = {};
+        SendMessageW(GetDlgItem(list, 1080), LB_GETTEXT, (WPARAM)i, (LPARAM)line);
+        char utf8[512];
+        int n = WideCharToMultiByte(CP_UTF8, 0, line, -1, utf8, sizeof utf8, nullptr, nullptr);
+        puts(n > 0 ? utf8 : "");
+    }
+    fflush(stdout);
+}
+
+// The running game's codes as the list shows them; with a code, that code added first and
+// the list confirmed (which switches the codes on).
+static int List(const char* code, const char* description) {
+    HWND main = FindTop(nullptr);
+    if (!main) return Fail("no main window");
+    PostMessageW(main, WM_COMMAND, 40065, 0);
+    HWND list = FindTop(L"Game Genie / PAR");
+    if (!list) return Fail("the code list did not open");
+    if (code) {
+        LRESULT before = ListCount(list);
+        SetText(list, 1085, code);
+        SetText(list, 1003, description);
+        Click(list, 1081);
+        for (int i = 0; i < 50 && ListCount(list) == before; i++) Sleep(100);
+        if (ListCount(list) == before) return Fail("the code was not listed");
+    }
+    PrintLines(list);
+    Click(list, code ? 1084 : IDCANCEL);
+    if (!WaitGone(list)) return Fail("the code list did not close");
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc > 1 && !strcmp(argv[1], "run")) return Run();
+    if (argc == 2 && !strcmp(argv[1], "list")) return List(nullptr, nullptr);
+    if (argc == 4 && !strcmp(argv[1], "add")) return List(argv[2], argv[3]);
     if (argc > 1 && !strcmp(argv[1], "exit")) {
         HWND main = FindTop(nullptr);
         if (!main) return Fail("no main window");
         PostMessageW(main, WM_CLOSE, 0, 0);
         return 0;
     }
-    return Fail("usage: cheats_probe run|exit");
+    return Fail("usage: cheats_probe run|list|add CODE DESCRIPTION|exit");
 }

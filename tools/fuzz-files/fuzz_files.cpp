@@ -363,7 +363,7 @@ void Cartridge(bool sms, const u8* data, size_t size) {
     const u8 kind = !sms                                  ? OpenKindMegaDrive
                     : RomHasExtension(RomFilePath, ".gg") ? OpenKindGameGear
                                                           : OpenKindMasterSystem;
-    const bool checked = OpenCheckFile(kind);
+    const bool checked = OpenCheckFile(RomFilePath, kind);
     const int ok = sms ? RomLoadSms() : RomLoadGenesis();
     Check(ok || !checked || RomLoadError == RomLoadErrorNoMemory,
           "the loader refused a file its check passed");

@@ -3,6 +3,7 @@
 // switch of a cartridge load as nothing.
 #include "common/types.h"
 #include "mcd/disc/cd_disc.h"
+#include "mcd/disc/cd_scsi.h"
 #include "md/md.h"
 #include "play/cart_load.h"
 #include "play/machine.h"
@@ -27,6 +28,7 @@ u8 CartEepromEnabled, CartEepromLines, CartEepromAddressing, CartEepromPageSize;
 u32 CartEepromMask;
 
 void OsdMessage(const char*, ...) {}
+void CmdMessage(const char*) {}
 static void no_refresh() {}
 static void no_status(int) {}
 SysHostLinks SysHost = {no_refresh, no_refresh, no_status, no_refresh};
@@ -43,3 +45,4 @@ decltype(CdOpenError) CdOpenError;
 void CdCloseImage() {}
 void CdParseCue() {}
 void CdOpenIso() {}
+u8 CdDriveHostAdapter = CdDriveNone;

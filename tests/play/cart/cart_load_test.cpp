@@ -388,15 +388,20 @@ TEST(CartDialog, RememberedPathSplitsIntoFolderAndName) {
         {"", "", ""},
         {"C:\\Games\\", "C:\\Games\\", ""},
     };
+    // The running game's path is not the dialog's: a cancelled choice must leave it.
+    snprintf(RomFilePath, sizeof RomFilePath, "C:\\Games\\running.bin");
     for (const Case& c : cases) {
-        char folder[RomPathSize];
-        EXPECT_TRUE(RomDialogStart(c.remembered, folder, sizeof folder));
+        char folder[RomPathSize], name[RomPathSize];
+        EXPECT_TRUE(RomDialogStart(c.remembered, name, sizeof name, folder, sizeof folder));
         EXPECT_STREQ(folder, c.folder) << c.remembered;
-        EXPECT_STREQ(RomFilePath, c.file) << c.remembered;
+        EXPECT_STREQ(name, c.file) << c.remembered;
+        EXPECT_STREQ(RomFilePath, "C:\\Games\\running.bin");
     }
-    char tiny[4];
-    EXPECT_FALSE(RomDialogStart("C:\\Games\\x.bin", tiny, sizeof tiny));
+    char tiny[4], name[RomPathSize];
+    EXPECT_FALSE(RomDialogStart("C:\\Games\\x.bin", name, sizeof name, tiny, sizeof tiny));
     EXPECT_STREQ(tiny, "");
+    EXPECT_FALSE(RomDialogStart("C:\\Games\\long.bin", tiny, sizeof tiny, name, sizeof name));
+    RomFilePath[0] = 0;
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ TEST_F(OpenFixture, StartRunsTheGameOrLeavesNoMachine) {
     RomBytes zip = MakeStoredZip({{"y.bin", MakeRom(0x8000)}});
     zip[40] ^= 0xFF;  // a byte of the stored member: its CRC no longer matches
     Offer("damaged.zip", zip);
-    EXPECT_FALSE(OpenCheckFile(OpenKindMegaDrive));
+    EXPECT_FALSE(OpenCheckFile(RomFilePath, OpenKindMegaDrive));
     EXPECT_EQ(RomLoadError, RomLoadErrorZipExtract);
     EXPECT_EQ(OpenStartGame(OpenKindMegaDrive), 0);
     EXPECT_EQ(RomLoadError, RomLoadErrorZipExtract);
@@ -232,7 +232,8 @@ TEST_F(OpenFixture, RefusedFileLeavesTheRunningGame) {
         EXPECT_EQ(RomLoadError, c.error);
         EXPECT_EQ(Shown(), loadError);
         const char *text = nullptr, *caption = nullptr;
-        EXPECT_EQ(OpenRefusalBox(RomLoadError, c.kind, &text, &caption) == 1, c.caption != nullptr);
+        EXPECT_EQ(OpenRefusalBox(RomLoadError, c.kind, RomFilePath, &text, &caption) == 1,
+                  c.caption != nullptr);
         if (c.caption && caption) EXPECT_STREQ(caption, c.caption);
         EXPECT_EQ(SysMachine, MachineMegaDrive);
         EXPECT_EQ(MdRomImage, image);
@@ -241,7 +242,7 @@ TEST_F(OpenFixture, RefusedFileLeavesTheRunningGame) {
     }
     snprintf(RomFilePath, sizeof RomFilePath, "%s", Path("missing.bin").c_str());
     EXPECT_EQ(OpenStartGame(OpenKindMegaDrive), 0);
-    EXPECT_EQ(RomLoadError, RomLoadErrorCannotOpen);
+    EXPECT_EQ(RomLoadError, RomLoadErrorMissing);
     EXPECT_EQ(SysMachine, MachineMegaDrive);
 }
 
@@ -322,10 +323,11 @@ TEST_F(OpenFixture, UnknownFilesAreRefusedAloud) {
         EXPECT_EQ(RomLoadError, c.error);
         EXPECT_EQ(Shown(), loadError);
         const char *text = nullptr, *caption = nullptr;
-        EXPECT_EQ(OpenRefusalBox(RomLoadError, OpenKindMegaDrive, &text, &caption) == 1, c.box);
+        EXPECT_EQ(OpenRefusalBox(RomLoadError, OpenKindMegaDrive, Path(c.name).c_str(), &text, &caption) == 1,
+                  c.box);
     }
     OpenRefuseUnknown(Path("missing.zip").c_str());
-    EXPECT_EQ(RomLoadError, RomLoadErrorCannotOpen);
+    EXPECT_EQ(RomLoadError, RomLoadErrorMissing);
 }
 
 TEST_F(OpenFixture, DiscImagesGoIntoTheDrive) {

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "common/test_files.h"
+#include "common/strfmt.h"
 #include "mcd/disc/cd_disc.h"
+#include "mcd/disc/cd_scsi.h"
 #include "mcd/mcd.h"
 #include "media/avi.h"
 #include "media/wav.h"
@@ -259,21 +261,38 @@ TEST_F(CommandFixture, RegionCommandRenamesTheConsoleInTheTitle) {
 // A Mega-CD that cannot start has said so ("ОШИБКА Запуска!"); its start message must not
 // follow as if it ran.
 TEST_F(CommandFixture, MegaCdStartIsAnnouncedOnlyWhenItStarts) {
-    for (u8 country : {0, 1}) {
-        CurrentCountry = country;
-        const char* start = country == 0 ? CmdTextStartSegaCd : CmdTextStartMegaCd;
-        OsdClearMessages();
-        CdSource = CdSourceTrackList;
-        ASSERT_TRUE(CmdRun(CmdCdFromDrive));
-        EXPECT_EQ(SysMachine, MachineMegaCd);
-        // The disc comes from the drive; none is chosen here, so none is in it.
-        EXPECT_EQ(CdSource, CdSourceDrive);
-        EXPECT_EQ(CdDiscStatus, 0x80);
-        EXPECT_EQ(CmdLastMessage, start);
-        CmdLastMessage = nullptr;
-        CmdPowerCycleMegaCd();
-        EXPECT_EQ(SysMachine, MachineMegaCd);
-        EXPECT_EQ(CmdLastMessage, start);
+    // A chosen drive answers no command here, so no disc is in it; without one the player is
+    // also told that none is chosen and where to choose one ("... Опции > CD-дисковод").
+    struct Case {
+        const char* drive;
+        bool told;
+    };
+    const Case cases[] = {{"1:0:0 VENDOR   PRODUCT          1.00", false}, {"X:X:X None", true}};
+    for (const Case& c : cases) {
+        StrCopy(DefaultDrive, sizeof DefaultDrive, c.drive);
+        AspiSelectDrive();
+        for (u8 country : {0, 1}) {
+            SCOPED_TRACE(c.drive);
+            CurrentCountry = country;
+            const char* start = country == 0 ? CmdTextStartSegaCd : CmdTextStartMegaCd;
+            OsdClearMessages();
+            CdSource = CdSourceTrackList;
+            WinNativeLastBox = nullptr;
+            ASSERT_TRUE(CmdRun(CmdCdFromDrive));
+            EXPECT_EQ(SysMachine, MachineMegaCd);
+            EXPECT_EQ(CdSource, CdSourceDrive);
+            EXPECT_EQ(CdDiscStatus, 0x80);
+            EXPECT_STREQ(CmdLastMessage, start);
+            const char* told =
+                WinNativeLastBox
+                    ? strstr(WinNativeLastBox, "\xCE\xEF\xF6\xE8\xE8 > CD-\xE4\xE8\xF1\xEA\xEE\xE2\xEE\xE4")
+                    : nullptr;
+            EXPECT_EQ(told != nullptr, c.told) << (WinNativeLastBox ? WinNativeLastBox : "no box");
+            CmdLastMessage = nullptr;
+            CmdPowerCycleMegaCd();
+            EXPECT_EQ(SysMachine, MachineMegaCd);
+            EXPECT_EQ(CmdLastMessage, start);
+        }
     }
     SysPowerOff();
     CurrentCountry = 0;

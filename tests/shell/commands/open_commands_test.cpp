@@ -1,0 +1,61 @@
+// What the window adds to every way of opening: the refusal's box and the file history.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "play/cart/cart_fixture.h"
+#include "play/open_file.h"
+#include "shell/history.h"
+#include "shell/winmain.h"
+
+extern int WinNativeModalAllowed;
+extern const char* WinNativeLastBox;
+
+namespace {
+
+struct OpenCommandFixture : CartFixture {
+    void SetUp() override {
+        CartFixture::SetUp();
+        HistoryClear();
+        WinNativeLastBox = nullptr;
+        WinNativeModalAllowed = 1;
+    }
+    void TearDown() override {
+        HistoryClear();
+        CartFixture::TearDown();
+    }
+};
+
+TEST_F(OpenCommandFixture, RefusalsShowTheirBoxAndStayOutOfTheHistory) {
+    ASSERT_TRUE(WriteFileBytes(Path("huge.sms"), RomBytes(0x400400, 0)));
+    const std::string gone = Path("gone.md");
+    struct Case {
+        std::string path;
+        u8 kind;
+        std::string box;  // the whole text, or the start of it
+    };
+    const Case cases[] = {
+        // "Файл не найден:" and the whole path.
+        {gone, 0, "\xD4\xE0\xE9\xEB \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED:\n" + gone},
+        {gone, OpenKindMegaDrive, "\xD4\xE0\xE9\xEB \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED:\n" + gone},
+        // Decided from the file, told as its own family's loader tells it:
+        // "Вероятно, это не ROM SMS/GG!"
+        {Path("huge.sms"), 0, "\xC2\xE5\xF0\xEE\xFF\xF2\xED\xEE, \xFD\xF2\xEE \xED\xE5 ROM SMS/GG!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        WinNativeLastBox = nullptr;
+        EXPECT_EQ(WinOpenFile(c.path.c_str(), c.kind), 0);
+        ASSERT_NE(WinNativeLastBox, nullptr);
+        EXPECT_EQ(std::string(WinNativeLastBox), c.box);
+        EXPECT_EQ(HistoryCount(), 0);
+    }
+    Offer("game.bin", MakeRom(0x20000));
+    WinNativeLastBox = nullptr;
+    EXPECT_EQ(WinOpenFile(Path("game.bin").c_str(), 0), OpenKindMegaDrive);
+    EXPECT_EQ(WinNativeLastBox, nullptr);
+    ASSERT_EQ(HistoryCount(), 1);
+    EXPECT_STREQ(FileHistory[0], Path("game.bin").c_str());
+}
+
+}  // namespace

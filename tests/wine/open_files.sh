@@ -1,0 +1,206 @@
+#!/usr/bin/env bash
+# Every way of opening a game under wine, each checked by what it opened: the title names the
+# machine and the game, the picture is the game's (one colour each; the disc's is the stub
+# BIOS's green once it has read the disc), and the code files follow the games: a game's own
+# codes come back when it opens, and the running game's codes, changed meanwhile, go into its
+# own file when another game or a disc opens, leaving the other game's file as it was.
+# First run: the command line (game A), the four open dialogs answered by typing a path
+# (Ctrl+G game B, Ctrl+M and Ctrl+A the Master System program, Ctrl+C a disc image), then
+# files dropped on the window (game A, then the disc). Second run: the file history, whose
+# first entry's file is gone (Ctrl+Alt+L: a box names it), then its other entries (game B,
+# the disc), and the disc from the drive with no drive chosen (Ctrl+B: a box says where to
+# choose one, and the Mega-CD starts again with an empty drive: the stub BIOS's red).
+# Usage: open_files.sh DRAVIK_EXE WORK_DIR GAME_A GAME_B SMS_PROGRAM DISC_BIOS XDND_DROP
+case_name=open_files exe=$1 work=$2 game_a=$3 game_b=$4 sms=$5 disc_bios=$6 drop=$7
+source "$(dirname "$0")/play_lib.sh"
+for f in "$game_a" "$game_b" "$sms" "$disc_bios"; do [ -s "$f" ] || fail "no input at $f"; done
+[ -x "$drop" ] || fail "no drop tool at $drop"
+for p in cheats_probe commands_probe box_text_probe; do
+  i686-w64-mingw32-g++ -O2 -static -o "$dir/$p.exe" "$here/$p.cpp" || fail "$p not built"
+done
+
+prog="$dir/prog"
+settings='SMSBIOSDisable=1\r\nSCDUSABIOS=disc_bios.bin\r\nCurrentCountry=0\r\nCountryAutoDetect=0\r\nMSNStatusEnabled=0\r\n'
+make_program_folder "$prog" "$settings"
+cp "$game_a" "$prog/a.md"
+cp "$game_b" "$prog/b.md"
+cp "$sms" "$prog/c.sms"
+cp "$sms" "$prog/d.gg"
+cp "$disc_bios" "$prog/disc_bios.bin"
+python3 "$here/../../tools/outputs/make_discs.py" "$prog" || fail "no disc images"
+[ -s "$prog/Game.iso" ] || fail "no Game.iso"
+printf 'FF8000:1234\tlives\r\n' >"$prog/a.pat"
+printf 'FF9000:0002\tb code\r\n' >"$prog/b.pat"
+cp "$prog/b.pat" "$dir/b.pat.before"
+
+winpath() { printf 'Z:%s' "$(printf '%s' "$1" | tr / '\\')"; }
+machine_a='Dravik 1.00 - Genesis - GAME A'
+machine_b='Dravik 1.00 - Genesis - GAME B'
+disc='Dravik 1.00 - SegaCD - DRAVIK TEST DISC'
+
+title_is() { # title
+  why="title \"$(xdo getwindowname "$main" 2>/dev/null)\""
+  [ "$why" = "title \"$1\"" ]
+}
+await_title() { # title
+  wait_for 120 "the title is not \"$1\"" title_is "$1"
+  echo "$step: $why"
+}
+# The game has started: its title, its picture, and no box beside it.
+opened() { # title shot channel
+  await_title "$1"
+  await "$2" "$3"
+  check_no_surprise
+}
+# The Game Gear's window (160 x 144 in the middle of the picture) is red.
+gg_window_red() { # shot
+  local c share
+  shot "$1"
+  read -r c share <<<"$(PICTURE_AREA="80 48 160 144" python3 "$here/play_compare.py" colour "$dir/shots/$1.rgb" $picture)"
+  why="$1: window $c ($share/1000)"
+  [ "$share" -ge 900 ] && [ $((16#${c:0:2})) -gt 128 ] && [ $((16#${c:2:2})) -lt 64 ] && [ $((16#${c:4:2})) -lt 64 ]
+}
+# The code list of the running game, one line each.
+codes() {
+  (cd "$dir" && timeout 120 wine ./cheats_probe.exe list) 2>"$dir/cheats-$step.log" | tr -d '\r' ||
+    fail "the code list could not be read"
+}
+expect_codes() { # lines
+  local got
+  got=$(codes)
+  [ "$got" = "$1" ] || fail "the code list holds \"$got\", not \"$1\""
+  echo "$step: codes \"${got//$'\n'/ | }\""
+}
+add_code() { # code description
+  (cd "$dir" && timeout 120 wine ./cheats_probe.exe add "$1" "$2") >"$dir/cheats-$step.txt" 2>&1 ||
+    fail "the code $1 was not added: $(tr -d '\r' <"$dir/cheats-$step.txt" | tail -1)"
+}
+# A code file holds exactly these lines (CR LF each).
+expect_file() { # name lines...
+  local name=$1
+  shift
+  printf '%s\r\n' "$@" >"$dir/expected"
+  cmp -s "$dir/expected" "$prog/$name" ||
+    fail "$name holds \"$(tr -d '\r' <"$prog/$name" 2>/dev/null | tr '\n' '|')\", not \"$*\""
+  echo "$step: $name as expected"
+}
+# Gives the main window a key, as the player presses it.
+key() { # keys
+  xdo windowfocus --sync "$main" 2>/dev/null
+  xdo key "$1"
+}
+# The open dialog of the key: waits for it by its caption, types the path into its file name
+# field and confirms; waits until it has gone.
+open_dialog() { # key caption path
+  local caption=$2 path=$3 dialog=""
+  dialog_shown() {
+    dialog=$(xdo search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1)
+    [ -n "$dialog" ]
+  }
+  dialog_gone() { [ -z "$(xdo search --onlyvisible --name "^$caption\$" 2>/dev/null)" ]; }
+  key "$1"
+  wait_for 120 "no dialog \"$caption\"" dialog_shown
+  xdo windowfocus --sync "$dialog" 2>/dev/null
+  xdo type --delay 30 "$path"
+  xdo key Return
+  wait_for 120 "the dialog \"$caption\" stayed open" dialog_gone
+}
+drop_file() { # path
+  timeout 150 "$drop" "$main" "$1" >"$dir/drop-$step.log" 2>&1 || fail "the drop failed: $(tail -1 "$dir/drop-$step.log")"
+}
+# A box whose caption matches shows the text; it is answered with Enter.
+expect_box() { # caption text
+  local box=""
+  box_shown() {
+    box=$(xdo search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$box" ]
+  }
+  wait_for 120 "no box \"$1\"" box_shown "$1"
+  local text
+  text=$(cd "$dir" && timeout 60 wine ./box_text_probe.exe 2>/dev/null | tr -d '\r')
+  [ "$text" = "$2" ] || fail "the box says \"$text\", not \"$2\""
+  echo "$step: box \"$1\": ${text//$'\n'/ | }"
+  xdo key --window "$box" Return 2>/dev/null
+  box_gone() { [ -z "$(xdo search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
+  wait_for 120 "the box \"$1\" stayed open" box_gone "$1"
+}
+# A menu command, as the menu gives it.
+menu() { # id
+  (cd "$dir" && timeout 300 wine ./commands_probe.exe post "$1" "$1") >"$dir/menu-$step.txt" 2>&1 ||
+    fail "the menu command $1 was not taken: $(tr -d '\r' <"$dir/menu-$step.txt" | tail -1)"
+  grep -q 'box:' "$dir/menu-$step.txt" && fail "the menu command $1 showed a box: $(tr -d '\r' <"$dir/menu-$step.txt")"
+  return 0
+}
+
+step=command_line
+start_program "$prog" a.md
+opened "$machine_a" a r
+expect_codes $'FF8000:1234\tlives'
+add_code ff8100:0001 more
+
+step=genesis_dialog
+open_dialog ctrl+g 'Открыть ROM Genesis/32X' "$(winpath "$prog/b.md")"
+opened "$machine_b" b b
+expect_file a.pat $'FF8000:1234\tlives' $'FF8100:0001\tmore'
+cmp -s "$dir/b.pat.before" "$prog/b.pat" || fail "b.pat changed: $(tr -d '\r' <"$prog/b.pat" | tr '\n' '|')"
+expect_codes $'FF9000:0002\tb code'
+add_code ff9100:0003 'b more'
+
+step=master_system_dialog
+open_dialog ctrl+m 'Открыть ROM Master System' "$(winpath "$prog/c.sms")"
+opened 'Dravik 1.00 - Master System - c' sms g
+expect_file b.pat $'FF9000:0002\tb code' $'FF9100:0003\tb more'
+
+step=game_gear_dialog
+open_dialog ctrl+a 'Открыть ROM GG' "$(winpath "$prog/d.gg")"
+await_title 'Dravik 1.00 - GameGear - d'
+wait_for 120 "no red Game Gear window" gg_window_red gg
+echo "$step: $why"
+check_no_surprise
+
+step=disc_dialog
+open_dialog ctrl+c 'Открыть образ SegaCD' "$(winpath "$prog/Game.iso")"
+opened "$disc" disc g
+
+step=drop_cartridge
+drop_file "$prog/a.md"
+opened "$machine_a" drop_a r
+expect_codes $'FF8000:1234\tlives\nFF8100:0001\tmore'
+add_code ff8200:0004 third
+
+step=drop_disc
+drop_file "$prog/Game.iso"
+opened "$disc" drop_disc g
+expect_file a.pat $'FF8000:1234\tlives' $'FF8100:0001\tmore' $'FF8200:0004\tthird'
+close_program
+
+step=history_gone
+make_program_folder "$prog" "${settings}FileHistory0=$(winpath "$prog/gone.md" | sed 's/\\/\\\\/g')\r\nFileHistory1=$(winpath "$prog/b.md" | sed 's/\\/\\\\/g')\r\nFileHistory2=$(winpath "$prog/Game.iso" | sed 's/\\/\\\\/g')\r\n"
+start_program "$prog"
+key ctrl+alt+l
+expect_box 'ОШИБКА Загрузки!' "Файл не найден:
+$(winpath "$prog/gone.md")"
+title_is 'Dravik 1.00 Rus' || fail "a file not there changed the machine: $why"
+check_no_surprise
+
+step=history_cartridge
+menu 40242
+opened "$machine_b" history_b b
+expect_codes $'FF9000:0002\tb code\nFF9100:0003\tb more'
+add_code ff9200:0005 'b third'
+
+step=history_disc
+# The history is now B, the missing file, the disc.
+menu 40243
+opened "$disc" history_disc g
+expect_file b.pat $'FF9000:0002\tb code' $'FF9100:0003\tb more' $'FF9200:0005\tb third'
+
+step=no_drive
+key ctrl+b
+expect_box 'Запустить SegaCD с диска' 'CD-дисковод не выбран.
+Выберите его в меню Опции > CD-дисковод.'
+await no_drive r
+check_no_surprise
+close_program
+echo "PASS [$case_name]"
+exit 0
