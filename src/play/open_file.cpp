@@ -181,15 +181,16 @@ static u8 Refuse() {
     return 0;
 }
 
-// The Mega-CD powered on again with the disc source set; false when it could not start.
-static bool PowerCycleMegaCd() {
+const char OpenTextStartSegaCd[] = "\xC7\xE0\xEF\xF3\xF1\xEA SEGACD";
+const char OpenTextStartMegaCd[] = "\xC7\xE0\xEF\xF3\xF1\xEA MEGACD";
+
+bool OpenPowerCycleMegaCd() {
     SysPowerOff();
     if (!SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1)) {
         RomLoadError = RomLoadErrorNoMachine;
         return false;
     }
-    CmdMessage(CurrentCountry == CountryUsa ? "\xC7\xE0\xEF\xF3\xF1\xEA SEGACD"
-                                            : "\xC7\xE0\xEF\xF3\xF1\xEA MEGACD");
+    CmdMessage(CurrentCountry == CountryUsa ? OpenTextStartSegaCd : OpenTextStartMegaCd);
     return true;
 }
 
@@ -232,7 +233,7 @@ static u8 StartChecked(u8 kind) {
             CdSource = CdSourceTrackList;
             // A running Mega-CD with its tray open takes the new disc without a reset.
             if (SysMachine == MachineMegaCd && (CdDiscStatus & CdDiscTrayOpen)) return kind;
-            if (!PowerCycleMegaCd()) return 0;
+            if (!OpenPowerCycleMegaCd()) return 0;
             // An image that did not open leaves an empty drive; the message says why.
             if (CdOpenError[0]) OsdMessage("%s", CdOpenError);
             return kind;
@@ -270,7 +271,7 @@ static u8 OpenDrive() {
     CdSource = CdSourceDrive;
     SysPowerOff();
     CdCloseImage();
-    return PowerCycleMegaCd() ? OpenKindDrive : 0;
+    return OpenPowerCycleMegaCd() ? OpenKindDrive : 0;
 }
 
 u8 OpenDecidedKind;

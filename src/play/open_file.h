@@ -60,6 +60,12 @@ bool OpenJoinsHistory(u8 opened);
 // boxes, a missing file (its path named). The texts stay valid until the next call.
 int OpenRefusalBox(u8 error, u8 kind, const char* path, const char** text, const char** caption);
 
+// The Mega-CD powered off and on again with its disc source as set, then "Запуск SEGACD"
+// (USA) or "Запуск MEGACD"; false, with RomLoadError, when it could not start.
+extern const char OpenTextStartSegaCd[];
+extern const char OpenTextStartMegaCd[];
+bool OpenPowerCycleMegaCd();
+
 // Whether a CD drive is chosen (Опции > CD-дисковод). Without one the disc from the drive
 // starts the Mega-CD with an empty drive, and the player is told so by this box, which says
 // where to choose one.

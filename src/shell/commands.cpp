@@ -33,13 +33,6 @@ int CmdRangeIndex(u32 id, u32 first, u32 count) {
 
 bool CmdDdrawModeNeedsRecreate(u8 currentMode, u8 newMode) { return (currentMode == 0) != (newMode == 0); }
 
-void CmdPowerCycleMegaCd() {
-    SysPowerOff();
-    // A failed start has shown its error already.
-    if (SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1))
-        CmdMessage(CurrentCountry == CountryUsa ? CmdTextStartSegaCd : CmdTextStartMegaCd);
-}
-
 // The slot message after a slot change.
 static void CmdAnnounceSlot() {
     WinCheckSlotMenu();
@@ -221,7 +214,7 @@ static void StateAs(bool save) {
 
 static void Reset(bool hard) {
     if (SysMachine == MachineMegaCd)
-        CmdPowerCycleMegaCd();
+        OpenPowerCycleMegaCd();
     else if (hard)
         SysHardReset();
     else

@@ -113,9 +113,6 @@ bool CmdRun(u32 id);
 // CmdMessage and CmdLastMessage, the last message a command or recorder showed:
 // session/messages.h.
 
-// Steps shared with the window procedure.
-// Power-off, the Mega-CD selected again with its disc, and the start message.
-void CmdPowerCycleMegaCd();
 // The DirectDraw picture modes: the display must be made again when the target size
 // changes (mode 0 uses 320 x 240, every other mode 640 x 480).
 bool CmdDdrawModeNeedsRecreate(u8 currentMode, u8 newMode);
@@ -186,8 +183,6 @@ extern const char CmdTextCheatNeedsGame[];
 extern const char CmdTextCheatNotOnMcd[];
 extern const char CmdTextRamCartNeedsMcd[];
 extern const char CmdTextRamCartCaption[];
-extern const char CmdTextStartSegaCd[];
-extern const char CmdTextStartMegaCd[];
 extern const char CmdTextModeNormal[];
 extern const char CmdTextModeDouble[];
 extern const char CmdTextModeScanlines[];

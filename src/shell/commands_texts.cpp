@@ -85,10 +85,6 @@ const char CmdTextRamCartNeedsMcd[] =
     "\xD1\xED\xE0\xF7\xE0\xEB\xE0 \xE7\xE0\xEF\xF3\xF1\xF2\xE8\xF2\xE5 Sega/MegaCD";
 // "Только для Sega/MegaCD"
 const char CmdTextRamCartCaption[] = "\xD2\xEE\xEB\xFC\xEA\xEE \xE4\xEB\xFF Sega/MegaCD";
-// "Запуск SEGACD"
-const char CmdTextStartSegaCd[] = "\xC7\xE0\xEF\xF3\xF1\xEA SEGACD";
-// "Запуск MEGACD"
-const char CmdTextStartMegaCd[] = "\xC7\xE0\xEF\xF3\xF1\xEA MEGACD";
 // "Обычный размер окна"
 const char CmdTextModeNormal[] = "\xCE\xE1\xFB\xF7\xED\xFB\xE9 \xF0\xE0\xE7\xEC\xE5\xF0 \xEE\xEA\xED\xE0";
 // "Д^ойной размер"

@@ -14,6 +14,7 @@
 #include "play/cart_load.h"
 #include "play/config.h"
 #include "play/machine.h"
+#include "play/open_file.h"
 #include "shell/commands.h"
 #include "shell/menu_checks.h"
 #include "shell/missing_subsystems.h"
@@ -243,7 +244,7 @@ TEST_F(CommandFixture, RegionCommandRenamesTheConsoleInTheTitle) {
     for (const Case& c : cases) {
         CurrentCountry = c.from;
         if (c.machine == MachineMegaCd)
-            CmdPowerCycleMegaCd();
+            OpenPowerCycleMegaCd();
         else
             SysSelectMachine(c.machine, c.from, CurrentWaveFormat, 1);
         ASSERT_EQ(SysMachine, c.machine);
@@ -274,7 +275,7 @@ TEST_F(CommandFixture, MegaCdStartIsAnnouncedOnlyWhenItStarts) {
         for (u8 country : {0, 1}) {
             SCOPED_TRACE(c.drive);
             CurrentCountry = country;
-            const char* start = country == 0 ? CmdTextStartSegaCd : CmdTextStartMegaCd;
+            const char* start = country == 0 ? OpenTextStartSegaCd : OpenTextStartMegaCd;
             OsdClearMessages();
             CdSource = CdSourceTrackList;
             WinNativeLastBox = nullptr;
@@ -289,7 +290,7 @@ TEST_F(CommandFixture, MegaCdStartIsAnnouncedOnlyWhenItStarts) {
                     : nullptr;
             EXPECT_EQ(told != nullptr, c.told) << (WinNativeLastBox ? WinNativeLastBox : "no box");
             CmdLastMessage = nullptr;
-            CmdPowerCycleMegaCd();
+            OpenPowerCycleMegaCd();
             EXPECT_EQ(SysMachine, MachineMegaCd);
             EXPECT_EQ(CmdLastMessage, start);
         }
