@@ -43,6 +43,11 @@ struct MachineFixture : ::testing::Test {
         CurrentWaveFormat = 1;
         CurrentCountry = 0;
         SysPowerOff();
+        // No Mega-CD cartridge: a power-off keeps the one a game put in, for the next start.
+        free(McdCartRom);
+        McdCartRom = nullptr;
+        McdCartRomSize = 0;
+        McdCartMode = 0;
     }
     void TearDown() override {
         SysPowerOff();
