@@ -8,22 +8,11 @@
 #include <vector>
 
 #include "common/endian.h"
+#include "common/told_messages.h"
 #include "mars/mars_internal.h"
 #include "mars_fixture.h"
-#include "video/video.h"
 
 namespace {
-
-std::vector<u8> Shown() {
-    return std::vector<u8>(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap);
-}
-std::vector<u8> ShownAlone(const char* text) {
-    OsdClearMessages();
-    OsdMessage("%s", text);
-    std::vector<u8> v = Shown();
-    OsdClearMessages();
-    return v;
-}
 
 struct MarsStartUp : MarsMachine {
     std::string files[3];
@@ -99,21 +88,19 @@ TEST_F(MarsStartUp, ShortBiosFilesCountAsMissingAndAreNamed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         ASSERT_EQ(truncate(files[c.file].c_str(), c.length), 0);
-        OsdClearMessages();
+        ToldMessages told;
         ASSERT_EQ(MarsStart(), 1);
         EXPECT_EQ(MarsMissingBios, 1 << c.file);
         EXPECT_EQ(ReadBe32(MarsBootArea + 4), 0x880200u);  // the built-in code
         EXPECT_EQ(ReadBe32(MarsBootArea + MarsBootMasterOffset), 8u);
-        const std::vector<u8> shown = Shown();
-        EXPECT_TRUE(shown == ShownAlone(c.shown));
+        EXPECT_EQ(told.texts(), std::vector<std::string>{c.shown});
         ASSERT_EQ(truncate(files[c.file].c_str(), whole[c.file]), 0);
     }
     // Files of their full size: read, and nothing to tell.
-    OsdClearMessages();
+    ToldMessages told;
     ASSERT_EQ(MarsStart(), 1);
     EXPECT_EQ(MarsMissingBios, 0);
-    const std::vector<u8> shown = Shown();
-    EXPECT_TRUE(shown == ShownAlone(""));
+    EXPECT_TRUE(told.texts().empty());
 }
 
 TEST_F(MarsStartUp, CartridgeCodeCopiedBehindTheMasterBootRom) {

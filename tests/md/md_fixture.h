@@ -17,6 +17,12 @@ struct MdMachine : ::testing::Test {
         MultiTapType = 0;
         Joystick1Type = Joystick2Type = 1;
         InpResetState();
+        // The save memory of a plain cartridge, switched on: what the bus reads and a power-on
+        // leaves as it was.
+        CartSramDisabled = 0;
+        CartSramMapping = 0;
+        CartSramControl = 0;
+        CartEepromEnabled = 0;
         ASSERT_EQ(MdPowerOn(0, 2, 0), 1);
         memset(MdRomImage, 0, MdRomImageSize);
         // Stack at the top of work RAM, code at 0x200: a branch to itself.

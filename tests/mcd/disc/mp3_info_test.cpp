@@ -8,25 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "common/told_messages.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/disc/mp3.h"
-#include "video/video.h"
 
 namespace {
 
 // MPEG-1 layer III, 128 kbit/s, 44.1 kHz, stereo.
 const u8 kHeader[4] = {0xFF, 0xFB, 0x90, 0x00};
-
-std::vector<u8> Messages() {
-    return std::vector<u8>(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap);
-}
-std::vector<u8> ShownOnly(const char* text) {
-    OsdClearMessages();
-    OsdMessage("%s", text);
-    std::vector<u8> v = Messages();
-    OsdClearMessages();
-    return v;
-}
 
 void Be32(u8* p, u32 v) {
     p[0] = (u8)(v >> 24);
@@ -161,12 +150,13 @@ TEST(Mp3Info, MeasuresMadeUpFiles) {
 TEST(Mp3Info, UnknownTagVersionSearchesInsideTheTag) {
     std::vector<u8> f = Id3(5, 2000);
     memcpy(&f[100], kHeader, 4);
-    OsdClearMessages();
+    CdShowMessages();  // what was said before
+    ToldMessages told;
     ASSERT_EQ(Mp3ReadInfoBytes(f.data(), (u32)f.size()), 1);
     EXPECT_EQ(Mp3TrackInfo.dataOffset, 100u);
-    CdShowMessages();  // the message waits for the main thread's frame
-    std::vector<u8> shown = Messages();
-    EXPECT_EQ(shown, ShownOnly("Unknown ID3 Tag"));
+    EXPECT_TRUE(told.texts().empty());  // the message waits for the main thread's frame
+    CdShowMessages();
+    EXPECT_EQ(told.texts(), std::vector<std::string>{"Unknown ID3 Tag"});
 }
 
 TEST(Mp3Info, SeekOffsetsUseTheFirstFrameRate) {

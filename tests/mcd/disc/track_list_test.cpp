@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/told_messages.h"
 #include "disc_fixture.h"
-#include "video/video.h"
 
 namespace {
 
@@ -181,21 +181,11 @@ TEST_F(DiscCue, HostileSheetsGiveNoDiscAndAMessage) {
     EXPECT_EQ(CdDiscStatus, 0x80);
 }
 
-// The on-screen message area after the main thread shows what the disc side posted, and
-// the same area with the given messages shown by themselves.
-std::vector<u8> PostedShown() {
-    OsdClearMessages();
+// What the main thread shows of the messages the disc side posted.
+std::vector<std::string> PostedShown() {
+    ToldMessages told;
     CdShowMessages();
-    std::vector<u8> v(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap);
-    OsdClearMessages();
-    return v;
-}
-std::vector<u8> ShownAlone(const std::vector<std::string>& texts) {
-    OsdClearMessages();
-    for (const std::string& t : texts) OsdMessage("%s", t.c_str());
-    std::vector<u8> v(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap);
-    OsdClearMessages();
-    return v;
+    return told.texts();
 }
 
 // An audio track whose file is missing is three seconds of silence: the disc runs, and the
@@ -264,7 +254,7 @@ TEST_F(DiscCue, MissingAudioFilesPlayAsSilenceAndAreToldOnce) {
          {told("02", "gone2.wav"), told("03", "gone3.wav"), told("04", "gone4.wav"), more("2")}},
         {"every file there", data + t03, {{D, 0, 2048}, {100, 44, 2352}}, 140, {}},
     };
-    const std::vector<u8> nothing = ShownAlone({});
+    const std::vector<std::string> nothing;
     PostedShown();  // what earlier cases left
     std::vector<u8> sector(2448);
     for (const Case& c : cases) {
@@ -275,7 +265,7 @@ TEST_F(DiscCue, MissingAudioFilesPlayAsSilenceAndAreToldOnce) {
         EXPECT_STREQ(CdOpenError, "");
         ExpectTracks(c.tracks, c.total);
         EXPECT_EQ(CdDiscStatus, 0);
-        EXPECT_EQ(PostedShown(), ShownAlone(c.told));
+        EXPECT_EQ(PostedShown(), c.told);
         // The silent sectors read as zeros, and say nothing again.
         ASSERT_TRUE(CdTrackListBuildToc());
         memset(sector.data(), 0xAA, sector.size());

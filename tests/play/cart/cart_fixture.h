@@ -161,6 +161,7 @@ struct CartFixture : ::testing::Test {
         CurrentWaveFormat = 1;
         CurrentCountry = 0;
         CountryAutoDetect = 0;
+        SysSkipRender = 0;  // every frame drawn: the pacing leaves the next one skipped at times
         ASSERT_FALSE(dir.empty());
         std::string folder = dir + "/";
         snprintf(SRMFiles, sizeof SRMFiles, "%s", folder.c_str());

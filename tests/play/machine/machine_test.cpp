@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/test_files.h"
+#include "common/told_messages.h"
 #include "cpu/m68k/m68k.h"
 #include "mars/mars.h"
 #include "mcd/mcd.h"
@@ -25,6 +27,8 @@ extern const char* WinNativeLastBox;
 
 namespace {
 
+typedef std::vector<std::string> Texts;
+
 struct MachineFixture : ::testing::Test {
     // A Mega-CD's power-off saves its backup RAM: into a folder of the test's own.
     ScratchFolder scratch{"machine"};
@@ -39,6 +43,11 @@ struct MachineFixture : ::testing::Test {
         CurrentWaveFormat = 1;
         CurrentCountry = 0;
         SysPowerOff();
+        // No Mega-CD cartridge: a power-off keeps the one a game put in, for the next start.
+        free(McdCartRom);
+        McdCartRom = nullptr;
+        McdCartRomSize = 0;
+        McdCartMode = 0;
     }
     void TearDown() override {
         SysPowerOff();
@@ -141,14 +150,12 @@ TEST_F(MachineFixture, MegaDrivePowerOffFreesEverything) {
     ASSERT_NE(MdWorkRam, nullptr);
     // Re-selecting the running machine keeps the loaded image and shows no power-off message.
     MdRomImage[0x100] = 0x5A;
-    OsdClearMessages();
-    std::vector<u8> before(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap);
+    ToldMessages told;
     EXPECT_EQ(SysSelectMachine(MachineMegaDrive, 2, 1, 0), 1);
     EXPECT_EQ(MdRomImage[0x100], 0x5A);
     EXPECT_EQ(SysFrameRate, 50u);
     EXPECT_EQ(SndSamplesPerFrame, 441u);  // the ring follows the new frame rate
-    EXPECT_EQ(before,
-              std::vector<u8>(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap));
+    EXPECT_TRUE(told.texts().empty());
 
     // A reset switches the 32X off and puts the add-ons back to the header's word.
     MarsState = MarsStateRunning;
@@ -166,11 +173,9 @@ TEST_F(MachineFixture, MegaDrivePowerOffFreesEverything) {
     WinPauseState = 3;
     WinStepFrame = 1;
     PicoPresence = 1;
-    OsdClearMessages();
+    told.clear();
     SysPowerOff();
-    // "PICO Выключен" was drawn.
-    EXPECT_NE(before,
-              std::vector<u8>(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap));
+    EXPECT_EQ(told.texts(), Texts{"PICO \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED"});  // "PICO Выключен"
     EXPECT_EQ(SysMachine, MachineNone);
     EXPECT_EQ(MdRomImage, nullptr);
     EXPECT_EQ(MdWorkRam, nullptr);
@@ -180,6 +185,75 @@ TEST_F(MachineFixture, MegaDrivePowerOffFreesEverything) {
     EXPECT_EQ(WinStepFrame, 0);
     EXPECT_EQ(PicoPresence, 0);
     EXPECT_EQ(VidClearMode, 0x7F);
+}
+
+// The power-off names the machine that stopped, as the region and the model call it (the
+// Mega-CD's backup RAM is saved first, and says so).
+TEST_F(MachineFixture, PowerOffNamesTheMachine) {
+    BRMPerGame = 0;
+    WinNativeModalAllowed = 1;
+    struct Case {
+        u8 machine, country, pico, model;
+        Texts told;
+    };
+    // "Сохр. SegaCD Built-In RAM", "Сохр. MegaCD Built-In RAM"
+    const std::string savedUs = "\xD1\xEE\xF5\xF0. SegaCD Built-In RAM";
+    const std::string savedElse = "\xD1\xEE\xF5\xF0. MegaCD Built-In RAM";
+    const Case cases[] = {
+        {MachineMegaDrive, 1, 1, 0, {"PICO \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED"}},  // "PICO Выключен"
+        {MachineMegaDrive, 0, 0, 0, {"GENESIS \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED"}},
+        {MachineMegaDrive, 2, 0, 0, {"MEGADRIVE \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED"}},
+        {MachineMegaCd, 0, 0, 0, {savedUs, "SEGACD \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED"}},
+        {MachineMegaCd, 1, 0, 0, {savedElse, "MEGACD \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED"}},
+        {MachineMasterSystem, 0, 0, SmsModelMasterSystem, {"MASTER SYSTEM \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED"}},
+        {MachineMasterSystem, 0, 0, SmsModelGameGear, {"GAMEGEAR \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED"}},
+        {MachineMasterSystem, 0, 0, SmsModelUnset, {}},
+        {MachineNone, 0, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.machine) + " " + std::to_string(c.country) + " " +
+                     std::to_string(c.model));
+        ASSERT_EQ(SysSelectMachine(c.machine, c.country, 1, 1), 1);
+        PicoPresence = c.pico;
+        SmsModel = c.model;
+        ToldMessages told;
+        SysPowerOff();
+        EXPECT_EQ(told.texts(), c.told);
+    }
+}
+
+// Each reset says which it was; with no machine the hard reset starts the Master System.
+TEST_F(MachineFixture, ResetsSayWhatTheyDid) {
+    SMSBIOSDisable = 1;
+    struct Case {
+        u8 machine;
+        bool hard;
+        const char* told;  // nullptr: nothing
+        u8 after;          // the machine then
+    };
+    // "Апп. Сброс", "Прог. Сброс", "Запуск MASTER SYSTEM"
+    const char hardReset[] = "\xC0\xEF\xEF. \xD1\xE1\xF0\xEE\xF1";
+    const char softReset[] = "\xCF\xF0\xEE\xE3. \xD1\xE1\xF0\xEE\xF1";
+    const Case cases[] = {
+        {MachineMegaDrive, true, hardReset, MachineMegaDrive},
+        {MachineMegaDrive, false, softReset, MachineMegaDrive},
+        {MachineMasterSystem, true, hardReset, MachineMasterSystem},
+        {MachineMasterSystem, false, softReset, MachineMasterSystem},
+        {MachineNone, true, "\xC7\xE0\xEF\xF3\xF1\xEA MASTER SYSTEM", MachineMasterSystem},
+        {MachineNone, false, nullptr, MachineNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.machine) + (c.hard ? " hard" : " soft"));
+        SysPowerOff();
+        ASSERT_EQ(SysSelectMachine(c.machine, 0, 1, 1), 1);
+        ToldMessages told;
+        if (c.hard)
+            SysHardReset();
+        else
+            SysSoftReset();
+        EXPECT_EQ(SysMachine, c.after);
+        EXPECT_EQ(told.texts(), c.told ? Texts{c.told} : Texts{});
+    }
 }
 
 // The Game Gear's border art stands beside its picture only in DirectDraw's normal mode.

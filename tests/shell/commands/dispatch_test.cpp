@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/test_files.h"
 #include "common/strfmt.h"
+#include "common/told_messages.h"
+#include "common/zip/zip_internal.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/disc/cd_scsi.h"
 #include "mcd/mcd.h"
@@ -16,6 +19,7 @@
 #include "play/machine.h"
 #include "play/open_file.h"
 #include "shell/commands.h"
+#include "shell/links.h"
 #include "shell/menu_checks.h"
 #include "shell/missing_subsystems.h"
 #include "shell/sound_ring.h"
@@ -33,26 +37,29 @@ extern int CheatNativeDialogOpenings;
 
 namespace {
 
-std::vector<u8> Messages() {
-    return std::vector<u8>(&OsdMessageBitmap[0][0], &OsdMessageBitmap[0][0] + sizeof OsdMessageBitmap);
-}
-// The message area with only this message shown.
-std::vector<u8> ShownOnly(const char* text) {
-    OsdClearMessages();
-    OsdMessage("%s", text);
-    std::vector<u8> v = Messages();
-    OsdClearMessages();
-    return v;
-}
+typedef std::vector<std::string> Texts;
+
+// The built-in archive seen empty while one of these lives, and the pictures taken from it
+// freed: the Mega-CD, which needs the CD tray picture, cannot start.
+struct NoBuiltInArchive {
+    const u8 none[1] = {0};
+    NoBuiltInArchive() {
+        OsdFreePictures();
+        ZipSetMemorySource(none, sizeof none);
+    }
+    ~NoBuiltInArchive() { ZipSetMemorySource(nullptr, 0); }
+};
 
 struct CommandFixture : ::testing::Test {
     // A Mega-CD's power-off saves its backup RAM: into a folder of the test's own.
     ScratchFolder scratch{"commands"};
     void SetUp() override {
+        ShellBindLinks();  // as the program starts: the disc, sound and window links
         ASSERT_FALSE(scratch.path.empty());
         snprintf(SRMFiles, sizeof SRMFiles, "%s/", scratch.path.c_str());
         snprintf(SxMFiles, sizeof SxMFiles, "%s/", scratch.path.c_str());
         snprintf(BRMFiles, sizeof BRMFiles, "%s/", scratch.path.c_str());
+        BRMPerGame = 0;  // one backup RAM file per region
         SndFakeAvailable = true;
         SoundDisabled = 0;
         AlternateTiming = 0;
@@ -86,27 +93,51 @@ TEST_F(CommandFixture, TogglesFlipTheirSettingAndConfirm) {
         u16 checkId;  // the misc check mark that shows it, 0 none
     };
     const Case cases[] = {
-        {CmdShowFps, &FPSEnabled, 0, 1, CmdTextFpsOn, CmdShowFps},
-        {CmdShowFps, &FPSEnabled, 1, 0, CmdTextFpsOff, CmdShowFps},
-        {CmdShowLeds, &LEDEnabled, 1, 0, CmdTextLedOff, CmdShowLeds},
-        {CmdPerfectSync, &PerfectSync, 2, 3, CmdTextPerfectSyncOn, CmdPerfectSync},
-        {CmdSleep, &AllowSleeping, 1, 0, CmdTextSleepOff, CmdSleep},
-        {CmdPriority, &ThreadPriority, 0, 1, CmdTextPriorityHigh, CmdPriority},
-        {CmdMessenger, &MSNStatusEnabled, 1, 0, CmdTextMsnOff, CmdMessenger},
-        {CmdFastForward, &WinFastForward, 0, 1, CmdTextFastForwardOn, CmdFastForward},
-        {CmdNoFrameSkip, &WinNoFrameSkip, 2, 3, CmdTextNoSkipOn, CmdNoFrameSkip},
-        {CmdDisableShortcuts, &DisableShortcuts, 0, 1, CmdTextShortcutsOff, CmdDisableShortcuts},
-        {CmdDisableShortcuts, &DisableShortcuts, 1, 0, CmdTextShortcutsOn, CmdDisableShortcuts},
-        {CmdAutoRegion, &CountryAutoDetect, 1, 0, CmdTextAutoRegionOff, 0},
-        {CmdLowPassFilter, &SoundFilter, 0, 1, CmdTextFilterOn, 0},
+        // "Показ FPS Включен", "Показ FPS Отключен"
+        {CmdShowFps, &FPSEnabled, 0, 1, "\xCF\xEE\xEA\xE0\xE7 FPS \xC2\xEA\xEB\xFE\xF7\xE5\xED", CmdShowFps},
+        {CmdShowFps, &FPSEnabled, 1, 0, "\xCF\xEE\xEA\xE0\xE7 FPS \xCE\xF2\xEA\xEB\xFE\xF7\xE5\xED",
+         CmdShowFps},
+        // "Показ LED Отключен"
+        {CmdShowLeds, &LEDEnabled, 1, 0, "\xCF\xEE\xEA\xE0\xE7 LED \xCE\xF2\xEA\xEB\xFE\xF7\xE5\xED",
+         CmdShowLeds},
+        // "Отличная синхр. ВКЛ"
+        {CmdPerfectSync, &PerfectSync, 2, 3,
+         "\xCE\xF2\xEB\xE8\xF7\xED\xE0\xFF \xF1\xE8\xED\xF5\xF0. \xC2\xCA\xCB", CmdPerfectSync},
+        // "Сон Отключен"
+        {CmdSleep, &AllowSleeping, 1, 0, "\xD1\xEE\xED \xCE\xF2\xEA\xEB\xFE\xF7\xE5\xED", CmdSleep},
+        // "Высокий Приоритет"
+        {CmdPriority, &ThreadPriority, 0, 1,
+         "\xC2\xFB\xF1\xEE\xEA\xE8\xE9 \xCF\xF0\xE8\xEE\xF0\xE8\xF2\xE5\xF2", CmdPriority},
+        // "Статус MSN Отключен"
+        {CmdMessenger, &MSNStatusEnabled, 1, 0,
+         "\xD1\xF2\xE0\xF2\xF3\xF1 MSN \xCE\xF2\xEA\xEB\xFE\xF7\xE5\xED", CmdMessenger},
+        // "Перемотка ВКЛ"
+        {CmdFastForward, &WinFastForward, 0, 1, "\xCF\xE5\xF0\xE5\xEC\xEE\xF2\xEA\xE0 \xC2\xCA\xCB",
+         CmdFastForward},
+        // "Без Пропуска Кадро^"
+        {CmdNoFrameSkip, &WinNoFrameSkip, 2, 3,
+         "\xC1\xE5\xE7 \xCF\xF0\xEE\xEF\xF3\xF1\xEA\xE0 \xCA\xE0\xE4\xF0\xEE^", CmdNoFrameSkip},
+        // "Горяч. Кла^иши ОТКЛ", "Горяч. Кла^иши ВКЛ"
+        {CmdDisableShortcuts, &DisableShortcuts, 0, 1,
+         "\xC3\xEE\xF0\xFF\xF7. \xCA\xEB\xE0^\xE8\xF8\xE8 \xCE\xD2\xCA\xCB", CmdDisableShortcuts},
+        {CmdDisableShortcuts, &DisableShortcuts, 1, 0,
+         "\xC3\xEE\xF0\xFF\xF7. \xCA\xEB\xE0^\xE8\xF8\xE8 \xC2\xCA\xCB", CmdDisableShortcuts},
+        // "А^тоВыбор Страны ОТКЛ"
+        {CmdAutoRegion, &CountryAutoDetect, 1, 0,
+         "\xC0^\xF2\xEE\xC2\xFB\xE1\xEE\xF0 \xD1\xF2\xF0\xE0\xED\xFB \xCE\xD2\xCA\xCB", 0},
+        // "НЧ-фильтр Включен"
+        {CmdLowPassFilter, &SoundFilter, 0, 1,
+         "\xCD\xD7-\xF4\xE8\xEB\xFC\xF2\xF0 \xC2\xEA\xEB\xFE\xF7\xE5\xED", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         *c.variable = c.start;
         CmdLastMessage = nullptr;
+        ToldMessages told;
         ASSERT_TRUE(CmdRun(c.id));
         EXPECT_EQ(*c.variable, c.after);
-        EXPECT_EQ(CmdLastMessage, c.message);
+        EXPECT_EQ(told.texts(), Texts{c.message});
+        EXPECT_STREQ(CmdLastMessage, c.message);
         if (c.checkId) {
             MenuMark marks[MenuMarksMax];
             int n = MenuMarksMisc(marks);
@@ -128,9 +159,13 @@ TEST_F(CommandFixture, SlotsWrapAndAreChecked) {
     };
     for (const Case& c : cases) {
         StateSlot = c.start;
+        ToldMessages told;
         ASSERT_TRUE(CmdRun(c.id));
         EXPECT_EQ(StateSlot, c.slot);
         EXPECT_EQ(CmdLastMessage, CmdTextSlot);
+        // "Выбран Слот Памяти %d": no game, so no slot of it is taken
+        EXPECT_EQ(told.texts(), Texts{"\xC2\xFB\xE1\xF0\xE0\xED \xD1\xEB\xEE\xF2 \xCF\xE0\xEC\xFF\xF2\xE8 " +
+                                      std::to_string(c.slot)});
         MenuMark marks[MenuMarksMax];
         int n = MenuMarksSlot(marks);
         for (int i = 0; i < 10; i++) EXPECT_EQ(MenuMarkFinal(marks, n, CmdSlotFirst + i), i == c.slot);
@@ -160,14 +195,22 @@ TEST_F(CommandFixture, IndexedCommandsAreCheckedAgainstTheirCounts) {
 }
 
 TEST_F(CommandFixture, PreconditionsAndRefusedBrackets) {
+    // "Запустите игру!", "Эмуляция на паузе", "Эмуляция Начата"
+    const char startGame[] = "\xC7\xE0\xEF\xF3\xF1\xF2\xE8\xF2\xE5 \xE8\xE3\xF0\xF3!";
+    const char paused[] = "\xDD\xEC\xF3\xEB\xFF\xF6\xE8\xFF \xED\xE0 \xEF\xE0\xF3\xE7\xE5";
+    const char resumed[] = "\xDD\xEC\xF3\xEB\xFF\xF6\xE8\xFF \xCD\xE0\xF7\xE0\xF2\xE0";
+    ToldMessages told;
     // No machine: pause and step do nothing, the netplay dialogs ask for a game, the cheat
     // and RAM-cartridge commands explain themselves in a box.
     ASSERT_TRUE(CmdRun(CmdPause));
     EXPECT_EQ(WinPauseState, 0);
     ASSERT_TRUE(CmdRun(CmdNextFrame));
     EXPECT_EQ(WinStepFrame, 0);
+    EXPECT_TRUE(told.texts().empty());
     ASSERT_TRUE(CmdRun(CmdNetCreate));
     EXPECT_EQ(CmdLastMessage, CmdTextStartGame);
+    EXPECT_EQ(told.texts(), Texts{startGame});
+    told.clear();
     ASSERT_TRUE(CmdRun(CmdCheats));
     EXPECT_EQ(WinNativeLastBox, CmdTextCheatNeedsGame);
     ASSERT_TRUE(CmdRun(CmdRamCartCreate));
@@ -183,6 +226,7 @@ TEST_F(CommandFixture, PreconditionsAndRefusedBrackets) {
     NetActive = 1;
     ASSERT_TRUE(CmdRun(CmdPause));
     EXPECT_EQ(WinPauseState, 0);
+    EXPECT_TRUE(told.texts().empty());
     NetActive = 0;
     ASSERT_TRUE(CmdRun(CmdPause));
     EXPECT_EQ(WinPauseState, 1);
@@ -192,6 +236,7 @@ TEST_F(CommandFixture, PreconditionsAndRefusedBrackets) {
     ASSERT_TRUE(CmdRun(CmdPause));
     EXPECT_EQ(WinPauseState, 0);
     EXPECT_EQ(CmdLastMessage, CmdTextResumed);
+    EXPECT_EQ(told.texts(), (Texts{paused, resumed}));
     SysMachine = MachineNone;
 }
 
@@ -262,6 +307,34 @@ TEST_F(CommandFixture, RegionCommandRenamesTheConsoleInTheTitle) {
 // A Mega-CD that cannot start has said so ("ОШИБКА Запуска!"); its start message must not
 // follow as if it ran.
 TEST_F(CommandFixture, MegaCdStartIsAnnouncedOnlyWhenItStarts) {
+    // "ОШИБКА Запуска!"
+    const char startError[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xEF\xF3\xF1\xEA\xE0!";
+    // "Запуск SEGACD", "Запуск MEGACD"; "SEGACD Выключен", "MEGACD Выключен"
+    const char* const starts[2] = {"\xC7\xE0\xEF\xF3\xF1\xEA SEGACD", "\xC7\xE0\xEF\xF3\xF1\xEA MEGACD"};
+    const char* const stops[2] = {"SEGACD \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED",
+                                  "MEGACD \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED"};
+    // The backup RAM saved at the power-off and loaded again: "Сохр. ..." and "Загр. ...".
+    const char* const saved[2] = {"\xD1\xEE\xF5\xF0. SegaCD Built-In RAM",
+                                  "\xD1\xEE\xF5\xF0. MegaCD Built-In RAM"};
+    const char* const loaded[2] = {"\xC7\xE0\xE3\xF0. SegaCD Built-In RAM",
+                                   "\xC7\xE0\xE3\xF0. MegaCD Built-In RAM"};
+    for (u8 country : {0, 1}) {
+        SCOPED_TRACE((int)country);
+        CurrentCountry = country;
+        SysPowerOff();
+        CmdLastMessage = nullptr;
+        NoBuiltInArchive noArchive;
+        ToldMessages told;
+        ASSERT_TRUE(CmdRun(CmdCdFromDrive));
+        EXPECT_EQ(SysMachine, MachineNone);
+        EXPECT_EQ(CmdLastMessage, nullptr);
+        EXPECT_EQ(told.texts(), Texts{startError});
+        told.clear();
+        OpenPowerCycleMegaCd();
+        EXPECT_EQ(SysMachine, MachineNone);
+        EXPECT_EQ(CmdLastMessage, nullptr);
+        EXPECT_EQ(told.texts(), Texts{startError});
+    }
     // A chosen drive answers no command here, so no disc is in it; without one the player is
     // also told that none is chosen and where to choose one ("... Опции > CD-дисковод").
     struct Case {
@@ -276,7 +349,8 @@ TEST_F(CommandFixture, MegaCdStartIsAnnouncedOnlyWhenItStarts) {
             SCOPED_TRACE(c.drive);
             CurrentCountry = country;
             const char* start = country == 0 ? OpenTextStartSegaCd : OpenTextStartMegaCd;
-            OsdClearMessages();
+            SysPowerOff();
+            ToldMessages told;
             CdSource = CdSourceTrackList;
             WinNativeLastBox = nullptr;
             ASSERT_TRUE(CmdRun(CmdCdFromDrive));
@@ -284,15 +358,22 @@ TEST_F(CommandFixture, MegaCdStartIsAnnouncedOnlyWhenItStarts) {
             EXPECT_EQ(CdSource, CdSourceDrive);
             EXPECT_EQ(CdDiscStatus, 0x80);
             EXPECT_STREQ(CmdLastMessage, start);
-            const char* told =
+            // The backup RAM's file is there from the first case's power-cycle on.
+            Texts started{starts[country]};
+            if (&c != &cases[0]) started.insert(started.begin(), loaded[country]);
+            EXPECT_EQ(told.texts(), started);
+            const char* toldWhere =
                 WinNativeLastBox
                     ? strstr(WinNativeLastBox, "\xCE\xEF\xF6\xE8\xE8 > CD-\xE4\xE8\xF1\xEA\xEE\xE2\xEE\xE4")
                     : nullptr;
-            EXPECT_EQ(told != nullptr, c.told) << (WinNativeLastBox ? WinNativeLastBox : "no box");
+            EXPECT_EQ(toldWhere != nullptr, c.told) << (WinNativeLastBox ? WinNativeLastBox : "no box");
+            told.clear();
             CmdLastMessage = nullptr;
             OpenPowerCycleMegaCd();
             EXPECT_EQ(SysMachine, MachineMegaCd);
             EXPECT_EQ(CmdLastMessage, start);
+            EXPECT_EQ(told.texts(),
+                      (Texts{saved[country], stops[country], loaded[country], starts[country]}));
         }
     }
     SysPowerOff();
@@ -321,10 +402,12 @@ TEST_F(CommandFixture, ScreenshotRequests) {
 }
 
 TEST_F(CommandFixture, RegionReinitialisesTheNoiseScreen) {
+    ToldMessages told;
     ASSERT_TRUE(CmdRun(CmdRegionEurope));
     EXPECT_EQ(CurrentCountry, 2);
     EXPECT_EQ(SysFrameRate, 50u);
     EXPECT_EQ(CmdLastMessage, CmdTextRegionEurope);
+    EXPECT_EQ(told.texts(), Texts{"\xD0\xE5\xE3\xE8\xEE\xED - \xC5^\xF0\xEE\xEF\xE0"});  // "Регион - Е^ропа"
     MenuMark marks[MenuMarksMax];
     int n = MenuMarksRegion(marks);
     EXPECT_EQ(MenuMarkFinal(marks, n, CmdRegionEurope), 1);
@@ -343,14 +426,22 @@ TEST_F(CommandFixture, RegionReinitialisesTheNoiseScreen) {
 }
 
 TEST_F(CommandFixture, SoundRateQualityAndMute) {
+    // "Качест^енный З^ук ВКЛ"
+    const char hqOn[] = "\xCA\xE0\xF7\xE5\xF1\xF2^\xE5\xED\xED\xFB\xE9 \xC7^\xF3\xEA \xC2\xCA\xCB";
+    // "З^ук Выключен", "З^ук Включен"
+    const char soundOff[] = "\xC7^\xF3\xEA \xC2\xFB\xEA\xEB\xFE\xF7\xE5\xED";
+    const char soundOn[] = "\xC7^\xF3\xEA \xC2\xEA\xEB\xFE\xF7\xE5\xED";
     SoundSuperHQ = 1;
     ASSERT_TRUE(CmdRun(CmdRate22050));
     EXPECT_EQ(SoundSuperHQ, 0);
     EXPECT_EQ(CurrentWaveFormat, 1);
+    ToldMessages told;
     ASSERT_TRUE(CmdRun(CmdHighQuality));
     EXPECT_EQ(SoundSuperHQ, 1);
     EXPECT_EQ(CurrentWaveFormat, 2);
     EXPECT_EQ(CmdLastMessage, CmdTextHqOn);
+    EXPECT_EQ(told.texts(), Texts{hqOn});
+    told.clear();
     // A recording keeps its rate.
     WavFile = tmpfile();
     ASSERT_TRUE(WavFile);
@@ -358,6 +449,7 @@ TEST_F(CommandFixture, SoundRateQualityAndMute) {
     ASSERT_TRUE(CmdRun(CmdRate22050));
     EXPECT_EQ(CurrentWaveFormat, 2);
     EXPECT_EQ(CmdLastMessage, nullptr);
+    EXPECT_TRUE(told.texts().empty());
     fclose(WavFile);
     WavFile = nullptr;
     // Muting releases the ring and forces timer pacing, keeping the user's choice in bit 1.
@@ -372,6 +464,7 @@ TEST_F(CommandFixture, SoundRateQualityAndMute) {
     EXPECT_TRUE(SndRingPresent());
     EXPECT_EQ(AlternateTiming, 0);
     EXPECT_EQ(CmdLastMessage, CmdTextSoundOn);
+    EXPECT_EQ(told.texts(), (Texts{soundOff, soundOn}));
     // No sound device: muted whatever was asked.
     SndFakeAvailable = false;
     ASSERT_TRUE(CmdRun(CmdAlternateTiming));
