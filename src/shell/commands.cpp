@@ -18,6 +18,7 @@
 #include "shell/history.h"
 #include "shell/input_devices.h"
 #include "shell/missing_subsystems.h"
+#include "shell/pacing.h"
 #include "shell/ram_cart.h"
 #include "shell/settings.h"
 #include "shell/sound_ring.h"
@@ -93,32 +94,36 @@ static bool RunToggle(u32 id) {
 
 // ---- Sound output
 
-// The sound ring made again; without one, timer pacing and muted sound are forced.
-static bool RemakeRing() {
+// The sound ring made again. Without one the run stays muted and timer-paced (SndMuted); the
+// settings keep what the player chose.
+static void RemakeRing() {
     SndSilence();
     SndRelease();
     if (!SoundDisabled) SndInit();
-    if (SndRingPresent()) return true;
-    AlternateTiming = (u8)((AlternateTiming & 2) + 1);
-    SoundDisabled = 1;
-    return false;
 }
 
+// The player's choice is recorded in both bits, whether or not a ring can start now.
 static void ToggleAlternateTiming() {
-    AlternateTiming ^= 1;
-    if (RemakeRing()) AlternateTiming = (u8)((AlternateTiming & 1) * 3);
-    CmdMessage((AlternateTiming & 1) ? CmdTextTimerOn : CmdTextTimerOff);
+    AlternateTiming = (AlternateTiming & 1) ? 0 : 3;
+    RemakeRing();
+    CmdMessage(PacingByTimer() ? CmdTextTimerOn : CmdTextTimerOff);
     WinCheckMiscMenu();
     WinCheckSoundMenu();
     SndSilence();
 }
 
+// The tick shows the sound off in effect: unticking asks for sound, also when it was off for
+// want of a device.
 static void ToggleMute() {
-    SoundDisabled = SoundDisabled ? 0 : 1;
-    // Sound back: the user's own timing choice (bit 1) applies again.
-    if (!SoundDisabled) AlternateTiming = (u8)((AlternateTiming & ~1) | ((AlternateTiming >> 1) & 1));
-    bool ring = RemakeRing();
-    CmdMessage(!ring || SoundDisabled ? CmdTextSoundOff : CmdTextSoundOn);
+    if (SndMuted()) {
+        // Earlier versions kept the timing choice in bit 1 while muted, bit 0 forced on.
+        if (SoundDisabled) AlternateTiming = (u8)((AlternateTiming & ~1) | ((AlternateTiming >> 1) & 1));
+        SoundDisabled = 0;
+    } else {
+        SoundDisabled = 1;
+    }
+    RemakeRing();
+    CmdMessage(SndMuted() ? CmdTextSoundOff : CmdTextSoundOn);
     WinCheckSoundMenu();
     WinCheckMiscMenu();
     SndSilence();

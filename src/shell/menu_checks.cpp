@@ -4,6 +4,8 @@
 #include "play/config.h"
 #include "shell/commands.h"
 #include "shell/missing_subsystems.h"
+#include "shell/pacing.h"
+#include "shell/sound_ring.h"
 #include "shell/sys.h"
 #include "shell/window_geometry.h"
 #include "video/d3d.h"
@@ -45,7 +47,7 @@ int MenuMarksSound(MenuMark* out) {
     m.Set(CmdSoundBoost, SoundOverdrive != 0);
     m.Set(CmdLowPassFilter, SoundFilter != 0);
     m.Set(CmdHighQuality, SoundSuperHQ != 0);
-    m.Set(CmdMute, SoundDisabled != 0);
+    m.Set(CmdMute, SndMuted());
     return m.n;
 }
 
@@ -62,7 +64,7 @@ int MenuMarksMisc(MenuMark* out) {
     m.Set(CmdPerfectSync, PerfectSync & 1);
     m.Set(CmdShowFps, FPSEnabled != 0);
     m.Set(CmdShowLeds, LEDEnabled != 0);
-    m.Set(CmdAlternateTiming, AlternateTiming & 1);
+    m.Set(CmdAlternateTiming, PacingByTimer());
     m.Set(CmdSleep, AllowSleeping & 1);
     m.Set(CmdDisableShortcuts, DisableShortcuts & 1);
     m.Set(CmdPriority, ThreadPriority & 1);

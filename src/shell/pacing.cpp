@@ -224,15 +224,13 @@ static void PacingPassNetTimer(const PacingHooks* h) {
     for (u32 guard = 0; SysSkipRender && guard < PacingMaxOwedPeriods + 1; guard++) NetFrame(h, true);
 }
 
+bool PacingByTimer() { return (AlternateTiming & 1) || SndMuted(); }
+
 void PacingPass(const PacingHooks* h) {
     if (h->dwmUpdate) h->dwmUpdate();
-    if (!SndRingPresent() && !(AlternateTiming & 1)) {
-        // No sound device: pace on the counter and mark the sound muted; bit 1 keeps the
-        // user's own choice for when sound comes back.
-        AlternateTiming = (u8)((AlternateTiming & 2) + 1);
-        SoundDisabled = 1;
-    }
-    bool timer = AlternateTiming & 1;
+    // Without a ring (muted, or no sound device this run) the counter paces; the settings
+    // keep what the player chose.
+    bool timer = PacingByTimer();
     if (NetActive)
         timer ? PacingPassNetTimer(h) : PacingPassNetSound(h);
     else

@@ -35,8 +35,10 @@ extern u64 WinElapsed;        // counter time not yet consumed by frames
 // the lost time is given up instead of emulated without pumping messages.
 constexpr u32 PacingMaxOwedPeriods = 8;
 
-// One pass: forces timer pacing when there is no sound ring, then runs the mode chosen by
-// AlternateTiming bit 0 and NetActive.
+// Timer pacing in effect: the player's choice (AlternateTiming bit 0), or while the sound is
+// off, when no ring gives a clock.
+bool PacingByTimer();
+// One pass: runs the mode chosen by PacingByTimer and NetActive.
 void PacingPass(const PacingHooks* hooks);
 // After every drawn frame: every half second of counter time hands the rate to setFps.
 void PacingMeasureFps(const PacingHooks* hooks);

@@ -13,6 +13,8 @@ static u32 SegmentBytes() { return SndSamplesPerFrame * 4; }
 
 bool SndRingPresent() { return SndDevPresent(); }
 
+bool SndMuted() { return SoundDisabled || !SndDevPresent(); }
+
 int SndInit() {
     u32 rate = SndOutputRate(CurrentWaveFormat);
     SndSetSamplesPerFrame();

@@ -34,6 +34,9 @@ void SndWriteFrameTimed(const u32* samples);
 void SndReadPlaySegment();
 // True while a ring exists.
 bool SndRingPresent();
+// The sound off in effect: the player's mute, or no ring although sound is wanted (no device,
+// or it failed). Only the player's choice is a setting: the rest holds while no ring starts.
+bool SndMuted();
 
 // The timed write's test: the write segment lies from the play cursor's segment forward
 // to the write cursor's segment inclusive.

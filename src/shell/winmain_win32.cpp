@@ -326,17 +326,13 @@ static void StartSession(HINSTANCE instance) {
 }
 
 // 20-21. Input devices (false: none could be set up); the noise screen and the sound ring,
-// whose absence turns sound off rather than ending the start.
+// whose absence leaves this run muted and timer-paced rather than ending the start.
 static bool StartDevices() {
     if (!InpInit()) return false;
     SysMachine = MachineNone;
     SysSelectMachine(MachineNone, CurrentCountry, CurrentWaveFormat, 1);
     WinPauseState = WinPauseRunning;
     WinStepFrame = 0;
-    if (!SndRingPresent()) {
-        AlternateTiming = (u8)((AlternateTiming & 2) + 1);
-        SoundDisabled = 1;
-    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 //   commands_probe messenger            two messenger windows; the status toggled on and off
 //   commands_probe record ID PATH       the recording command ID, its save dialog given PATH
 //   commands_probe exit                 the exit command
+//   commands_probe sound                1 when DirectSound finds a device here, else 0
 #include <windows.h>
 
 #include <cstdio>
@@ -322,6 +323,18 @@ int main(int argc, char** argv) {
     }
     if (!strcmp(argv[1], "exit")) {
         PostMessageA(main, WM_COMMAND, 40005, 0);
+        return 0;
+    }
+    if (!strcmp(argv[1], "sound")) {
+        // As the program's sound ring asks for the default device; loaded by name, so the
+        // probe links no DirectSound of its own.
+        typedef HRESULT(WINAPI * Create)(const GUID*, IUnknown**, IUnknown*);
+        HMODULE dsound = LoadLibraryA("dsound.dll");
+        Create create = dsound ? (Create)(void*)GetProcAddress(dsound, "DirectSoundCreate") : nullptr;
+        IUnknown* device = nullptr;
+        const bool found = create && SUCCEEDED(create(nullptr, &device, nullptr)) && device;
+        if (device) device->Release();
+        printf("%d\n", found ? 1 : 0);
         return 0;
     }
     return 2;

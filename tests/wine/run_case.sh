@@ -5,7 +5,9 @@
 #                    locale) is answered, moving grey noise, the
 #                    window closes the program, Dravik.ini holds every key in order
 #   static_disabled  StaticDisabled=1: a black picture, on which a message (F3) is drawn
-#   no_sound         no audio driver: the program runs and saves timer pacing and muted sound
+#   no_sound         every audio driver of wine off: the run is muted and paced by the timer
+#                    (the noise moves), and after the File menu's exit Dravik.ini keeps the
+#                    player's sound and sound pacing, so the next start with a device is heard
 #   game             a Mega Drive cartridge from the command line runs in colour and moves
 # Usage for game: run_case.sh game DRAVIK_EXE WORK_DIR GOLDEN_INI CARTRIDGE
 set -u
@@ -68,6 +70,7 @@ timeout 120 wineserver -w >/dev/null 2>&1
 case $case_name in
   no_sound)
     export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winealsa.drv,winepulse.drv,wineoss.drv=d"
+    i686-w64-mingw32-g++ -O2 -static -o "$dir/probe.exe" "$here/commands_probe.cpp" || fail "probe not built"
     printf 'AlternateTiming=0\r\nSoundDisabled=0\r\n' > "$dir/prog/Dravik.ini" ;;
   static_disabled)
     printf 'StaticDisabled=1\r\n' > "$dir/prog/Dravik.ini" ;;
@@ -183,10 +186,19 @@ else
   [ "$changed" -gt 1000 ] || fail "the noise does not move"
 fi
 
-# Closing the window ends the program.
-xdotool key --window "$main" alt+F4 2>/dev/null
-for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
-kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end when its window closed"
+ended() { ! kill -0 "$wine_pid" 2>/dev/null; }
+if [ "$case_name" = no_sound ]; then
+  probe() { (cd "$dir" && timeout 120 wine ./probe.exe "$@") 2>>"$dir/probe.log" | tr -d '\r'; }
+  # Without a device the case would prove nothing: the file keeps the choice either way.
+  [ "$(probe sound)" = 0 ] || fail "wine finds a sound device although every driver is off"
+  probe exit >/dev/null
+  wait_for 120 "the program did not end on the exit command" ended
+else
+  # Closing the window ends the program.
+  xdotool key --window "$main" alt+F4 2>/dev/null
+  for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
+  kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end when its window closed"
+fi
 wine_pid=""
 
 ini="$dir/prog/Dravik.ini"
@@ -197,8 +209,10 @@ fi
 value() { tr -d '\r' < "$ini" | grep "^$1=" | cut -d= -f2; }
 case $case_name in
   no_sound)
-    [ "$(value AlternateTiming)" = 1 ] || fail "AlternateTiming=$(value AlternateTiming), timer pacing not saved"
-    [ "$(value SoundDisabled)" = 1 ] || fail "SoundDisabled=$(value SoundDisabled), muted sound not saved" ;;
+    # The run's forced mute and timer pacing are not the player's choice.
+    [ "$(value SoundDisabled)" = 0 ] || fail "SoundDisabled=$(value SoundDisabled): the forced mute was saved"
+    [ "$(value AlternateTiming)" = 0 ] ||
+      fail "AlternateTiming=$(value AlternateTiming): the forced timer pacing was saved" ;;
   static_disabled)
     [ "$(value StaticDisabled)" = 1 ] || fail "StaticDisabled not kept" ;;
   first_run)

@@ -22,6 +22,7 @@
 #include "shell/links.h"
 #include "shell/menu_checks.h"
 #include "shell/missing_subsystems.h"
+#include "shell/pacing.h"
 #include "shell/sound_ring.h"
 #include "shell/sound_ring_internal.h"
 #include "shell/sys.h"
@@ -452,24 +453,27 @@ TEST_F(CommandFixture, SoundRateQualityAndMute) {
     EXPECT_TRUE(told.texts().empty());
     fclose(WavFile);
     WavFile = nullptr;
-    // Muting releases the ring and forces timer pacing, keeping the user's choice in bit 1.
+    // Muting releases the ring, so the timer paces; the timing setting keeps the user's choice.
     AlternateTiming = 0;
     ASSERT_TRUE(CmdRun(CmdMute));
     EXPECT_EQ(SoundDisabled, 1);
     EXPECT_FALSE(SndRingPresent());
-    EXPECT_EQ(AlternateTiming, 1);
+    EXPECT_TRUE(PacingByTimer());
+    EXPECT_EQ(AlternateTiming, 0);
     EXPECT_EQ(CmdLastMessage, CmdTextSoundOff);
     ASSERT_TRUE(CmdRun(CmdMute));
     EXPECT_EQ(SoundDisabled, 0);
     EXPECT_TRUE(SndRingPresent());
+    EXPECT_FALSE(PacingByTimer());
     EXPECT_EQ(AlternateTiming, 0);
     EXPECT_EQ(CmdLastMessage, CmdTextSoundOn);
     EXPECT_EQ(told.texts(), (Texts{soundOff, soundOn}));
-    // No sound device: muted whatever was asked.
+    // No sound device: muted whatever was asked, the choice recorded.
     SndFakeAvailable = false;
     ASSERT_TRUE(CmdRun(CmdAlternateTiming));
-    EXPECT_EQ(SoundDisabled, 1);
-    EXPECT_EQ(AlternateTiming & 1, 1);
+    EXPECT_TRUE(SndMuted());
+    EXPECT_EQ(SoundDisabled, 0);
+    EXPECT_EQ(AlternateTiming, 3);
     SndFakeAvailable = true;
     SoundDisabled = 0;
     AlternateTiming = 0;

@@ -206,19 +206,26 @@ TEST_F(PacingFixture, RestartAfterSilence) {
     EXPECT_EQ(WinFpsStamp, 0u);
 }
 
-TEST_F(PacingFixture, NoRingForcesTimerPacingAndMute) {
+TEST_F(PacingFixture, NoRingPacesByTheTimerAndKeepsTheSettings) {
     struct Case {
-        u8 before, after;
+        u8 timing, mute;  // the player's
     };
-    const Case cases[] = {{0, 1}, {2, 3}, {1, 1}, {3, 3}};
+    const Case cases[] = {{0, 0}, {2, 0}, {1, 0}, {3, 0}, {0, 1}, {3, 1}};
     for (const Case& c : cases) {
         SetUp();
-        SndRelease();
-        AlternateTiming = c.before;
-        SoundDisabled = 0;
+        SndRelease();  // no sound device, or the player's mute
+        AlternateTiming = c.timing;
+        SoundDisabled = c.mute;
+        WinFrameStamp = 100000;
+        w.counter = 100000 + Period;
         PacingPass(&hooks);
-        EXPECT_EQ(AlternateTiming, c.after);
-        EXPECT_EQ(SoundDisabled, (c.before & 1) ? 0 : 1);
+        SCOPED_TRACE(::testing::Message()
+                     << "AlternateTiming " << (int)c.timing << " SoundDisabled " << (int)c.mute);
+        EXPECT_TRUE(PacingByTimer());
+        EXPECT_TRUE(SndMuted());
+        EXPECT_EQ(w.runs, 1u);  // the counter's period, without a play position
+        EXPECT_EQ(AlternateTiming, c.timing);
+        EXPECT_EQ(SoundDisabled, c.mute);
     }
 }
 

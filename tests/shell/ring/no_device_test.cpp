@@ -1,0 +1,126 @@
+// A run without a sound device is muted and paced by the timer, and the menus say so; but
+// Dravik.ini keeps what the player chose, so the next start with a device has sound again.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/test_files.h"
+#include "play/config.h"
+#include "play/machine.h"
+#include "shell/commands.h"
+#include "shell/links.h"
+#include "shell/menu_checks.h"
+#include "shell/pacing.h"
+#include "shell/sound_ring.h"
+#include "shell/sound_ring_internal.h"
+#include "shell/sys.h"
+
+namespace {
+
+u64 counter = 0;
+u64 ReadCounter() { return counter; }
+void Nothing() {}
+void Sleep(u32) {}
+const PacingHooks hooks = {ReadCounter, Sleep,   nullptr, nullptr, Nothing, SysRunFrame, Nothing,
+                           nullptr,     nullptr, nullptr, nullptr, nullptr, nullptr,     nullptr};
+
+// The value of a key line in a written file; "(none)" when no line names it.
+std::string ValueIn(const std::string& text, const char* key) {
+    const std::string want = std::string("\r\n") + key + "=";
+    size_t at = text.find(want);
+    if (at == std::string::npos) return "(none)";
+    at += want.size();
+    return text.substr(at, text.find("\r\n", at) - at);
+}
+
+struct NoDevice : ::testing::Test {
+    ScratchFolder scratch{"no_device"};
+    void SetUp() override {
+        ASSERT_FALSE(scratch.path.empty());
+        ASSERT_TRUE(CfgSetProgramFolder(scratch.path.c_str()));
+        ShellBindLinks();
+        WinPerfFrequency = 60000;
+        AllowSleeping = 0;
+        NetActive = 0;
+    }
+    void TearDown() override {
+        SysPowerOff();
+        SndRelease();
+        SndFakeAvailable = false;
+        SoundDisabled = 0;
+        AlternateTiming = 0;
+    }
+    // The start's steps that concern the sound: the settings, the no-machine state with its
+    // ring, then the main loop's passes.
+    static void Start(const char* settings) {
+        unsigned mute = 9, timing = 9;
+        ASSERT_EQ(sscanf(settings, "%u,%u", &mute, &timing), 2);
+        FILE* f = fopen(CfgFilePath, "wb");
+        ASSERT_TRUE(f);
+        fprintf(f, "SoundDisabled=%u\r\nAlternateTiming=%u\r\n", mute, timing);
+        fclose(f);
+        ASSERT_EQ(CfgLoad(), 1);
+        SysPowerOff();
+        SysSelectMachine(MachineNone, CurrentCountry, CurrentWaveFormat, 1);
+        WinFrameStamp = WinFpsStamp = WinElapsed = 0;
+        for (u32 i = 0; i < 3; i++) {
+            counter += 1000;
+            PacingPass(&hooks);
+        }
+    }
+};
+
+TEST_F(NoDevice, TheRunIsMutedAndTheFileKeepsThePlayersChoice) {
+    struct Case {
+        const char* what;
+        const char* settings;       // SoundDisabled and AlternateTiming in Dravik.ini at the start
+        std::vector<u16> commands;  // run without a device
+        bool back;                  // the device is back before the last command
+        const char* message;        // the last command's (null: none ran)
+        bool off;                   // muted and timer-paced after them, as the menus tick
+        const char* saved;          // the two values in the file written at exit
+    };
+    const char *sound = "0,0", *timer = "0,3", *muted = "1,0";
+    const Case cases[] = {
+        {"the start alone", sound, {}, false, nullptr, true, "0,0"},
+        {"the start, timer pacing chosen", timer, {}, false, nullptr, true, "0,3"},
+        {"the start, muted by the player", muted, {}, false, nullptr, true, "1,0"},
+        {"the mute unticked: sound asked for", sound, {CmdMute}, false, CmdTextSoundOff, true, "0,0"},
+        {"the player's own mute lifted", muted, {CmdMute}, false, CmdTextSoundOff, true, "0,0"},
+        // An earlier version's muted file held the timing choice in bit 1, bit 0 forced on.
+        {"an earlier version's mute lifted", "1,1", {CmdMute}, false, CmdTextSoundOff, true, "0,0"},
+        {"timer pacing chosen", sound, {CmdAlternateTiming}, false, CmdTextTimerOn, true, "0,3"},
+        {"timer pacing given up", timer, {CmdAlternateTiming}, false, CmdTextTimerOn, true, "0,0"},
+        {"muted, timer pacing chosen", muted, {CmdAlternateTiming}, false, CmdTextTimerOn, true, "1,3"},
+        {"the device back: the mute", sound, {CmdMute}, true, CmdTextSoundOn, false, "0,0"},
+        {"the device back: the timing", timer, {CmdAlternateTiming}, true, CmdTextTimerOff, false, "0,0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SndFakeAvailable = false;
+        Start(c.settings);
+        EXPECT_FALSE(SndRingPresent());
+        CmdLastMessage = nullptr;
+        for (size_t i = 0; i < c.commands.size(); i++) {
+            if (c.back && i + 1 == c.commands.size()) SndFakeAvailable = true;
+            ASSERT_TRUE(CmdRun(c.commands[i]));
+        }
+        EXPECT_EQ(CmdLastMessage, c.message);
+        counter += 1000;
+        PacingPass(&hooks);
+        EXPECT_EQ(SndRingPresent(), !c.off);
+        MenuMark marks[MenuMarksMax];
+        EXPECT_EQ(MenuMarkFinal(marks, MenuMarksSound(marks), CmdMute), c.off ? 1 : 0);
+        EXPECT_EQ(MenuMarkFinal(marks, MenuMarksMisc(marks), CmdAlternateTiming), c.off ? 1 : 0);
+
+        ASSERT_TRUE(CfgSave());  // at exit
+        const std::vector<u8> bytes = ReadWholeFile(CfgFilePath);
+        const std::string file(bytes.begin(), bytes.end());
+        EXPECT_EQ(ValueIn(file, "SoundDisabled") + "," + ValueIn(file, "AlternateTiming"), c.saved);
+        SndRelease();
+    }
+}
+
+}  // namespace
