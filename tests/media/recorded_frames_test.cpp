@@ -117,6 +117,8 @@ TEST_F(RecordedFrames, EveryFrameRunIsRecordedWhateverThePacing) {
         {"timer pacing, the ring dropping frames, 60 Hz, 22050 Hz", CountryJapan, 1, ByTimer, 0, -1, -1},
         {"timer pacing, the ring dropping frames, 50 Hz, 44100 Hz", CountryEurope, 2, ByTimer, 0, -1, -1},
         {"fast forward's frames that the ring never hears", CountryUsa, 1, BySound, 1, -1, -1},
+        {"timer pacing, fast forward's frames that the ring never hears", CountryEurope, 2, ByTimer, 1, -1,
+         -1},
         {"paused and resumed: the frames run after the pause request", CountryUsa, 2, BySound, 0, 7, 11},
     };
     for (const Case& c : cases) {
