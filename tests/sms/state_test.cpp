@@ -240,6 +240,8 @@ TEST_F(SmsState_, LyingFilesAreRefusedBeforeAnythingChanges) {
         {"memory record at the top", with(0x40B9, {0x01, 0xFF, 0xFF})},
         {"battery bytes missing", with(battery, {1, 0xFF, 0xFF})},
         {"a trailer cut before its model", Bytes(good.begin(), good.end() - 1)},
+        {"a trailer cut in its fields", Bytes(good.begin(), good.end() - 2)},
+        {"a trailer cut after its mark", Bytes(good.begin(), good.end() - 21 + 4)},
     };
     Scribble(9);
     const Bytes vram(VdpVram, VdpVram + 0x4000);
