@@ -144,6 +144,12 @@ TEST_F(SmsState_, TrailerFieldsKeepTheirPlaces) {
     ASSERT_EQ(Load(file), 1);
     ExpectStateFieldsHeld(fields);
     EXPECT_EQ(Save(), file);
+    // A version-1 trailer, which ends before the model, restores the same fields.
+    Bytes older(file.begin(), file.end() - 1);
+    older[trailer + 4] = 1;
+    ClearStateFields(fields);
+    ASSERT_EQ(Load(older), 1);
+    ExpectStateFieldsHeld(fields);
 }
 
 // Battery RAM that came from a state is the game's: the power-off saves it even when the
