@@ -22,12 +22,13 @@ FileDialog StateFileDialog(bool save) {
                             "(SG?)\0*.sg0;*.sg1;*.sg2;*.sg3;*.sg4;*.sg5;*.sg6;*.sg7;*.sg8;*.sg9;*.sgx\0"
                           : "SMS State Files "
                             "(SS?)\0*.ss0;*.ss1;*.ss2;*.ss3;*.ss4;*.ss5;*.ss6;*.ss7;*.ss8;*.ss9;*.ssx\0";
-    } else if (save) {
-        d.filter = cd ? "SegaCD State Files (.GSX)\0*.gsx\0" : "Genesis State Files (.GSX)\0*.gsx\0";
-        d.folder = cd ? SCDStateFiles : StateFiles;
     } else {
-        d.filter = cd ? "SegaCD State Files (.GSX)\0*.gsx\0" : "Genesis State Files (.GS?)\0*.gs?\0";
-        d.folder = StateFiles;
+        // Both directions open in the folder the machine's slots use.
+        d.folder = cd ? SCDStateFiles : StateFiles;
+        if (save)
+            d.filter = cd ? "SegaCD State Files (.GSX)\0*.gsx\0" : "Genesis State Files (.GSX)\0*.gsx\0";
+        else
+            d.filter = cd ? "SegaCD State Files (.GSX)\0*.gsx\0" : "Genesis State Files (.GS?)\0*.gs?\0";
     }
     return d;
 }

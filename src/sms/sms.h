@@ -54,7 +54,8 @@ void SmsStateWalkPorts(StateCursor& k);
 void SmsStateWalkTrailer(StateCursor& k);
 // Whether the bytes after the battery record may load into a run of this SmsModel: false
 // when they are a trailer that names another model (a Game Gear's state in a Master System
-// run, or the reverse) or is cut short. Files without the model load into either.
+// run, or the reverse), or start with the trailer's mark but are cut short of the whole
+// trailer. Files without the model load into either.
 bool SmsStateTrailerFits(const u8* at, size_t left, u8 model);
 
 enum : u8 {

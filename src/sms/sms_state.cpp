@@ -22,15 +22,23 @@ enum : u32 {
 };
 const u8 kTrailerMagic[4] = {'D', 'R', 'V', 'X'};
 
+bool HasMark(const u8* at, size_t left) { return left >= 4 && !memcmp(at, kTrailerMagic, 4); }
+
+size_t SizeOfVersion(u8 version) { return version >= 2 ? TrailerSize : TrailerSizeV1; }
+
+// A whole trailer of a version this program wrote.
 bool IsTrailer(const u8* at, size_t left) {
-    return left >= TrailerSizeV1 && !memcmp(at, kTrailerMagic, 4) && at[4] >= 1;
+    return HasMark(at, left) && left >= 5 && at[4] >= 1 && left >= SizeOfVersion(at[4]);
 }
 
 }  // namespace
 
 bool SmsStateTrailerFits(const u8* at, size_t left, u8 model) {
-    if (!IsTrailer(at, left) || at[4] < 2) return true;  // none, or one from before the model
-    return left >= TrailerSize && at[TrailerSizeV1] == model;
+    if (!HasMark(at, left)) return true;  // none: a file from before the trailer
+    // The mark without the whole trailer: the file was cut, and its model is unknown.
+    if (left < 5 || (at[4] >= 1 && left < SizeOfVersion(at[4]))) return false;
+    if (at[4] < 2) return true;  // one from before the model, or none of this program's
+    return at[TrailerSizeV1] == model;
 }
 
 void SmsStateWalkPorts(StateCursor& k) {

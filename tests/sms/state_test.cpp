@@ -144,6 +144,12 @@ TEST_F(SmsState_, TrailerFieldsKeepTheirPlaces) {
     ASSERT_EQ(Load(file), 1);
     ExpectStateFieldsHeld(fields);
     EXPECT_EQ(Save(), file);
+    // A version-1 trailer, which ends before the model, restores the same fields.
+    Bytes older(file.begin(), file.end() - 1);
+    older[trailer + 4] = 1;
+    ClearStateFields(fields);
+    ASSERT_EQ(Load(older), 1);
+    ExpectStateFieldsHeld(fields);
 }
 
 // Battery RAM that came from a state is the game's: the power-off saves it even when the
@@ -240,6 +246,8 @@ TEST_F(SmsState_, LyingFilesAreRefusedBeforeAnythingChanges) {
         {"memory record at the top", with(0x40B9, {0x01, 0xFF, 0xFF})},
         {"battery bytes missing", with(battery, {1, 0xFF, 0xFF})},
         {"a trailer cut before its model", Bytes(good.begin(), good.end() - 1)},
+        {"a trailer cut in its fields", Bytes(good.begin(), good.end() - 2)},
+        {"a trailer cut after its mark", Bytes(good.begin(), good.end() - 21 + 4)},
     };
     Scribble(9);
     const Bytes vram(VdpVram, VdpVram + 0x4000);
@@ -275,6 +283,7 @@ TEST_F(SmsState_, AStateOfTheOtherModelIsRefusedWhole) {
         u8 savedOn, loadedOn;
         Trailer trailer;
         bool loads;
+        u32 battery = 0;  // the game's battery bytes, which the file holds before the trailer
     };
     const Case cases[] = {
         {"a Game Gear state in a Master System run", SmsModelGameGear, SmsModelMasterSystem, Current, false},
@@ -284,12 +293,18 @@ TEST_F(SmsState_, AStateOfTheOtherModelIsRefusedWhole) {
         {"a Game Gear state in a Game Gear run", SmsModelGameGear, SmsModelGameGear, Current, true},
         {"an older trailer of a Game Gear", SmsModelGameGear, SmsModelMasterSystem, Older, true},
         {"a Game Gear file without the trailer", SmsModelGameGear, SmsModelMasterSystem, None, true},
+        {"a Game Gear state with battery RAM in a Master System run", SmsModelGameGear, SmsModelMasterSystem,
+         Current, false, 0x800},
     };
     ToldMessages told;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Start(c.savedOn);
         Scribble(1);
+        if (c.battery) {
+            SramUsedEnd = c.battery - 1;
+            for (u32 i = 0; i < c.battery; i++) SramBuffer[i] = (u8)(i * 5 + 1);
+        }
         Bytes file = Save();
         ASSERT_GT(file.size(), 21u);
         const Bytes saved(VdpVram, VdpVram + 0x4000);
@@ -306,6 +321,7 @@ TEST_F(SmsState_, AStateOfTheOtherModelIsRefusedWhole) {
                              SmsState.ggPorts[3], SmsState.ggPorts[4], SmsState.ggPorts[5],
                              SmsState.ggPorts[6]};
         const u32 af = Z80Cpu.af;
+        const Bytes battery(SramBuffer, SramBuffer + 0x800);
         char slot[1024];
         ASSERT_TRUE(StateSlotPath(2, slot, sizeof slot));
         ASSERT_TRUE(WriteWholeFile(slot, file));
@@ -319,6 +335,7 @@ TEST_F(SmsState_, AStateOfTheOtherModelIsRefusedWhole) {
             EXPECT_EQ(Bytes(VdpCram, VdpCram + 64), cram);
             EXPECT_EQ(memcmp(SmsState.ggPorts, ports, 7), 0);
             EXPECT_EQ(Z80Cpu.af, af);
+            EXPECT_EQ(Bytes(SramBuffer, SramBuffer + 0x800), battery);
         }
         remove(slot);
     }

@@ -1,7 +1,8 @@
 // libFuzzer target over the save-state loaders: the first byte picks the file family and
-// the running machine (Mega Drive with or without the SVP or as a Pico, or a Z80 console), the rest is the
-// file or patches of a good one. A file the check passes must load, a refused one must leave the machine untouched;
-// an accepted one must leave every loaded index, address and depth in range.
+// the running machine (Mega Drive with or without the SVP or as a Pico, or a Master System or
+// Game Gear), the rest is the file or patches of a good one. A file the check passes must
+// load, a refused one must leave the machine untouched; an accepted one must leave every
+// loaded index, address and depth in range.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,7 +94,8 @@ const size_t kSteering[] = {0x08,
 const size_t kSteeringCount = sizeof kSteering / sizeof kSteering[0];
 
 // A file as this build writes it for the machine the setup names (bit 0 the Z80 consoles,
-// bit 1 the SVP running, bit 2 the Mega-CD, bit 3 the 32X running), one per kind.
+// bit 1 the SVP running or, with bit 0, the Game Gear, bit 2 the Mega-CD, bit 3 the 32X
+// running), one per kind.
 const std::vector<u8>& Template(u8 kind) {
     static std::vector<u8> made[16];
     std::vector<u8>& t = made[kind & 15];
@@ -123,6 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     size_t n = size - 1;
     SysMachine = (setup & 1) ? MachineMasterSystem : (setup & 4) ? MachineMegaCd : MachineMegaDrive;
     SvpPresence = (setup & 2) ? 3 : 0;
+    // A real model, which the Z80 consoles' files name: a state of the running one loads.
+    SmsModel = (setup & 3) == 3 ? SmsModelGameGear : SmsModelMasterSystem;
     PicoPresence = 0;  // the templates are a Mega Drive's
     // With bit 7, the input patches a file this build wrote: four bytes a patch (a 24-bit
     // position and a value), then bit 6 cuts the file at a point taken from the first patch.

@@ -46,6 +46,7 @@ def variants(data, seed):
         v['trailer-version0'] = patch(data, {trailer + 4: 0})
         v['trailer-version1'] = patch(data[:-1], {trailer + 4: 1})
         v['other-model'] = patch(data, {len(data) - 1: data[-1] ^ 1})
+        v['cut-trailer'] = data[:-2]
         v['short'] = data[:1000]
         ranges = [(8, 0x78), (trailer + 5, trailer + 20)]
     for value in (0xFF, 0x80, 0x7F, 0x03, 0x55):
