@@ -53,6 +53,6 @@ endif()
 # without the shell.
 dravik_component(play    PATTERNS play/machine*.cpp play/cart_load*.cpp play/open_file*.cpp play/sram_files*.cpp
   play/disc_insert*.cpp play/play_links*.cpp DEPS common session config zip video md mcd mars sms sound net)
-dravik_component(shell   PATTERNS shell/links*.cpp shell/main_loop*.cpp shell/alt_key*.cpp shell/pacing*.cpp shell/sound_ring*.cpp shell/startup*.cpp shell/file_dialog*.cpp shell/cmdline*.cpp
+dravik_component(shell   PATTERNS shell/links*.cpp shell/main_loop*.cpp shell/alt_key*.cpp shell/key_repeat*.cpp shell/pacing*.cpp shell/sound_ring*.cpp shell/startup*.cpp shell/file_dialog*.cpp shell/cmdline*.cpp
   shell/commands*.cpp shell/menu_checks*.cpp shell/window_geometry*.cpp shell/history*.cpp shell/title*.cpp
   shell/modal*.cpp shell/settings*.cpp shell/cheat_dialog*.cpp shell/ram_cart*.cpp DEPS common sys config play zip input video md mcd sound net sms media)

@@ -39,7 +39,8 @@ void CheatApplyRom();
 void CheatRemoveRom();
 void CheatApplySmsRom();
 void CheatApplyRamFrame();
-// The game's code file: loaded with the game, saved before another opens.
+// The game's code file: loaded with the game, saved before another opens. A list the player
+// emptied (CheatDelete) removes the file; a list that was never filled leaves it as it is.
 void CheatLoadPatFile();
 void CheatSavePatFile();
 // Before the running game makes way for another (or the program closes): its codes are

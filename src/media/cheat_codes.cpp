@@ -22,6 +22,11 @@ CheatRecord* CheatRamCursor;
 s32 CheatDecodedAddress;
 u16 CheatDecodedValue;
 
+// The player deleted a code since the list was last filled from the file or emptied: a list
+// left empty so is the player's, and the file is to lose its codes. Any other empty list says
+// nothing of the file (no codes yet, or a file that could not be read) and leaves it alone.
+static bool CheatCodesDeleted;
+
 namespace {
 
 const char kGenieAlphabet[] = "ABCDEFGHJKLMNPRSTVWXYZ0123456789";
@@ -117,6 +122,7 @@ void CheatInit() {
     if (CheatListReady) MarkEnd(CheatList);
     CheatRomApplied = 0;
     CheatRamCursor = nullptr;
+    CheatCodesDeleted = false;
 }
 
 int CheatDecodeGenesis(const char* text) {
@@ -224,6 +230,7 @@ void CheatDelete(CheatRecord* record) {
     if (record >= end) return;
     memmove(record, record + 1, (size_t)(end - record) * sizeof *record);
     CheatRamCursor = nullptr;
+    CheatCodesDeleted = true;
 }
 
 void CheatClear() {
@@ -231,6 +238,7 @@ void CheatClear() {
     CheatRemoveRom();
     MarkEnd(CheatList);
     CheatRamCursor = nullptr;
+    CheatCodesDeleted = false;
 }
 
 void CheatApplySmsRom() {
@@ -366,6 +374,7 @@ void CheatLoadPatFile() {
         if (FillRecord(&CheatList[count], description)) count++;
     }
     MarkEnd(&CheatList[count]);
+    CheatCodesDeleted = false;
     fclose(f);
     OsdMessage("GameGenie Codes Loaded");
 }
@@ -373,9 +382,14 @@ void CheatLoadPatFile() {
 void CheatSavePatFile() {
     if (!CheatListReady || (!MegaDriveFamily() && !MasterSystemFamily())) return;
     int n = CheatCount();
-    if (!n) return;
+    if (!n && !CheatCodesDeleted) return;
     char path[1024];
     if (!CheatPatPath(path, sizeof path)) return;
+    if (!n) {
+        // The player deleted every code: a game without codes has no code file.
+        if (remove(path) == 0) OsdMessage("GameGenie Codes Saved");
+        return;
+    }
     SafeWriteFile out;
     if (!FileReplaceBegin(&out, path)) return;
     for (int i = 0; i < n; i++) {

@@ -9,6 +9,7 @@
 #include "play/machine.h"
 #include "shell/alt_key.h"
 #include "shell/input_devices.h"
+#include "shell/key_repeat.h"
 #include "shell/pacing.h"
 #include "shell/pad_map.h"
 #include "shell/sys.h"
@@ -60,6 +61,11 @@ static HACCEL ActiveAccelerators() {
 
 static bool IsAlt(WPARAM key) { return key == VK_MENU || key == VK_LMENU || key == VK_RMENU; }
 
+// A press of a key that was down already: the keyboard's repeat.
+static bool IsKeyRepeat(const MSG& msg) {
+    return (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && (msg.lParam & (1 << 30));
+}
+
 // What a key message is to the menu key (-1: nothing).
 static int AltKeyEventOf(const MSG& msg, bool taken) {
     bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
@@ -67,7 +73,7 @@ static int AltKeyEventOf(const MSG& msg, bool taken) {
     if (!down && !up) return -1;
     if (IsAlt(msg.wParam)) {
         if (up) return AltKeyRelease;
-        return (msg.lParam & (1 << 30)) ? AltKeyRepeat : AltKeyPress;
+        return IsKeyRepeat(msg) ? AltKeyRepeat : AltKeyPress;
     }
     if (down && taken && (GetKeyState(VK_MENU) & 0x8000)) return AltKeyShortcut;
     return -1;
@@ -86,7 +92,10 @@ void WinMainLoop() {
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
             if (!GetMessageA(&msg, nullptr, 0, 0)) return;
             HACCEL accel = ActiveAccelerators();
+            // The table sends the key's command at once: the window procedure sees the mark.
+            WinKeyRepeat = IsKeyRepeat(msg);
             bool taken = accel && TranslateAcceleratorA((HWND)WinMainWindow, accel, &msg);
+            WinKeyRepeat = 0;
             int event = AltKeyEventOf(msg, taken);
             bool endsShortcut = event >= 0 && WinAltKeyStep((u8)event);
             if (taken) continue;

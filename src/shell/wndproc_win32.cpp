@@ -12,6 +12,7 @@
 #include "shell/alt_key.h"
 #include "shell/commands.h"
 #include "shell/input_devices.h"
+#include "shell/key_repeat.h"
 #include "shell/missing_subsystems.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"
@@ -121,7 +122,11 @@ LRESULT CALLBACK WinWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             break;
-        case WM_COMMAND: WinCommand(hwnd, LOWORD(wParam)); return 0;
+        case WM_COMMAND:
+            // 1 in the high word: from the shortcut table, perhaps a held key's repeat.
+            if (HIWORD(wParam) == 1 && !WinShortcutRuns(LOWORD(wParam))) return 0;
+            WinCommand(hwnd, LOWORD(wParam));
+            return 0;
         case WM_SYSCOMMAND:
             if (SwallowedSystemCommand(wParam)) return 1;
             // The release of Alt after ALT+1 and the like is no menu key: the menu bar would

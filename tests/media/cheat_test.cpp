@@ -330,6 +330,56 @@ TEST_F(CheatPatFile, WriterUsesTheDecodedFormAndKeepsAnEmptyListsFile) {
     EXPECT_EQ(Read(), "000000:1000\tgenie\r\nFF0001:0012\tbyte\r\n");
 }
 
+// The file keeps what the player left in the list: the codes deleted in the dialog are gone
+// from it, every one of them too. An empty list the player did not empty says nothing of the
+// file: it stays as it was, whether no file was read or the reader took no code from it.
+TEST_F(CheatPatFile, DeletedCodesStayDeletedAndAnUnfilledListLeavesTheFile) {
+    const std::string codes = "FF0000:0001\tlives\r\nFF0002:0002\ttime\r\n";
+    // Saved as Notepad's "Unicode" (UTF-16 with its mark): not one line the reader can take.
+    std::string utf16 = "\xFF\xFE";
+    for (char c : codes) utf16 += std::string{c, '\0'};
+    struct Case {
+        const char* what;
+        std::string file;
+        bool loaded;  // the game's file read when it opened
+        int deleted;  // codes deleted from the front of the list
+        std::string after;
+    };
+    const Case cases[] = {
+        {"every code deleted", codes, true, 2, "<none>"},
+        {"one code deleted", codes, true, 1, "FF0002:0002\ttime\r\n"},
+        {"the file not read", codes, false, 0, codes},
+        {"a file the reader takes no code from", utf16, true, 0, utf16},
+    };
+    const std::string other = folder + "/Other Game.pat";
+    auto exists = [](const std::string& p) {
+        FILE* f = fopen(p.c_str(), "rb");
+        if (f) fclose(f);
+        return f != nullptr;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The game before had every code deleted: its file goes, and that is not this game's.
+        StrCopyTo(RomFilePath, sizeof RomFilePath, "/games/Other Game.bin");
+        FILE* f = fopen(other.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        fputs("FF0004:0004\tother\r\n", f);
+        fclose(f);
+        CheatLoadPatFile();
+        ASSERT_EQ(CheatCount(), 1);
+        CheatDelete(&CheatList[0]);
+        CheatLeaveGame();
+        EXPECT_FALSE(exists(other));
+        StrCopyTo(RomFilePath, sizeof RomFilePath, "/games/Some Game.bin");
+        Write(c.file);
+        if (c.loaded) CheatLoadPatFile();
+        for (int i = 0; i < c.deleted; i++) CheatDelete(&CheatList[0]);
+        CheatLeaveGame();
+        EXPECT_EQ(Read(), c.after);
+        remove(path.c_str());
+    }
+}
+
 // A game opened as the program opens one (the running game's codes saved and cleared, the
 // game started, then its code file read) gets the codes of its own file back: the file named
 // after the game in its family's folder, not a file of that name in another family's, nor the

@@ -2,6 +2,8 @@
 # The code list and the code search under wine, driven through their control identifiers:
 # a bad code is refused with a box, a good one is listed and switched on, a value search
 # round reports its count, and the game's code file holds the code after the program closes.
+# Started again, the game lists its code; the player deletes it ("Стереть", OK), and after
+# the program closes the code file holds no code.
 # Usage: cheats.sh DRAVIK_EXE WORK_DIR CARTRIDGE
 exe=$1 work=$2 cart=$3 case_name=cheats
 wine_overrides="mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d"
@@ -14,25 +16,44 @@ cp "$cart" "$dir/prog/mdgame.md"
 i686-w64-mingw32-g++ -O2 -static -o "$dir/probe.exe" "$here/cheats_probe.cpp" || fail "probe not built"
 printf 'ForceCompatibleGFX=1\r\nCurrentRenderMode=1\r\nFullScreen=0\r\nAlternateTiming=1\r\nSoundDisabled=1\r\nMSNStatusEnabled=0\r\n' \
   > "$dir/prog/Dravik.ini"
-(cd "$dir/prog" && exec timeout 300 wine ./Dravik.exe mdgame.md) >"$dir/wine.log" 2>&1 &
-wine_pid=$!
-step=start
 # The title names the machine once the game runs.
 started() {
   kill -0 "$wine_pid" 2>/dev/null || fail "the program ended at start"
   xdo search --onlyvisible --name '^Dravik 1\.00 - ' >/dev/null 2>&1
 }
-wait_for 120 "the game did not start" started
+start() {
+  (cd "$dir/prog" && exec timeout 300 wine ./Dravik.exe mdgame.md) >"$dir/wine-$step.log" 2>&1 &
+  wine_pid=$!
+  wait_for 120 "the game did not start" started
+}
+close() {
+  (cd "$dir" && timeout 30 wine ./probe.exe exit) >/dev/null 2>&1
+  for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
+  kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end"
+  wine_pid=""
+}
+step=start
+start
 step=dialogs
 (cd "$dir" && timeout 120 wine ./probe.exe run) > "$dir/probe.txt" 2>"$dir/probe.log"
 result=$?
 tr -d '\r' < "$dir/probe.txt"
 [ $result = 0 ] || fail "$(tail -1 "$dir/probe.txt" | tr -d '\r')"
 step=exit
-(cd "$dir" && timeout 30 wine ./probe.exe exit) >/dev/null 2>&1
-for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
-kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end"
-wine_pid=""
+close
 [ -f "$dir/prog/mdgame.pat" ] || fail "no code file written at exit"
 [ "$(cat "$dir/prog/mdgame.pat")" = $'FF8000:1234\tlives\r' ] || fail "code file holds: $(od -c "$dir/prog/mdgame.pat" | head -3)"
+step=again
+start
+step=delete
+(cd "$dir" && timeout 120 wine ./probe.exe delete) > "$dir/delete.txt" 2>"$dir/delete.log"
+result=$?
+tr -d '\r' < "$dir/delete.txt"
+[ $result = 0 ] || fail "$(tail -1 "$dir/delete.txt" | tr -d '\r')"
+[ "$(tr -d '\r' < "$dir/delete.txt" | head -1)" = $'FF8000:1234\tlives' ] || fail "the game did not list its code"
+step=deleted
+close
+if [ -f "$dir/prog/mdgame.pat" ]; then
+  grep -q '[^[:space:]]' "$dir/prog/mdgame.pat" && fail "the deleted code is back in the file: $(od -c "$dir/prog/mdgame.pat" | head -3)"
+fi
 echo "wine cheats: 1 passed, 0 failed"

@@ -3,6 +3,8 @@
 //   cheats_probe run     prints one line per step; exits non-zero at the first failure
 //   cheats_probe list    prints the code list's lines (UTF-8) and closes it unchanged
 //   cheats_probe add CODE DESCRIPTION    adds a code and confirms the list, then prints it
+//   cheats_probe delete  prints the code list's lines, selects them all, deletes them with
+//                        "Стереть" and confirms the emptied list
 //   cheats_probe exit    closes the main window
 #include <windows.h>
 
@@ -130,15 +132,35 @@ static int List(const char* code, const char* description) {
     return 0;
 }
 
+// As a player empties the list: every line selected, "Стереть", OK.
+static int DeleteAll() {
+    HWND main = FindTop(nullptr);
+    if (!main) return Fail("no main window");
+    PostMessageW(main, WM_COMMAND, 40065, 0);
+    HWND list = FindTop(L"Game Genie / PAR");
+    if (!list) return Fail("the code list did not open");
+    PrintLines(list);
+    if (ListCount(list) == 0) return Fail("the list holds no code to delete");
+    SendMessageA(GetDlgItem(list, 1080), LB_SETSEL, TRUE, -1);
+    Click(list, 1082);
+    for (int i = 0; i < 50 && ListCount(list) != 0; i++) Sleep(100);
+    if (ListCount(list) != 0) return Fail("the codes were not deleted");
+    Click(list, 1084);
+    if (!WaitGone(list)) return Fail("the code list did not close");
+    puts("deleted");
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc > 1 && !strcmp(argv[1], "run")) return Run();
     if (argc == 2 && !strcmp(argv[1], "list")) return List(nullptr, nullptr);
     if (argc == 4 && !strcmp(argv[1], "add")) return List(argv[2], argv[3]);
+    if (argc == 2 && !strcmp(argv[1], "delete")) return DeleteAll();
     if (argc > 1 && !strcmp(argv[1], "exit")) {
         HWND main = FindTop(nullptr);
         if (!main) return Fail("no main window");
         PostMessageW(main, WM_CLOSE, 0, 0);
         return 0;
     }
-    return Fail("usage: cheats_probe run|list|add CODE DESCRIPTION|exit");
+    return Fail("usage: cheats_probe run|list|add CODE DESCRIPTION|delete|exit");
 }

@@ -4,11 +4,14 @@
 # item (the setting the program saves changes with every key), and after each the menu bar is
 # not left in its keyboard mode and the game's picture still moves; Alt pressed and released
 # alone still opens the menu, which Escape leaves; CTRL+F11 toggles the low-pass filter on
-# both displays.
-# Usage: keys.sh DRAVIK_EXE WORK_DIR CARTRIDGE
-case_name=keys exe=$1 work=$2 cart=$3
+# both displays. On the compatible display a key held down past the keyboard's repeat acts
+# as the program's messages show: Backspace (fast forward) once, F6 (the next slot) at each
+# repeat.
+# Usage: keys.sh DRAVIK_EXE WORK_DIR CARTRIDGE OSD_TEXT
+case_name=keys exe=$1 work=$2 cart=$3 osd_text=${4:-}
 source "$(dirname "$0")/play_lib.sh"
 [ -s "$cart" ] || fail "no cartridge at $cart"
+[ -x "$osd_text" ] || fail "no message tool at $osd_text"
 i686-w64-mingw32-g++ -O2 -static -o "$dir/probe.exe" "$here/commands_probe.cpp" || fail "probe not built"
 probe() { (cd "$dir" && timeout 120 wine ./probe.exe "$@") | tr -d '\r'; }
 
@@ -60,6 +63,59 @@ alt_alone() {
   wait_for 60 "the game did not go on after the menu" goes_on
   echo "Alt alone: the menu opened and closed, $why"
 }
+# The pixels of the messages shown in order, the last at the bottom (Windows-1251 texts).
+marks() { # name texts...
+  local name=$1
+  shift
+  "$osd_text" "$@" >"$dir/$name.osd" || fail "the message tool drew nothing for $name"
+}
+# "N of M" with every one of the M pixels drawn.
+all_drawn() { [ "${1% of *}" = "${1#* of }" ]; }
+# The picture's messages end with the first stack of marks, and not with the second.
+ends_with() { # marks [marks not shown]
+  local counts first second
+  shot messages
+  counts=$(python3 "$here/screen_image.py" shown "$dir/shots/messages.rgb" $picture "$dir/$1.osd" \
+    ${2:+"$dir/$2.osd"}) || fail "the shot cannot be compared: $counts"
+  first=$(echo "$counts" | sed -n 1p) second=$(echo "$counts" | sed -n 2p)
+  why="$1: $first${2:+, $2: $second}"
+  all_drawn "$first" || return 1
+  [ -z "${2:-}" ] || ! all_drawn "$second"
+}
+# Any three slots one after the other end the messages.
+three_slots() {
+  local n
+  for n in 0 1 2 3 4 5 6 7 8 9; do
+    ends_with "slots$n" && return 0
+  done
+  return 1
+}
+# Keys held past the keyboard's repeat delay, a second and a half as a player may hold them.
+# Backspace is followed by one press of F6, whose message comes after every repeat's:
+# the fast forward was switched once ("Перемотка ВКЛ" alone, no "Перемотка ОТКЛ" before it).
+# Then F6 held goes on stepping: three slot messages in a row, which one press cannot give.
+held_keys() {
+  local ff_on=$'\xCF\xE5\xF0\xE5\xEC\xEE\xF2\xEA\xE0 \xC2\xCA\xCB'
+  local ff_off=$'\xCF\xE5\xF0\xE5\xEC\xEE\xF2\xEA\xE0 \xCE\xD2\xCA\xCB'
+  local slot=$'\xC2\xFB\xE1\xF0\xE0\xED \xD1\xEB\xEE\xF2 \xCF\xE0\xEC\xFF\xF2\xE8' n
+  marks once "$ff_on" "$slot 1"
+  marks twice "$ff_off" "$ff_on" "$slot 1"
+  for n in 0 1 2 3 4 5 6 7 8 9; do
+    marks "slots$n" "$slot $(((n + 8) % 10))" "$slot $(((n + 9) % 10))" "$slot $n"
+  done
+  # The Normal picture: the window took its size.
+  eval "$(xdo getwindowgeometry --shell "$main")"
+  picture="$X $((Y + HEIGHT - 240))"
+  step="held Backspace"
+  press BackSpace 1.5
+  press F6
+  wait_for 120 "held Backspace did not switch the fast forward once" ends_with once twice
+  echo "held Backspace: $why"
+  step="held F6"
+  press F6 1.5
+  wait_for 120 "held F6 did not step at its repeats" three_slots
+  echo "held F6: $why"
+}
 run_display() { # name settings keys...
   local name=$1 settings=$2
   shift 2
@@ -73,6 +129,8 @@ run_display() { # name settings keys...
     key_does "$1" "$2" "$3"
     shift 3
   done
+  # The messages are looked for in the Normal picture of the compatible display.
+  if [ "$name" = compatible ]; then held_keys; fi
   alt_alone
   key_does ctrl+F11 SoundFilter 1
   step="$name close"
@@ -83,7 +141,7 @@ run_display() { # name settings keys...
 # The compatible display: normal, double size, scanlines and TV under ALT+1 to ALT+4.
 run_display compatible 'CurrentRenderMode=1\r\nSoundFilter=0\r\n' \
   alt+3 CurrentRenderMode 2 alt+2 CurrentRenderMode 1 alt+1 CurrentRenderMode 0 \
-  alt+4 CurrentRenderMode 3 alt+2 CurrentRenderMode 1
+  alt+4 CurrentRenderMode 3 alt+2 CurrentRenderMode 1 alt+1 CurrentRenderMode 0
 # The Direct3D display: the scanline strengths under ALT+1 to ALT+5, the picture modes under
 # ALT+6 to ALT+8.
 run_display direct3d 'ForceCompatibleGFX=0\r\nDRenderMode=1\r\nDScanlines=2\r\nSoundFilter=0\r\n' \

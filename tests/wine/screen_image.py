@@ -8,7 +8,10 @@
                                  0.6 times the mean of the two beside them (scanlines)
    pixel FILE X Y             -> the pixel's colour, "rrggbb"
    bits FILE X Y STEP N       -> the number that N points from (X, Y), STEP pixels apart,
-                                 spell most significant first: bright points are ones"""
+                                 spell most significant first: bright points are ones
+   shown FILE X Y MARKS...    -> for each file of osd-text's marks ("X Y white|black", over
+                                 the 320 x 240 picture at X, Y), "N of M": of its M pixels,
+                                 N are as drawn; a file without marks fails"""
 import sys
 
 WIDTH = 1024
@@ -58,6 +61,20 @@ def main():
                 sys.exit("point %d is off the screen" % i)
             value = value * 2 + int(bright[0])
         print(value)
+    elif sys.argv[1] == "shown":
+        x, y = int(sys.argv[3]), int(sys.argv[4])
+        data = open(sys.argv[2], "rb").read()
+        want = {"white": lambda c: min(c) >= 0xF0, "black": lambda c: max(c) <= 0x10}
+        for marks in sys.argv[5:]:
+            total = matched = 0
+            for line in open(marks):
+                mx, my, colour = line.split()
+                at = ((y + int(my)) * WIDTH + x + int(mx)) * 3
+                total += 1
+                matched += colour in want and at + 3 <= len(data) and want[colour](data[at:at + 3])
+            if not total:
+                sys.exit("no marks in %s" % marks)
+            print("%d of %d" % (matched, total))
     elif sys.argv[1] == "differ":
         x, y, w, h = (int(v) for v in sys.argv[4:8])
         a = pixels(sys.argv[2], x, y, w, h)

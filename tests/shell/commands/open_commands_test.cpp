@@ -3,8 +3,11 @@
 
 #include <string>
 
+#include "media/cheat.h"
+#include "media/media_settings.h"
 #include "play/cart/cart_fixture.h"
 #include "play/open_file.h"
+#include "shell/commands.h"
 #include "shell/history.h"
 #include "shell/winmain.h"
 
@@ -22,6 +25,8 @@ struct OpenCommandFixture : CartFixture {
     }
     void TearDown() override {
         HistoryClear();
+        CheatClear();
+        PatchFiles[0] = SMSPatchFiles[0] = GGPatchFiles[0] = 0;
         CartFixture::TearDown();
     }
 };
@@ -56,6 +61,52 @@ TEST_F(OpenCommandFixture, RefusalsShowTheirBoxAndStayOutOfTheHistory) {
     EXPECT_EQ(WinNativeLastBox, nullptr);
     ASSERT_EQ(HistoryCount(), 1);
     EXPECT_STREQ(FileHistory[0], Path("game.bin").c_str());
+}
+
+// A Master System or Game Gear game's codes go to the file of its own name in its own
+// family's folder in each way the player leaves it.
+TEST_F(OpenCommandFixture, MasterSystemFamilyCodesAreSavedUnderTheGamesName) {
+    char* const settings[3] = {PatchFiles, SMSPatchFiles, GGPatchFiles};
+    const char* const folders[3] = {"md", "sms", "gg"};
+    for (int i = 0; i < 3; i++) {
+        ASSERT_EQ(MakeFolder(Path(folders[i])), 0);
+        snprintf(settings[i], sizeof PatchFiles, "%s/", Path(folders[i]).c_str());
+    }
+    CheatInit();
+    ASSERT_TRUE(WriteFileBytes(Path("next.bin"), MakeRom(0x20000)));
+    struct Game {
+        const char* name;
+        const char* code;
+        const char* file;  // its code file afterwards
+    };
+    const Game games[] = {
+        {"ammo.sms", "00C100:05", "sms/ammo.pat"},
+        {"shield.gg", "0A0123:07", "gg/shield.pat"},
+    };
+    struct Way {
+        const char* what;
+        void (*leave)(const std::string& next);
+    };
+    const Way ways[] = {
+        {"another game opened", [](const std::string& next) { WinOpenFile(next.c_str(), 0); }},
+        {"the power switched off", [](const std::string&) { CmdRun(CmdPowerOff); }},
+        // What the window's close does first.
+        {"the window closed", [](const std::string&) { CheatLeaveGame(); }},
+    };
+    for (const Game& g : games) {
+        for (const Way& w : ways) {
+            SCOPED_TRACE(std::string(g.name) + ", " + w.what);
+            ASSERT_TRUE(WriteFileBytes(Path(g.name), RomBytes(0x8000, 0)));
+            ASSERT_NE(WinOpenFile(Path(g.name).c_str(), 0), 0);
+            ASSERT_NE(CheatAdd(g.code, "kept"), nullptr);
+            w.leave(Path("next.bin"));
+            RomBytes text;
+            EXPECT_TRUE(ReadFileBytes(Path(g.file), &text));
+            EXPECT_EQ(std::string(text.begin(), text.end()), std::string(g.code) + "\tkept\r\n");
+            remove(Path(g.file).c_str());
+            CheatClear();
+        }
+    }
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // The menus and accelerator tables of the resource script: the positions the program
-// reaches by index and the keys of the tables.
+// reaches by index, the keys of the tables and what a held key of them does.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "shell/key_repeat.h"
 
 namespace {
 
@@ -189,6 +192,42 @@ TEST(AcceleratorResource, TablesHoldTheirKeys) {
     EXPECT_EQ(esc, (std::map<std::string, int>{{"VK_ESCAPE", 40047}}));
     EXPECT_EQ(net, (std::map<std::string, int>{
                        {"VK_ESCAPE", 40047}, {"VK_F5", 40051}, {"VK_F6", 40085}, {"VK_F7", 40086}}));
+}
+
+// A held key sends its press again and again, and the table makes each repeat its command:
+// a key that switches something on and off acts once per press, as the player pressed it once;
+// every other key runs at each repeat as it did (the slot keys and the frame step go on
+// stepping).
+TEST(AcceleratorResource, HeldKeysSwitchOnceAndStepOnEveryRepeat) {
+    std::string script = ReadScript();
+    // The program's keys that switch a setting, a recording, the full screen or the pause.
+    const std::set<std::string> switches = {
+        "VK_F4",     "VK_F11",    "VK_F12",        "CONTROL+VK_F12",  "VK_PAUSE",  "VK_DELETE",
+        "VK_BACK",   "VK_ESCAPE", "ALT+VK_RETURN", "SHIFT+VK_ESCAPE", "CONTROL+F", "CONTROL+L",
+        "CONTROL+S", "CONTROL+P", "CONTROL+T",     "CONTROL+V",       "CONTROL+W", "CONTROL+VK_F11",
+        "ALT+9",     "CONTROL+9", "SHIFT+9",       "ALT+0",           "CONTROL+0", "SHIFT+0",
+    };
+    const char* const steppers[] = {"VK_F6", "VK_F7", "VK_INSERT"};
+    const char* const tables[] = {"ResAccelDirectDraw", "ResAccelDirect3d", "ResAccelEscOnly",
+                                  "ResAccelNetplay"};
+    for (const char* table : tables) {
+        auto keys = Accelerators(script, table);
+        ASSERT_FALSE(keys.empty()) << table;
+        for (auto& [key, id] : keys) {
+            // The press, then three repeats, each marked as the main loop marks it.
+            int runs = 0;
+            for (int message = 0; message < 4; message++) {
+                WinKeyRepeat = message > 0;
+                runs += WinShortcutRuns((u32)id);
+            }
+            EXPECT_EQ(runs, switches.count(key) ? 1 : 4) << table << ": " << key << " (" << id << ")";
+        }
+    }
+    WinKeyRepeat = 0;
+    // The Direct3D table holds every one of these keys: none of the cases above is missing.
+    auto d3d = Accelerators(script, "ResAccelDirect3d");
+    for (const std::string& key : switches) EXPECT_EQ(d3d.count(key), 1u) << key;
+    for (const char* key : steppers) EXPECT_EQ(d3d.count(key), 1u) << key;
 }
 
 // The accelerator key name of a menu item's shortcut text ("CTRL+F11" -> "CONTROL+VK_F11"),
