@@ -23,6 +23,7 @@ u8 CdSectorReady;
 std::atomic<u8> CdSubcodePresent{0};
 
 void CdReadAheadAbort() {}
+void CdReadAheadWaitIdle() {}
 void CdPostMessage(const char*) {}
 
 static bool decoderOpen;

@@ -43,8 +43,8 @@ bool VisitCompanion(const char* name, void* user) {
 
 }  // namespace
 
-void CdOpenIsoFile(const char* image) {
-    CdOpenBegin();
+bool CdReadBareImage(const char* image, CdImageRecord& out) {
+    CdImageBegin(out);
     FILE* f = fopen(image, "rb");
     u8 head[20] = {};
     u64 size = 0;
@@ -63,11 +63,11 @@ void CdOpenIsoFile(const char* image) {
         CdSetOpenError(f ? "\xDD\xF2\xEE \xED\xE5 \xEE\xE1\xF0\xE0\xE7 Mega-CD: %.200s"
                          : "\xCE\xE1\xF0\xE0\xE7 \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF: %.200s",
                        image);
-        CdOpenRefused();
-        return;
+        return false;
     }
-    CdOpenRecordPath(image);
-    CdTrack& data = CdTrackList.tracks[0];
+    StrCopy(out.path, sizeof out.path, image);
+    CdTrack* tracks = out.list.tracks;
+    CdTrack& data = tracks[0];
     StrCopy(data.path, sizeof data.path, image);
     data.sectorSize = sectorSize;
     data.fileOffset = 0;
@@ -107,10 +107,9 @@ void CdOpenIsoFile(const char* image) {
         }
         if (!info.opened) {
             CdCannotOpenTrack(found[i].path);
-            CdOpenRefused();
-            return;
+            return false;
         }
-        CdTrack& t = CdTrackList.tracks[n++];
+        CdTrack& t = tracks[n++];
         StrCopy(t.path, sizeof t.path, found[i].path);
         t.sectorSize = 2352;
         t.fileOffset = (u32)info.dataOffset;
@@ -120,7 +119,7 @@ void CdOpenIsoFile(const char* image) {
     }
     if (n == 1) {
         // No companion: a silent track 2, whose file never opens.
-        CdTrack& t = CdTrackList.tracks[n++];
+        CdTrack& t = tracks[n++];
         StrCopy(t.path, sizeof t.path, "nullwav.nullwav");
         t.sectorSize = 2352;
         t.startLba = (u32)(lba > CdMaxLba ? CdMaxLba : lba);
@@ -133,12 +132,11 @@ void CdOpenIsoFile(const char* image) {
             "\xCD\xE5\xF2 \xED\xE8 \xEE\xE4\xED\xEE\xE3\xEE \xF1\xE5\xEA\xF2\xEE\xF0\xE0 ^ "
             "\xEE\xE1\xF0\xE0\xE7\xE5 %.200s",
             image);
-        CdOpenRefused();
-        return;
+        return false;
     }
-    CdTrack& end = CdTrackList.tracks[n];
+    CdTrack& end = tracks[n];
     end.startLba = (u32)lba;
-    CdTrackList.trackCount = n;
-    CdTrackList.totalSectors = (u32)lba;
-    CdTrackList.lastLba = -1;
+    out.list.trackCount = n;
+    out.list.totalSectors = (u32)lba;
+    return true;
 }

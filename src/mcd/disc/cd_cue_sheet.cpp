@@ -55,6 +55,8 @@ void CueBeyondDisc(unsigned line) {
 }
 
 struct CueParser {
+    CdImageRecord* out;
+    CdTrack* tracks;  // out's
     const char* sheet;
     size_t folderLen;
     s32 track = -1;
@@ -76,7 +78,7 @@ struct CueParser {
 };
 
 u64 RestOfFile(const CueParser& p) {
-    u32 size = CdTrackList.tracks[p.track].sectorSize;
+    u32 size = p.tracks[p.track].sectorSize;
     return p.fileLength > p.dataOffset ? (p.fileLength - p.dataOffset) / size : 0;
 }
 
@@ -150,14 +152,14 @@ void CueTellMissing(const CueParser& p) {
         StrFormat(text, sizeof text,
                   "\xCD\xE5\xF2 \xF4\xE0\xE9\xEB\xE0 \xE4\xEE\xF0\xEE\xE6\xEA\xE8 %02u: %s",
                   p.missingTrack[i], p.missingName[i]);
-        CdPostMessage(text);
+        CdImageNote(*p.out, text);
     }
     if (p.missingCount > CueMissingNamed) {
         // "Нет еще файло^ дорожек: %u"
         StrFormat(text, sizeof text,
                   "\xCD\xE5\xF2 \xE5\xF9\xE5 \xF4\xE0\xE9\xEB\xEE^ \xE4\xEE\xF0\xEE\xE6\xE5\xEA: %u",
                   p.missingCount - CueMissingNamed);
-        CdPostMessage(text);
+        CdImageNote(*p.out, text);
     }
 }
 
@@ -171,7 +173,7 @@ bool CueTrack(CueParser& p, const char* rest) {
     }
     p.data = false;
     p.track += 1;
-    CdTrack& t = CdTrackList.tracks[p.track];
+    CdTrack& t = p.tracks[p.track];
     // Before INDEX 01 the sectors of one file belong to the track before; in a file of its
     // own they are the track's own, of its own size.
     bool sameFile = p.tracksInFile++ > 0;
@@ -198,7 +200,7 @@ bool CueTrack(CueParser& p, const char* rest) {
         }
         if (!sameFile) CueNoteMissing(p);
     }
-    p.prevSectorSize = sameFile ? CdTrackList.tracks[p.track - 1].sectorSize : size;
+    p.prevSectorSize = sameFile ? p.tracks[p.track - 1].sectorSize : size;
     // Until its INDEX 01 a track starts where the running position is.
     t.fileOffset = (u32)p.dataOffset;
     t.startLba = (u32)p.runningLba | (p.data ? CdTocDataTrack : 0);
@@ -232,7 +234,7 @@ bool CueIndex(CueParser& p, const char* rest) {
         CueBeyondDisc(p.line);
         return false;
     }
-    CdTrack& tr = CdTrackList.tracks[p.track];
+    CdTrack& tr = p.tracks[p.track];
     tr.fileOffset = (u32)p.dataOffset;
     tr.startLba = (u32)p.runningLba | (p.data ? CdTocDataTrack : 0);
     return true;
@@ -264,18 +266,19 @@ bool CueLine(CueParser& p, const char* line) {
 
 }  // namespace
 
-void CdParseCueFile(const char* sheet) {
-    CdOpenBegin();
+bool CdReadCueSheet(const char* sheet, CdImageRecord& out) {
+    CdImageBegin(out);
     FILE* f = fopen(sheet, "r");
     if (!f) {
         // "CUE-файл не откры^ается: %.200s"
         CdSetOpenError("CUE-\xF4\xE0\xE9\xEB \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF: %.200s",
                        sheet);
-        CdOpenRefused();
-        return;
+        return false;
     }
-    CdOpenRecordPath(sheet);
+    StrCopy(out.path, sizeof out.path, sheet);
     CueParser p;
+    p.out = &out;
+    p.tracks = out.list.tracks;
     p.sheet = sheet;
     p.folderLen = CdFolderLength(sheet);
     char line[CueLineSize];
@@ -294,8 +297,7 @@ void CdParseCueFile(const char* sheet) {
         if (ok)
             CdSetOpenError("\xCD\xE5\xF2 \xE4\xEE\xF0\xEE\xE6\xE5\xEA ^ CUE-\xF4\xE0\xE9\xEB\xE5 %.200s",
                            sheet);
-        CdOpenRefused();
-        return;
+        return false;
     }
     u64 leadOut = p.runningLba + RestOfFile(p);
     if (leadOut > CdMaxLba) leadOut = CdMaxLba;
@@ -306,14 +308,13 @@ void CdParseCueFile(const char* sheet) {
             "\xCD\xE5\xF2 \xED\xE8 \xEE\xE4\xED\xEE\xE3\xEE \xF1\xE5\xEA\xF2\xEE\xF0\xE0 ^ "
             "CUE-\xF4\xE0\xE9\xEB\xE5 %.200s",
             sheet);
-        CdOpenRefused();
-        return;
+        return false;
     }
-    CdTrackList.trackCount = (u32)p.track + 1;
-    CdTrack& end = CdTrackList.tracks[p.track + 1];
+    out.list.trackCount = (u32)p.track + 1;
+    CdTrack& end = out.list.tracks[p.track + 1];
     end.fileOffset = p.fileLength > 0xFFFFFFFFull ? 0xFFFFFFFFu : (u32)p.fileLength;
     end.startLba = (u32)leadOut;
-    CdTrackList.totalSectors = (u32)leadOut;
-    CdTrackList.lastLba = -1;
+    out.list.totalSectors = (u32)leadOut;
     CueTellMissing(p);
+    return true;
 }

@@ -33,9 +33,11 @@ extern CdTrackListRecord CdTrackList;
 // The sectors read carry 96 bytes of sub-channel data (written by the worker).
 extern std::atomic<u8> CdSubcodePresent;
 
-// Why the last open gave no disc, for the shell's message; empty when it worked.
+// Why the last open or read gave no disc, for the shell's message; empty when it worked.
+// The box's copy spells out the letter the screen's font draws at '^'.
 enum { CdOpenErrorSize = 320 };
 extern char CdOpenError[CdOpenErrorSize];
+extern char CdOpenErrorBox[CdOpenErrorSize];
 
 // Openers over RomFilePath, and the same over a given path. Both leave an empty track list
 // (and CdDiscStatus 0x80) when the image cannot be used.
@@ -43,6 +45,27 @@ void CdParseCue();
 void CdOpenIso();
 void CdParseCueFile(const char* path);
 void CdOpenIsoFile(const char* path);
+
+// An image read beside the disc in the drive, which stays as it is until CdUseImage puts the
+// new one in: its track list, its file, and what the player is told once it is in (the
+// missing audio files of a CUE sheet).
+enum { CdImageNotes = 4, CdImageNoteSize = 65 };
+struct CdImageRecord {
+    CdTrackListRecord list;
+    char path[CdTrackPathSize];
+    u32 noteCount;
+    char notes[CdImageNotes][CdImageNoteSize];
+};
+// Reads the CUE sheet (".cue") or the ISO or BIN image at path into image; false, with
+// CdOpenError, when it gives no disc. A read-ahead run under way ends first (the MP3 files
+// are measured with the decoder's record, which is kept).
+bool CdReadImage(const char* path, CdImageRecord* image);
+// The image into the drive: the read-ahead run stopped, the old track file and decoder
+// closed, CdSource := CdSourceTrackList, RomLoadedPath its file, its notes on the screen.
+void CdUseImage(const CdImageRecord& image);
+// LBA 0 of a track list as the insertion reads it for the disc's header (a data track's
+// 2048 user bytes); zeros where no file holds it.
+void CdImageHeader(const CdTrackListRecord& list, u8* sector /* 2048 bytes */);
 // Writes one sector (2352 bytes, or 2448 for a 2448-byte track) into dst.
 void CdTrackListReadSector(s32 lba, u8* dst);
 void CdTrackListReadHeader(s32 lba);

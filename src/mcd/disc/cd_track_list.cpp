@@ -1,6 +1,6 @@
-// The image track list: its record, what its two openers share (the start and the refusal
-// of an open, the message, the measure of WAV, MP3 and plain track files), and the reader
-// that turns an LBA into one sector's bytes from the track's file.
+// The image track list: its record, an image read beside it and put into the drive, what the
+// two readers share (the start of a read, the message, the measure of WAV, MP3 and plain
+// track files), and the reader that turns an LBA into one sector's bytes from the track's file.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +16,7 @@
 u8 CdSource = CdSourceDrive;
 CdTrackListRecord CdTrackList = {0, -1, 0, 1, -1, {}};
 char CdOpenError[CdOpenErrorSize];
+char CdOpenErrorBox[CdOpenErrorSize];
 
 static FILE* CdTrackFile = nullptr;
 
@@ -34,6 +35,39 @@ void CloseTrackFile() {
     CdTrackFile = nullptr;
 }
 
+// The drive's track file and MP3 decoder: the list they were opened for is going.
+void CloseTrackAndDecoder() {
+    CdTrackList.openTrack = -1;
+    CloseTrackFile();
+    if (CdTrackList.mp3Open) {
+        Mp3CloseDecoder();
+        CdTrackList.mp3Open = 0;
+    }
+}
+
+void PutImage(const CdImageRecord& image) {
+    CloseTrackAndDecoder();
+    CdTrackList = image.list;
+    StrCopy(RomLoadedPath, sizeof RomLoadedPath, image.path);
+    for (u32 i = 0; i < image.noteCount && i < CdImageNotes; i++) CdPostMessage(image.notes[i]);
+}
+
+// The last open's image, read, then put into the drive.
+CdImageRecord opened;
+
+void OpenInto(const char* path, bool (*read)(const char*, CdImageRecord&)) {
+    if (read(path, opened)) {
+        PutImage(opened);
+        return;
+    }
+    CloseTrackAndDecoder();
+    memset(CdTrackList.tracks, 0, sizeof CdTrackList.tracks);
+    CdTrackList.trackCount = 0;
+    CdTrackList.totalSectors = 1;
+    CdTrackList.lastLba = -1;
+    CdDiscStatus = CdDiscNone;
+}
+
 }  // namespace
 
 bool CdFileSize64(FILE* f, u64* size) {
@@ -50,34 +84,33 @@ bool CdFileSize64(FILE* f, u64* size) {
 }
 
 void CdSetOpenError(const char* fmt, ...) {
-    va_list args;
+    va_list args, again;
     va_start(args, fmt);
+    va_copy(again, args);
     StrFormatV(CdOpenError, sizeof CdOpenError, fmt, args);
+    // The texts' own letters only: a '^' in a file name stays.
+    char boxFmt[CdOpenErrorSize];
+    StrCopy(boxFmt, sizeof boxFmt, fmt);
+    for (char* c = boxFmt; *c; c++)
+        if (*c == '^') *c = '\xE2';
+    StrFormatV(CdOpenErrorBox, sizeof CdOpenErrorBox, boxFmt, again);
+    va_end(again);
     va_end(args);
 }
 
-void CdOpenRefused() {
-    memset(CdTrackList.tracks, 0, sizeof CdTrackList.tracks);
-    CdTrackList.trackCount = 0;
-    CdTrackList.totalSectors = 1;
-    CdDiscStatus = CdDiscNone;
-    CdTrackList.lastLba = -1;
-}
-
-void CdOpenBegin() {
-    CdTrackList.openTrack = -1;
-    CloseTrackFile();
-    if (CdTrackList.mp3Open) {
-        Mp3CloseDecoder();
-        CdTrackList.mp3Open = 0;
-    }
-    CdTrackList.trackCount = 0;
-    CdTrackList.totalSectors = 1;
-    memset(CdTrackList.tracks, 0, sizeof CdTrackList.tracks);
+void CdImageBegin(CdImageRecord& out) {
+    memset(&out, 0, sizeof out);
+    out.list.openTrack = -1;
+    out.list.totalSectors = 1;
+    out.list.lastLba = -1;
     CdOpenError[0] = 0;
+    CdOpenErrorBox[0] = 0;
 }
 
-void CdOpenRecordPath(const char* path) { StrCopy(RomLoadedPath, sizeof RomLoadedPath, path); }
+void CdImageNote(CdImageRecord& out, const char* text) {
+    if (out.noteCount >= CdImageNotes) return;
+    StrCopy(out.notes[out.noteCount++], CdImageNoteSize, text);
+}
 
 char CdUpper(char c) { return c >= 'a' && c <= 'z' ? (char)(c - 32) : c; }
 
@@ -157,8 +190,43 @@ CdAudioFile CdMp3Info(const char* path) {
     return info;
 }
 
+void CdParseCueFile(const char* path) { OpenInto(path, CdReadCueSheet); }
+void CdOpenIsoFile(const char* path) { OpenInto(path, CdReadBareImage); }
 void CdParseCue() { CdParseCueFile(RomFilePath); }
 void CdOpenIso() { CdOpenIsoFile(RomFilePath); }
+
+bool CdReadImage(const char* path, CdImageRecord* image) {
+    // The worker decodes the running disc's MP3 track by the record the measuring fills.
+    CdReadAheadWaitIdle();
+    const Mp3TrackInfoRecord running = Mp3TrackInfo;
+    bool ok = CdHasExtension(path, ".cue") ? CdReadCueSheet(path, *image) : CdReadBareImage(path, *image);
+    Mp3TrackInfo = running;
+    return ok;
+}
+
+void CdUseImage(const CdImageRecord& image) {
+    CdReadAheadAbort();
+    PutImage(image);
+    CdSource = CdSourceTrackList;
+}
+
+void CdImageHeader(const CdTrackListRecord& list, u8* sector) {
+    memset(sector, 0, 2048);
+    // The track that owns LBA 0, as the reader finds it.
+    s32 k = -1;
+    for (u32 i = 0; i < list.trackCount && i < CdMaxTracks && (list.tracks[i].startLba & 0xFFFFFF) == 0; i++)
+        k = (s32)i;
+    if (k < 0) return;
+    const CdTrack& t = list.tracks[k];
+    if ((t.flags & CdTrackMp3) || !t.path[0]) return;
+    FILE* f = fopen(t.path, "rb");
+    if (!f) return;
+    u64 at = t.fileOffset + (t.sectorSize != 2048 && (t.startLba & CdTocDataTrack) ? 16 : 0);
+    // A file cut short leaves zeros after what it holds.
+    size_t got = Seek64(f, at) ? fread(sector, 1, 2048, f) : 0;
+    fclose(f);
+    memset(sector + got, 0, 2048 - got);
+}
 
 void CdTrackListReadSector(s32 lba, u8* dst) {
     const u32* toc = CdCurrentToc;

@@ -1,5 +1,5 @@
-// What the two openers of the track list share (cd_cue_sheet.cpp, cd_bare_image.cpp): the
-// start and the refusal of an open, its message, and the measure of the track files.
+// What the two readers of disc images share (cd_cue_sheet.cpp, cd_bare_image.cpp): the start
+// of a read, its message and notes, and the measure of the track files.
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -9,12 +9,14 @@
 constexpr u64 CdMaxLba = 0xFFFFFF;
 constexpr u64 CdMissingFileLength = 529200;  // 225 sectors of 2352 bytes
 
-// Closes what the last open left and empties the list and its message.
-void CdOpenBegin();
-// An open that gave no disc: nothing of the half-built list is kept.
-void CdOpenRefused();
-// The image the shell names as loaded.
-void CdOpenRecordPath(const char* path);
+// The readers of the two kinds: the image at path into out, which starts empty; false, with
+// CdOpenError, when it gives no disc. They touch nothing of the disc in the drive.
+bool CdReadCueSheet(const char* sheet, CdImageRecord& out);
+bool CdReadBareImage(const char* image, CdImageRecord& out);
+// Empties the record and the message.
+void CdImageBegin(CdImageRecord& out);
+// A text for the screen once the image is in (the notes beyond the record's room are dropped).
+void CdImageNote(CdImageRecord& out, const char* text);
 void CdSetOpenError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void CdCannotOpenTrack(const char* path);
 
