@@ -14,6 +14,10 @@ struct StateCursor;
 int McdInit(u8 region, u8 waveFormat, int loadAndReset);
 // Power-on reset of the whole machine (the only reset the Mega-CD has).
 void McdReset();
+// Whether the region's BIOS file holds the whole BIOS, asked before the Mega-CD is started
+// with it: when not, the box McdInit would show for it (biosMissing), and false. A region
+// beyond 2 loads no BIOS.
+bool McdBiosReady(u8 region);
 void McdSetTimerRate();
 void McdBuildCycleTable();
 // Frees the Mega-CD's own buffers (PRG-RAM, both Word RAM layouts, PCM wave RAM); the

@@ -64,6 +64,18 @@ bool allocate(u8*& p, u32 size) {
     return p != nullptr;
 }
 
+// How much of the BIOS the region's file holds (up to its whole size); false when the file
+// cannot be opened.
+bool bios_file_bytes(const Region& region, size_t* got) {
+    *got = 0;
+    FILE* f = region.biosPath[0] ? fopen(region.biosPath, "rb") : nullptr;
+    if (!f) return false;
+    u8 chunk[4096];
+    for (size_t n; *got < McdBiosSize && (n = fread(chunk, 1, sizeof chunk, f)) > 0;) *got += n;
+    fclose(f);
+    return true;
+}
+
 // A file shorter than the BIOS (an empty one, a cut download) would start the console on
 // zeros: it counts as missing, and nothing of it or of an earlier BIOS stays.
 void load_bios(const Region& region) {
@@ -122,6 +134,15 @@ void install_vdp_links() {
 }
 
 }  // namespace
+
+bool McdBiosReady(u8 region) {
+    if (region >= 3) return true;
+    size_t got;
+    const bool opened = bios_file_bytes(kRegions[region], &got);
+    if (got >= McdBiosSize) return true;
+    bios_box(kRegions[region], opened);
+    return false;
+}
 
 void McdSetTimerRate() {
     double x = CurrentCountry == CountryEurope ? 2.100782450076805 : 2.0824692780337943;
