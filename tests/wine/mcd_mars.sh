@@ -11,7 +11,8 @@ prog="$dir/prog"
 make_program_folder "$prog" \
   'SCDUSABIOS=mars_bios.bin\r\nCurrentCountry=0\r\nCountryAutoDetect=0\r\n32XM68KBIOS=\r\n32XMSH2BIOS=\r\n32XSSH2BIOS=\r\n'
 cp "$bios" "$prog/mars_bios.bin"
-printf 'SEGADISCSYSTEM  ' > "$prog/disc.iso"
+# One whole 2048-byte sector with the disc's mark: an image the reader takes.
+{ printf 'SEGADISCSYSTEM  '; head -c 2032 /dev/zero; } > "$prog/disc.iso"
 
 step=start
 start_program "$prog" disc.iso

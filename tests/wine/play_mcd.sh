@@ -43,7 +43,8 @@ tray_shown() { # shot
 prog="$dir/prog"
 make_program_folder "$prog" 'SCDUSABIOS=stub_bios.bin\r\nCurrentCountry=0\r\nCountryAutoDetect=0\r\n'
 cp "$bios" "$prog/stub_bios.bin"
-printf 'SEGADISCSYSTEM  ' > "$prog/disc.iso"
+# One whole 2048-byte sector with the disc's mark: an image the reader takes.
+{ printf 'SEGADISCSYSTEM  '; head -c 2032 /dev/zero; } > "$prog/disc.iso"
 
 step=bios
 start_program "$prog" disc.iso

@@ -11,7 +11,8 @@ i686-w64-mingw32-g++ -O2 -static -o "$dir/probe.exe" "$here/ram_cart_probe.cpp" 
 prog="$dir/prog"
 make_program_folder "$prog" 'SCDUSABIOS=stub_bios.bin\r\nCurrentCountry=0\r\nCountryAutoDetect=0\r\n'
 cp "$bios" "$prog/stub_bios.bin"
-printf 'SEGADISCSYSTEM  ' > "$prog/disc.iso"
+# One whole 2048-byte sector with the disc's mark: an image the reader takes.
+{ printf 'SEGADISCSYSTEM  '; head -c 2032 /dev/zero; } > "$prog/disc.iso"
 python3 - "$prog/combo.brm" <<'PY' || fail "no combined file"
 import sys
 b = bytearray((i * 7 + i // 8192) & 255 for i in range(16384))
