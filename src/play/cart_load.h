@@ -37,6 +37,8 @@ enum RomLoadErrorCode : u8 {
     RomLoadErrorUnknownKind,  // no extension or member of a known kind
     RomLoadErrorZipDamaged,   // the archive is cut short or its directory damaged
     RomLoadErrorMissing,      // there is no such file (moved, renamed or deleted)
+    RomLoadErrorNoDisc,       // the disc image gives no disc (CdOpenError says why)
+    RomLoadErrorNoBios,       // the Mega-CD's BIOS file is missing or short (its own box said so)
 };
 extern u8 RomLoadError;
 // The largest files the loaders take: a Mega Drive family file, a Master System family image

@@ -19,15 +19,21 @@ static void UnknownGameName() {
     RomSanitizeGameName();
 }
 
+bool PlayDiscHeaderRegion(const u8* h, u8* region) {
+    u8 kind = h[0x105];
+    if (memcmp(h + 0x100, "SEGA", 4) || (kind != 'M' && kind != 'G' && kind != '3')) return false;
+    *region = h[0x20B] == 0xA1 ? CountryJapan : h[0x20B] == 0x64 ? CountryEurope : CountryUsa;
+    return true;
+}
+
 // The new disc's header sector (user bytes first).
 static void HeaderStep(const u8* h, int messengerKind) {
-    u8 kind = h[0x105];
-    if (memcmp(h + 0x100, "SEGA", 4) || (kind != 'M' && kind != 'G' && kind != '3')) {
+    u8 region;
+    if (!PlayDiscHeaderRegion(h, &region)) {
         SysHost.updateTitle();
         SysHost.sendMessengerStatus(messengerKind);
         return;
     }
-    u8 region = h[0x20B] == 0xA1 ? CountryJapan : h[0x20B] == 0x64 ? CountryEurope : CountryUsa;
     memcpy(RomGameName, h + 0x150, sizeof RomGameName);
     RomSanitizeGameName();
     if (CountryAutoDetect && region != CurrentCountry) {

@@ -15,6 +15,7 @@
 #include "play/cart_load.h"
 #include "play/config.h"
 #include "play/machine.h"
+#include "play/play_links.h"
 #include "video/video.h"
 
 static const char LoadErrorText[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE8!";
@@ -149,10 +150,7 @@ void OpenRefuseUnknown(const char* path) {
     OsdMessage("%s", LoadErrorText);
 }
 
-bool OpenJoinsHistory(u8 opened) {
-    if (opened == OpenKindDrive) return false;
-    return opened && !(opened == OpenKindDisc && CdOpenError[0]);
-}
+bool OpenJoinsHistory(u8 opened) { return opened && opened != OpenKindDrive; }
 
 int OpenRefusalBox(u8 error, u8 kind, const char* path, const char** text, const char** caption) {
     // The whole path: a history entry may differ from another only in its folder.
@@ -165,6 +163,11 @@ int OpenRefusalBox(u8 error, u8 kind, const char* path, const char** text, const
             *text = missing;
             *caption = LoadErrorText;
             return 1;
+        case RomLoadErrorNoDisc:
+            *text = CdOpenErrorBox;
+            *caption = LoadErrorText;
+            return 1;
+        case RomLoadErrorNoBios: return 0;  // the Mega-CD's own box has told
         default: {
             // A file of no known kind is told as the Mega Drive family's loader tells it.
             bool sms = kind == OpenKindMasterSystem || kind == OpenKindGameGear;
@@ -184,14 +187,61 @@ static u8 Refuse() {
 const char OpenTextStartSegaCd[] = "\xC7\xE0\xEF\xF3\xF1\xEA SEGACD";
 const char OpenTextStartMegaCd[] = "\xC7\xE0\xEF\xF3\xF1\xEA MEGACD";
 
-bool OpenPowerCycleMegaCd() {
+// The region the Mega-CD starts a disc in: the one its header asks for when the region is
+// found from the disc, else the chosen one. Started there at once, the machine loads the BIOS
+// that runs the disc, and no other.
+static u8 DiscRegion(const CdTrackListRecord& list) {
+    u8 region = CurrentCountry;
+    if (!CountryAutoDetect) return region;
+    u8 sector[2048];
+    CdImageHeader(list, sector);
+    PlayDiscHeaderRegion(sector, &region);
+    return region;
+}
+
+// A BIOS file that would not start the machine is found while the running game still runs.
+static bool BiosReady(u8 region) {
+    if (McdBiosReady(region)) return true;
+    RomLoadError = RomLoadErrorNoBios;
+    return false;
+}
+
+static bool PowerCycle(u8 region) {
     SysPowerOff();
-    if (!SysSelectMachine(MachineMegaCd, CurrentCountry, CurrentWaveFormat, 1)) {
+    if (!SysSelectMachine(MachineMegaCd, region, CurrentWaveFormat, 1)) {
         RomLoadError = RomLoadErrorNoMachine;
         return false;
     }
+    SysHost.checkRegionMenu();
     CmdMessage(CurrentCountry == CountryUsa ? OpenTextStartSegaCd : OpenTextStartMegaCd);
     return true;
+}
+
+bool OpenPowerCycleMegaCd() {
+    u8 region = CdSource == CdSourceTrackList ? DiscRegion(CdTrackList) : CurrentCountry;
+    return BiosReady(region) && PowerCycle(region);
+}
+
+// The disc image being opened, read beside the running game, and where it goes: into the
+// open tray of the running Mega-CD, or the Mega-CD started in its region.
+static CdImageRecord NewDisc;
+static bool NewDiscToTray;
+static u8 NewDiscRegion;
+
+static bool CheckDisc(const char* path) {
+    if (!CdReadImage(path, &NewDisc)) {
+        RomLoadError = RomLoadErrorNoDisc;
+        return false;
+    }
+    NewDiscToTray = SysMachine == MachineMegaCd && (CdDiscStatus & CdDiscTrayOpen);
+    if (NewDiscToTray) return true;
+    NewDiscRegion = DiscRegion(NewDisc.list);
+    return BiosReady(NewDiscRegion);
+}
+
+// Everything that can be known of the file before the running game makes way.
+static bool CheckForStart(const char* path, u8 kind) {
+    return OpenCheckFile(path, kind) && (kind != OpenKindDisc || CheckDisc(path));
 }
 
 // RomFilePath, checked, as the kind (1..4).
@@ -225,18 +275,10 @@ static u8 StartChecked(u8 kind) {
                                                     : "\xC7\xE0\xEF\xF3\xF1\xEA MASTER SYSTEM");
             return kind;
         case OpenKindDisc:
-            CdCloseImage();
-            if (RomHasExtension(RomFilePath, ".cue"))
-                CdParseCue();
-            else
-                CdOpenIso();
-            CdSource = CdSourceTrackList;
+            CdUseImage(NewDisc);
             // A running Mega-CD with its tray open takes the new disc without a reset.
-            if (SysMachine == MachineMegaCd && (CdDiscStatus & CdDiscTrayOpen)) return kind;
-            if (!OpenPowerCycleMegaCd()) return 0;
-            // An image that did not open leaves an empty drive; the message says why.
-            if (CdOpenError[0]) OsdMessage("%s", CdOpenError);
-            return kind;
+            if (NewDiscToTray) return kind;
+            return PowerCycle(NewDiscRegion) ? kind : 0;
         default: return 0;
     }
 }
@@ -245,7 +287,7 @@ u8 OpenStartGame(u8 kind) {
     RomLoadError = RomLoadErrorNone;
     if (kind < OpenKindMegaDrive || kind > OpenKindDisc) return 0;
     // A bad file is found before the running game is touched: that game goes on.
-    if (!OpenCheckFile(RomFilePath, kind)) {
+    if (!CheckForStart(RomFilePath, kind)) {
         OsdMessage("%s", LoadErrorText);
         return 0;
     }
@@ -265,13 +307,18 @@ void OpenNoDriveBox(const char** text, const char** caption) {
 }
 
 // The disc in the chosen drive. Without a drive the Mega-CD still starts, with an empty
-// drive: its BIOS alone (its backup-RAM screen, a cartridge it boots) is reached so.
+// drive: its BIOS alone (its backup-RAM screen, a cartridge it boots) is reached so. It starts
+// in the chosen region: a drive's disc is read once the machine runs.
 static u8 OpenDrive() {
+    if (!BiosReady(CurrentCountry)) {
+        OsdMessage("%s", LoadErrorText);
+        return 0;
+    }
     CheatLeaveGame();
     CdSource = CdSourceDrive;
     SysPowerOff();
     CdCloseImage();
-    return OpenPowerCycleMegaCd() ? OpenKindDrive : 0;
+    return PowerCycle(CurrentCountry) ? OpenKindDrive : 0;
 }
 
 u8 OpenDecidedKind;
@@ -291,7 +338,7 @@ u8 OpenGame(const char* path, u8 kind) {
         }
     }
     if (kind > OpenKindDisc) return 0;
-    if (!OpenCheckFile(file, kind)) {
+    if (!CheckForStart(file, kind)) {
         OsdMessage("%s", LoadErrorText);
         return 0;
     }

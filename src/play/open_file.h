@@ -2,7 +2,8 @@
 // first bytes of a ".bin", and the one order in which every way of opening starts it (the
 // open dialogs, the file history, the command line, a dropped file, the disc in the drive):
 //   OpenGame(path, kind):
-//     the file is checked first: refused, nothing of the running game changes;
+//     the file is checked first (a disc image read beside the running disc, and the BIOS the
+//     Mega-CD would start it with): refused, nothing of the running game changes;
 //     CheatLeaveGame()        -- the running game's codes, under its own name
 //     RomFilePath := path; the kind's machine starts   -- the power-off writes the battery RAM
 //     cartridges: the region marks, CheatLoadPatFile()   -- the new game's own codes
@@ -27,13 +28,14 @@ u8 OpenDecideKind(const char* path);
 
 // Whether the file at path can start as the kind (1..4) before anything is touched: it is
 // there and opens, a ZIP holds a member of the family, the size is one the loader takes.
-// Sets RomLoadError when it cannot. A disc image's contents are checked by its reader.
+// Sets RomLoadError when it cannot. A disc image's contents are checked by its reader, and
+// the BIOS by the Mega-CD, when OpenGame or OpenStartGame goes on.
 bool OpenCheckFile(const char* path, u8 kind);
 
 // Starts RomFilePath as the given kind (1..4): power off, select the family's machine,
 // load, reset and announce. Returns the kind, or 0 when nothing could be started: then
 // "ОШИБКА Загрузки!" is shown and RomLoadError says why. A file refused by OpenCheckFile
-// leaves the running game as it was; one that fails later leaves no machine running (the
+// (or a disc image its reader, or the BIOS, refuses) leaves the running game as it was; one that fails later leaves no machine running (the
 // noise screen runs).
 u8 OpenStartGame(u8 kind);
 
@@ -53,15 +55,19 @@ extern u8 OpenDecidedKind;
 void OpenRefuseUnknown(const char* path);
 
 // Whether what OpenGame gave joins the file history: a game that started, a disc image that
-// opened. A refused file does not, nor the disc in a drive.
+// went into the drive. A refused file does not, nor the disc in a drive.
 bool OpenJoinsHistory(u8 opened);
 
 // The box a refusal of the kind shows (texts in Windows-1251), or 0 for none: the loader's
-// boxes, a missing file (its path named). The texts stay valid until the next call.
+// boxes, a missing file (its path named), a disc image that gives no disc (the reader's
+// words); a missing BIOS has had the Mega-CD's own box. The texts stay valid until the next
+// call.
 int OpenRefusalBox(u8 error, u8 kind, const char* path, const char** text, const char** caption);
 
-// The Mega-CD powered off and on again with its disc source as set, then "Запуск SEGACD"
-// (USA) or "Запуск MEGACD"; false, with RomLoadError, when it could not start.
+// The Mega-CD powered off and on again with its disc source as set, in the region its disc
+// asks for, then "Запуск SEGACD" (USA) or "Запуск MEGACD"; false, with RomLoadError, when it
+// could not start. A BIOS file that would not start it leaves what runs as it was (its box
+// says why).
 extern const char OpenTextStartSegaCd[];
 extern const char OpenTextStartMegaCd[];
 bool OpenPowerCycleMegaCd();

@@ -9,3 +9,6 @@ void PlayBindLinks();
 
 // The program's part in a disc insertion (disc_insert.cpp).
 extern const CdHostLinks PlayCdHost;
+// The region a disc's header sector (user bytes first) asks for; false when the header names
+// no Mega-CD game. The opening reads it too: the BIOS of that region is the one that starts.
+bool PlayDiscHeaderRegion(const u8* sector, u8* region);

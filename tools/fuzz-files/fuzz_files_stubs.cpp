@@ -1,12 +1,16 @@
 // The machine state the file readers reach, as plain variables of the machines' sizes (an
 // array takes its type from its header), and the screen messages, the title and the machine
-// switch of a cartridge load as nothing.
+// switch of a cartridge load as nothing; no disc image reads and no Mega-CD BIOS is there.
+#include <cstring>
+
 #include "common/types.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/disc/cd_scsi.h"
+#include "mcd/mcd.h"
 #include "md/md.h"
 #include "play/cart_load.h"
 #include "play/machine.h"
+#include "play/play_links.h"
 #include "sms/sms.h"
 
 u8* MdRomImage;
@@ -42,7 +46,12 @@ void WinRebuildHistoryMenu() {}
 void SysHardReset() {}
 u8 CdSource, CdDiscStatus;
 decltype(CdOpenError) CdOpenError;
+decltype(CdOpenErrorBox) CdOpenErrorBox;
+CdTrackListRecord CdTrackList;
 void CdCloseImage() {}
-void CdParseCue() {}
-void CdOpenIso() {}
+bool CdReadImage(const char*, CdImageRecord*) { return false; }
+void CdUseImage(const CdImageRecord&) {}
+void CdImageHeader(const CdTrackListRecord&, u8* sector) { memset(sector, 0, 2048); }
+bool PlayDiscHeaderRegion(const u8*, u8*) { return false; }
+bool McdBiosReady(u8) { return false; }
 u8 CdDriveHostAdapter = CdDriveNone;

@@ -2,11 +2,15 @@
 // under its own name, a refused file changes nothing, and the new game's files are read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "common/strfmt.h"
+#include "common/told_messages.h"
+#include "mcd/bios_file.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/disc/cd_scsi.h"
+#include "mcd/mcd.h"
 #include "media/cheat.h"
 #include "media/media_settings.h"
 #include "play/cart/cart_fixture.h"
@@ -18,9 +22,11 @@ namespace {
 const char kCodeA[] = "FF8000:1234\ta code\r\n";
 
 struct OpenGameFixture : CartFixture {
+    McdBiosFile bios;
     std::string a;  // game A: the battery-RAM counter, with a code of its own
     void SetUp() override {
         CartFixture::SetUp();
+        bios.Choose();
         std::string folder = dir + "/";
         StrCopy(PatchFiles, sizeof PatchFiles, folder.c_str());
         StrCopy(SMSPatchFiles, sizeof SMSPatchFiles, folder.c_str());
@@ -150,6 +156,195 @@ TEST_F(OpenGameFixture, RefusedFileChangesNothingOfTheRunningGame) {
     // The codes still follow A: written under its name when it makes way.
     CheatLeaveGame();
     EXPECT_EQ(Text("a.pat"), kCodeA);
+}
+
+// The Mega-CD's box for its BIOS, as the program would show it: caption, then text.
+std::string biosBox;
+void RecordBiosBox(const char* text, const char* caption) { biosBox = std::string(caption) + "|" + text; }
+
+// A disc that cannot start is found before anything of the running game changes, whether a
+// cartridge runs or the Mega-CD with its own disc: the game goes on with its codes, battery
+// RAM and backup RAM, the disc that runs stays in the drive, and a box says why.
+TEST_F(OpenGameFixture, RefusedDiscChangesNothingOfTheRunningGame) {
+    RomBytes iso(40 * 2048, 0);
+    memcpy(&iso[0], "SEGADISCSYSTEM  ", 16);
+    ASSERT_TRUE(WriteFileBytes(Path("game.iso"), iso));
+    ASSERT_TRUE(WriteFileBytes(Path("other.iso"), iso));
+    ASSERT_TRUE(WriteFileBytes(Path("noise.iso"), RomBytes(4096, 0x5A)));
+    ASSERT_TRUE(WriteFileBytes(Path("short.bin"), RomBytes(McdBiosSize - 1, 0x60)));
+    const std::string noTrack = "REM a sheet without a track\r\n";
+    const std::string noData = "FILE gone.bin BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n";
+    ASSERT_TRUE(WriteFileBytes(Path("notrack.cue"), RomBytes(noTrack.begin(), noTrack.end())));
+    ASSERT_TRUE(WriteFileBytes(Path("nodata.cue"), RomBytes(noData.begin(), noData.end())));
+    McdHost.biosMissing = RecordBiosBox;
+    // "ОШИБКА Загрузки!", "BIOS не найден"; "Установите BIOS для США", " в Опции=>Настройки=>Sega CD"
+    const std::string loadError = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE8!|";
+    const std::string noBios = "BIOS \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED|";
+    const std::string install = "\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xE5 BIOS \xE4\xEB\xFF \xD1\xD8\xC0";
+    const std::string where = " \xE2 \xCE\xEF\xF6\xE8\xE8=>\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8=>Sega CD";
+    struct Case {
+        const char* what;
+        std::string path;  // empty: the disc in the drive
+        u8 kind;
+        std::string biosFile;  // empty: the fixture's
+        u8 error;
+        std::string box;  // caption|text
+    };
+    const Case cases[] = {
+        // "Нет дорожек в CUE-файле "
+        {"a sheet naming no track", Path("notrack.cue"), 0, "", RomLoadErrorNoDisc,
+         loadError + "\xCD\xE5\xF2 \xE4\xEE\xF0\xEE\xE6\xE5\xEA \xE2 CUE-\xF4\xE0\xE9\xEB\xE5 " +
+             Path("notrack.cue")},
+        // "Это не образ Mega-CD: "
+        {"random bytes named .iso", Path("noise.iso"), OpenKindDisc, "", RomLoadErrorNoDisc,
+         loadError + "\xDD\xF2\xEE \xED\xE5 \xEE\xE1\xF0\xE0\xE7 Mega-CD: " + Path("noise.iso")},
+        // "gone.bin: файл дорожки не открывается ("
+        {"a data file missing", Path("nodata.cue"), 0, "", RomLoadErrorNoDisc,
+         loadError +
+             "gone.bin: \xF4\xE0\xE9\xEB \xE4\xEE\xF0\xEE\xE6\xEA\xE8 \xED\xE5 "
+             "\xEE\xF2\xEA\xF0\xFB\xE2\xE0\xE5\xF2\xF1\xFF (" +
+             Path("gone.bin") + ")"},
+        {"no BIOS file", Path("other.iso"), 0, Path("gone.bin"), RomLoadErrorNoBios,
+         noBios + install + where},
+        // " (131072 байт)"
+        {"a BIOS file too short", Path("other.iso"), OpenKindDisc, Path("short.bin"), RomLoadErrorNoBios,
+         noBios + install + " (131072 \xE1\xE0\xE9\xF2)" + where},
+        {"the drive without a BIOS file", "", OpenKindDrive, Path("gone.bin"), RomLoadErrorNoBios,
+         noBios + install + where},
+    };
+    for (u8 running : {MachineMegaDrive, MachineMegaCd}) {
+        SCOPED_TRACE(running == MachineMegaCd ? "over the Mega-CD" : "over a cartridge");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::string file = a;
+            if (running == MachineMegaDrive) {
+                StartA();
+            } else {
+                file = Path("game.iso");
+                ASSERT_EQ(OpenGame(file.c_str(), 0), OpenKindDisc);
+                for (int f = 0; f < 10; f++) SysRunFrame();
+                u8 sector[CdSectorBytes];
+                CdTrackListReadSector(16, sector);  // the disc's track file is open
+                ASSERT_EQ(CdTrackList.openTrack, 0);
+            }
+            const u32* toc = CdCurrentToc;
+            const u8* image = MdRomImage;
+            MdRomImage[0x300] = 0x5A;
+            const std::string name(RomGameName, sizeof RomGameName);
+            const std::string saved = SramFileName;
+            ASSERT_FALSE(saved.empty());
+            remove(saved.c_str());
+            StrCopy(SCDUSABIOS, sizeof SCDUSABIOS, (c.biosFile.empty() ? bios.path : c.biosFile).c_str());
+            biosBox.clear();
+
+            EXPECT_EQ(OpenGame(c.path.empty() ? nullptr : c.path.c_str(), c.kind), 0);
+            EXPECT_EQ(RomLoadError, c.error);
+            const char *text = nullptr, *caption = nullptr;
+            if (OpenRefusalBox(RomLoadError, OpenDecidedKind, c.path.c_str(), &text, &caption))
+                biosBox += std::string(caption) + "|" + text;
+            EXPECT_EQ(biosBox, c.box);
+            // Nothing stopped: no battery or backup RAM written, no codes moved, the same name.
+            EXPECT_EQ(SysMachine, running);
+            EXPECT_STREQ(RomFilePath, file.c_str());
+            EXPECT_EQ(MdRomImage, image);
+            EXPECT_EQ(MdRomImage[0x300], 0x5A);
+            EXPECT_EQ(std::string(RomGameName, sizeof RomGameName), name);
+            EXPECT_FALSE(FileExists(saved));
+            if (running == MachineMegaDrive) {
+                EXPECT_EQ(CheatCount(), 1);
+                EXPECT_EQ(Text("a.pat"), "<none>");
+            } else {
+                // The disc that runs stays in the drive, its track file open.
+                EXPECT_EQ(CdSource, CdSourceTrackList);
+                EXPECT_STREQ(CdTrackList.tracks[0].path, file.c_str());
+                EXPECT_EQ(CdTrackList.openTrack, 0);
+                EXPECT_EQ(CdCurrentToc, toc);
+                EXPECT_EQ(CdDiscStatus, 0);
+            }
+            StrCopy(SCDUSABIOS, sizeof SCDUSABIOS, bios.path.c_str());
+            SysPowerOff();
+            CheatClear();
+        }
+    }
+}
+
+// With the region found from the disc, the BIOS checked is the one the disc starts on: its
+// region's, whatever the chosen region's file.
+TEST_F(OpenGameFixture, DiscStartsOnTheBiosOfItsRegion) {
+    RomBytes iso(40 * 2048, 0);
+    memcpy(&iso[0], "SEGADISCSYSTEM  ", 16);
+    memcpy(&iso[0x100], "SEGA MEGA DRIVE ", 16);
+    iso[0x20B] = 0x64;  // Europe
+    ASSERT_TRUE(WriteFileBytes(Path("euro.iso"), iso));
+    McdHost.biosMissing = RecordBiosBox;
+    // "Установите BIOS для Европы в Опции=>Настройки=>Sega CD"
+    const std::string europe =
+        "BIOS \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED|\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xE5 BIOS \xE4\xEB\xFF "
+        "\xC5\xE2\xF0\xEE\xEF\xFB \xE2 \xCE\xEF\xF6\xE8\xE8=>\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8=>Sega CD";
+    struct Case {
+        char* missing;  // the region's file that is not there
+        u8 opened;
+        u8 machine, country;
+        std::string box;
+    };
+    const Case cases[] = {
+        {SCDUSABIOS, OpenKindDisc, MachineMegaCd, CountryEurope, ""},
+        {SCDEURBIOS, 0, MachineMegaDrive, CountryUsa, europe},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box.empty() ? "the chosen region's BIOS missing" : "the disc's region's BIOS missing");
+        StartA();
+        CountryAutoDetect = 1;
+        bios.Choose();
+        StrCopy(c.missing, sizeof SCDUSABIOS, Path("gone.bin").c_str());
+        biosBox.clear();
+        EXPECT_EQ(OpenGame(Path("euro.iso").c_str(), 0), c.opened);
+        EXPECT_EQ(SysMachine, c.machine);
+        EXPECT_EQ(CurrentCountry, c.country);
+        EXPECT_EQ(biosBox, c.box);
+        SysPowerOff();
+        CheatClear();
+        CountryAutoDetect = 0;
+        CurrentCountry = CountryUsa;
+    }
+}
+
+// A reset of the Mega-CD starts it again: with its BIOS gone meanwhile, the disc goes on.
+TEST_F(OpenGameFixture, MegaCdResetWithoutItsBiosGoesOn) {
+    RomBytes iso(40 * 2048, 0);
+    memcpy(&iso[0], "SEGADISCSYSTEM  ", 16);
+    ASSERT_TRUE(WriteFileBytes(Path("game.iso"), iso));
+    ASSERT_EQ(OpenGame(Path("game.iso").c_str(), 0), OpenKindDisc);
+    const u32* toc = CdCurrentToc;
+    McdHost.biosMissing = RecordBiosBox;
+    biosBox.clear();
+    StrCopy(SCDUSABIOS, sizeof SCDUSABIOS, Path("gone.bin").c_str());
+    EXPECT_FALSE(OpenPowerCycleMegaCd());
+    EXPECT_EQ(RomLoadError, RomLoadErrorNoBios);
+    EXPECT_EQ(SysMachine, MachineMegaCd);
+    EXPECT_EQ(CdCurrentToc, toc);
+    EXPECT_NE(biosBox, "");
+}
+
+// A sheet whose only missing file is an audio track's still opens, the track silent, and the
+// player is told which file is missing.
+TEST_F(OpenGameFixture, DiscMissingOnlyAnAudioFileOpensAndSaysSo) {
+    RomBytes iso(40 * 2048, 0);
+    memcpy(&iso[0], "SEGADISCSYSTEM  ", 16);
+    ASSERT_TRUE(WriteFileBytes(Path("game.iso"), iso));
+    const std::string sheet =
+        "FILE game.iso BINARY\r\n  TRACK 01 MODE1/2048\r\n    INDEX 01 00:00:00\r\n"
+        "FILE gone.wav WAVE\r\n  TRACK 02 AUDIO\r\n    INDEX 01 00:00:00\r\n";
+    ASSERT_TRUE(WriteFileBytes(Path("game.cue"), RomBytes(sheet.begin(), sheet.end())));
+    StartA();
+    ToldMessages told;
+    EXPECT_EQ(OpenGame(Path("game.cue").c_str(), 0), OpenKindDisc);
+    EXPECT_EQ(SysMachine, MachineMegaCd);
+    EXPECT_EQ(CdTrackList.trackCount, 2u);
+    CdShowMessages();  // as the next frame does
+    // "Нет файла дорожки 02: gone.wav"
+    const std::string missing = "\xCD\xE5\xF2 \xF4\xE0\xE9\xEB\xE0 \xE4\xEE\xF0\xEE\xE6\xEA\xE8 02: gone.wav";
+    EXPECT_EQ(std::count(told.texts().begin(), told.texts().end(), missing), 1);
 }
 
 // The box of a missing file names it whole (a history entry may differ only in its folder).

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "mcd/bios_file.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/mcd.h"
 #include "md/md.h"
@@ -81,7 +82,13 @@ TEST(CmdLine, OverlongNameOpensNothing) {
     EXPECT_EQ(r.kind, 3);
 }
 
-struct OpenFixture : CartFixture {};
+struct OpenFixture : CartFixture {
+    McdBiosFile bios;
+    void SetUp() override {
+        CartFixture::SetUp();
+        bios.Choose();
+    }
+};
 
 TEST_F(OpenFixture, KindFromExtensionZipAndBinHeader) {
     RomBytes seg0(64, 0), seg16(64, 0), seg256(512, 0);
@@ -152,9 +159,10 @@ TEST_F(OpenFixture, StartRunsTheGameOrLeavesNoMachine) {
     EXPECT_EQ(SysMachine, MachineMasterSystem);
     EXPECT_EQ(RomSize, 0x8000u);
     EXPECT_EQ(SmsModel, 0);
-    // A disc starts the Mega-CD (its disc side comes later).
-    EXPECT_EQ(OpenStartGame(OpenKindDisc), OpenKindDisc);
-    EXPECT_EQ(SysMachine, MachineMegaCd);
+    // A file that is no disc image does not start the Mega-CD: the game goes on.
+    EXPECT_EQ(OpenStartGame(OpenKindDisc), 0);
+    EXPECT_EQ(RomLoadError, RomLoadErrorNoDisc);
+    EXPECT_EQ(SysMachine, MachineMasterSystem);
     SysPowerOff();
     EXPECT_EQ(OpenStartGame(9), 0);
 }
@@ -357,7 +365,8 @@ TEST_F(OpenFixture, DiscImagesGoIntoTheDrive) {
     EXPECT_EQ(CdCurrentToc, toc);
     EXPECT_EQ(CdDiscStatus, 0x40);
 
-    // A sheet whose track file is missing: the Mega-CD starts with an empty drive and says why.
+    // A sheet whose data track's file is missing is refused and says why: the disc that is
+    // in stays.
     {
         FILE* f = fopen(Path("broken.cue").c_str(), "w");
         fputs("FILE gone.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n", f);
@@ -365,11 +374,13 @@ TEST_F(OpenFixture, DiscImagesGoIntoTheDrive) {
     }
     snprintf(RomFilePath, sizeof RomFilePath, "%s", Path("broken.cue").c_str());
     CdDiscStatus = 0;
-    EXPECT_EQ(OpenStartGame(OpenKindDisc), OpenKindDisc);
+    EXPECT_EQ(OpenStartGame(OpenKindDisc), 0);
+    EXPECT_EQ(RomLoadError, RomLoadErrorNoDisc);
     EXPECT_EQ(SysMachine, MachineMegaCd);
     EXPECT_NE(std::string(CdOpenError).find("gone.bin"), std::string::npos);
-    EXPECT_EQ(CdCurrentToc, nullptr);
-    EXPECT_EQ(CdDiscStatus, 0x80);
+    EXPECT_EQ(CdTrackList.trackCount, 1u);
+    EXPECT_EQ(CdCurrentToc, toc);
+    EXPECT_EQ(CdDiscStatus, 0);
     SysPowerOff();
     CdCloseImage();
 }

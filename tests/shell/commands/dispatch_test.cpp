@@ -9,6 +9,7 @@
 #include "common/strfmt.h"
 #include "common/told_messages.h"
 #include "common/zip/zip_internal.h"
+#include "mcd/bios_file.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/disc/cd_scsi.h"
 #include "mcd/mcd.h"
@@ -287,6 +288,7 @@ TEST_F(CommandFixture, RegionCommandRenamesTheConsoleInTheTitle) {
     SysHost.updateTitle = GiveTitle;
     int window = 0;
     WinMainWindow = &window;
+    McdBiosFile bios;
     for (const Case& c : cases) {
         CurrentCountry = c.from;
         if (c.machine == MachineMegaCd)
@@ -319,6 +321,7 @@ TEST_F(CommandFixture, MegaCdStartIsAnnouncedOnlyWhenItStarts) {
                                   "\xD1\xEE\xF5\xF0. MegaCD Built-In RAM"};
     const char* const loaded[2] = {"\xC7\xE0\xE3\xF0. SegaCD Built-In RAM",
                                    "\xC7\xE0\xE3\xF0. MegaCD Built-In RAM"};
+    McdBiosFile bios;
     for (u8 country : {0, 1}) {
         SCOPED_TRACE((int)country);
         CurrentCountry = country;
