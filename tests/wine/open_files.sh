@@ -6,10 +6,14 @@
 # own file when another game or a disc opens, leaving the other game's file as it was.
 # First run: the command line (game A), the four open dialogs answered by typing a path
 # (Ctrl+G game B, Ctrl+M and Ctrl+A the Master System program, Ctrl+C a disc image), then
-# files dropped on the window (game A, then the disc). Second run: the file history, whose
-# first entry's file is gone (Ctrl+Alt+L: a box names it), then its other entries (game B,
-# the disc), and the disc from the drive with no drive chosen (Ctrl+B: a box says where to
-# choose one, and the Mega-CD starts again with an empty drive: the stub BIOS's red).
+# files dropped on the window (game A; a CUE sheet naming no track, through Ctrl+C: a box
+# says so and game A goes on, its codes unwritten; then the disc). Second run: the file
+# history, whose first entry's file is gone (Ctrl+Alt+L: a box names it), then its other
+# entries (game B, the disc), and the disc from the drive with no drive chosen (Ctrl+B: a box
+# says where to choose one, and the Mega-CD starts again with an empty drive: the stub BIOS's
+# red). Third run, the BIOS file named in the settings not there: game A, then the disc
+# dropped (a box says which BIOS to install, and game A goes on). A refused file never joins
+# the file history.
 # Usage: open_files.sh DRAVIK_EXE WORK_DIR GAME_A GAME_B SMS_PROGRAM DISC_BIOS XDND_DROP
 case_name=open_files exe=$1 work=$2 game_a=$3 game_b=$4 sms=$5 disc_bios=$6 drop=$7
 source "$(dirname "$0")/play_lib.sh"
@@ -29,6 +33,7 @@ cp "$sms" "$prog/d.gg"
 cp "$disc_bios" "$prog/disc_bios.bin"
 python3 "$here/../../tools/outputs/make_discs.py" "$prog" || fail "no disc images"
 [ -s "$prog/Game.iso" ] || fail "no Game.iso"
+printf 'REM a sheet naming no track\r\n' >"$prog/notrack.cue"
 printf 'FF8000:1234\tlives\r\n' >"$prog/a.pat"
 printf 'FF9000:0002\tb code\r\n' >"$prog/b.pat"
 cp "$prog/b.pat" "$dir/b.pat.before"
@@ -168,11 +173,29 @@ opened "$machine_a" drop_a r
 expect_codes $'FF8000:1234\tlives\nFF8100:0001\tmore'
 add_code ff8200:0004 third
 
+# A refused disc changes nothing of the running game: its title, picture and codes stay, and
+# its code file is not written yet.
+step=refused_disc
+open_dialog ctrl+c 'Открыть образ SegaCD' "$(winpath "$prog/notrack.cue")"
+expect_box 'ОШИБКА Загрузки!' "Нет дорожек в CUE-файле $(winpath "$prog/notrack.cue")"
+title_is "$machine_a" || fail "a refused disc changed the machine: $why"
+expect refused_disc r
+expect_codes $'FF8000:1234\tlives\nFF8100:0001\tmore\nFF8200:0004\tthird'
+expect_file a.pat $'FF8000:1234\tlives' $'FF8100:0001\tmore'
+check_no_surprise
+
 step=drop_disc
 drop_file "$prog/Game.iso"
 opened "$disc" drop_disc g
 expect_file a.pat $'FF8000:1234\tlives' $'FF8100:0001\tmore' $'FF8200:0004\tthird'
 close_program
+# The history the program kept: what opened, not what it refused.
+history_holds() { # name
+  tr -d '\r' <"$prog/Dravik.ini" | grep -q "^FileHistory[0-9A-F]*=.*$1\$"
+}
+history_holds 'Game\.iso' || fail "the disc that opened is not in the file history"
+history_holds 'notrack\.cue' && fail "the refused sheet joined the file history"
+echo "$step: the file history holds the disc, not the refused sheet"
 
 step=history_gone
 make_program_folder "$prog" "${settings}FileHistory0=$(winpath "$prog/gone.md" | sed 's/\\/\\\\/g')\r\nFileHistory1=$(winpath "$prog/b.md" | sed 's/\\/\\\\/g')\r\nFileHistory2=$(winpath "$prog/Game.iso" | sed 's/\\/\\\\/g')\r\n"
@@ -202,5 +225,25 @@ expect_box 'Запустить SegaCD с диска' 'CD-дисковод не �
 await no_drive r
 check_no_surprise
 close_program
+
+# A disc whose BIOS is not there changes nothing of the running game either.
+step=no_bios
+make_program_folder "$prog" "${settings/SCDUSABIOS=disc_bios.bin/SCDUSABIOS=gone_bios.bin}"
+start_program "$prog" a.md
+opened "$machine_a" no_bios_a r
+add_code ff8300:0006 fourth
+drop_file "$prog/Game.iso"
+expect_box 'BIOS не найден' 'Установите BIOS для США в Опции=>Настройки=>Sega CD'
+title_is "$machine_a" || fail "a disc without its BIOS changed the machine: $why"
+expect no_bios r
+expect_codes $'FF8000:1234\tlives\nFF8100:0001\tmore\nFF8200:0004\tthird\nFF8300:0006\tfourth'
+expect_file a.pat $'FF8000:1234\tlives' $'FF8100:0001\tmore' $'FF8200:0004\tthird'
+check_no_surprise
+close_program
+# The codes were game A's all along: written under its name when the program ended.
+expect_file a.pat $'FF8000:1234\tlives' $'FF8100:0001\tmore' $'FF8200:0004\tthird' $'FF8300:0006\tfourth'
+history_holds 'a\.md' || fail "the game that opened is not in the file history"
+history_holds 'Game\.iso' && fail "the disc refused for its BIOS joined the file history"
+echo "$step: the file history holds game A, not the refused disc"
 echo "PASS [$case_name]"
 exit 0
