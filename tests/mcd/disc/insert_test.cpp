@@ -161,6 +161,20 @@ TEST_F(CdInsert, RegionSwitchKeepsTheBackupRamFile) {
     EXPECT_EQ(now, saved);
 }
 
+// With the region not found from the disc, a disc of another region runs in the chosen one.
+TEST_F(CdInsert, WithoutAutoDetectAnotherRegionsDiscKeepsTheChosenRegion) {
+    McdHost.biosMissing = NoBox;
+    SCDUSABIOS[0] = SCDJAPBIOS[0] = SCDEURBIOS[0] = 0;
+    CountryAutoDetect = 0;
+    CurrentCountry = 0;
+    WriteDisc("Euro.iso", "SEGA MEGA DRIVE ", "EURO", 0x64);
+    CdOpenIsoFile(Path("Euro.iso").c_str());
+    SysMachine = MachineMegaCd;
+    ASSERT_EQ(McdInit(0, 2, 1), 1);
+    EXPECT_EQ(CurrentCountry, 0);
+    EXPECT_EQ(std::string(SramFileName), BrmPath("internal_u.brm"));
+}
+
 TEST_F(CdInsert, APendingLoadIsNeverSavedOverTheFile) {
     std::vector<u8> saved(8192, 0x33);
     WriteBrm("internal_u.brm", saved);
