@@ -11,9 +11,10 @@
 # history, whose first entry's file is gone (Ctrl+Alt+L: a box names it), then its other
 # entries (game B, the disc), and the disc from the drive with no drive chosen (Ctrl+B: a box
 # says where to choose one, and the Mega-CD starts again with an empty drive: the stub BIOS's
-# red). Third run, the BIOS file named in the settings not there: game A, then the disc
+# red), then a Genesis cartridge chosen in the Master System dialog (refused as no SMS/GG
+# file). Third run, the BIOS file named in the settings not there: game A, then the disc
 # dropped (a box says which BIOS to install, and game A goes on). A refused file never joins
-# the file history.
+# the file history. Last, the first run's settings name the file each dialog was answered with.
 # Usage: open_files.sh DRAVIK_EXE WORK_DIR GAME_A GAME_B SMS_PROGRAM DISC_BIOS XDND_DROP
 case_name=open_files exe=$1 work=$2 game_a=$3 game_b=$4 sms=$5 disc_bios=$6 drop=$7
 source "$(dirname "$0")/play_lib.sh"
@@ -196,6 +197,7 @@ history_holds() { # name
 history_holds 'Game\.iso' || fail "the disc that opened is not in the file history"
 history_holds 'notrack\.cue' && fail "the refused sheet joined the file history"
 echo "$step: the file history holds the disc, not the refused sheet"
+cp "$prog/Dravik.ini" "$dir/first_run.ini"  # what the open dialogs remembered, checked at the end
 
 step=history_gone
 make_program_folder "$prog" "${settings}FileHistory0=$(winpath "$prog/gone.md" | sed 's/\\/\\\\/g')\r\nFileHistory1=$(winpath "$prog/b.md" | sed 's/\\/\\\\/g')\r\nFileHistory2=$(winpath "$prog/Game.iso" | sed 's/\\/\\\\/g')\r\n"
@@ -224,6 +226,15 @@ expect_box 'Запустить SegaCD с диска' 'CD-дисковод не �
 Выберите его в меню Опции > CD-дисковод.'
 await no_drive r
 check_no_surprise
+
+# The open dialogs: the dialog's family is the kind the file opens as (a Genesis cartridge
+# chosen in the Master System dialog is no SMS/GG file), and each dialog remembers the file
+# chosen through it, in its own setting (the first run's, written when its window closed).
+step=family_dialog
+cp "$game_b" "$prog/e.bin"
+open_dialog ctrl+m 'Открыть ROM Master System' "$(winpath "$prog/e.bin")"
+expect_box 'ROM не найден.' 'Это не файл SMS/GG!'
+check_no_surprise
 close_program
 
 # A disc whose BIOS is not there changes nothing of the running game either.
@@ -245,5 +256,12 @@ expect_file a.pat $'FF8000:1234\tlives' $'FF8100:0001\tmore' $'FF8200:0004\tthir
 history_holds 'a\.md' || fail "the game that opened is not in the file history"
 history_holds 'Game\.iso' && fail "the disc refused for its BIOS joined the file history"
 echo "$step: the file history holds game A, not the refused disc"
+step=remembered_files
+for setting in LastGenesisROM=b.md LastSMSROM=c.sms LastGGROM=d.gg LastSegaCDImage=Game.iso; do
+  want="${setting%%=*}=$(winpath "$prog/${setting#*=}")"
+  got=$(tr -d '\r' <"$dir/first_run.ini" | grep "^${setting%%=*}=")
+  [ "$got" = "$want" ] || fail "the settings hold \"$got\", not \"$want\""
+  echo "$step: $got"
+done
 echo "PASS [$case_name]"
 exit 0

@@ -6,6 +6,7 @@
 // silence limit, while the others wait), a server that falls silent (the clients give up) and
 // a server that leaves (its drop notice ends the clients' sessions at once, and they are told).
 //   netplay-loopback CARTRIDGE [--frames N]
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <netinet/in.h>
@@ -13,10 +14,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,12 @@
 namespace {
 
 enum { Players = 4 };
+// A side waits for what it checks (a datagram, the start, the others' end), never for a
+// time, so that a side the machine's load holds back is waited for. Every wait ends at this
+// guard at the latest, long after what it waits for comes on any machine however busy: only
+// a side that hangs reaches it.
+enum { GuardSeconds = 240 };
+enum { FrameMicros = 16667 };  // a frame's time at 60 frames per second, as under pacing
 
 struct Scenario {
     const char* name;
@@ -75,6 +84,21 @@ void WatchMessages(const char* text) {
 // The server writes its port here for each client once its socket is open.
 int gPortPipe[2];
 bool gPortSent;
+// Shared by the sides of a scenario: how many have ended their game (one that goes away or
+// fails too).
+std::atomic<int>* gSidesDone;
+bool gEnded;
+std::chrono::steady_clock::time_point gDeadline;
+
+bool InTime() { return std::chrono::steady_clock::now() < gDeadline; }
+
+void EndGame() {
+    if (!gEnded) ++*gSidesDone;
+    gEnded = true;
+}
+
+// Until a datagram waits at the side's socket, at most `micros`.
+void AwaitDatagram(u32 micros) { NetSocket.wait(NetIsServer ? NetServerSocket : NetClientSocket, micros); }
 
 bool Lose() {
     gRandom = gRandom * 1103515245u + 12345u;
@@ -125,36 +149,49 @@ u8 Script(int player, u32 step) {
     return kHeld[((step / 11) + (u32)player * 3) % 8];
 }
 
-// The lobby's first look: the socket is open, so the clients may come.
-bool AllJoined(void*) {
-    if (!gPortSent) {
-        gPortSent = true;
-        for (int i = 1; i < Players; i++)
-            if (write(gPortPipe[1], &NetServerPort, sizeof NetServerPort) != sizeof NetServerPort) _exit(1);
-    }
+bool AllPlayersJoined() {
     for (int i = 1; i < Players; i++)
         if (!NetPlayerJoined[i]) return false;
     return true;
 }
 
-// The game, frame by frame, until `frames` ran, the session ended or time ran out.
-Report Play(int frames, double seconds) {
+// The lobby's look before each player's line. At the first the socket is open, so the clients
+// may come. It is left one round of lines after the last client joined: each line sends its
+// player's name to every client, and a client that missed the host's would be told that
+// "Игрок 1" left, not "HOST".
+bool AllJoined(void*) {
+    static int looks, leaveAt = -1;
+    if (!gPortSent) {
+        gPortSent = true;
+        for (int i = 1; i < Players; i++)
+            if (write(gPortPipe[1], &NetServerPort, sizeof NetServerPort) != sizeof NetServerPort) _exit(1);
+    }
+    looks++;
+    // A side that failed before the start is not waited for.
+    if (*gSidesDone > 0 || !InTime()) return true;
+    if (!AllPlayersJoined()) return false;
+    if (leaveAt < 0) leaveAt = looks + Players;
+    return looks >= leaveAt;
+}
+
+// The game, frame by frame, until `frames` ran or the session ended. Every way a scenario
+// ends a side's game is the session's own (the silence limits, the unreachable report, the
+// drop notice); the guard only stops a side that hangs.
+Report Play(int frames) {
     Report r = {};
     u32 crc = 0;
     u32 step = 0;
-    auto start = std::chrono::steady_clock::now(), progress = start;
-    while (r.frames < frames) {
-        auto now = std::chrono::steady_clock::now();
-        if (std::chrono::duration<double>(now - start).count() > seconds) break;
-        // Nobody left to play with (the silent server waits here for ever otherwise).
-        if (std::chrono::duration<double>(now - progress).count() > 5) break;
+    while (r.frames < frames && InTime()) {
         if (!NetActive) {
             r.closed = 1;
             break;
         }
         if (gScenario.silentFrame && r.frames >= gScenario.silentFrame) {
             if (gPlayer && gPlayer == gScenario.silentClient) {
-                if (!gScenario.hangs) _exit(0);  // gone without a word
+                if (!gScenario.hangs) {  // gone without a word
+                    EndGame();
+                    _exit(0);
+                }
                 gSilent = true;
             }
             if (!gPlayer && gScenario.silentServer) gSilent = true;
@@ -167,15 +204,15 @@ Report Play(int frames, double seconds) {
         InpPadState[0][1] = 0xFF;
         NetPoll();
         if (!NetExchangeInputs()) {
-            // A stalled frame takes a while, as under pacing: the clients' 480-frame limit
-            // must not run out while a resend is on its way.
-            usleep(1500);
+            // A stalled frame waits for what it lacks, a datagram, at most a frame's time as
+            // under pacing: the 480-frame silence limits then take seconds, as in a game, and
+            // a side the machine's load holds back a moment is not dropped.
+            AwaitDatagram(FrameMicros);
             continue;
         }
         crc = Crc32Update(crc, NetFrameWords, sizeof(u16) * Players);
         crc = Crc32Update(crc, InpPadState, sizeof InpPadState);
         MdRunFrame();
-        progress = std::chrono::steady_clock::now();
         for (s32& stamp : MdIoLineStamps) stamp -= (s32)MdLinesPerFrame;
         r.frames++;
     }
@@ -205,14 +242,16 @@ u16 FreePort() {
 }
 
 // The server's port, from the server once its lobby is open: 0 when none comes in time.
-u16 ServerPort(int seconds) {
+u16 ServerPort() {
     pollfd p = {gPortPipe[0], POLLIN, 0};
     u16 port = 0;
-    if (poll(&p, 1, seconds * 1000) != 1 || read(gPortPipe[0], &port, sizeof port) != sizeof port) return 0;
+    if (poll(&p, 1, GuardSeconds * 1000) != 1 || read(gPortPipe[0], &port, sizeof port) != sizeof port)
+        return 0;
     return port;
 }
 
 int RunSide(int player, const char* rom, int frames, const char* out) {
+    gDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(GuardSeconds);
     gPlayer = player;
     gRandom = 0x9E3779B9u * (u32)(player + 1);
     if (!LoadGame(rom)) {
@@ -235,14 +274,19 @@ int RunSide(int player, const char* rom, int frames, const char* out) {
             opened = NetLobbyRun(nullptr);
             if (!opened && !NetServerPortTaken) break;
         }
-        if (!opened || !NetServerStartGame()) return 1;
+        if (!opened) return 1;
+        if (!AllPlayersJoined()) {
+            fprintf(stderr, "player 0: the clients did not all join\n");
+            return 1;
+        }
+        if (!NetServerStartGame()) return 1;
     } else {
         char name[16];
         StrFormat(name, sizeof name, "P%d", player);
         memcpy(NetplayName, name, strlen(name));
         StrCopy(NetplayServer, sizeof NetplayServer, "127.0.0.1");
         // Its port is closed until the server's lobby opens it, and a ping there is refused.
-        NetServerPort = ServerPort(60);
+        NetServerPort = ServerPort();
         if (!NetServerPort) {
             fprintf(stderr, "player %d: the server's lobby never opened\n", player);
             return 1;
@@ -251,22 +295,29 @@ int RunSide(int player, const char* rom, int frames, const char* out) {
             fprintf(stderr, "player %d: not joined\n", player);
             return 1;
         }
-        auto t0 = std::chrono::steady_clock::now();
-        while (NetActive && !NetGameRunning &&
-               std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() < 10)
-            NetClientReceive(true);
-        if (!NetGameRunning) return 1;
+        // The start comes once the last client joined, however long the others take.
+        while (NetActive && !NetGameRunning && *gSidesDone == 0 && InTime()) {
+            AwaitDatagram(FrameMicros);
+            NetClientReceive(false);
+        }
+        if (!NetGameRunning) {
+            fprintf(stderr, "player %d: the game did not start\n", player);
+            return 1;
+        }
     }
-    r = Play(frames, 60);
+    r = Play(frames);
     FILE* f = fopen(out, "w");
     if (!f) return 1;
     fprintf(f, "%d %08x %08x %d %d %d %u\n", r.frames, r.wordsCrc, r.pictureCrc, r.closed, r.dropped, r.told,
             r.stalled);
     fclose(f);
-    // Every side stays a moment, so the others take its last words before it goes.
-    for (auto t0 = std::chrono::steady_clock::now();
-         NetActive && std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() < 1;)
+    // Every side stays until all have ended their game: one still playing may ask again for
+    // words it lost, and the server's close would end its session.
+    EndGame();
+    while (NetActive && *gSidesDone < Players && InTime()) {
+        AwaitDatagram(FrameMicros);
         NetPoll();
+    }
     if (NetIsServer) NetServerClose();
     if (NetIsClient) NetClientClose();
     return 0;
@@ -287,13 +338,16 @@ bool RunScenario(const Scenario& s, const char* rom, int frames, std::string* wh
     char dir[] = "/tmp/netplay-loopback-XXXXXX";
     if (!mkdtemp(dir)) return *why = "no folder", false;
     if (pipe(gPortPipe) != 0) return *why = "no pipe", false;
+    *gSidesDone = 0;
     std::vector<pid_t> pids;
     for (int p = 0; p < Players; p++) {
         std::string out = std::string(dir) + "/" + std::to_string(p);
         pid_t pid = fork();
         if (pid == 0) {
-            alarm(90);  // a side that hangs cannot hold the run
-            _exit(RunSide(p, rom, frames, out.c_str()));
+            alarm(GuardSeconds + 60);  // a side that hangs cannot hold the run
+            int status = RunSide(p, rom, frames, out.c_str());
+            EndGame();
+            _exit(status);
         }
         pids.push_back(pid);
     }
@@ -329,7 +383,10 @@ bool RunScenario(const Scenario& s, const char* rom, int frames, std::string* wh
     if (s.serverLeaves) {
         for (int p = 1; p < Players; p++)
             if (!have[p] || !r[p].closed || !r[p].told || r[p].stalled >= NetStallLimit) {
-                StrFormat(text, sizeof text, "client %d was not told at once that the server left", p);
+                StrFormat(text, sizeof text,
+                          "client %d was not told at once that the server left (report %d, closed %d, "
+                          "told %d, stalled %u)",
+                          p, (int)have[p], r[p].closed, r[p].told, r[p].stalled);
                 return *why = text, false;
             }
         return true;
@@ -375,6 +432,13 @@ int main(int argc, char** argv) {
     }
     fclose(f);
     signal(SIGPIPE, SIG_IGN);
+    void* shared =
+        mmap(nullptr, sizeof(std::atomic<int>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        fprintf(stderr, "netplay-loopback: no shared memory\n");
+        return 2;
+    }
+    gSidesDone = new (shared) std::atomic<int>(0);
     const Scenario scenarios[] = {
         {"clean", 0, 0, false, 0, false, 0, false, false},
         {"every second frame", 1, 0, false, 0, false, 0, false, false},

@@ -33,6 +33,8 @@ struct OpenCommandFixture : CartFixture {
 
 TEST_F(OpenCommandFixture, RefusalsShowTheirBoxAndStayOutOfTheHistory) {
     ASSERT_TRUE(WriteFileBytes(Path("huge.sms"), RomBytes(0x400400, 0)));
+    ASSERT_TRUE(WriteFileBytes(Path("huge.gg"), RomBytes(0x400400, 0)));
+    ASSERT_TRUE(WriteFileBytes(Path("wrong.bin"), MakeRom(0x8000)));
     const std::string gone = Path("gone.md");
     struct Case {
         std::string path;
@@ -46,6 +48,12 @@ TEST_F(OpenCommandFixture, RefusalsShowTheirBoxAndStayOutOfTheHistory) {
         // Decided from the file, told as its own family's loader tells it:
         // "Вероятно, это не ROM SMS/GG!"
         {Path("huge.sms"), 0, "\xC2\xE5\xF0\xEE\xFF\xF2\xED\xEE, \xFD\xF2\xEE \xED\xE5 ROM SMS/GG!"},
+        // Chosen in a family's open dialog: opened as that family, and told as its loader
+        // tells it. A Genesis cartridge in the Master System dialog: "Это не файл SMS/GG!";
+        // a Game Gear file too large: the SMS/GG text.
+        {Path("wrong.bin"), OpenKindMasterSystem, "\xDD\xF2\xEE \xED\xE5 \xF4\xE0\xE9\xEB SMS/GG!"},
+        {Path("huge.gg"), OpenKindGameGear,
+         "\xC2\xE5\xF0\xEE\xFF\xF2\xED\xEE, \xFD\xF2\xEE \xED\xE5 ROM SMS/GG!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
