@@ -256,8 +256,11 @@ expect_file a.pat $'FF8000:1234\tlives' $'FF8100:0001\tmore' $'FF8200:0004\tthir
 history_holds 'a\.md' || fail "the game that opened is not in the file history"
 history_holds 'Game\.iso' && fail "the disc refused for its BIOS joined the file history"
 echo "$step: the file history holds game A, not the refused disc"
+
+# A dialog keeps the file last chosen through it, refused or not: the disc dialog's last
+# answer was the sheet that names no track.
 step=remembered_files
-for setting in LastGenesisROM=b.md LastSMSROM=c.sms LastGGROM=d.gg LastSegaCDImage=Game.iso; do
+for setting in LastGenesisROM=b.md LastSMSROM=c.sms LastGGROM=d.gg LastSegaCDImage=notrack.cue; do
   want="${setting%%=*}=$(winpath "$prog/${setting#*=}")"
   got=$(tr -d '\r' <"$dir/first_run.ini" | grep "^${setting%%=*}=")
   [ "$got" = "$want" ] || fail "the settings hold \"$got\", not \"$want\""
