@@ -43,6 +43,15 @@ inline bool WriteWholeFile(const std::string& path, const std::vector<u8>& data)
     return fclose(f) == 0 && ok;
 }
 
+// The value of a key line in a written Dravik.ini; "(none)" when no line names it.
+inline std::string IniValueIn(const std::string& text, const char* key) {
+    const std::string want = std::string("\r\n") + key + "=";
+    size_t at = text.find(want);
+    if (at == std::string::npos) return "(none)";
+    at += want.size();
+    return text.substr(at, text.find("\r\n", at) - at);
+}
+
 // What the program puts between a folder and a name in the paths it makes.
 #ifdef _WIN32
 constexpr char kFolderSeparator[] = "\\";

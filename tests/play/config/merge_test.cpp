@@ -26,15 +26,6 @@ void WriteFile(const std::string& path, const std::string& text) {
     fclose(f);
 }
 
-// The value of a key line in a written file; "(none)" when no line names it.
-std::string ValueIn(const std::string& text, const char* key) {
-    const std::string want = std::string("\r\n") + key + "=";
-    size_t at = text.find(want);
-    if (at == std::string::npos) return "(none)";
-    at += want.size();
-    return text.substr(at, text.find("\r\n", at) - at);
-}
-
 // What the running window does to a setting: a string, or a single number.
 void Set(const char* key, const char* value) {
     const CfgKeyEntry* e = CfgFindKey(key);
@@ -158,7 +149,7 @@ TEST_F(ConfigWindows, SaveWritesWhatChangedOverTheFileAsItStands) {
         ASSERT_TRUE(CfgSave());
         EXPECT_EQ(Variables(), running) << "the save changed the running values";
         const std::string text = ReadWholeFile<std::string>(ini);
-        for (const auto& [key, value] : c.want) EXPECT_EQ(ValueIn(text, key), value) << key;
+        for (const auto& [key, value] : c.want) EXPECT_EQ(IniValueIn(text, key), value) << key;
         // Written in the writer's form: every row, in order.
         size_t pos = 0;
         for (const CfgKeyEntry& e : CfgKeyTable) {
@@ -182,8 +173,8 @@ TEST_F(ConfigWindows, SecondSaveStillWritesThisWindowsChanges) {
     WriteFile(ini, "SMSUSABIOS=C:\\other.sms\r\nMultiTapType=1\r\n");
     ASSERT_TRUE(CfgSave());
     const std::string text = ReadWholeFile<std::string>(ini);
-    EXPECT_EQ(ValueIn(text, "SMSUSABIOS"), "C:\\us.sms");
-    EXPECT_EQ(ValueIn(text, "MultiTapType"), "1");
+    EXPECT_EQ(IniValueIn(text, "SMSUSABIOS"), "C:\\us.sms");
+    EXPECT_EQ(IniValueIn(text, "MultiTapType"), "1");
 }
 
 // A setting this window saved once stays its own: set back to what the file first held, a
@@ -194,10 +185,10 @@ TEST_F(ConfigWindows, ASettingSavedOnceAndSetBackIsWrittenBack) {
     ASSERT_EQ(CfgLoad(), 1);
     Set("CurrentRenderMode", "2");
     ASSERT_TRUE(CfgSave());
-    EXPECT_EQ(ValueIn(ReadWholeFile<std::string>(ini), "CurrentRenderMode"), "2");
+    EXPECT_EQ(IniValueIn(ReadWholeFile<std::string>(ini), "CurrentRenderMode"), "2");
     Set("CurrentRenderMode", "1");
     ASSERT_TRUE(CfgSave());
-    EXPECT_EQ(ValueIn(ReadWholeFile<std::string>(ini), "CurrentRenderMode"), "1");
+    EXPECT_EQ(IniValueIn(ReadWholeFile<std::string>(ini), "CurrentRenderMode"), "1");
 }
 
 // A window that starts without a file makes it from its defaults, whole, before it asks; one
@@ -222,7 +213,7 @@ TEST_F(ConfigWindows, FirstStartIsClaimedByTheWindowThatMakesTheFile) {
     EXPECT_STREQ(SMSUSABIOS, "C:\\other.sms");
     Set("MultiTapType", "1");
     ASSERT_TRUE(CfgSave());
-    EXPECT_EQ(ValueIn(ReadWholeFile<std::string>(ini), "SMSUSABIOS"), "C:\\other.sms");
+    EXPECT_EQ(IniValueIn(ReadWholeFile<std::string>(ini), "SMSUSABIOS"), "C:\\other.sms");
 
     ASSERT_TRUE(CfgSetProgramFolder((scratch.path + "/missing").c_str()));
     CfgSetDefaults();

@@ -26,15 +26,6 @@ void Sleep(u32) {}
 const PacingHooks hooks = {ReadCounter, Sleep,   nullptr, nullptr, Nothing, SysRunFrame, Nothing,
                            nullptr,     nullptr, nullptr, nullptr, nullptr, nullptr,     nullptr};
 
-// The value of a key line in a written file; "(none)" when no line names it.
-std::string ValueIn(const std::string& text, const char* key) {
-    const std::string want = std::string("\r\n") + key + "=";
-    size_t at = text.find(want);
-    if (at == std::string::npos) return "(none)";
-    at += want.size();
-    return text.substr(at, text.find("\r\n", at) - at);
-}
-
 struct NoDevice : ::testing::Test {
     ScratchFolder scratch{"no_device"};
     void SetUp() override {
@@ -118,7 +109,7 @@ TEST_F(NoDevice, TheRunIsMutedAndTheFileKeepsThePlayersChoice) {
         ASSERT_TRUE(CfgSave());  // at exit
         const std::vector<u8> bytes = ReadWholeFile(CfgFilePath);
         const std::string file(bytes.begin(), bytes.end());
-        EXPECT_EQ(ValueIn(file, "SoundDisabled") + "," + ValueIn(file, "AlternateTiming"), c.saved);
+        EXPECT_EQ(IniValueIn(file, "SoundDisabled") + "," + IniValueIn(file, "AlternateTiming"), c.saved);
         SndRelease();
     }
 }
