@@ -32,13 +32,17 @@ close() {
   kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end"
   wine_pid=""
 }
+# The probe in a mode, its report shown and kept in $dir/NAME.txt; its last line is the failure.
+probe() { # mode name
+  (cd "$dir" && timeout 120 wine ./probe.exe "$1") >"$dir/$2.txt" 2>"$dir/$2.log"
+  local result=$?
+  tr -d '\r' <"$dir/$2.txt"
+  [ $result = 0 ] || fail "$(tail -1 "$dir/$2.txt" | tr -d '\r')"
+}
 step=start
 start
 step=dialogs
-(cd "$dir" && timeout 120 wine ./probe.exe run) > "$dir/probe.txt" 2>"$dir/probe.log"
-result=$?
-tr -d '\r' < "$dir/probe.txt"
-[ $result = 0 ] || fail "$(tail -1 "$dir/probe.txt" | tr -d '\r')"
+probe run probe
 step=exit
 close
 [ -f "$dir/prog/mdgame.pat" ] || fail "no code file written at exit"
@@ -46,10 +50,7 @@ close
 step=again
 start
 step=delete
-(cd "$dir" && timeout 120 wine ./probe.exe delete) > "$dir/delete.txt" 2>"$dir/delete.log"
-result=$?
-tr -d '\r' < "$dir/delete.txt"
-[ $result = 0 ] || fail "$(tail -1 "$dir/delete.txt" | tr -d '\r')"
+probe delete delete
 [ "$(tr -d '\r' < "$dir/delete.txt" | head -1)" = $'FF8000:1234\tlives' ] || fail "the game did not list its code"
 step=deleted
 close
