@@ -35,8 +35,8 @@ bool OpenCheckFile(const char* path, u8 kind);
 // Starts RomFilePath as the given kind (1..4): power off, select the family's machine,
 // load, reset and announce. Returns the kind, or 0 when nothing could be started: then
 // "ОШИБКА Загрузки!" is shown and RomLoadError says why. A file refused by OpenCheckFile
-// (or a disc image its reader, or the BIOS, refuses) leaves the running game as it was; one that fails later leaves no machine running (the
-// noise screen runs).
+// (or a disc image its reader, or the BIOS, refuses) leaves the running game as it was;
+// one that fails later leaves no machine running (the noise screen runs).
 u8 OpenStartGame(u8 kind);
 
 // Opens the file at path as the kind (0: decided from the file), or with OpenKindDrive the

@@ -52,6 +52,12 @@ struct OpenGameFixture : CartFixture {
         ASSERT_NE(CheatAdd("ff8000:1234", "a code"), nullptr);
         ASSERT_EQ(CheatCount(), 1);
     }
+    // A data disc the reader takes: the system mark and room for the header sector.
+    static RomBytes DiscImage() {
+        RomBytes iso(40 * 2048, 0);
+        memcpy(&iso[0], "SEGADISCSYSTEM  ", 16);
+        return iso;
+    }
     std::string Text(const char* name) const {
         RomBytes bytes;
         if (!ReadFileBytes(Path(name), &bytes)) return "<none>";
@@ -60,8 +66,7 @@ struct OpenGameFixture : CartFixture {
 };
 
 TEST_F(OpenGameFixture, RunningGamesFilesGoUnderItsNameThenTheNewGamesAreRead) {
-    RomBytes iso(40 * 2048, 0);
-    memcpy(&iso[0], "SEGADISCSYSTEM  ", 16);
+    RomBytes iso = DiscImage();
     struct Case {
         const char* way;
         const char* name;  // null: the disc in the drive
@@ -166,8 +171,7 @@ void RecordBiosBox(const char* text, const char* caption) { biosBox = std::strin
 // cartridge runs or the Mega-CD with its own disc: the game goes on with its codes, battery
 // RAM and backup RAM, the disc that runs stays in the drive, and a box says why.
 TEST_F(OpenGameFixture, RefusedDiscChangesNothingOfTheRunningGame) {
-    RomBytes iso(40 * 2048, 0);
-    memcpy(&iso[0], "SEGADISCSYSTEM  ", 16);
+    RomBytes iso = DiscImage();
     ASSERT_TRUE(WriteFileBytes(Path("game.iso"), iso));
     ASSERT_TRUE(WriteFileBytes(Path("other.iso"), iso));
     ASSERT_TRUE(WriteFileBytes(Path("noise.iso"), RomBytes(4096, 0x5A)));
@@ -271,8 +275,7 @@ TEST_F(OpenGameFixture, RefusedDiscChangesNothingOfTheRunningGame) {
 // With the region found from the disc, the BIOS checked is the one the disc starts on: its
 // region's, whatever the chosen region's file.
 TEST_F(OpenGameFixture, DiscStartsOnTheBiosOfItsRegion) {
-    RomBytes iso(40 * 2048, 0);
-    memcpy(&iso[0], "SEGADISCSYSTEM  ", 16);
+    RomBytes iso = DiscImage();
     memcpy(&iso[0x100], "SEGA MEGA DRIVE ", 16);
     iso[0x20B] = 0x64;  // Europe
     ASSERT_TRUE(WriteFileBytes(Path("euro.iso"), iso));
@@ -311,8 +314,7 @@ TEST_F(OpenGameFixture, DiscStartsOnTheBiosOfItsRegion) {
 
 // A reset of the Mega-CD starts it again: with its BIOS gone meanwhile, the disc goes on.
 TEST_F(OpenGameFixture, MegaCdResetWithoutItsBiosGoesOn) {
-    RomBytes iso(40 * 2048, 0);
-    memcpy(&iso[0], "SEGADISCSYSTEM  ", 16);
+    RomBytes iso = DiscImage();
     ASSERT_TRUE(WriteFileBytes(Path("game.iso"), iso));
     ASSERT_EQ(OpenGame(Path("game.iso").c_str(), 0), OpenKindDisc);
     const u32* toc = CdCurrentToc;
@@ -329,8 +331,7 @@ TEST_F(OpenGameFixture, MegaCdResetWithoutItsBiosGoesOn) {
 // A sheet whose only missing file is an audio track's still opens, the track silent, and the
 // player is told which file is missing.
 TEST_F(OpenGameFixture, DiscMissingOnlyAnAudioFileOpensAndSaysSo) {
-    RomBytes iso(40 * 2048, 0);
-    memcpy(&iso[0], "SEGADISCSYSTEM  ", 16);
+    RomBytes iso = DiscImage();
     ASSERT_TRUE(WriteFileBytes(Path("game.iso"), iso));
     const std::string sheet =
         "FILE game.iso BINARY\r\n  TRACK 01 MODE1/2048\r\n    INDEX 01 00:00:00\r\n"
