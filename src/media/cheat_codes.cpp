@@ -42,20 +42,20 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 32) : c; }
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
-// Hexadecimal digits up to `stop`, blanks skipped; saturates as the 32-bit runtime's
-// strtoul does. False on any other character.
-bool CollectHex(const char*& p, char stop, u32* out) {
+// Hexadecimal digits up to `stop`, blanks skipped, at most `most` of them: 2 on any other
+// character, 1 on a digit more than the form holds (the code would not be the one typed).
+int CollectHex(const char*& p, char stop, int most, u32* out) {
     u32 v = 0;
-    bool overflow = false;
+    int digits = 0;
     for (; *p && *p != stop; p++) {
         if (Blank(*p)) continue;
         int d = HexDigit(*p);
-        if (d < 0) return false;
-        if (v > 0x0FFFFFFFu) overflow = true;
+        if (d < 0) return 2;
+        if (++digits > most) return 1;
         v = (v << 4) | (u32)d;
     }
-    *out = overflow ? 0xFFFFFFFFu : v;
-    return true;
+    *out = v;
+    return 0;
 }
 
 bool MegaDriveFamily() { return SysMachine == MachineMegaDrive; }
@@ -128,12 +128,12 @@ void CheatInit() {
 int CheatDecodeGenesis(const char* text) {
     if (!text || !text[0]) return 1;
     if (const char* colon = strchr(text, ':')) {
+        // Six address digits and four value digits at most.
         const char* p = text;
         u32 address, value;
-        if (!CollectHex(p, ':', &address)) return 2;
+        if (int bad = CollectHex(p, ':', 6, &address)) return bad;
         p = colon + 1;
-        if (!CollectHex(p, 0, &value)) return 2;
-        address &= 0xFFFFFF;
+        if (int bad = CollectHex(p, 0, 4, &value)) return bad;
         if (address < 0x400000) address &= 0x3FFFFE;
         CheatDecodedAddress = (s32)address;
         CheatDecodedValue = (u16)value;
@@ -141,9 +141,14 @@ int CheatDecodeGenesis(const char* text) {
     }
     u32 c[8];
     int n = 0;
-    for (const char* p = text; *p && n < 8; p++) {
+    for (const char* p = text; *p; p++) {
         char ch = Upper(*p);
         if (ch == '-') continue;
+        // Eight letters and no more; only dashes and blanks may follow them.
+        if (n == 8) {
+            if (Blank(ch)) continue;
+            return 1;
+        }
         const char* at = strchr(kGenieAlphabet, ch);
         if (!at || !ch) return 1;
         c[n++] = (u32)(at - kGenieAlphabet);
@@ -174,14 +179,8 @@ int CheatDecodeSms(const char* text) {
             digits++;
         }
         if (*p == ':') p++;
-        digits = 0;
-        for (; *p && digits < 2; p++) {
-            if (Blank(*p)) continue;
-            int d = HexDigit(*p);
-            if (d < 0) return 2;
-            value = (value << 4) | (u32)d;
-            digits++;
-        }
+        // Two value digits at most: a third would be dropped, giving another code.
+        if (int bad = CollectHex(p, 0, 2, &value)) return bad;
         CheatDecodedAddress = (s32)(address & 0xFFFFFF);
         CheatDecodedValue = (u16)value;
         return 0;
@@ -334,15 +333,18 @@ void CheatFormatLine(const CheatRecord* r, char* dst, size_t size, bool withDesc
     StrFormat(dst, size, fmt, (u32)r->address & 0xFFFFFF, value, r->description);
 }
 
-// Parses one code-file line: false when it holds no code (blank start, empty).
+// Parses one code-file line: false when it holds no code (blank start, empty) or a code
+// longer than a code can be, which cut short would be another code.
 static bool CheatParseLine(const char* line, char* code, size_t codeSize, char* description,
                            size_t descSize) {
     auto lineEnd = [](char c) { return c == 0 || c == '\n' || c == '\r'; };
     if (Blank(line[0]) || lineEnd(line[0])) return false;
     size_t n = 0;
     const char* p = line;
-    for (; !Blank(*p) && !lineEnd(*p); p++)
-        if (n < CheatCodeTextMax && n + 1 < codeSize) code[n++] = Upper(*p);
+    for (; !Blank(*p) && !lineEnd(*p); p++) {
+        if (n == CheatCodeTextMax || n + 1 >= codeSize) return false;
+        code[n++] = Upper(*p);
+    }
     code[n] = 0;
     while (Blank(*p)) p++;
     n = 0;

@@ -52,10 +52,10 @@ void SmsStateWalkPorts(StateCursor& k);
 // model saved on. A load takes it only when the bytes left start with its mark, and otherwise
 // leaves all alone.
 void SmsStateWalkTrailer(StateCursor& k);
-// Whether the bytes after the battery record may load into a run of this SmsModel: false
-// when they are a trailer that names another model (a Game Gear's state in a Master System
-// run, or the reverse), or start with the trailer's mark but are cut short of the whole
-// trailer. Files without the model load into either.
+// Whether the bytes after the battery record may load into a run of this SmsModel: none (a
+// file from before the trailer), or a whole trailer of this model or of a version before the
+// model, which load into either. False for a trailer that names another model (a Game Gear's
+// state in a Master System run, or the reverse) and for any other bytes: a cut file.
 bool SmsStateTrailerFits(const u8* at, size_t left, u8 model);
 
 enum : u8 {

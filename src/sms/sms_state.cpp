@@ -34,10 +34,10 @@ bool IsTrailer(const u8* at, size_t left) {
 }  // namespace
 
 bool SmsStateTrailerFits(const u8* at, size_t left, u8 model) {
-    if (!HasMark(at, left)) return true;  // none: a file from before the trailer
-    // The mark without the whole trailer: the file was cut, and its model is unknown.
-    if (left < 5 || (at[4] >= 1 && left < SizeOfVersion(at[4]))) return false;
-    if (at[4] < 2) return true;  // one from before the model, or none of this program's
+    if (!left) return true;  // a file from before the trailer ends with its body
+    // Anything else is a whole trailer, or the file was cut and its model is unknown.
+    if (!IsTrailer(at, left)) return false;
+    if (at[4] < 2) return true;  // one from before the model
     return at[TrailerSizeV1] == model;
 }
 

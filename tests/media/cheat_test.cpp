@@ -37,10 +37,19 @@ TEST(CheatDecode, MegaDriveFamily) {
         {"400002:0000", 1, 0, 0},
         {"A10000:0000", 1, 0, 0},
         {"FEFFFF:0000", 1, 0, 0},
-        {"FF0000:12345", 0, 0xFF0000, 0x2345},  // low 16 bits of the value
-        {"1FF0000:0001", 0, 0xFF0000, 0x0001},  // low 24 bits of the address
+        {"FF1234:12", 0, 0xFF1234, 0x0012},  // fewer digits than the form holds
+        {":1234", 0, 0x000000, 0x1234},
+        {"FF1234:", 0, 0xFF1234, 0x0000},
+        // More digits than the form holds: another code if cut, so none.
+        {"FF0000:12345", 1, 0, 0},
+        {"FFFF0000:0063", 1, 0, 0},
+        {"FF0000:006FF003", 1, 0, 0},
+        {"1FF0000:0001", 1, 0, 0},
+        {"0FF0000:0001", 1, 0, 0},  // a leading zero is a digit too
+        {"FF0000:00001", 1, 0, 0},
         {"FG0000:0001", 2, 0, 0},
         {"FF0000:00X1", 2, 0, 0},
+        {"FF0000:00:01", 2, 0, 0},
         // Game Genie: one letter at a time shows where its bits go.
         {"BAAA-AAAA", 0, 0x000000, 0x0008},
         {"AEAA-AAAA", 0, 0x000000, 0x0001},  // c1 bits 2-4
@@ -54,7 +63,12 @@ TEST(CheatDecode, MegaDriveFamily) {
         {"ABCD-EFGH", 0, 0x3244C6, 0x8200},
         {"abcdefgh", 0, 0x3244C6, 0x8200},
         {"9999-9999", 0, 0x3FFFFE, 0xFFFF},
-        {"ABCD-EFG", 1, 0, 0},  // seven letters
+        {"ABCD-EFGH-", 0, 0x3244C6, 0x8200},
+        {"ABCD-EFGH ", 0, 0x3244C6, 0x8200},
+        {"ABCD-EFG", 1, 0, 0},    // seven letters
+        {"ABCD-EFGHJ", 1, 0, 0},  // nine: the last would be dropped
+        {"ABCD-EFGH-ABCD", 1, 0, 0},
+        {"ABCD-EFGH!", 1, 0, 0},
         {"ABCD-EFGI", 1, 0, 0},
         {"OBCD-EFGH", 1, 0, 0},
         {"ABQD-EFGH", 1, 0, 0},
@@ -76,8 +90,16 @@ TEST(CheatDecode, MasterSystemFamily) {
         {"00C100:05", 0, 0x00C100, 0x05},
         {"0A0123:05", 0, 0x0A0123, 0x05},
         {"0A012305", 0, 0x0A0123, 0x05},
+        {"0A0123:5", 0, 0x0A0123, 0x05},
+        {"C1 00:05", 0, 0x00C100, 0x05},  // fewer address digits: no compare byte
         {"0G0123:05", 2, 0, 0},
         {"0A0123:0Z", 2, 0, 0},
+        // More value digits than the form holds.
+        {"0A01:234", 1, 0, 0},
+        {"0A:12345", 1, 0, 0},
+        {"00C1:005", 1, 0, 0},
+        {"0A0123:056", 1, 0, 0},
+        {"FF0000:12345", 1, 0, 0},
         // ((5 ^ F) << 12 | 3 << 8 | 4 << 4 | 5), compare = ror2(~0x79) ^ 0x45
         {"123-456-789", 0, 0xE49345, 0x12},
         {"123456789", 0, 0xE49345, 0x12},
@@ -186,6 +208,50 @@ TEST_F(CheatMd, RomCodesPatchAndRestore) {
     // No cheats on the Mega-CD.
     SysMachine = MachineMegaCd;
     EXPECT_EQ(CheatAdd("FF0000:0001", ""), nullptr);
+}
+
+// As the code list adds a typed code: listed as typed, in the list's form, or refused (the
+// dialog's box) with nothing added, in either family.
+TEST_F(CheatMd, ATypedCodeIsListedAsTypedOrRefused) {
+    struct Case {
+        u8 machine;
+        const char* typed;
+        const char* listed;  // null: refused
+    };
+    const Case cases[] = {
+        {MachineMegaDrive, "FF1234:0012", "FF1234:0012"},
+        {MachineMegaDrive, "ff0000:12", "FF0000:0012"},
+        {MachineMegaDrive, "FF 0000 : 0063", "FF0000:0063"},
+        {MachineMegaDrive, "AAAA-BAAA", "000000:1000"},
+        {MachineMegaDrive, "aaaabaaa", "000000:1000"},
+        {MachineMegaDrive, "FF0000:12345", nullptr},
+        {MachineMegaDrive, "FFFF0000:0063", nullptr},
+        {MachineMegaDrive, "FF0000:006FF003", nullptr},
+        {MachineMegaDrive, "AAAA-BAAAA", nullptr},
+        {MachineMasterSystem, "00C100:05", "00C100:05"},
+        {MachineMasterSystem, "0A012305", "0A0123:05"},
+        {MachineMasterSystem, "123-456-789", "E49345:12"},
+        {MachineMasterSystem, "0A01:234", nullptr},
+        {MachineMasterSystem, "0A:12345", nullptr},
+        {MachineMasterSystem, "FF0000:12345", nullptr},
+        {MachineMasterSystem, "123-456-7890", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SysMachine = c.machine;
+        CheatClear();
+        CheatRecord* r = CheatAdd(c.typed, "");
+        if (!c.listed) {
+            EXPECT_EQ(r, nullptr);
+            EXPECT_EQ(CheatCount(), 0);
+            continue;
+        }
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(CheatCount(), 1);
+        char line[96];
+        CheatFormatLine(r, line, sizeof line, false);
+        EXPECT_STREQ(line, c.listed);
+    }
 }
 
 TEST_F(CheatMd, ListHoldsAtMost256Codes) {
@@ -311,6 +377,51 @@ TEST_F(CheatPatFile, ReaderSkipsBlankStartsOverlongTailsAndCarriageReturns) {
     EXPECT_STREQ(CheatList[2].description, "genie one");
     EXPECT_EQ(CheatList[3].address, 0xFF0006);
     EXPECT_EQ(CheatList[0].enabled, 0);  // loaded codes stay off
+}
+
+// A line whose code holds more than its form does is a bad line, as is one whose code runs
+// past the longest a code can be (cut there it would read as another code).
+TEST_F(CheatPatFile, OverlongCodesAreBadLines) {
+    struct Case {
+        u8 machine;
+        std::string file;
+        std::vector<std::pair<s32, u16>> codes;
+    };
+    const Case cases[] = {
+        {MachineMegaDrive,
+         "FF0000:0001 one\r\n"
+         "FF0000:12345 value of five digits\r\n"
+         "FFFF0000:0063 address of eight\r\n"
+         "FF0000:006FF003 value of eight\r\n"
+         "AAAA-BAAAA nine letters\r\n"
+         "AAAA-----BAAA-----:1 a genie code if cut\r\n"
+         "FF0002:0002 two\r\n",
+         {{0xFF0000, 0x0001}, {0xFF0002, 0x0002}}},
+        {MachineMasterSystem,
+         "00C100:05 one\r\n"
+         "0A01:234 value of three digits\r\n"
+         "0A:12345 value of five\r\n"
+         "00C102:07 two\r\n",
+         {{0x00C100, 0x05}, {0x00C102, 0x07}}},
+    };
+    StrCopyTo(SMSPatchFiles, sizeof SMSPatchFiles, (folder + "/").c_str());
+    const u8 model = SmsModel;
+    SmsModel = SmsModelMasterSystem;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.machine == MachineMegaDrive ? "Mega Drive" : "Master System");
+        SysMachine = c.machine;
+        CheatClear();
+        Write(c.file);
+        CheatLoadPatFile();
+        ASSERT_EQ(CheatCount(), (int)c.codes.size());
+        for (size_t i = 0; i < c.codes.size(); i++) {
+            EXPECT_EQ(CheatList[i].address, c.codes[i].first) << i;
+            EXPECT_EQ(CheatList[i].value, c.codes[i].second) << i;
+        }
+    }
+    SMSPatchFiles[0] = 0;
+    SmsModel = model;
+    SysMachine = MachineMegaDrive;
 }
 
 TEST_F(CheatPatFile, WriterUsesTheDecodedFormAndKeepsAnEmptyListsFile) {

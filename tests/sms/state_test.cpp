@@ -265,6 +265,56 @@ TEST_F(SmsState_, LyingFilesAreRefusedBeforeAnythingChanges) {
     EXPECT_EQ(Load(Bytes(good.begin(), good.end() - 21)), 1);
 }
 
+// A file saved before the trailer ends with its body: any bytes after it that are not a whole
+// trailer mean a cut file, refused whole in every model, however little of the mark is left.
+TEST_F(SmsState_, BytesAfterTheBodyAreAWholeTrailerOrTheFileIsRefused) {
+    const u8 models[] = {SmsModelMasterSystem, SmsModelGameGear};
+    auto name = [](u8 model) {
+        return std::string(model == SmsModelGameGear ? "a Game Gear" : "a Master System");
+    };
+    for (u8 savedOn : models) {
+        Start(savedOn);
+        Scribble(4);
+        SramUsedEnd = 0x1FF;  // battery bytes before the trailer
+        const Bytes good = Save();
+        ASSERT_GT(good.size(), 21u);
+        const Bytes body(good.begin(), good.end() - 21);
+        auto after = [&](std::initializer_list<u8> bytes) {
+            Bytes b = body;
+            b.insert(b.end(), bytes);
+            return b;
+        };
+        Bytes version0 = good;
+        version0[body.size() + 4] = 0;
+        struct Case {
+            std::string what;
+            Bytes file;
+        };
+        std::vector<Case> cases;
+        for (size_t cut : {1, 2, 16, 17, 18, 19, 20})
+            cases.push_back({"cut by " + std::to_string(cut), Bytes(good.begin(), good.end() - cut)});
+        cases.push_back({"one byte after the body", after({0})});
+        cases.push_back({"the mark of another program", after({'D', 'R', 'V', 'Y', 2})});
+        cases.push_back({"a trailer of no version", version0});
+        for (u8 loadedOn : models) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.what + ", saved on " + name(savedOn) + ", loaded on " + name(loadedOn));
+                Start(loadedOn);
+                Scribble(8);
+                const Bytes vram(VdpVram, VdpVram + 0x4000);
+                const u32 af = Z80Cpu.af;
+                EXPECT_EQ(Load(c.file), 0);
+                EXPECT_EQ(Bytes(VdpVram, VdpVram + 0x4000), vram);
+                EXPECT_EQ(Z80Cpu.af, af);
+            }
+            // The file as saved before the trailer, cut where its body ends, loads into either.
+            Start(loadedOn);
+            Scribble(8);
+            EXPECT_EQ(Load(body), 1) << name(loadedOn);
+        }
+    }
+}
+
 // A Game Gear's state in a Master System run, or the reverse, is refused whole with the load's
 // message when the file names its model; older files, which do not, load into either.
 TEST_F(SmsState_, AStateOfTheOtherModelIsRefusedWhole) {

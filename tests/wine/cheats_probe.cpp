@@ -55,14 +55,21 @@ static int Run() {
     if (!list) return Fail("the code list did not open");
     puts("code list open");
 
-    SetText(list, 1085, "ABCD-EFG");
-    Click(list, 1081);
-    HWND box = FindTop(L"Ошибка:");
-    if (!box) return Fail("a bad code showed no box");
-    PostMessageW(box, WM_CLOSE, 0, 0);
-    if (!WaitGone(box)) return Fail("the box did not close");
-    if (ListCount(list) != 0) return Fail("a bad code was listed");
-    puts("bad code refused");
+    // A code too short, or with more digits than its form holds (cut, it would be another
+    // code), gets the bad code's box, and nothing is listed.
+    const char* const bad[] = {"ABCD-EFG", "FF0000:12345", "FFFF0000:0063", "FF0000:006FF003"};
+    for (const char* code : bad) {
+        SetText(list, 1085, code);
+        Click(list, 1081);
+        HWND box = FindTop(L"Ошибка:");
+        char what[64];
+        snprintf(what, sizeof what, "the bad code %s showed no box", code);
+        if (!box) return Fail(what);
+        PostMessageW(box, WM_CLOSE, 0, 0);
+        if (!WaitGone(box)) return Fail("the box did not close");
+        if (ListCount(list) != 0) return Fail("a bad code was listed");
+        printf("bad code %s refused\n", code);
+    }
 
     SetText(list, 1085, "ff8000:1234");
     SetText(list, 1003, "lives");

@@ -1,14 +1,16 @@
 // libFuzzer target over the save-state loaders: the first byte picks the file family and
 // the running machine (Mega Drive with or without the SVP or as a Pico, or a Master System or
-// Game Gear), the rest is the file or patches of a good one. A file the check passes must
-// load, a refused one must leave the machine untouched; an accepted one must leave every
-// loaded index, address and depth in range.
+// Game Gear), the rest is the file or patches of a good one, of that machine or another. A
+// file the check passes must load, a refused one must leave the machine untouched; an
+// accepted one must leave every loaded index, address and depth in range. A good file of
+// another machine or model, or one cut in its trailer, must be refused.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
 
+#include "common/endian.h"
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
 #include "mcd/mcd.h"
@@ -93,14 +95,23 @@ const size_t kSteering[] = {0x08,
                             0x22478 + 0x8263D};
 const size_t kSteeringCount = sizeof kSteering / sizeof kSteering[0];
 
-// A file as this build writes it for the machine the setup names (bit 0 the Z80 consoles,
-// bit 1 the SVP running or, with bit 0, the Game Gear, bit 2 the Mega-CD, bit 3 the 32X
-// running), one per kind.
+// The machine a setup names: bit 0 the Z80 consoles, bit 1 the SVP running or, with bit 0,
+// the Game Gear, bit 2 the Mega-CD, bit 3 the 32X running.
+void SetMachine(u8 kind) {
+    SysMachine = (kind & 1) ? MachineMasterSystem : (kind & 4) ? MachineMegaCd : MachineMegaDrive;
+    SvpPresence = (kind & 2) ? 3 : 0;
+    // A real model, which the Z80 consoles' files name.
+    SmsModel = (kind & 3) == 3 ? SmsModelGameGear : SmsModelMasterSystem;
+    MarsState = (kind & 8) ? MarsStateRunning : MarsStateOff;
+}
+
+// A file as this build writes it for the machine of a kind (SetMachine), one per kind.
 const std::vector<u8>& Template(u8 kind) {
     static std::vector<u8> made[16];
     std::vector<u8>& t = made[kind & 15];
     if (!t.empty()) return t;
-    MarsState = (kind & 8) ? MarsStateRunning : MarsStateOff;
+    SetMachine(kind);
+    PicoPresence = 0;  // the templates are a Mega Drive's
     FILE* out = tmpfile();
     if (!out) abort();
     StateCursor f = StateCursor::ToFile(out);
@@ -115,6 +126,44 @@ const std::vector<u8>& Template(u8 kind) {
     return t;
 }
 
+bool Same(const std::vector<u8>& a, const std::vector<u8>& b, size_t at, size_t count) {
+    return at + count <= a.size() && at + count <= b.size() && !memcmp(&a[at], &b[at], count);
+}
+
+// What the running machine must make of a template of `kind` whose fields that name its
+// machine and its end the patches and the cut left as written. A state of another family, of
+// the Mega-CD outside it or of another machine in the Mega-CD, of the other Z80 console, or
+// cut after its body but short of the trailer, is refused; a 32X or SVP state that loads has
+// started that add-on.
+struct Expected {
+    bool refused = false, mars = false, svp = false;
+};
+Expected Expect(const std::vector<u8>& file, const std::vector<u8>& t, u8 kind) {
+    Expected e;
+    if (!Same(file, t, 0, 8)) return e;
+    if ((kind & 1) != (SysMachine == MachineMasterSystem)) {
+        e.refused = true;
+        return e;
+    }
+    if (kind & 1) {
+        const size_t battery = 0x40BC + (size_t)t[0x40B9] * 1024;
+        const size_t body = battery + 3 + (t[battery] == 1 ? ReadLe16(&t[battery + 1]) : 0);
+        if (!Same(file, t, 0x40B9, 3) || !Same(file, t, battery, 3) || body + 21 != t.size()) return e;
+        const size_t left = file.size();
+        if (left > body && left < t.size() && Same(file, t, body, left - body)) e.refused = true;
+        const u8 model = (kind & 3) == 3 ? SmsModelGameGear : SmsModelMasterSystem;
+        if (left == t.size() && Same(file, t, body, 5) && Same(file, t, left - 1, 1) && model != SmsModel)
+            e.refused = true;
+        return e;
+    }
+    if (file.size() != t.size() || !Same(file, t, 0x52, 1)) return e;
+    const u8 flags = t[0x52];
+    if (((flags & 1) != 0) != (SysMachine == MachineMegaCd)) e.refused = true;
+    e.mars = flags & 2;
+    e.svp = flags & 4;
+    return e;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
@@ -123,16 +172,16 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
     const u8 setup = data[0];
     const u8* file = data + 1;
     size_t n = size - 1;
-    SysMachine = (setup & 1) ? MachineMasterSystem : (setup & 4) ? MachineMegaCd : MachineMegaDrive;
-    SvpPresence = (setup & 2) ? 3 : 0;
-    // A real model, which the Z80 consoles' files name: a state of the running one loads.
-    SmsModel = (setup & 3) == 3 ? SmsModelGameGear : SmsModelMasterSystem;
-    PicoPresence = 0;  // the templates are a Mega Drive's
     // With bit 7, the input patches a file this build wrote: four bytes a patch (a 24-bit
     // position and a value), then bit 6 cuts the file at a point taken from the first patch.
+    // The file is of the running machine, or with bit 5 of the machine the next byte names.
     std::vector<u8> made;
+    const std::vector<u8>* written = nullptr;
+    u8 kind = setup & 15;
     if (setup & 0x80) {
-        made = Template(setup & 15);
+        if ((setup & 0x20) && n) kind = *file++ & 15, n--;
+        written = &Template(kind);
+        made = *written;
         for (size_t i = 0; i + 4 <= n; i += 4) {
             // A first byte with bit 7 picks one of the fields that steer the reading.
             size_t at = (((size_t)file[i] << 16) | ((size_t)file[i + 1] << 8) | file[i + 2]) % made.size();
@@ -144,14 +193,18 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
         file = made.data();
         n = made.size();
     }
-    MarsState = (setup & 8) ? MarsStateRunning : MarsStateOff;
+    SetMachine(setup);
     PicoPresence = (setup & 0x10) ? 3 : 0;
+    const Expected expected = written ? Expect(made, *written, kind) : Expected{};
     StateCursor f = StateCursor::FromBuffer(file, n);
     // A file the check passes loads whole; one it refuses changes nothing.
     const u8 before[4] = {VdpRegs[0], VdpVram[0x1234], MdWorkRam[0x100], (u8)Z80Cpu.pc};
     const bool fits = (setup & 1) ? StateCheckSms(file, n) : StateCheckGenesis(file, n);
     const bool loaded = (setup & 1) ? StateReadSms(&f) : StateReadGenesis(&f);
     Check(loaded == fits);
+    Check(!(loaded && expected.refused));
+    Check(!loaded || !expected.mars || MarsState == MarsStateRunning);
+    Check(!loaded || !expected.svp || SvpPresence == 3);
     if (!loaded) {
         const u8 after[4] = {VdpRegs[0], VdpVram[0x1234], MdWorkRam[0x100], (u8)Z80Cpu.pc};
         Check(!memcmp(before, after, sizeof before));

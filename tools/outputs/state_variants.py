@@ -47,6 +47,9 @@ def variants(data, seed):
         v['trailer-version1'] = patch(data[:-1], {trailer + 4: 1})
         v['other-model'] = patch(data, {len(data) - 1: data[-1] ^ 1})
         v['cut-trailer'] = data[:-2]
+        # Cut so that only part of the trailer's mark is left.
+        for left in (3, 2, 1):
+            v[f'cut-to-mark{left}'] = data[:trailer + left]
         v['short'] = data[:1000]
         ranges = [(8, 0x78), (trailer + 5, trailer + 20)]
     for value in (0xFF, 0x80, 0x7F, 0x03, 0x55):
