@@ -23,12 +23,13 @@ FileDialog StateFileDialog(bool save) {
                           : "SMS State Files "
                             "(SS?)\0*.ss0;*.ss1;*.ss2;*.ss3;*.ss4;*.ss5;*.ss6;*.ss7;*.ss8;*.ss9;*.ssx\0";
     } else {
-        // Both directions open in the folder the machine's slots use.
+        // Both directions open in the folder the machine's slots use; the load lists the
+        // slots' files beside the named ones, as a player looks for them there.
         d.folder = cd ? SCDStateFiles : StateFiles;
         if (save)
             d.filter = cd ? "SegaCD State Files (.GSX)\0*.gsx\0" : "Genesis State Files (.GSX)\0*.gsx\0";
         else
-            d.filter = cd ? "SegaCD State Files (.GSX)\0*.gsx\0" : "Genesis State Files (.GS?)\0*.gs?\0";
+            d.filter = cd ? "SegaCD State Files (.GS?)\0*.gs?\0" : "Genesis State Files (.GS?)\0*.gs?\0";
     }
     return d;
 }

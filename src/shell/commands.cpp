@@ -102,11 +102,13 @@ static void RemakeRing() {
     if (!SoundDisabled) SndInit();
 }
 
-// The player's choice is recorded in both bits, whether or not a ring can start now.
+// The player's choice is recorded in both bits, whether or not a ring can start now. The
+// message tells that choice: without sound the timer paces whatever was chosen, and a message
+// of that would say the same at every press while the file keeps each press's choice.
 static void ToggleAlternateTiming() {
     AlternateTiming = (AlternateTiming & 1) ? 0 : 3;
     RemakeRing();
-    CmdMessage(PacingByTimer() ? CmdTextTimerOn : CmdTextTimerOff);
+    CmdMessage((AlternateTiming & 1) ? CmdTextTimerOn : CmdTextTimerOff);
     WinCheckMiscMenu();
     WinCheckSoundMenu();
     SndSilence();

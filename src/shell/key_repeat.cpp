@@ -4,18 +4,23 @@
 
 u8 WinKeyRepeat = 0;
 
-// Every command a second run of which undoes the first: the menus' toggles and the keys'.
-static const u16 kSwitches[] = {
+// Every command a held key runs once per press: the toggles of the menus and the keys, whose
+// second run undoes the first, and the acts a repeat would only do again: a screenshot at
+// every repeat, a reset or power cycle, the region or the sound rate chosen anew (each choice
+// makes the machine and its sound again).
+static const u16 kOncePerPress[] = {
     CmdAutoRegion,         CmdPerfectSync,     CmdShowFps,       CmdShowLeds,       CmdSleep,
     CmdPriority,           CmdMessenger,       CmdFastForward,   CmdNoFrameSkip,    CmdDisableShortcuts,
     CmdLowPassFilter,      CmdAlternateTiming, CmdMute,          CmdHighQuality,    CmdSoundBoost,
     CmdWavRecord,          CmdVgmRecord,       CmdAviRecord,     CmdPause,          CmdMouseCapture,
     CmdFullScreen,         CmdDdrawVsync,      CmdD3dVsync,      CmdD3dFixedAspect, CmdD3dFixedZoom,
-    CmdD3dNearestMultiple, CmdD3dFiltered,     CmdD3dNtscAspect, CmdD3dBrighten,
+    CmdD3dNearestMultiple, CmdD3dFiltered,     CmdD3dNtscAspect, CmdD3dBrighten,    CmdScreenshot,
+    CmdHardReset,          CmdSoftReset,       CmdPowerOff,      CmdRegionUsa,      CmdRegionJapan,
+    CmdRegionEurope,       CmdRate22050,       CmdRate44100,
 };
 
-bool CmdSwitchesOnOff(u32 id) {
-    for (u16 s : kSwitches)
+bool CmdActsOncePerPress(u32 id) {
+    for (u16 s : kOncePerPress)
         if (s == id) return true;
     return false;
 }
@@ -23,5 +28,5 @@ bool CmdSwitchesOnOff(u32 id) {
 bool WinShortcutRuns(u32 id) {
     bool repeat = WinKeyRepeat != 0;
     WinKeyRepeat = 0;
-    return !repeat || !CmdSwitchesOnOff(id);
+    return !repeat || !CmdActsOncePerPress(id);
 }

@@ -4,7 +4,6 @@
 #include "play/config.h"
 #include "shell/commands.h"
 #include "shell/missing_subsystems.h"
-#include "shell/pacing.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"
 #include "shell/window_geometry.h"
@@ -64,7 +63,8 @@ int MenuMarksMisc(MenuMark* out) {
     m.Set(CmdPerfectSync, PerfectSync & 1);
     m.Set(CmdShowFps, FPSEnabled != 0);
     m.Set(CmdShowLeds, LEDEnabled != 0);
-    m.Set(CmdAlternateTiming, PacingByTimer());
+    // The player's choice, as the file keeps it; without sound the timer paces anyway.
+    m.Set(CmdAlternateTiming, AlternateTiming & 1);
     m.Set(CmdSleep, AllowSleeping & 1);
     m.Set(CmdDisableShortcuts, DisableShortcuts & 1);
     m.Set(CmdPriority, ThreadPriority & 1);

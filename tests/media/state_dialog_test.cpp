@@ -62,7 +62,8 @@ TEST(StateDialog, EachMachineListsItsOwnStatesOnly) {
         {MachineMasterSystem, SmsModelGameGear, true, "sgx", "C:\\Sms", "Game.sgx", "Game.sgm"},
         {MachineMegaDrive, 0, false, "gsx", "C:\\States", "Game.gs0 Game.gs9 Game.gsx", "Game.srm Game.ss0"},
         {MachineMegaDrive, 0, true, "gsx", "C:\\States", "Game.gsx", "Game.gs0 Game.srm"},
-        {MachineMegaCd, 0, false, "gsx", "C:\\CD", "Game.gsx", "Game.gs0 Game.brm"},
+        {MachineMegaCd, 0, false, "gsx", "C:\\CD", "Game.gs0 Game.gs9 Game.gsx",
+         "Game.brm Game.crm Game.ss0"},
         {MachineMegaCd, 0, true, "gsx", "C:\\CD", "Game.gsx", "Game.gs0 Game.brm"},
     };
     for (const Case& c : cases) {

@@ -11,6 +11,12 @@
 //   commands_probe record ID PATH       the recording command ID, its save dialog given PATH
 //   commands_probe exit                 the exit command
 //   commands_probe sound                1 when DirectSound finds a device here, else 0
+//   commands_probe hold VK COUNT STOP   watches a key held: "ready" once it watches, "held N"
+//                                       once the system has taken COUNT presses of the key (its
+//                                       first and the keyboard's repeats), "window 0|1" at the
+//                                       start and whenever the main window leaves or takes the
+//                                       whole screen; ends with "downs N" once the file STOP is
+//                                       there
 #include <windows.h>
 
 #include <cstdio>
@@ -237,6 +243,58 @@ static int Messenger(HWND main) {
     return 0;
 }
 
+// The key's presses as the system takes them from the keyboard, before any program's queue:
+// every repeat of a held key is one more.
+static DWORD HoldKey = 0;
+static unsigned HoldDowns = 0;
+
+static LRESULT CALLBACK HoldHook(int code, WPARAM message, LPARAM param) {
+    const KBDLLHOOKSTRUCT* k = (const KBDLLHOOKSTRUCT*)param;
+    if (code == HC_ACTION && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && k->vkCode == HoldKey)
+        HoldDowns++;
+    return CallNextHookEx(nullptr, code, message, param);
+}
+
+static int Hold(HWND main, DWORD key, unsigned count, const char* stop) {
+    HoldKey = key;
+    HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, HoldHook, GetModuleHandleA(nullptr), 0);
+    if (!hook) {
+        puts("no keyboard hook");
+        return 1;
+    }
+    puts("ready");
+    fflush(stdout);
+    // The hook runs in this thread's message loop; the window is looked at between messages.
+    SetTimer(nullptr, 0, 10, nullptr);
+    int full = -1;
+    bool held = false;
+    for (const ULONGLONG end = GetTickCount64() + kSettleLimitMs; GetTickCount64() < end;) {
+        MSG msg;
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) break;
+        DispatchMessageA(&msg);
+        RECT r;
+        if (!IsWindow(main) || !GetWindowRect(main, &r)) {
+            puts("the window is gone");
+            break;
+        }
+        const int covers = r.left <= 0 && r.top <= 0 && r.right >= GetSystemMetrics(SM_CXSCREEN) &&
+                           r.bottom >= GetSystemMetrics(SM_CYSCREEN);
+        if (covers != full) printf("window %d\n", full = covers);
+        if (!held && HoldDowns >= count) {
+            printf("held %u\n", HoldDowns);
+            held = true;
+        }
+        fflush(stdout);
+        if (GetFileAttributesA(stop) != INVALID_FILE_ATTRIBUTES) {
+            printf("downs %u\n", HoldDowns);
+            UnhookWindowsHookEx(hook);
+            return 0;
+        }
+    }
+    UnhookWindowsHookEx(hook);
+    return 1;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     HWND main = FindMain();
@@ -325,6 +383,8 @@ int main(int argc, char** argv) {
         PostMessageA(main, WM_COMMAND, 40005, 0);
         return 0;
     }
+    if (!strcmp(argv[1], "hold") && argc >= 5)
+        return Hold(main, (DWORD)strtoul(argv[2], nullptr, 0), (unsigned)atoi(argv[3]), argv[4]);
     if (!strcmp(argv[1], "sound")) {
         // As the program's sound ring asks for the default device; loaded by name, so the
         // probe links no DirectSound of its own.

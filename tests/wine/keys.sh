@@ -6,7 +6,8 @@
 # alone still opens the menu, which Escape leaves; CTRL+F11 toggles the low-pass filter on
 # both displays. On the compatible display a key held down past the keyboard's repeat acts
 # as the program's messages show: Backspace (fast forward) once, F6 (the next slot) at each
-# repeat.
+# repeat; held until the system has taken ten presses of it, Shift+F12 writes one screenshot
+# and Alt+Enter switches to full screen once and stays there.
 # Usage: keys.sh DRAVIK_EXE WORK_DIR CARTRIDGE OSD_TEXT
 case_name=keys exe=$1 work=$2 cart=$3 osd_text=${4:-}
 source "$(dirname "$0")/play_lib.sh"
@@ -90,7 +91,7 @@ three_slots() {
   done
   return 1
 }
-# Keys held past the keyboard's repeat delay, a second and a half as a player may hold them.
+# Keys held past the keyboard's repeat delay, until the system has taken ten presses of each.
 # Backspace is followed by one press of F6, whose message comes after every repeat's:
 # the fast forward was switched once ("Перемотка ВКЛ" alone, no "Перемотка ОТКЛ" before it).
 # Then F6 held goes on stepping: three slot messages in a row, which one press cannot give.
@@ -107,14 +108,95 @@ held_keys() {
   eval "$(xdo getwindowgeometry --shell "$main")"
   picture="$X $((Y + HEIGHT - 240))"
   step="held Backspace"
-  press BackSpace 1.5
+  hold BackSpace 0x08
+  hold_end
   press F6
   wait_for 120 "held Backspace did not switch the fast forward once" ends_with once twice
   echo "held Backspace: $why"
   step="held F6"
-  press F6 1.5
+  hold F6 0x75
+  hold_end
   wait_for 120 "held F6 did not step at its repeats" three_slots
   echo "held F6: $why"
+  held_once
+}
+# Holds the chord until the system has taken ten presses of its last key (the press and nine
+# repeats of the keyboard), however slowly a busy machine delivers them, then lets it go; the
+# probe that counts them writes to $dir/hold.out when the main window took or left the whole
+# screen meanwhile, until hold_end.
+hold_pid=""
+hold() { # chord virtual-key
+  rm -f "$dir/stop"
+  (cd "$dir" && exec timeout 300 wine ./probe.exe hold "$2" 10 stop) >"$dir/hold.out" 2>>"$dir/probe.log" &
+  hold_pid=$!
+  wait_for 60 "the probe did not watch the keyboard" grep -q '^ready' "$dir/hold.out"
+  xdo windowfocus --sync "$main" 2>/dev/null
+  xdo keydown "$1" || fail "the key $1 could not be held"
+  wait_for 120 "the system took no ten presses of $1" grep -q '^held ' "$dir/hold.out"
+  xdo keyup "$1"
+}
+# The program has answered every repeat of a key held once a key pressed after them has done
+# its work (high quality sound switched, as Dravik.ini shows).
+hq=0
+answered() { # chord
+  hq=$((1 - hq))
+  chord F11
+  wait_for 120 "F11 after $1 did not set SoundSuperHQ=$hq" saved SoundSuperHQ "$hq"
+}
+hold_end() {
+  : >"$dir/stop"
+  wait "$hold_pid" 2>/dev/null
+  hold_pid=""
+  grep -q '^downs ' "$dir/hold.out" || fail "the probe that counted the presses failed: $(tr -d '\r' <"$dir/hold.out")"
+}
+# The presses of the held key that the system took in all.
+presses() { sed -n 's/^downs \([0-9]*\).*/\1/p' "$dir/hold.out"; }
+# The window's moves as the probe saw them: "0 1" is windowed, then full screen, no more.
+window_moves() { sed -n 's/^window \([01]\).*/\1/p' "$dir/hold.out" | tr '\n' ' '; }
+# The main window covers the X screen.
+full_screen() {
+  eval "$(xdo getwindowgeometry --shell "$main")"
+  why="at $X,$Y, $WIDTH x $HEIGHT"
+  [ "$X" = 0 ] && [ "$Y" = 0 ] && [ "$WIDTH" = 1024 ] && [ "$HEIGHT" = 768 ]
+}
+# Keys that act once per press, held: Shift+F12 writes one screenshot, not one a frame;
+# Alt+Enter (the Alt chords' repeats come as system keys) switches to full screen once and
+# stays there.
+held_once() {
+  local n moves
+  shots() { ls "$prog" | grep -ci '^game[0-9][0-9][0-9]\.\(bmp\|tga\)$'; }
+  step="held Shift+F12"
+  [ "$(shots)" = 0 ] || fail "screenshots before the key was held"
+  hold shift+F12 0x7B
+  answered shift+F12
+  hold_end
+  shot_taken() { n=$(shots); why="$n screenshots"; [ "$n" -gt 0 ]; }
+  wait_for 120 "held Shift+F12 wrote no screenshot" shot_taken
+  # Frames ran after every repeat had been answered: a shot asked for is taken.
+  wait_for 60 "the game did not go on after Shift+F12" goes_on
+  n=$(shots)
+  [ "$n" = 1 ] || fail "held Shift+F12 ($(presses) presses) wrote $n screenshots"
+  echo "held Shift+F12: one screenshot, $(presses) presses"
+  step="held Alt+Enter"
+  hold alt+Return 0x0D
+  answered alt+Return
+  # Each repeat run would switch back and forth: the probe sees the window leave the screen.
+  stays_full() {
+    local moves
+    moves=$(window_moves)
+    full_screen || return 1
+    why="$why, the window went $moves"
+    [ "$moves" = "0 1 " ]
+  }
+  wait_for 60 "held Alt+Enter did not switch to full screen once" stays_full
+  hold_end
+  moves=$(window_moves)
+  [ "$moves" = "0 1 " ] || fail "held Alt+Enter: the window went $moves ($(presses) presses)"
+  echo "held Alt+Enter: full screen once, $(presses) presses"
+  step="Alt+Enter back"
+  chord alt+Return
+  windowed() { ! full_screen; }
+  wait_for 120 "Alt+Enter did not leave full screen" windowed
 }
 run_display() { # name settings keys...
   local name=$1 settings=$2
@@ -139,7 +221,7 @@ run_display() { # name settings keys...
 }
 
 # The compatible display: normal, double size, scanlines and TV under ALT+1 to ALT+4.
-run_display compatible 'CurrentRenderMode=1\r\nSoundFilter=0\r\n' \
+run_display compatible 'CurrentRenderMode=1\r\nSoundFilter=0\r\nSoundSuperHQ=0\r\n' \
   alt+3 CurrentRenderMode 2 alt+2 CurrentRenderMode 1 alt+1 CurrentRenderMode 0 \
   alt+4 CurrentRenderMode 3 alt+2 CurrentRenderMode 1 alt+1 CurrentRenderMode 0
 # The Direct3D display: the scanline strengths under ALT+1 to ALT+5, the picture modes under

@@ -195,19 +195,24 @@ TEST(AcceleratorResource, TablesHoldTheirKeys) {
 }
 
 // A held key sends its press again and again, and the table makes each repeat its command:
-// a key that switches something on and off acts once per press, as the player pressed it once;
+// a key that switches something on and off, takes a screenshot, resets or powers off, or
+// chooses the region or the sound rate acts once per press, as the player pressed it once;
 // every other key runs at each repeat as it did (the slot keys and the frame step go on
 // stepping).
-TEST(AcceleratorResource, HeldKeysSwitchOnceAndStepOnEveryRepeat) {
+TEST(AcceleratorResource, HeldKeysActOnceAndStepOnEveryRepeat) {
     std::string script = ReadScript();
-    // The program's keys that switch a setting, a recording, the full screen or the pause.
-    const std::set<std::string> switches = {
-        "VK_F4",     "VK_F11",    "VK_F12",        "CONTROL+VK_F12",  "VK_PAUSE",  "VK_DELETE",
-        "VK_BACK",   "VK_ESCAPE", "ALT+VK_RETURN", "SHIFT+VK_ESCAPE", "CONTROL+F", "CONTROL+L",
-        "CONTROL+S", "CONTROL+P", "CONTROL+T",     "CONTROL+V",       "CONTROL+W", "CONTROL+VK_F11",
-        "ALT+9",     "CONTROL+9", "SHIFT+9",       "ALT+0",           "CONTROL+0", "SHIFT+0",
+    // The program's keys that switch a setting, a recording, the full screen or the pause,
+    // take a screenshot, reset, power off, or choose a region or a sound rate.
+    const std::set<std::string> once = {
+        "VK_F4",     "VK_F11",       "VK_F12",         "CONTROL+VK_F12",  "VK_PAUSE",  "VK_DELETE",
+        "VK_BACK",   "VK_ESCAPE",    "ALT+VK_RETURN",  "SHIFT+VK_ESCAPE", "CONTROL+F", "CONTROL+L",
+        "CONTROL+S", "CONTROL+P",    "CONTROL+T",      "CONTROL+V",       "CONTROL+W", "CONTROL+VK_F11",
+        "ALT+9",     "CONTROL+9",    "SHIFT+9",        "ALT+0",           "CONTROL+0", "SHIFT+0",
+        "VK_F1",     "VK_F2",        "VK_F3",          "VK_F9",           "VK_F10",    "SHIFT+VK_F12",
+        "VK_TAB",    "SHIFT+VK_TAB", "CONTROL+VK_TAB",
     };
-    const char* const steppers[] = {"VK_F6", "VK_F7", "VK_INSERT"};
+    // The keys that step, and the slot's save and load, which a held key goes on doing.
+    const char* const steppers[] = {"VK_F6", "VK_F7", "VK_INSERT", "VK_F5", "VK_F8"};
     const char* const tables[] = {"ResAccelDirectDraw", "ResAccelDirect3d", "ResAccelEscOnly",
                                   "ResAccelNetplay"};
     for (const char* table : tables) {
@@ -220,13 +225,13 @@ TEST(AcceleratorResource, HeldKeysSwitchOnceAndStepOnEveryRepeat) {
                 WinKeyRepeat = message > 0;
                 runs += WinShortcutRuns((u32)id);
             }
-            EXPECT_EQ(runs, switches.count(key) ? 1 : 4) << table << ": " << key << " (" << id << ")";
+            EXPECT_EQ(runs, once.count(key) ? 1 : 4) << table << ": " << key << " (" << id << ")";
         }
     }
     WinKeyRepeat = 0;
     // The Direct3D table holds every one of these keys: none of the cases above is missing.
     auto d3d = Accelerators(script, "ResAccelDirect3d");
-    for (const std::string& key : switches) EXPECT_EQ(d3d.count(key), 1u) << key;
+    for (const std::string& key : once) EXPECT_EQ(d3d.count(key), 1u) << key;
     for (const char* key : steppers) EXPECT_EQ(d3d.count(key), 1u) << key;
 }
 

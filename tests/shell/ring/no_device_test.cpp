@@ -64,47 +64,124 @@ struct NoDevice : ::testing::Test {
 };
 
 TEST_F(NoDevice, TheRunIsMutedAndTheFileKeepsThePlayersChoice) {
+    // A command, then the message it shows and the timing item's tick: the player's choice,
+    // whatever paces the run.
+    struct Press {
+        u16 command;
+        const char* message;
+        bool timing;
+    };
     struct Case {
         const char* what;
-        const char* settings;       // SoundDisabled and AlternateTiming in Dravik.ini at the start
-        std::vector<u16> commands;  // run without a device
-        bool back;                  // the device is back before the last command
-        const char* message;        // the last command's (null: none ran)
-        bool off;                   // muted and timer-paced after them, as the menus tick
-        const char* saved;          // the two values in the file written at exit
+        const char* settings;  // SoundDisabled and AlternateTiming in Dravik.ini at the start
+        bool device;           // a device is there: the ring is off by the player's mute alone
+        bool timing;           // the timing item's tick after the start
+        std::vector<Press> presses;
+        bool back;          // the device is back before the last command
+        bool off;           // muted and timer-paced after them, as the mute item ticks
+        const char* saved;  // the two values in the file written at exit
     };
     const char *sound = "0,0", *timer = "0,3", *muted = "1,0";
+    const Press timerOn = {CmdAlternateTiming, CmdTextTimerOn, true};
+    const Press timerOff = {CmdAlternateTiming, CmdTextTimerOff, false};
     const Case cases[] = {
-        {"the start alone", sound, {}, false, nullptr, true, "0,0"},
-        {"the start, timer pacing chosen", timer, {}, false, nullptr, true, "0,3"},
-        {"the start, muted by the player", muted, {}, false, nullptr, true, "1,0"},
-        {"the mute unticked: sound asked for", sound, {CmdMute}, false, CmdTextSoundOff, true, "0,0"},
-        {"the player's own mute lifted", muted, {CmdMute}, false, CmdTextSoundOff, true, "0,0"},
+        {"the start alone", sound, false, false, {}, false, true, "0,0"},
+        {"the start, timer pacing chosen", timer, false, true, {}, false, true, "0,3"},
+        {"the start, muted by the player", muted, false, false, {}, false, true, "1,0"},
+        {"the mute unticked: sound asked for",
+         sound,
+         false,
+         false,
+         {{CmdMute, CmdTextSoundOff, false}},
+         false,
+         true,
+         "0,0"},
+        {"the player's own mute lifted",
+         muted,
+         false,
+         false,
+         {{CmdMute, CmdTextSoundOff, false}},
+         false,
+         true,
+         "0,0"},
         // An earlier version's muted file held the timing choice in bit 1, bit 0 forced on.
-        {"an earlier version's mute lifted", "1,1", {CmdMute}, false, CmdTextSoundOff, true, "0,0"},
-        {"timer pacing chosen", sound, {CmdAlternateTiming}, false, CmdTextTimerOn, true, "0,3"},
-        {"timer pacing given up", timer, {CmdAlternateTiming}, false, CmdTextTimerOn, true, "0,0"},
-        {"muted, timer pacing chosen", muted, {CmdAlternateTiming}, false, CmdTextTimerOn, true, "1,3"},
-        {"the device back: the mute", sound, {CmdMute}, true, CmdTextSoundOn, false, "0,0"},
-        {"the device back: the timing", timer, {CmdAlternateTiming}, true, CmdTextTimerOff, false, "0,0"},
+        {"an earlier version's mute lifted",
+         "1,1",
+         false,
+         true,
+         {{CmdMute, CmdTextSoundOff, false}},
+         false,
+         true,
+         "0,0"},
+        // Each press says and ticks what it chose, as the file keeps it.
+        {"no ring: the timing pressed three times",
+         sound,
+         false,
+         false,
+         {timerOn, timerOff, timerOn},
+         false,
+         true,
+         "0,3"},
+        {"no ring, timer pacing chosen: pressed twice",
+         timer,
+         false,
+         true,
+         {timerOff, timerOn},
+         false,
+         true,
+         "0,3"},
+        {"no ring, muted: pressed twice", muted, false, false, {timerOn, timerOff}, false, true, "1,0"},
+        {"the player's mute: the timing pressed three times",
+         muted,
+         true,
+         false,
+         {timerOn, timerOff, timerOn},
+         false,
+         true,
+         "1,3"},
+        {"the player's mute, timer pacing chosen: pressed twice",
+         "1,3",
+         true,
+         true,
+         {timerOff, timerOn},
+         false,
+         true,
+         "1,3"},
+        {"the device back: the mute",
+         sound,
+         false,
+         false,
+         {{CmdMute, CmdTextSoundOn, false}},
+         true,
+         false,
+         "0,0"},
+        {"the device back: the timing", timer, false, true, {timerOff}, true, false, "0,0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SndFakeAvailable = false;
+        SndFakeAvailable = c.device;
         Start(c.settings);
         EXPECT_FALSE(SndRingPresent());
+        EXPECT_TRUE(PacingByTimer());
+        MenuMark marks[MenuMarksMax];
+        EXPECT_EQ(MenuMarkFinal(marks, MenuMarksMisc(marks), CmdAlternateTiming), c.timing ? 1 : 0);
         CmdLastMessage = nullptr;
-        for (size_t i = 0; i < c.commands.size(); i++) {
-            if (c.back && i + 1 == c.commands.size()) SndFakeAvailable = true;
-            ASSERT_TRUE(CmdRun(c.commands[i]));
+        for (size_t i = 0; i < c.presses.size(); i++) {
+            SCOPED_TRACE(i);
+            const Press& p = c.presses[i];
+            const bool last = i + 1 == c.presses.size();
+            if (c.back && last) SndFakeAvailable = true;
+            ASSERT_TRUE(CmdRun(p.command));
+            EXPECT_STREQ(CmdLastMessage, p.message);
+            EXPECT_EQ(MenuMarkFinal(marks, MenuMarksMisc(marks), CmdAlternateTiming), p.timing ? 1 : 0);
+            // Without sound the timer paces, whatever the press chose.
+            if (!(c.back && last)) EXPECT_TRUE(PacingByTimer());
         }
-        EXPECT_EQ(CmdLastMessage, c.message);
         counter += 1000;
         PacingPass(&hooks);
         EXPECT_EQ(SndRingPresent(), !c.off);
-        MenuMark marks[MenuMarksMax];
+        EXPECT_EQ(PacingByTimer(), c.off || (AlternateTiming & 1));
         EXPECT_EQ(MenuMarkFinal(marks, MenuMarksSound(marks), CmdMute), c.off ? 1 : 0);
-        EXPECT_EQ(MenuMarkFinal(marks, MenuMarksMisc(marks), CmdAlternateTiming), c.off ? 1 : 0);
 
         ASSERT_TRUE(CfgSave());  // at exit
         const std::vector<u8> bytes = ReadWholeFile(CfgFilePath);
