@@ -11,6 +11,7 @@
 #include "media/vgm.h"
 #include "media/wav.h"
 #include "net/net.h"
+#include "play/cart_load.h"
 #include "play/config.h"
 #include "play/machine.h"
 #include "play/open_file.h"
@@ -284,9 +285,11 @@ static void MouseCapture() {
     }
 }
 
+// The game is left whole (codes, battery RAM) before its names are forgotten.
 static void PowerOff() {
     CheatLeaveGame();
     SysSelectMachine(MachineNone, CurrentCountry, CurrentWaveFormat, 0);
+    RomForgetGame();
     WinClearAndPresent();
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "common/strfmt.h"
@@ -13,9 +15,15 @@
 #include "mcd/mcd.h"
 #include "media/cheat.h"
 #include "media/media_settings.h"
+#include "media/state.h"
 #include "play/cart/cart_fixture.h"
 #include "play/open_file.h"
+#include "shell/commands.h"
 #include "shell/sys.h"
+#include "shell/title.h"
+
+extern const char* WinNativeLastBox;
+extern int CheatNativeDialogOpenings;
 
 namespace {
 
@@ -120,6 +128,82 @@ TEST_F(OpenGameFixture, RunningGamesFilesGoUnderItsNameThenTheNewGamesAreRead) {
         remove(Path("b.pat").c_str());
         SysPowerOff();
         CheatClear();
+    }
+}
+
+// Every file of a folder, by name, as bytes.
+typedef std::map<std::string, RomBytes> FolderBytes;
+FolderBytes FolderFiles(const std::string& folder) {
+    FolderBytes files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        RomBytes bytes;
+        if (entry.is_regular_file() && ReadFileBytes(entry.path().string(), &bytes))
+            files[entry.path().filename().string()] = bytes;
+    }
+    return files;
+}
+
+// The names of the files written, changed or gone since, as "+name", "*name", "-name".
+std::vector<std::string> Changes(const FolderBytes& before, const FolderBytes& after) {
+    std::vector<std::string> changes;
+    for (const auto& file : after) {
+        auto was = before.find(file.first);
+        if (was == before.end())
+            changes.push_back("+" + file.first);
+        else if (was->second != file.second)
+            changes.push_back("*" + file.first);
+    }
+    for (const auto& file : before)
+        if (!after.count(file.first)) changes.push_back("-" + file.first);
+    return changes;
+}
+typedef std::vector<std::string> Names;
+
+// The Mega-CD's BIOS alone (the drive command without a drive) after a disc is no run of
+// that disc: its slot does not replace the disc's, and its backup RAM keeps the name it
+// has always had.
+TEST_F(OpenGameFixture, BiosAloneAfterADiscKeepsToItsOwnFiles) {
+    StrCopy(SCDStateFiles, sizeof SCDStateFiles, (dir + "/").c_str());
+    StrCopy(DefaultDrive, sizeof DefaultDrive, "X:X:X None");
+    AspiSelectDrive();
+    RomBytes iso = DiscImage();
+    memcpy(&iso[0x100], "SEGA MEGA DRIVE ", 16);
+    memset(&iso[0x150], ' ', 48);
+    memcpy(&iso[0x150], "DISC GAME", 9);
+    ASSERT_TRUE(WriteFileBytes(Path("disc.iso"), iso));
+    struct Case {
+        u8 perGame;
+        const char* backupRam;  // the BIOS alone's file
+        Names written;          // by the BIOS alone: its slot, its backup RAM
+    };
+    const Case cases[] = {
+        // One backup RAM for every disc: the disc's and the BIOS's are the same file.
+        {0, "internal_u.brm", {"+ .gs0"}},
+        {1, "Dravik_Unknown.brm", {"+Dravik_Unknown.brm", "+Dravik_Unknown.gs0"}},
+    };
+    StateSlot = 0;
+    for (const Case& c : cases) {
+        for (bool powerOff : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.perGame) +
+                         (powerOff ? ", after the power-off" : ", from the disc"));
+            BRMPerGame = c.perGame;
+            ASSERT_EQ(OpenGame(Path("disc.iso").c_str(), 0), OpenKindDisc);
+            ASSERT_TRUE(CmdRun(CmdSaveState));
+            // What the drive command leaves of the running disc, as the power-off leaves it.
+            SysPowerOff();
+            const FolderBytes left = FolderFiles(dir);
+            ASSERT_TRUE(left.count("DISC GAME.gs0"));
+            ASSERT_EQ(OpenGame(Path("disc.iso").c_str(), 0), OpenKindDisc);
+            if (powerOff) ASSERT_TRUE(CmdRun(CmdPowerOff));
+            ASSERT_EQ(OpenGame(nullptr, OpenKindDrive), OpenKindDrive);
+            ASSERT_EQ(SysMachine, MachineMegaCd);
+            EXPECT_STREQ(SramFileName, Path(c.backupRam).c_str());
+            ASSERT_TRUE(CmdRun(CmdSaveState));
+            ASSERT_TRUE(CmdRun(CmdPowerOff));
+            EXPECT_EQ(Changes(left, FolderFiles(dir)), c.written);
+            for (const auto& file : FolderFiles(dir))
+                if (file.first != "disc.iso") remove(Path(file.first.c_str()).c_str());
+        }
     }
 }
 
