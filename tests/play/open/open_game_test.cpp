@@ -159,6 +159,95 @@ std::vector<std::string> Changes(const FolderBytes& before, const FolderBytes& a
 }
 typedef std::vector<std::string> Names;
 
+// Once the power is off the game is left: its codes, battery RAM and state are saved under its
+// name, and the Master System that Tab then starts over an empty cartridge space has no game
+// of its own. Its slots and its code list are refused with the texts a player knows, and
+// nothing it leaves is written under the last game's name: every file in the folder stays as
+// the game left it, and the game opened again loads its own state.
+TEST_F(OpenGameFixture, EmptyConsoleAfterPowerOffWritesNothingUnderTheLastGamesName) {
+    // One folder for every kind of file, so that a file of one machine under another's
+    // name would replace it.
+    const std::string folder = dir + "/";
+    for (char* setting : {StateFiles, SMSStateFiles, SCDStateFiles})
+        StrCopy(setting, sizeof StateFiles, folder.c_str());
+    BRMPerGame = 0;
+    struct Game {
+        const char* file;
+        RomBytes bytes;
+        const char* code;     // null: the Mega-CD takes no codes
+        const char* slot;     // its slot 0 file
+        const char* battery;  // its battery file, there before it starts
+        u32 batterySize;
+    };
+    const Game games[] = {
+        {"shield.gg", RomBytes(0x8000, 0), "00C100:05", "shield.sg0", "shield.sgm", 0x2000},
+        {"ammo.sms", RomBytes(0x8000, 0), "00C100:05", "ammo.ss0", "ammo.ssm", 0x2000},
+        {"sonic.md", MakeRom(0x20000, "JUE", "SONIC"), "FF8000:1234", "sonic.gs0", "sonic.srm", 0x2000},
+        {"disc.iso", DiscImage(), nullptr, "Dravik_Unknown.gs0", "internal_u.brm", 0x2000},
+    };
+    const std::string saveError = "\xCE\xD8\xC8\xC1\xCA\xC0 \xD1\xEE\xF5\xF0\xE0\xED\xE5\xED\xE8\xFF!";
+    const std::string loadError = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE8!";
+    ToldMessages told;
+    StateSlot = 0;
+    for (const Game& g : games) {
+        SCOPED_TRACE(g.file);
+        RomBytes battery(g.batterySize);
+        for (u32 i = 0; i < g.batterySize; i++) battery[i] = (u8)(i * 13 + 5);
+        ASSERT_TRUE(WriteFileBytes(Path(g.battery), battery));
+        ASSERT_TRUE(WriteFileBytes(Path(g.file), g.bytes));
+        ASSERT_NE(OpenGame(Path(g.file).c_str(), 0), 0);
+        ASSERT_TRUE(CmdRun(CmdSaveState));
+        if (g.code) ASSERT_NE(CheatAdd(g.code, "kept"), nullptr);
+        ASSERT_TRUE(CmdRun(CmdPowerOff));
+        const FolderBytes left = FolderFiles(dir);
+        ASSERT_TRUE(left.count(g.slot));
+        ASSERT_EQ(left.at(g.battery), battery);
+        if (g.code) {
+            const std::string pat = std::string(g.file).substr(0, std::string(g.file).find('.')) + ".pat";
+            ASSERT_EQ(Text(pat.c_str()), std::string(g.code) + "\tkept\r\n");
+        }
+
+        // Powered off: no codes to add.
+        EXPECT_EQ(CheatCount(), 0);
+        WinNativeLastBox = nullptr;
+        int openings = CheatNativeDialogOpenings;
+        ASSERT_TRUE(CmdRun(CmdCheats));
+        EXPECT_EQ(WinNativeLastBox, CmdTextCheatNeedsGame);
+        EXPECT_EQ(CheatNativeDialogOpenings, openings);
+
+        // Tab: the Master System over an empty cartridge space.
+        ASSERT_TRUE(CmdRun(CmdHardReset));
+        ASSERT_EQ(SysMachine, MachineMasterSystem);
+        char title[TitleSize];
+        TitleBuild(title, sizeof title);
+        EXPECT_STREQ(title, "Dravik 1.00 - Master System");
+        told.clear();
+        ASSERT_TRUE(CmdRun(CmdSaveState));
+        ASSERT_TRUE(CmdRun(CmdLoadState));
+        EXPECT_EQ(told.texts(), (std::vector<std::string>{saveError, loadError}));
+        WinNativeLastBox = nullptr;
+        ASSERT_TRUE(CmdRun(CmdCheats));
+        EXPECT_EQ(WinNativeLastBox, CmdTextCheatNeedsGame);
+        EXPECT_EQ(CheatNativeDialogOpenings, openings);
+        // A code the list holds all the same goes to no game's file.
+        ASSERT_NE(CheatAdd("00C000:01", "empty"), nullptr);
+        ASSERT_TRUE(CmdRun(CmdPowerOff));
+        EXPECT_EQ(Changes(left, FolderFiles(dir)), Names{});
+
+        // The game again: its own state and codes.
+        ASSERT_NE(OpenGame(Path(g.file).c_str(), 0), 0);
+        EXPECT_EQ(CheatCount(), g.code ? 1 : 0);
+        told.clear();
+        ASSERT_TRUE(CmdRun(CmdLoadState));
+        EXPECT_EQ(told.texts(),
+                  (std::vector<std::string>{"\xC7\xE0\xE3\xF0\xF3\xE6\xE5\xED \xD1\xEB\xEE\xF2 0"}));
+        ASSERT_TRUE(CmdRun(CmdPowerOff));
+        EXPECT_EQ(Changes(left, FolderFiles(dir)), Names{});
+        for (const auto& file : left)
+            if (file.first != g.file) remove(Path(file.first.c_str()).c_str());
+    }
+}
+
 // The Mega-CD's BIOS alone (the drive command without a drive) after a disc is no run of
 // that disc: its slot does not replace the disc's, and its backup RAM keeps the name it
 // has always had.
