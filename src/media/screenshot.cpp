@@ -186,6 +186,9 @@ void ShotGameName(char* name, size_t size) {
         }
     } else {
         RomBaseName(RomLoadedPath, name, size);
+        // No game of its own (the Master System over an empty cartridge space): the machine.
+        if (!name[0] && SysMachine == MachineMasterSystem)
+            StrCopy(name, size, SmsModel == SmsModelGameGear ? "GameGear" : "Master System");
     }
     StrSanitizeFileName(name);
 }

@@ -43,7 +43,8 @@ bool ShotRenderGame(u8 mode, ShotPicture* picture);
 // One row of the 640-pixel picture: a 256-pixel row's pairs P, Q become P, P, their
 // average, Q, Q; a 320-pixel row gives each pixel twice.
 void ShotScaleRow640(const u8* row, s32 width, u8* out);
-// The running game's name for file names, cleaned of characters a file name may not hold.
+// The running game's name for file names, cleaned of characters a file name may not hold;
+// the Master System without a game of its own gives its machine's name.
 void ShotGameName(char* name, size_t size);
 // "folder\gameNNN.ext" with the first number from 0 to 999 that exists() denies (999 when
 // all exist). False when the name does not fit.

@@ -25,6 +25,14 @@ static constexpr u32 McdCartCrc = 0x2A1DA08Cu;
 
 void RomSanitizeGameName() { CartSanitizeName(RomGameName, sizeof RomGameName); }
 
+void RomForgetGame() {
+    RomFilePath[0] = 0;
+    RomLoadedPath[0] = 0;
+    memset(RomGameName, ' ', sizeof RomGameName);  // no name, as at start-up
+    RomCrc32 = 0;
+    SramForget();
+}
+
 static void SetNoName() {
     memset(RomGameName, 0, sizeof RomGameName);
     memcpy(RomGameName, "NO NAME", 7);

@@ -67,6 +67,12 @@ int RomLoadErrorBox(u8 error, int family, const char** text, const char** captio
 int RomDeinterleaveSmd(const u8* bytes, u32 size);
 // Bytes of RomGameName below 0x20 or above 0x7F become blanks.
 void RomSanitizeGameName();
+// Once the running game has been left (its codes, battery RAM and states saved): the running
+// game's names and CRC and the battery-RAM file name are cleared, so that a run without a
+// game of its own (the Master System over an empty cartridge space, the Mega-CD's BIOS alone)
+// writes nothing under the name of the game before it. Not called while a game is being
+// opened: RomFilePath names the new game by then.
+void RomForgetGame();
 
 // Before an open dialog: name := the remembered path's name and extension, and folder :=
 // its drive and folder (empty when it has none; false when either does not fit). The running

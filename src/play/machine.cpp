@@ -11,6 +11,7 @@
 #include "md/pico/pico.h"
 #include "md/vdp/vdp.h"
 #include "net/net.h"
+#include "play/cart_load.h"
 #include "play/sram_files.h"
 #include "sms/sms.h"
 #include "sound/mixer.h"
@@ -140,6 +141,8 @@ void SysHardReset() {
     switch (SysMachine) {
         case MachineNone:
             // No cartridge: the Master System starts from its BIOS over a cartridge space of 0xFF.
+            // It is no game of the last one's: nothing it saves goes under that one's name.
+            RomForgetGame();
             if (!SysSelectMachine(MachineMasterSystem, CurrentCountry, CurrentWaveFormat, 0)) return;
             if (!MdRomImage) return;
             SmsModel = SmsModelMasterSystem;

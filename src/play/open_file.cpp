@@ -317,6 +317,8 @@ static u8 OpenDrive() {
     CheatLeaveGame();
     CdSource = CdSourceDrive;
     SysPowerOff();
+    // The disc in the drive names itself; without one the BIOS has no game of its own.
+    RomForgetGame();
     CdCloseImage();
     return PowerCycle(CurrentCountry) ? OpenKindDrive : 0;
 }

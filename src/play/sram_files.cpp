@@ -98,6 +98,12 @@ void SramPrepareBrm(const char* headerName, size_t nameSize) {
     sramNameRefused = !PathJoin(SramFileName, SramFileNameSize, BRMFiles, name, ".brm");
 }
 
+void SramForget() {
+    SramFileName[0] = 0;
+    sramNameRefused = false;
+    brmKeepOriginal = false;
+}
+
 // The same path with another extension (the last one replaced).
 static bool WithExtension(char* dst, size_t size, const char* path, const char* ext) {
     const char* start = path;

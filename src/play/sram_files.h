@@ -44,6 +44,9 @@ void SramPrepareSms(const char* path, u8 smsModel);
 // trailing blanks (a name that would leave the folder is made safe; no name gives
 // "Dravik_Unknown"), else "internal_u/j/e" by CurrentCountry.
 void SramPrepareBrm(const char* headerName, size_t nameSize);
+// The game has been left: no file is named until the next Prepare, so SramLoad reads and
+// SramSave writes nothing.
+void SramForget();
 
 // The cartridge kinds fill the buffer with 0xFF first: what the file does not hold is blank.
 // So is the rest of a RAM-cartridge file shorter than its size, which the player is told.

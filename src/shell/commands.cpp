@@ -11,6 +11,7 @@
 #include "media/vgm.h"
 #include "media/wav.h"
 #include "net/net.h"
+#include "play/cart_load.h"
 #include "play/config.h"
 #include "play/machine.h"
 #include "play/open_file.h"
@@ -245,13 +246,16 @@ static void NetDialog(int (*show)()) {
 }
 
 // The codes patch the cartridge and work RAM of the two cartridge families; a running
-// Mega-CD has neither, and is told so rather than asked for a game.
+// Mega-CD has neither, and is told so rather than asked for a game. The Master System over
+// an empty cartridge space has no game whose code file they could go to.
 static void Cheats() {
     if (!WinBeginModal()) return;
-    if (SysMachine == MachineMegaDrive || SysMachine == MachineMasterSystem)
+    const bool cartridge = SysMachine == MachineMegaDrive || SysMachine == MachineMasterSystem;
+    if (cartridge && RomFilePath[0])
         CheatShowDialog();
     else
-        WinMessageBox(SysMachine == MachineNone ? CmdTextCheatNeedsGame : CmdTextCheatNotOnMcd, "Game Genie");
+        WinMessageBox(SysMachine == MachineMegaCd ? CmdTextCheatNotOnMcd : CmdTextCheatNeedsGame,
+                      "Game Genie");
     WinEndModal();
 }
 
@@ -286,9 +290,11 @@ static void MouseCapture() {
     }
 }
 
+// The game is left whole (codes, battery RAM) before its names are forgotten.
 static void PowerOff() {
     CheatLeaveGame();
     SysSelectMachine(MachineNone, CurrentCountry, CurrentWaveFormat, 0);
+    RomForgetGame();
     WinClearAndPresent();
 }
 

@@ -180,11 +180,14 @@ TEST(ShotNames, GameNameByMachine) {
     const Case cases[] = {
         {MachineMegaDrive, "/roms/Sonic.bin", "", "Sonic"},
         {MachineMasterSystem, "C:\\Games\\Alex Kidd.sms", "", "Alex Kidd"},
+        // The Master System over an empty cartridge space: no game, its machine's name.
+        {MachineMasterSystem, "", "", "Master System"},
         {MachineMegaCd, "", "SONIC CD", "SONIC CD"},
         {MachineMegaCd, "", "A", "\xCD\xE5\xE8\xE7\xE2. CD"},
         {MachineMegaCd, "", "", "\xCD\xE5\xE8\xE7\xE2. CD"},
         {MachineMegaCd, "", "WHO? A/B:C", "WHO_ A_B_C"},
     };
+    SmsModel = SmsModelMasterSystem;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SysMachine = c.machine;

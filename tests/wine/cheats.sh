@@ -5,6 +5,11 @@
 # code file holds the code after the program closes.
 # Started again, the game lists its code; the player deletes it ("Стереть", OK), and after
 # the program closes the code file holds no code.
+# Started once more, the game gets a code and a saved slot, and the power goes off (Файл >
+# Откл. питания); the Master System that Аппаратная перезагрузка then starts over an empty
+# cartridge space saves no slot (Сохраниться), refuses the code list with its box and names
+# its screenshot after itself: every file the game left stays as it was, and no other is
+# written but that screenshot.
 # Usage: cheats.sh DRAVIK_EXE WORK_DIR CARTRIDGE
 exe=$1 work=$2 cart=$3 case_name=cheats
 wine_overrides="mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d"
@@ -34,8 +39,8 @@ close() {
   wine_pid=""
 }
 # The probe in a mode, its report shown and kept in $dir/NAME.txt; its last line is the failure.
-probe() { # mode name
-  (cd "$dir" && timeout 120 wine ./probe.exe "$1") >"$dir/$2.txt" 2>"$dir/$2.log"
+probe() { # mode name [arguments...]
+  (cd "$dir" && timeout 120 wine ./probe.exe "$1" "${@:3}") >"$dir/$2.txt" 2>"$dir/$2.log"
   local result=$?
   tr -d '\r' <"$dir/$2.txt"
   [ $result = 0 ] || fail "$(tail -1 "$dir/$2.txt" | tr -d '\r')"
@@ -58,4 +63,29 @@ close
 if [ -f "$dir/prog/mdgame.pat" ]; then
   grep -q '[^[:space:]]' "$dir/prog/mdgame.pat" && fail "the deleted code is back in the file: $(od -c "$dir/prog/mdgame.pat" | head -3)"
 fi
+step=leave
+start
+probe add add FF8000:4321 power >/dev/null
+probe command save 40051  # Сохраниться
+probe command off 40039   # Откл. питания
+# Every file but the settings, which the exit writes.
+files() { (cd "$dir/prog" && find . -type f ! -name Dravik.ini ! -name '* System000.tga' | sort | xargs -d '\n' sha1sum); }
+files >"$dir/left.txt"
+[ -f "$dir/prog/mdgame.gs0" ] || fail "no slot file written"
+[ "$(cat "$dir/prog/mdgame.pat")" = $'FF8000:4321\tpower\r' ] || fail "code file holds: $(od -c "$dir/prog/mdgame.pat" | head -3)"
+step=empty
+probe command empty 40092 40051 40238  # Аппаратная перезагрузка, Сохраниться, the screenshot
+shot_taken() {
+  why="screenshots: $(cd "$dir/prog" && ls -- *.tga 2>/dev/null | tr '\n' ' ')"
+  [ -f "$dir/prog/Master System000.tga" ]
+}
+wait_for 120 "no screenshot named after the empty console" shot_taken
+probe refused refused
+[ "$(tr -d '\r' <"$dir/refused.txt")" = "Перед использованием кодов загрузите какую-нибудь игру!" ] ||
+  fail "the code list's box says: $(cat "$dir/refused.txt")"
+probe command off_again 40039
+step=empty_exit
+close
+files >"$dir/after.txt"
+diff "$dir/left.txt" "$dir/after.txt" >"$dir/files.diff" || fail "the empty console wrote the game's files: $(cat "$dir/files.diff")"
 echo "wine cheats: 1 passed, 0 failed"

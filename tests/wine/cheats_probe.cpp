@@ -5,10 +5,14 @@
 //   cheats_probe add CODE DESCRIPTION    adds a code and confirms the list, then prints it
 //   cheats_probe delete  prints the code list's lines, selects them all, deletes them with
 //                        "Стереть" and confirms the emptied list
+//   cheats_probe command ID...  runs the menu commands in turn, each to its end
+//   cheats_probe refused prints the text of the box the code list's command shows instead of
+//                        the list, and closes it; fails when the list opens
 //   cheats_probe exit    closes the main window
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
@@ -158,16 +162,57 @@ static int DeleteAll() {
     return 0;
 }
 
+// As the menu runs them: each command returns before the next is sent.
+static int Commands(int count, char** ids) {
+    HWND main = FindTop(nullptr);
+    if (!main) return Fail("no main window");
+    for (int i = 0; i < count; i++) {
+        DWORD_PTR result;
+        if (!SendMessageTimeoutW(main, WM_COMMAND, (WPARAM)atoi(ids[i]), 0, SMTO_NORMAL, 60000, &result))
+            return Fail("a command was not answered");
+    }
+    return 0;
+}
+
+// The code list's command where no game's codes can be listed: a box, whose text is printed.
+static int Refused() {
+    HWND main = FindTop(nullptr);
+    if (!main) return Fail("no main window");
+    PostMessageW(main, WM_COMMAND, 40065, 0);
+    HWND box = nullptr, list = nullptr;
+    for (int i = 0; i < 300 && !box && !list; i++) {
+        box = FindTop(L"Game Genie", 1);
+        list = FindTop(L"Game Genie / PAR", 1);
+    }
+    if (list) {
+        Click(list, IDCANCEL);
+        WaitGone(list);
+        return Fail("the code list opened");
+    }
+    if (!box) return Fail("no box");
+    wchar_t text[256] = {};
+    GetWindowTextW(GetDlgItem(box, 0xFFFF), text, 256);  // the box's text control
+    char utf8[1024];
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    puts(n > 0 ? utf8 : "");
+    fflush(stdout);
+    PostMessageW(box, WM_CLOSE, 0, 0);
+    if (!WaitGone(box)) return Fail("the box did not close");
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc > 1 && !strcmp(argv[1], "run")) return Run();
     if (argc == 2 && !strcmp(argv[1], "list")) return List(nullptr, nullptr);
     if (argc == 4 && !strcmp(argv[1], "add")) return List(argv[2], argv[3]);
     if (argc == 2 && !strcmp(argv[1], "delete")) return DeleteAll();
+    if (argc > 2 && !strcmp(argv[1], "command")) return Commands(argc - 2, argv + 2);
+    if (argc == 2 && !strcmp(argv[1], "refused")) return Refused();
     if (argc > 1 && !strcmp(argv[1], "exit")) {
         HWND main = FindTop(nullptr);
         if (!main) return Fail("no main window");
         PostMessageW(main, WM_CLOSE, 0, 0);
         return 0;
     }
-    return Fail("usage: cheats_probe run|list|add CODE DESCRIPTION|delete|exit");
+    return Fail("usage: cheats_probe run|list|add CODE DESCRIPTION|delete|command ID...|refused|exit");
 }

@@ -10,10 +10,13 @@
 #include "common/told_messages.h"
 #include "cpu/m68k/m68k.h"
 #include "mars/mars.h"
+#include "common/strfmt.h"
 #include "mcd/mcd.h"
 #include "md/md.h"
+#include "media/state.h"
 #include "play/config.h"
 #include "play/machine.h"
+#include "play/sram_files.h"
 #include "shell/links.h"
 #include "shell/sound_ring.h"
 #include "shell/sound_ring_internal.h"
@@ -85,8 +88,17 @@ TEST_F(MachineFixture, UnknownMachineIsRefused) {
 
 TEST_F(MachineFixture, HardResetWithoutMachineStartsAnEmptyMasterSystem) {
     SMSBIOSDisable = 1;
+    // Whatever stopped the last game (a load refused after it stopped, a machine that could
+    // not start) may have left its names: the empty console takes none of them.
+    StrCopy(RomFilePath, sizeof RomFilePath, "/roms/last.sms");
+    StrCopy(RomLoadedPath, sizeof RomLoadedPath, "/roms/last.sms");
+    StrCopy(SramFileName, sizeof SramFileName, "/saves/last.ssm");
     SysHardReset();
     ASSERT_EQ(SysMachine, MachineMasterSystem);
+    char slot[1024];
+    EXPECT_FALSE(StateSlotPath(0, slot, sizeof slot));
+    EXPECT_STREQ(RomLoadedPath, "");
+    EXPECT_STREQ(SramFileName, "");
     EXPECT_EQ(SmsModel, 0);
     EXPECT_EQ(SmsState.mapperFlags, 1);
     ASSERT_NE(MdRomImage, nullptr);

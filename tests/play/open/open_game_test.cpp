@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "common/strfmt.h"
@@ -13,9 +15,15 @@
 #include "mcd/mcd.h"
 #include "media/cheat.h"
 #include "media/media_settings.h"
+#include "media/state.h"
 #include "play/cart/cart_fixture.h"
 #include "play/open_file.h"
+#include "shell/commands.h"
 #include "shell/sys.h"
+#include "shell/title.h"
+
+extern const char* WinNativeLastBox;
+extern int CheatNativeDialogOpenings;
 
 namespace {
 
@@ -120,6 +128,171 @@ TEST_F(OpenGameFixture, RunningGamesFilesGoUnderItsNameThenTheNewGamesAreRead) {
         remove(Path("b.pat").c_str());
         SysPowerOff();
         CheatClear();
+    }
+}
+
+// Every file of a folder, by name, as bytes.
+typedef std::map<std::string, RomBytes> FolderBytes;
+FolderBytes FolderFiles(const std::string& folder) {
+    FolderBytes files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        RomBytes bytes;
+        if (entry.is_regular_file() && ReadFileBytes(entry.path().string(), &bytes))
+            files[entry.path().filename().string()] = bytes;
+    }
+    return files;
+}
+
+// The names of the files written, changed or gone since, as "+name", "*name", "-name".
+std::vector<std::string> Changes(const FolderBytes& before, const FolderBytes& after) {
+    std::vector<std::string> changes;
+    for (const auto& file : after) {
+        auto was = before.find(file.first);
+        if (was == before.end())
+            changes.push_back("+" + file.first);
+        else if (was->second != file.second)
+            changes.push_back("*" + file.first);
+    }
+    for (const auto& file : before)
+        if (!after.count(file.first)) changes.push_back("-" + file.first);
+    return changes;
+}
+typedef std::vector<std::string> Names;
+
+// Once the power is off the game is left: its codes, battery RAM and state are saved under its
+// name, and the Master System that Tab then starts over an empty cartridge space has no game
+// of its own. Its slots and its code list are refused with the texts a player knows, and
+// nothing it leaves is written under the last game's name: every file in the folder stays as
+// the game left it, and the game opened again loads its own state.
+TEST_F(OpenGameFixture, EmptyConsoleAfterPowerOffWritesNothingUnderTheLastGamesName) {
+    // One folder for every kind of file, so that a file of one machine under another's
+    // name would replace it.
+    const std::string folder = dir + "/";
+    for (char* setting : {StateFiles, SMSStateFiles, SCDStateFiles})
+        StrCopy(setting, sizeof StateFiles, folder.c_str());
+    BRMPerGame = 0;
+    struct Game {
+        const char* file;
+        RomBytes bytes;
+        const char* code;     // null: the Mega-CD takes no codes
+        const char* slot;     // its slot 0 file
+        const char* battery;  // its battery file, there before it starts
+        u32 batterySize;
+    };
+    const Game games[] = {
+        {"shield.gg", RomBytes(0x8000, 0), "00C100:05", "shield.sg0", "shield.sgm", 0x2000},
+        {"ammo.sms", RomBytes(0x8000, 0), "00C100:05", "ammo.ss0", "ammo.ssm", 0x2000},
+        {"sonic.md", MakeRom(0x20000, "JUE", "SONIC"), "FF8000:1234", "sonic.gs0", "sonic.srm", 0x2000},
+        {"disc.iso", DiscImage(), nullptr, "Dravik_Unknown.gs0", "internal_u.brm", 0x2000},
+    };
+    const std::string saveError = "\xCE\xD8\xC8\xC1\xCA\xC0 \xD1\xEE\xF5\xF0\xE0\xED\xE5\xED\xE8\xFF!";
+    const std::string loadError = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE8!";
+    ToldMessages told;
+    StateSlot = 0;
+    for (const Game& g : games) {
+        SCOPED_TRACE(g.file);
+        RomBytes battery(g.batterySize);
+        for (u32 i = 0; i < g.batterySize; i++) battery[i] = (u8)(i * 13 + 5);
+        ASSERT_TRUE(WriteFileBytes(Path(g.battery), battery));
+        ASSERT_TRUE(WriteFileBytes(Path(g.file), g.bytes));
+        ASSERT_NE(OpenGame(Path(g.file).c_str(), 0), 0);
+        ASSERT_TRUE(CmdRun(CmdSaveState));
+        if (g.code) ASSERT_NE(CheatAdd(g.code, "kept"), nullptr);
+        ASSERT_TRUE(CmdRun(CmdPowerOff));
+        const FolderBytes left = FolderFiles(dir);
+        ASSERT_TRUE(left.count(g.slot));
+        ASSERT_EQ(left.at(g.battery), battery);
+        if (g.code) {
+            const std::string pat = std::string(g.file).substr(0, std::string(g.file).find('.')) + ".pat";
+            ASSERT_EQ(Text(pat.c_str()), std::string(g.code) + "\tkept\r\n");
+        }
+
+        // Powered off: no codes to add.
+        EXPECT_EQ(CheatCount(), 0);
+        WinNativeLastBox = nullptr;
+        int openings = CheatNativeDialogOpenings;
+        ASSERT_TRUE(CmdRun(CmdCheats));
+        EXPECT_EQ(WinNativeLastBox, CmdTextCheatNeedsGame);
+        EXPECT_EQ(CheatNativeDialogOpenings, openings);
+
+        // Tab: the Master System over an empty cartridge space.
+        ASSERT_TRUE(CmdRun(CmdHardReset));
+        ASSERT_EQ(SysMachine, MachineMasterSystem);
+        char title[TitleSize];
+        TitleBuild(title, sizeof title);
+        EXPECT_STREQ(title, "Dravik 1.00 - Master System");
+        told.clear();
+        ASSERT_TRUE(CmdRun(CmdSaveState));
+        ASSERT_TRUE(CmdRun(CmdLoadState));
+        EXPECT_EQ(told.texts(), (std::vector<std::string>{saveError, loadError}));
+        WinNativeLastBox = nullptr;
+        ASSERT_TRUE(CmdRun(CmdCheats));
+        EXPECT_EQ(WinNativeLastBox, CmdTextCheatNeedsGame);
+        EXPECT_EQ(CheatNativeDialogOpenings, openings);
+        // A code the list holds all the same goes to no game's file.
+        ASSERT_NE(CheatAdd("00C000:01", "empty"), nullptr);
+        ASSERT_TRUE(CmdRun(CmdPowerOff));
+        EXPECT_EQ(Changes(left, FolderFiles(dir)), Names{});
+
+        // The game again: its own state and codes.
+        ASSERT_NE(OpenGame(Path(g.file).c_str(), 0), 0);
+        EXPECT_EQ(CheatCount(), g.code ? 1 : 0);
+        told.clear();
+        ASSERT_TRUE(CmdRun(CmdLoadState));
+        EXPECT_EQ(told.texts(),
+                  (std::vector<std::string>{"\xC7\xE0\xE3\xF0\xF3\xE6\xE5\xED \xD1\xEB\xEE\xF2 0"}));
+        ASSERT_TRUE(CmdRun(CmdPowerOff));
+        EXPECT_EQ(Changes(left, FolderFiles(dir)), Names{});
+        for (const auto& file : left)
+            if (file.first != g.file) remove(Path(file.first.c_str()).c_str());
+    }
+}
+
+// The Mega-CD's BIOS alone (the drive command without a drive) after a disc is no run of
+// that disc: its slot does not replace the disc's, and its backup RAM keeps the name it
+// has always had.
+TEST_F(OpenGameFixture, BiosAloneAfterADiscKeepsToItsOwnFiles) {
+    StrCopy(SCDStateFiles, sizeof SCDStateFiles, (dir + "/").c_str());
+    StrCopy(DefaultDrive, sizeof DefaultDrive, "X:X:X None");
+    AspiSelectDrive();
+    RomBytes iso = DiscImage();
+    memcpy(&iso[0x100], "SEGA MEGA DRIVE ", 16);
+    memset(&iso[0x150], ' ', 48);
+    memcpy(&iso[0x150], "DISC GAME", 9);
+    ASSERT_TRUE(WriteFileBytes(Path("disc.iso"), iso));
+    struct Case {
+        u8 perGame;
+        const char* backupRam;  // the BIOS alone's file
+        Names written;          // by the BIOS alone: its slot, its backup RAM
+    };
+    const Case cases[] = {
+        // One backup RAM for every disc: the disc's and the BIOS's are the same file.
+        {0, "internal_u.brm", {"+ .gs0"}},
+        {1, "Dravik_Unknown.brm", {"+Dravik_Unknown.brm", "+Dravik_Unknown.gs0"}},
+    };
+    StateSlot = 0;
+    for (const Case& c : cases) {
+        for (bool powerOff : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.perGame) +
+                         (powerOff ? ", after the power-off" : ", from the disc"));
+            BRMPerGame = c.perGame;
+            ASSERT_EQ(OpenGame(Path("disc.iso").c_str(), 0), OpenKindDisc);
+            ASSERT_TRUE(CmdRun(CmdSaveState));
+            // What the drive command leaves of the running disc, as the power-off leaves it.
+            SysPowerOff();
+            const FolderBytes left = FolderFiles(dir);
+            ASSERT_TRUE(left.count("DISC GAME.gs0"));
+            ASSERT_EQ(OpenGame(Path("disc.iso").c_str(), 0), OpenKindDisc);
+            if (powerOff) ASSERT_TRUE(CmdRun(CmdPowerOff));
+            ASSERT_EQ(OpenGame(nullptr, OpenKindDrive), OpenKindDrive);
+            ASSERT_EQ(SysMachine, MachineMegaCd);
+            EXPECT_STREQ(SramFileName, Path(c.backupRam).c_str());
+            ASSERT_TRUE(CmdRun(CmdSaveState));
+            ASSERT_TRUE(CmdRun(CmdPowerOff));
+            EXPECT_EQ(Changes(left, FolderFiles(dir)), c.written);
+            for (const auto& file : FolderFiles(dir))
+                if (file.first != "disc.iso") remove(Path(file.first.c_str()).c_str());
+        }
     }
 }
 

@@ -242,21 +242,23 @@ TEST_F(CommandFixture, PreconditionsAndRefusedBrackets) {
     SysMachine = MachineNone;
 }
 
-// ALT+G: the code list where codes work, else a box that tells why: no game, or a machine
-// whose games the codes cannot patch.
+// ALT+G: the code list where codes work, else a box that tells why: no game (also the
+// Master System started over an empty cartridge space), or a machine whose games the codes
+// cannot patch.
 TEST_F(CommandFixture, CheatCommandOpensTheListOrSaysWhy) {
     struct Case {
         u8 machine;
-        const char* box;  // nullptr: the code list opens
+        const char* game;  // the game file's name
+        const char* box;   // nullptr: the code list opens
     };
     const Case cases[] = {
-        {MachineNone, CmdTextCheatNeedsGame},
-        {MachineMegaCd, CmdTextCheatNotOnMcd},
-        {MachineMegaDrive, nullptr},
-        {MachineMasterSystem, nullptr},
+        {MachineNone, "", CmdTextCheatNeedsGame},         {MachineMegaCd, "disc.iso", CmdTextCheatNotOnMcd},
+        {MachineMegaDrive, "game.md", nullptr},           {MachineMasterSystem, "game.sms", nullptr},
+        {MachineMasterSystem, "", CmdTextCheatNeedsGame},
     };
     for (const Case& c : cases) {
         SysMachine = c.machine;
+        StrCopy(RomFilePath, sizeof RomFilePath, c.game);
         WinNativeLastBox = nullptr;
         int openings = CheatNativeDialogOpenings;
         ASSERT_TRUE(CmdRun(CmdCheats));
@@ -264,6 +266,7 @@ TEST_F(CommandFixture, CheatCommandOpensTheListOrSaysWhy) {
         EXPECT_EQ(CheatNativeDialogOpenings - openings, c.box ? 0 : 1) << (int)c.machine;
     }
     SysMachine = MachineNone;
+    RomFilePath[0] = 0;
 }
 
 // The title the window is given, as the program's title refresh builds it.
