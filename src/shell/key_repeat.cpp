@@ -6,8 +6,8 @@ u8 WinKeyRepeat = 0;
 
 // Every command a held key runs once per press: the toggles of the menus and the keys, whose
 // second run undoes the first, and the acts a repeat would only do again: a screenshot at
-// every repeat, a reset or power cycle, the region or the sound rate chosen anew (each choice
-// makes the machine and its sound again).
+// every repeat, a reset or power cycle, the region, the sound rate or the picture mode chosen
+// anew (each choice makes the machine, its sound or the display again).
 static const u16 kOncePerPress[] = {
     CmdAutoRegion,         CmdPerfectSync,     CmdShowFps,       CmdShowLeds,       CmdSleep,
     CmdPriority,           CmdMessenger,       CmdFastForward,   CmdNoFrameSkip,    CmdDisableShortcuts,
@@ -16,7 +16,9 @@ static const u16 kOncePerPress[] = {
     CmdFullScreen,         CmdDdrawVsync,      CmdD3dVsync,      CmdD3dFixedAspect, CmdD3dFixedZoom,
     CmdD3dNearestMultiple, CmdD3dFiltered,     CmdD3dNtscAspect, CmdD3dBrighten,    CmdScreenshot,
     CmdHardReset,          CmdSoftReset,       CmdPowerOff,      CmdRegionUsa,      CmdRegionJapan,
-    CmdRegionEurope,       CmdRate22050,       CmdRate44100,
+    CmdRegionEurope,       CmdRate22050,       CmdRate44100,     CmdDdrawNormal,    CmdDdrawDouble,
+    CmdDdrawScanlines,     CmdDdrawTv,         CmdD3dScan100,    CmdD3dScan75,      CmdD3dScan50,
+    CmdD3dScan25,          CmdD3dScan0,        CmdD3dNormal,     CmdD3dTvRf,        CmdD3dTvCvbs,
 };
 
 bool CmdActsOncePerPress(u32 id) {

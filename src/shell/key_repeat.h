@@ -1,8 +1,8 @@
 // A held key repeats: the keyboard sends its press again and again, and the shortcut table
 // makes each one the key's command once more. The keys that step (the state slot, the frame
 // step) and the slot's save and load go on at every repeat; a key that switches a setting on
-// and off, takes a screenshot, resets or powers off, or chooses the region or the sound rate
-// acts once per press, so that holding it leaves things as the press left them.
+// and off, takes a screenshot, resets or powers off, or chooses the region, the sound rate or
+// the picture mode acts once per press, so that holding it leaves things as the press left them.
 #pragma once
 #include "common/types.h"
 

@@ -202,14 +202,15 @@ TEST(AcceleratorResource, TablesHoldTheirKeys) {
 TEST(AcceleratorResource, HeldKeysActOnceAndStepOnEveryRepeat) {
     std::string script = ReadScript();
     // The program's keys that switch a setting, a recording, the full screen or the pause,
-    // take a screenshot, reset, power off, or choose a region or a sound rate.
+    // take a screenshot, reset, power off, or choose a region, a sound rate or a picture mode.
     const std::set<std::string> once = {
         "VK_F4",     "VK_F11",       "VK_F12",         "CONTROL+VK_F12",  "VK_PAUSE",  "VK_DELETE",
         "VK_BACK",   "VK_ESCAPE",    "ALT+VK_RETURN",  "SHIFT+VK_ESCAPE", "CONTROL+F", "CONTROL+L",
         "CONTROL+S", "CONTROL+P",    "CONTROL+T",      "CONTROL+V",       "CONTROL+W", "CONTROL+VK_F11",
         "ALT+9",     "CONTROL+9",    "SHIFT+9",        "ALT+0",           "CONTROL+0", "SHIFT+0",
         "VK_F1",     "VK_F2",        "VK_F3",          "VK_F9",           "VK_F10",    "SHIFT+VK_F12",
-        "VK_TAB",    "SHIFT+VK_TAB", "CONTROL+VK_TAB",
+        "VK_TAB",    "SHIFT+VK_TAB", "CONTROL+VK_TAB", "ALT+1",           "ALT+2",     "ALT+3",
+        "ALT+4",     "ALT+5",        "ALT+6",          "ALT+7",           "ALT+8",
     };
     // The keys that step, and the slot's save and load, which a held key goes on doing.
     const char* const steppers[] = {"VK_F6", "VK_F7", "VK_INSERT", "VK_F5", "VK_F8"};
