@@ -45,7 +45,7 @@ bool VisitCompanion(const char* name, void* user) {
 
 bool CdReadBareImage(const char* image, CdImageRecord& out) {
     CdImageBegin(out);
-    FILE* f = fopen(image, "rb");
+    FILE* f = CdOpenFile(image, "rb");
     u8 head[20] = {};
     u64 size = 0;
     u32 sectorSize = 0;

@@ -268,7 +268,7 @@ bool CueLine(CueParser& p, const char* line) {
 
 bool CdReadCueSheet(const char* sheet, CdImageRecord& out) {
     CdImageBegin(out);
-    FILE* f = fopen(sheet, "r");
+    FILE* f = CdOpenFile(sheet, "r");
     if (!f) {
         // "CUE-файл не откры^ается: %.200s"
         CdSetOpenError("CUE-\xF4\xE0\xE9\xEB \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF: %.200s",

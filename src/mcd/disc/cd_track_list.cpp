@@ -83,6 +83,10 @@ bool CdFileSize64(FILE* f, u64* size) {
     return Seek64(f, 0);
 }
 
+FILE* CdOpenFile(const char* path, const char* mode) {
+    return CdIsFolder(path) ? nullptr : fopen(path, mode);
+}
+
 void CdSetOpenError(const char* fmt, ...) {
     va_list args, again;
     va_start(args, fmt);
@@ -146,7 +150,7 @@ bool CdJoinFolder(char* dst, size_t size, const char* path, size_t folderLen, co
 // A WAV file's sample data: after a plain RIFF/WAVE header, else the whole file.
 CdAudioFile CdWavInfo(const char* path) {
     CdAudioFile info = {false, 0, 0};
-    FILE* f = fopen(path, "rb");
+    FILE* f = CdOpenFile(path, "rb");
     if (!f) return info;
     u8 head[128] = {};
     u64 size = 0;
@@ -165,7 +169,7 @@ CdAudioFile CdWavInfo(const char* path) {
 
 CdAudioFile CdPlainInfo(const char* path) {
     CdAudioFile info = {false, 0, 0};
-    FILE* f = fopen(path, "rb");
+    FILE* f = CdOpenFile(path, "rb");
     if (!f) return info;
     info.opened = CdFileSize64(f, &info.length);
     fclose(f);
@@ -177,7 +181,7 @@ CdAudioFile CdPlainInfo(const char* path) {
 // silence, never as its bytes played as sound.
 CdAudioFile CdMp3Info(const char* path) {
     CdAudioFile info = {false, 0, 0};
-    FILE* f = fopen(path, "rb");
+    FILE* f = CdOpenFile(path, "rb");
     if (!f) return info;
     fclose(f);
     info.opened = true;

@@ -28,6 +28,10 @@ size_t CdFolderLength(const char* path);
 bool CdJoinFolder(char* dst, size_t size, const char* path, size_t folderLen, const char* name);
 // The file's length, the file left at its start.
 bool CdFileSize64(FILE* f, u64* size);
+// A file of the image (mode "rb" or "r"); null for a folder, which POSIX would open as a file
+// of any length and Windows refuses.
+FILE* CdOpenFile(const char* path, const char* mode);
+bool CdIsFolder(const char* path);  // the platform's (cd_folder_*.cpp)
 
 struct CdAudioFile {
     bool opened;

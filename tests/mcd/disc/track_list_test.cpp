@@ -288,6 +288,52 @@ TEST_F(DiscCue, MissingAudioFilesPlayAsSilenceAndAreToldOnce) {
     EXPECT_EQ(PostedShown(), nothing);
 }
 
+// A folder is no track file on any system (POSIX would open it as a file of endless length):
+// named for data it gives no disc, for audio it is a missing file's silence.
+TEST_F(DiscCue, FoldersAreNoTrackFiles) {
+    WriteTagged("game.bin", 1, 100 * 2352, SegaHeader(true));
+    ASSERT_EQ(MakeFolder(Path("adir")), 0);
+    // "<name>: файл дорожки не откры^ается (<path>)"
+    auto cannotOpen = [this](const char* name) {
+        return std::string(name) +
+               ": \xF4\xE0\xE9\xEB \xE4\xEE\xF0\xEE\xE6\xEA\xE8 \xED\xE5 "
+               "\xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF (" +
+               Path(name) + ")";
+    };
+    for (const char* name : {"adir", ".", ".."}) {
+        SCOPED_TRACE(name);
+        WriteText("game.cue",
+                  std::string("FILE \"") + name + "\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n");
+        CdDiscStatus = 0;
+        CdParseCueFile(Path("game.cue").c_str());
+        EXPECT_EQ(std::string(CdOpenError), cannotOpen(name));
+        EXPECT_EQ(CdTrackList.trackCount, 0u);
+        EXPECT_EQ(CdDiscStatus, 0x80);
+    }
+    WriteText("game.cue",
+              "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+              "FILE adir WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n");
+    PostedShown();  // what earlier tests left
+    CdParseCueFile(Path("game.cue").c_str());
+    ASSERT_EQ(CdTrackList.trackCount, 2u) << CdOpenError;
+    EXPECT_EQ(CdTrackList.totalSectors, 100u + CdSilentTrackSectors);
+    // "Нет файла дорожки 02: adir"
+    EXPECT_EQ(PostedShown(), std::vector<std::string>{
+                                 "\xCD\xE5\xF2 \xF4\xE0\xE9\xEB\xE0 \xE4\xEE\xF0\xEE\xE6\xEA\xE8 02: adir"});
+    // A folder named as a sheet or a bare image does not open.
+    ASSERT_EQ(MakeFolder(Path("folder.cue")), 0);
+    ASSERT_EQ(MakeFolder(Path("folder.iso")), 0);
+    // "CUE-файл не откры^ается: ", "Образ не откры^ается: "
+    CdParseCueFile(Path("folder.cue").c_str());
+    EXPECT_EQ(
+        std::string(CdOpenError),
+        "CUE-\xF4\xE0\xE9\xEB \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF: " + Path("folder.cue"));
+    CdOpenIsoFile(Path("folder.iso").c_str());
+    EXPECT_EQ(
+        std::string(CdOpenError),
+        "\xCE\xE1\xF0\xE0\xE7 \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF: " + Path("folder.iso"));
+}
+
 // The screen shows 64 characters of the refusal: the missing file's own name comes first.
 TEST_F(DiscCue, MissingTrackFilesAreNamedFirst) {
     const std::string deep = std::string(60, 'd') + "/" + std::string(60, 'e') + "/";
@@ -313,15 +359,6 @@ TEST_F(DiscCue, MissingTrackFilesAreNamedFirst) {
 }
 
 using DiscIso = DiscFolder;
-
-std::vector<u8> SegaHeader(bool raw) {
-    std::vector<u8> h(raw ? 32 : 16, 0);
-    memcpy(&h[raw ? 16 : 0], "SEGADISCSYSTEM  ", 16);
-    if (raw) {
-        for (int i = 1; i < 11; i++) h[i] = 0xFF;
-    }
-    return h;
-}
 
 TEST_F(DiscIso, ImagesAndCompanionsGiveTheirTrackTables) {
     const u32 D = CdTocDataTrack;
