@@ -58,6 +58,9 @@ struct OpenGameFixture : CartFixture {
         memcpy(&iso[0], "SEGADISCSYSTEM  ", 16);
         return iso;
     }
+    void WriteText(const char* name, const std::string& text) const {
+        ASSERT_TRUE(WriteFileBytes(Path(name), RomBytes(text.begin(), text.end())));
+    }
     std::string Text(const char* name) const {
         RomBytes bytes;
         if (!ReadFileBytes(Path(name), &bytes)) return "<none>";
@@ -180,6 +183,34 @@ TEST_F(OpenGameFixture, RefusedDiscChangesNothingOfTheRunningGame) {
     const std::string noData = "FILE gone.bin BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n";
     ASSERT_TRUE(WriteFileBytes(Path("notrack.cue"), RomBytes(noTrack.begin(), noTrack.end())));
     ASSERT_TRUE(WriteFileBytes(Path("nodata.cue"), RomBytes(noData.begin(), noData.end())));
+    // Data tracks that are no Mega-CD's, and a bare image without a whole sector.
+    RomBytes noise(10 * 2352);
+    for (size_t i = 0; i < noise.size(); i++) noise[i] = (u8)(i * 37 ^ i >> 7);
+    ASSERT_TRUE(WriteFileBytes(Path("noise.bin"), noise));
+    RomBytes wav(44 + 10 * 2352, 0);
+    memcpy(&wav[0], "RIFF\0\0\0\0WAVEfmt \x10", 17);
+    memcpy(&wav[36], "data", 4);
+    ASSERT_TRUE(WriteFileBytes(Path("song.wav"), wav));
+    ASSERT_TRUE(WriteFileBytes(Path("crumb.iso"), RomBytes(iso.begin(), iso.begin() + 2047)));
+    ASSERT_EQ(MakeFolder(Path("adir")), 0);
+    auto sheet = [this](const char* name, const char* file, const char* mode, const char* index) {
+        WriteText(name, std::string("FILE \"") + file + "\" BINARY\r\n  TRACK 01 " + mode +
+                            "\r\n    INDEX 01 " + index + "\r\n");
+    };
+    sheet("noise.cue", "noise.bin", "MODE1/2352", "00:00:00");
+    sheet("noise2048.cue", "noise.iso", "MODE1/2048", "00:00:00");
+    sheet("wave.cue", "song.wav", "MODE1/2352", "00:00:00");
+    sheet("past.cue", "game.iso", "MODE1/2048", "10:00:00");
+    sheet("folder.cue", "adir", "MODE1/2352", "00:00:00");
+    // "Нет ни одного сектора в образе "
+    const std::string noSector =
+        "\xCD\xE5\xF2 \xED\xE8 \xEE\xE4\xED\xEE\xE3\xEE \xF1\xE5\xEA\xF2\xEE\xF0\xE0 \xE2 "
+        "\xEE\xE1\xF0\xE0\xE7\xE5 ";
+    // "Это не образ Mega-CD: ", ": файл дорожки не открывается ("
+    const std::string notMegaCd = "\xDD\xF2\xEE \xED\xE5 \xEE\xE1\xF0\xE0\xE7 Mega-CD: ";
+    const std::string cannotOpen =
+        ": \xF4\xE0\xE9\xEB \xE4\xEE\xF0\xEE\xE6\xEA\xE8 \xED\xE5 "
+        "\xEE\xF2\xEA\xF0\xFB\xE2\xE0\xE5\xF2\xF1\xFF (";
     McdHost.biosMissing = RecordBiosBox;
     // "ОШИБКА Загрузки!", "BIOS не найден"; "Установите BIOS для США", " в Опции=>Настройки=>Sega CD"
     const std::string loadError = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE8!|";
@@ -215,6 +246,18 @@ TEST_F(OpenGameFixture, RefusedDiscChangesNothingOfTheRunningGame) {
          noBios + install + " (131072 \xE1\xE0\xE9\xF2)" + where},
         {"the drive without a BIOS file", "", OpenKindDrive, Path("gone.bin"), RomLoadErrorNoBios,
          noBios + install + where},
+        {"a sheet's MODE1/2352 track of random bytes", Path("noise.cue"), 0, "", RomLoadErrorNoDisc,
+         loadError + notMegaCd + Path("noise.bin")},
+        {"a sheet's MODE1/2048 track of random bytes", Path("noise2048.cue"), 0, "", RomLoadErrorNoDisc,
+         loadError + notMegaCd + Path("noise.iso")},
+        {"a WAV file as a sheet's data track", Path("wave.cue"), 0, "", RomLoadErrorNoDisc,
+         loadError + notMegaCd + Path("song.wav")},
+        {"INDEX 01 past the end of the data track's file", Path("past.cue"), 0, "", RomLoadErrorNoDisc,
+         loadError + noSector + Path("game.iso")},
+        {"a bare image without a whole sector", Path("crumb.iso"), 0, "", RomLoadErrorNoDisc,
+         loadError + noSector + Path("crumb.iso")},
+        {"a folder as the data file", Path("folder.cue"), 0, "", RomLoadErrorNoDisc,
+         loadError + "adir" + cannotOpen + Path("adir") + ")"},
     };
     for (u8 running : {MachineMegaDrive, MachineMegaCd}) {
         SCOPED_TRACE(running == MachineMegaCd ? "over the Mega-CD" : "over a cartridge");
