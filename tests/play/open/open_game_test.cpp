@@ -15,6 +15,8 @@
 #include "media/media_settings.h"
 #include "play/cart/cart_fixture.h"
 #include "play/open_file.h"
+#include "shell/commands.h"
+#include "shell/menu_checks.h"
 #include "shell/sys.h"
 
 namespace {
@@ -57,6 +59,21 @@ struct OpenGameFixture : CartFixture {
         RomBytes iso(40 * 2048, 0);
         memcpy(&iso[0], "SEGADISCSYSTEM  ", 16);
         return iso;
+    }
+    // The same disc's header region, as a 2048-byte image or as raw 2352-byte sectors.
+    static RomBytes RegionDisc(u8 region, bool raw) {
+        RomBytes iso = DiscImage();
+        memcpy(&iso[0x100], "SEGA MEGA DRIVE ", 16);
+        iso[0x20B] = region;
+        if (!raw) return iso;
+        RomBytes bin;
+        for (size_t at = 0; at < iso.size(); at += 2048) {
+            u8 head[16] = {0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 2, 0, 1};
+            bin.insert(bin.end(), head, head + 16);
+            bin.insert(bin.end(), iso.begin() + (long)at, iso.begin() + (long)at + 2048);
+            bin.insert(bin.end(), 288, 0);
+        }
+        return bin;
     }
     void WriteText(const char* name, const std::string& text) const {
         ASSERT_TRUE(WriteFileBytes(Path(name), RomBytes(text.begin(), text.end())));
@@ -315,43 +332,85 @@ TEST_F(OpenGameFixture, RefusedDiscChangesNothingOfTheRunningGame) {
     }
 }
 
-// With the region found from the disc, the BIOS checked is the one the disc starts on: its
-// region's, whatever the chosen region's file.
+// The Region menu's marks as the program last asked for them to be shown.
+MenuMark regionMarks[MenuMarksMax];
+int regionMarkCount;
+void RecordRegionMenu() { regionMarkCount = MenuMarksRegion(regionMarks); }
+
+// The BIOS checked is the one the disc starts on: with the region found from the disc, its
+// region's (read from a 2048-byte image, a raw one, or a sheet over either), whatever the chosen
+// region's file; without, the chosen region's, where a disc of another region runs. The Region
+// menu then ticks the region the disc runs in.
 TEST_F(OpenGameFixture, DiscStartsOnTheBiosOfItsRegion) {
-    RomBytes iso = DiscImage();
-    memcpy(&iso[0x100], "SEGA MEGA DRIVE ", 16);
-    iso[0x20B] = 0x64;  // Europe
-    ASSERT_TRUE(WriteFileBytes(Path("euro.iso"), iso));
+    ASSERT_TRUE(WriteFileBytes(Path("euro.iso"), RegionDisc(0x64, false)));  // Europe
+    ASSERT_TRUE(WriteFileBytes(Path("euro.bin"), RegionDisc(0x64, true)));
+    WriteText("euro.cue", "FILE \"euro.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
+    WriteText("euro2048.cue", "FILE euro.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n");
     McdHost.biosMissing = RecordBiosBox;
-    // "Установите BIOS для Европы в Опции=>Настройки=>Sega CD"
-    const std::string europe =
-        "BIOS \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED|\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xE5 BIOS \xE4\xEB\xFF "
-        "\xC5\xE2\xF0\xEE\xEF\xFB \xE2 \xCE\xEF\xF6\xE8\xE8=>\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8=>Sega CD";
+    // "BIOS не найден|Установите BIOS для ", " в Опции=>Настройки=>Sega CD", "Европы", "США"
+    const std::string install =
+        "BIOS \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED|\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xE5 BIOS \xE4\xEB\xFF ";
+    const std::string where = " \xE2 \xCE\xEF\xF6\xE8\xE8=>\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8=>Sega CD";
+    const std::string europe = install + "\xC5\xE2\xF0\xEE\xEF\xFB" + where;
+    const std::string usa = install + "\xD1\xD8\xC0" + where;
     struct Case {
-        char* missing;  // the region's file that is not there
+        const char* what;
+        u8 autoDetect;
+        std::vector<char*> missing;  // the regions' files that are not there
         u8 opened;
         u8 machine, country;
         std::string box;
     };
     const Case cases[] = {
-        {SCDUSABIOS, OpenKindDisc, MachineMegaCd, CountryEurope, ""},
-        {SCDEURBIOS, 0, MachineMegaDrive, CountryUsa, europe},
+        {"found from the disc, only the disc's region's BIOS there",
+         1,
+         {SCDUSABIOS, SCDJAPBIOS},
+         OpenKindDisc,
+         MachineMegaCd,
+         CountryEurope,
+         ""},
+        {"found from the disc, the disc's region's BIOS missing",
+         1,
+         {SCDEURBIOS},
+         0,
+         MachineMegaDrive,
+         CountryUsa,
+         europe},
+        {"chosen, the disc's region's BIOS missing",
+         0,
+         {SCDEURBIOS, SCDJAPBIOS},
+         OpenKindDisc,
+         MachineMegaCd,
+         CountryUsa,
+         ""},
+        {"chosen, the chosen region's BIOS missing", 0, {SCDUSABIOS}, 0, MachineMegaDrive, CountryUsa, usa},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.box.empty() ? "the chosen region's BIOS missing" : "the disc's region's BIOS missing");
-        StartA();
-        CountryAutoDetect = 1;
-        bios.Choose();
-        StrCopy(c.missing, sizeof SCDUSABIOS, Path("gone.bin").c_str());
-        biosBox.clear();
-        EXPECT_EQ(OpenGame(Path("euro.iso").c_str(), 0), c.opened);
-        EXPECT_EQ(SysMachine, c.machine);
-        EXPECT_EQ(CurrentCountry, c.country);
-        EXPECT_EQ(biosBox, c.box);
-        SysPowerOff();
-        CheatClear();
-        CountryAutoDetect = 0;
-        CurrentCountry = CountryUsa;
+    for (const char* disc : {"euro.iso", "euro.bin", "euro.cue", "euro2048.cue"}) {
+        SCOPED_TRACE(disc);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            StartA();
+            CountryAutoDetect = c.autoDetect;
+            bios.Choose();
+            for (char* key : c.missing) StrCopy(key, sizeof SCDUSABIOS, Path("gone.bin").c_str());
+            biosBox.clear();
+            SysHost.checkRegionMenu = RecordRegionMenu;
+            regionMarkCount = 0;
+            EXPECT_EQ(OpenGame(Path(disc).c_str(), 0), c.opened);
+            EXPECT_EQ(SysMachine, c.machine);
+            EXPECT_EQ(CurrentCountry, c.country);
+            EXPECT_EQ(biosBox, c.box);
+            if (c.opened) {
+                for (u8 region = CountryUsa; region <= CountryEurope; region++)
+                    EXPECT_EQ(MenuMarkFinal(regionMarks, regionMarkCount, (u16)(CmdRegionUsa + region)),
+                              region == c.country ? 1 : 0)
+                        << "region " << (int)region;
+            }
+            SysPowerOff();
+            CheatClear();
+            CountryAutoDetect = 0;
+            CurrentCountry = CountryUsa;
+        }
     }
 }
 
