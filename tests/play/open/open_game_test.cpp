@@ -430,6 +430,74 @@ TEST_F(OpenGameFixture, MegaCdResetWithoutItsBiosGoesOn) {
     EXPECT_NE(biosBox, "");
 }
 
+// A sheet read while a disc with an MP3 track runs measures its own MP3 files with the
+// decoder's record; refused, it leaves the record the running track is decoded by.
+TEST_F(OpenGameFixture, RefusedSheetKeepsTheRunningDiscsMp3Record) {
+    ASSERT_TRUE(WriteFileBytes(Path("game.iso"), DiscImage()));
+    ASSERT_TRUE(WriteFileBytes(Path("noise.iso"), RomBytes(4096, 0x5A)));
+    // One MPEG-1 layer III frame header each: 128 kbit/s at 44.1 kHz, and 64 kbit/s at 32 kHz.
+    for (const auto& [name, rate] : {std::pair{"song.mp3", 0x90}, std::pair{"slow.mp3", 0x58}}) {
+        RomBytes mp3(200000, 0);
+        const u8 frame[4] = {0xFF, 0xFB, (u8)rate, 0x00};
+        memcpy(mp3.data(), frame, 4);
+        ASSERT_TRUE(WriteFileBytes(Path(name), mp3));
+    }
+    const std::string slow = "FILE slow.mp3 MP3\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
+    WriteText("game.cue",
+              "FILE game.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n"
+              "FILE song.mp3 MP3\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n");
+    WriteText("nodata.cue", slow + "FILE gone.bin BINARY\nTRACK 02 MODE1/2352\nINDEX 01 00:00:00\n");
+    WriteText("noise.cue", slow + "FILE noise.iso BINARY\nTRACK 02 MODE1/2048\nINDEX 01 00:00:00\n");
+    WriteText("mp3data.cue", "FILE slow.mp3 MP3\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n");
+    ASSERT_EQ(OpenGame(Path("game.cue").c_str(), 0), OpenKindDisc);
+    ASSERT_EQ(CdTrackList.trackCount, 2u);
+    ASSERT_TRUE(CdTrackList.tracks[1].flags & CdTrackMp3);
+    u8 sector[CdSectorBytes];
+    CdTrackListReadSector((s32)(CdTrackList.tracks[1].startLba & 0xFFFFFF) + 1, sector);  // the track plays
+    ASSERT_EQ(CdTrackList.openTrack, 1);
+    const Mp3TrackInfoRecord running = Mp3TrackInfo;
+    ASSERT_EQ(running.bitrate, 128);
+    ASSERT_EQ(running.sampleRate, 44100u);
+    for (const char* refused : {"nodata.cue", "noise.cue", "mp3data.cue"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(OpenGame(Path(refused).c_str(), 0), 0);
+        EXPECT_EQ(RomLoadError, RomLoadErrorNoDisc);
+        EXPECT_EQ(Mp3TrackInfo.bitrate, running.bitrate);
+        EXPECT_EQ(Mp3TrackInfo.sampleRate, running.sampleRate);
+        EXPECT_EQ(Mp3TrackInfo.dataOffset, running.dataOffset);
+        EXPECT_EQ(Mp3TrackInfo.sectorCount, running.sectorCount);
+        EXPECT_EQ(CdTrackList.openTrack, 1);
+    }
+}
+
+// With the Mega-CD's tray open a disc goes into the drive without a restart: the BIOS that
+// runs is in memory, so its file is not asked for.
+TEST_F(OpenGameFixture, OpenTrayTakesADiscWithoutTheBiosFile) {
+    ASSERT_TRUE(WriteFileBytes(Path("game.iso"), DiscImage()));
+    ASSERT_TRUE(WriteFileBytes(Path("other.iso"), DiscImage()));
+    WriteText("other.cue", "FILE other.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n");
+    McdHost.biosMissing = RecordBiosBox;
+    for (const char* disc : {"other.iso", "other.cue"}) {
+        SCOPED_TRACE(disc);
+        ASSERT_EQ(OpenGame(Path("game.iso").c_str(), 0), OpenKindDisc);
+        for (int f = 0; f < 10; f++) SysRunFrame();
+        CdDiscStatus = CdDiscTrayOpen;  // as the drive's open-tray command leaves it
+        MdRomImage[0x300] = 0x5A;       // the running BIOS, as a restart would not leave it
+        for (char* key : {SCDUSABIOS, SCDJAPBIOS, SCDEURBIOS})
+            StrCopy(key, sizeof SCDUSABIOS, Path("gone.bin").c_str());
+        biosBox.clear();
+        EXPECT_EQ(OpenGame(Path(disc).c_str(), 0), OpenKindDisc);
+        EXPECT_EQ(biosBox, "");
+        EXPECT_EQ(SysMachine, MachineMegaCd);
+        EXPECT_EQ(MdRomImage[0x300], 0x5A);
+        EXPECT_EQ(CdDiscStatus, CdDiscTrayOpen);  // until the game closes the tray
+        EXPECT_STREQ(CdTrackList.tracks[0].path, Path("other.iso").c_str());
+        EXPECT_STREQ(RomFilePath, Path(disc).c_str());
+        bios.Choose();
+        SysPowerOff();
+    }
+}
+
 // A sheet whose only missing file is an audio track's still opens, the track silent, and the
 // player is told which file is missing.
 TEST_F(OpenGameFixture, DiscMissingOnlyAnAudioFileOpensAndSaysSo) {
