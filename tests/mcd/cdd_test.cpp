@@ -248,7 +248,9 @@ struct CddSubcode : DiscFolder {
         savedSamples = SndSamplesPerFrame;
         SndSamplesPerFrame = 735;
         CDReadAhead = 4;
-        WriteBytes("data.iso", std::vector<u8>(10 * 2048, 0));
+        std::vector<u8> data(10 * 2048, 0);
+        memcpy(data.data(), "SEGADISCSYSTEM  ", 16);
+        WriteBytes("data.iso", data);
         // Sector j of the CD+G track: silent audio, sub-channel byte b = 7j + b.
         std::vector<u8> cdg(20 * 2448, 0);
         for (u32 j = 0; j < 20; j++)

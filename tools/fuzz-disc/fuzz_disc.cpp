@@ -7,8 +7,11 @@
 //   2: MP3 bytes for the header scan, then the seek offsets and the resampler over them;
 //   3: a drive's replies (INQUIRY for the drive list, then READ TOC and READ CD) through a
 //      stand-in for the platform's command path.
-// Whatever opens is read back at odd LBAs. Nothing may crash or read out of bounds, and an
-// opened track list must be one the drive can use.
+// A CUE sheet or image is read first as the opening reads it while the running game still
+// runs (CdReadImage, beside a running disc's MP3 record, and CdImageHeader for its region),
+// then opened into the drive, which must give the same list. Whatever opens is read back at
+// odd LBAs. Nothing may crash or read out of bounds, and an opened track list must be one
+// the drive can use.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,6 +153,66 @@ void ReadBack() {
     CdFreeToc();
 }
 
+// The record a running disc's MP3 track is decoded by, as a read beside it must leave it.
+Mp3TrackInfoRecord RunningMp3() {
+    Mp3TrackInfoRecord r;
+    memset(&r, 0, sizeof r);
+    r.layer = 3;
+    r.version = 1;
+    r.channels = 2;
+    r.bitrate = 160;
+    r.sampleRate = 48000;
+    r.dataOffset = 77;
+    r.fileSize = 123456;
+    r.sectorCount = 999;
+    return r;
+}
+
+bool SameMp3(const Mp3TrackInfoRecord& a, const Mp3TrackInfoRecord& b) {
+    return a.layer == b.layer && a.version == b.version && a.channels == b.channels &&
+           a.bitrate == b.bitrate && a.sampleRate == b.sampleRate && a.dataOffset == b.dataOffset &&
+           a.fileSize == b.fileSize && a.sectorCount == b.sectorCount;
+}
+
+// The read the opening makes before the running game stops: whether it gives a disc, and the
+// list it gives, which the drive's opener must give again.
+CdImageRecord beside;
+
+bool ReadBeside(const std::string& path) {
+    const Mp3TrackInfoRecord running = RunningMp3();
+    Mp3TrackInfo = running;
+    const bool read = CdReadImage(path.c_str(), &beside);
+    Check(SameMp3(Mp3TrackInfo, running), "a read beside the running disc changed its MP3 record");
+    Check(read || CdOpenError[0], "a refusal without a message");
+    Check(beside.list.trackCount <= CdMaxTracks, "more tracks than the table holds");
+    Check(memchr(beside.path, 0, sizeof beside.path) != nullptr, "an unterminated image path");
+    // Exactly the header's bytes: the sanitizer stops a write past them.
+    std::vector<u8> header(2048);
+    memset(header.data(), 0xA5, header.size());
+    CdImageHeader(beside.list, header.data());
+    if (!read) return false;
+    // A disc that opens: every data track holds a sector, and one at the start is a Mega-CD's.
+    const CdTrackListRecord& l = beside.list;
+    for (u32 i = 0; i < l.trackCount; i++)
+        if (l.tracks[i].startLba & CdTocDataTrack)
+            Check((l.tracks[i + 1].startLba & 0xFFFFFF) > (l.tracks[i].startLba & 0xFFFFFF),
+                  "a data track of no sectors");
+    if (l.tracks[0].startLba == CdTocDataTrack)
+        Check(memcmp(header.data(), "SEGA", 4) == 0, "a disc that opened without the Mega-CD's header");
+    return true;
+}
+
+// The drive's list against the one read beside it.
+void CheckSameList(bool read) {
+    const CdTrackListRecord& l = CdTrackList;
+    Check(read == (l.trackCount != 0), "the opener and the read beside it disagree");
+    if (!read) return;
+    const CdTrackListRecord& b = beside.list;
+    Check(l.trackCount == b.trackCount && l.totalSectors == b.totalSectors &&
+              !memcmp(l.tracks, b.tracks, (l.trackCount + 1) * sizeof l.tracks[0]),
+          "the opener gave another list than the read beside it");
+}
+
 struct Source {
     const u8* data;
     u32 size, at;
@@ -258,19 +321,33 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, size_t size) {
         return 0;
     }
     CdDiscStatus = 0;
+    std::string path;
     if (mode == 0) {
         WriteFile("in.bin", second, secondSize);
         WriteFile("in.wav", second, secondSize);
         WriteFile("in.mp3", second, secondSize);
         WriteFile("sheet.cue", first, firstSize);
-        CdParseCueFile((folder + "sheet.cue").c_str());
+        path = folder + "sheet.cue";
     } else {
         WriteFile("iso/game 03.wav", second, secondSize);
         WriteFile("iso/game 04.mp3", second, secondSize);
         WriteFile("iso/game.iso", first, firstSize);
-        CdOpenIsoFile((folder + "iso/game.iso").c_str());
+        path = folder + "iso/game.iso";
     }
+    const bool read = ReadBeside(path);
+    if (mode == 0)
+        CdParseCueFile(path.c_str());
+    else
+        CdOpenIsoFile(path.c_str());
+    CheckSameList(read);
     CheckTrackList();
+    // The list read beside goes into the drive as the opening puts it there.
+    if (read) {
+        CdUseImage(beside);
+        Check(CdSource == CdSourceTrackList && !strcmp(RomLoadedPath, path.c_str()),
+              "the image not in the drive");
+        CheckTrackList();
+    }
     ReadBack();
     return 0;
 }

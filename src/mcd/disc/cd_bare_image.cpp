@@ -45,7 +45,7 @@ bool VisitCompanion(const char* name, void* user) {
 
 bool CdReadBareImage(const char* image, CdImageRecord& out) {
     CdImageBegin(out);
-    FILE* f = fopen(image, "rb");
+    FILE* f = CdOpenFile(image, "rb");
     u8 head[20] = {};
     u64 size = 0;
     u32 sectorSize = 0;
@@ -58,11 +58,19 @@ bool CdReadBareImage(const char* image, CdImageRecord& out) {
         }
         fclose(f);
     }
-    if (!f || !sectorSize) {
-        // "Это не образ Mega-CD: %.200s", "Образ не откры^ается: %.200s"
-        CdSetOpenError(f ? "\xDD\xF2\xEE \xED\xE5 \xEE\xE1\xF0\xE0\xE7 Mega-CD: %.200s"
-                         : "\xCE\xE1\xF0\xE0\xE7 \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF: %.200s",
+    if (!f) {
+        // "Образ не откры^ается: %.200s"
+        CdSetOpenError("\xCE\xE1\xF0\xE0\xE7 \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF: %.200s",
                        image);
+        return false;
+    }
+    if (!sectorSize) {
+        CdNotMegaCd(image);
+        return false;
+    }
+    // The mark alone is no data track: the header sector must be there whole.
+    if (size < sectorSize) {
+        CdNoSector(image);
         return false;
     }
     StrCopy(out.path, sizeof out.path, image);
@@ -126,14 +134,6 @@ bool CdReadBareImage(const char* image, CdImageRecord& out) {
         lba += CdSilentTrackSectors;
     }
     if (lba > CdMaxLba) lba = CdMaxLba;
-    if (lba == 0) {
-        // "Нет ни одного сектора ^ образе %.200s"
-        CdSetOpenError(
-            "\xCD\xE5\xF2 \xED\xE8 \xEE\xE4\xED\xEE\xE3\xEE \xF1\xE5\xEA\xF2\xEE\xF0\xE0 ^ "
-            "\xEE\xE1\xF0\xE0\xE7\xE5 %.200s",
-            image);
-        return false;
-    }
     CdTrack& end = tracks[n];
     end.startLba = (u32)lba;
     out.list.trackCount = n;

@@ -1,8 +1,9 @@
 // Disc images from a CUE sheet: one function per keyword (FILE, TRACK, INDEX, PREGAP) over
 // one parser record. Everything that comes from the sheet is bounded: a line that does not
-// parse, a path that does not fit or a data track whose file does not open gives no disc and
-// a message naming the line or the file. An audio track whose file does not open is three
-// seconds of silence, and the player is told once which file is missing.
+// parse, a path that does not fit, or a data track whose file does not open, that holds no
+// sector or (the first) lacks the Mega-CD's mark gives no disc and a message naming the line
+// or the file. An audio track whose file does not open is three seconds of silence, and the
+// player is told once which file is missing.
 #include <cstdio>
 #include <cstring>
 
@@ -264,11 +265,34 @@ bool CueLine(CueParser& p, const char* line) {
     return true;
 }
 
+// The sheet's data tracks as the drive would read them: each holds a sector, and the first,
+// where the BIOS looks for the disc's header, is a Mega-CD's. Audio tracks alone make a disc
+// the BIOS plays.
+bool CueDataTracksHold(const CdTrackListRecord& list) {
+    bool first = true;
+    for (u32 i = 0; i < list.trackCount; i++) {
+        const CdTrack& t = list.tracks[i];
+        if (!(t.startLba & CdTocDataTrack)) continue;
+        const u32 start = t.startLba & 0xFFFFFF, next = list.tracks[i + 1].startLba & 0xFFFFFF;
+        const CdDataStart held = next > start ? CdDataTrackStart(t) : CdDataNoSector;
+        if (held == CdDataNoSector) {
+            CdNoSector(t.path);
+            return false;
+        }
+        if (first && held != CdDataMegaCd) {
+            CdNotMegaCd(t.path);
+            return false;
+        }
+        first = false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CdReadCueSheet(const char* sheet, CdImageRecord& out) {
     CdImageBegin(out);
-    FILE* f = fopen(sheet, "r");
+    FILE* f = CdOpenFile(sheet, "r");
     if (!f) {
         // "CUE-файл не откры^ается: %.200s"
         CdSetOpenError("CUE-\xF4\xE0\xE9\xEB \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF: %.200s",
@@ -315,6 +339,7 @@ bool CdReadCueSheet(const char* sheet, CdImageRecord& out) {
     end.fileOffset = p.fileLength > 0xFFFFFFFFull ? 0xFFFFFFFFu : (u32)p.fileLength;
     end.startLba = (u32)leadOut;
     out.list.totalSectors = (u32)leadOut;
+    if (!CueDataTracksHold(out.list)) return false;
     CueTellMissing(p);
     return true;
 }

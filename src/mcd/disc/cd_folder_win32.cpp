@@ -1,8 +1,9 @@
-// The files of a folder, through the system's file search.
+// The files of a folder, and whether a path names one, through the system's file calls.
 #include <windows.h>
 
 #include "common/strfmt.h"
 #include "mcd/disc/cd_disc.h"
+#include "mcd/disc/cd_track_list_internal.h"
 
 void CdListFolder(const char* folder, bool (*visit)(const char* name, void* user), void* user) {
     char pattern[MAX_PATH + 4];
@@ -15,4 +16,9 @@ void CdListFolder(const char* folder, bool (*visit)(const char* name, void* user
         if (!visit(fd.cFileName, user)) break;
     } while (FindNextFileA(h, &fd));
     FindClose(h);
+}
+
+bool CdIsFolder(const char* path) {
+    DWORD attributes = GetFileAttributesA(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }

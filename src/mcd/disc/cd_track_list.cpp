@@ -83,6 +83,10 @@ bool CdFileSize64(FILE* f, u64* size) {
     return Seek64(f, 0);
 }
 
+FILE* CdOpenFile(const char* path, const char* mode) {
+    return CdIsFolder(path) ? nullptr : fopen(path, mode);
+}
+
 void CdSetOpenError(const char* fmt, ...) {
     va_list args, again;
     va_start(args, fmt);
@@ -136,6 +140,33 @@ void CdCannotOpenTrack(const char* path) {
         path + CdFolderLength(path), path);
 }
 
+void CdNoSector(const char* path) {
+    // "Нет ни одного сектора ^ образе %.200s"
+    CdSetOpenError(
+        "\xCD\xE5\xF2 \xED\xE8 \xEE\xE4\xED\xEE\xE3\xEE \xF1\xE5\xEA\xF2\xEE\xF0\xE0 ^ "
+        "\xEE\xE1\xF0\xE0\xE7\xE5 %.200s",
+        path);
+}
+
+void CdNotMegaCd(const char* path) {
+    // "Это не образ Mega-CD: %.200s"
+    CdSetOpenError("\xDD\xF2\xEE \xED\xE5 \xEE\xE1\xF0\xE0\xE7 Mega-CD: %.200s", path);
+}
+
+CdDataStart CdDataTrackStart(const CdTrack& t) {
+    // An MP3 file is decoded as sound: no data sector comes out of it.
+    if (t.flags & CdTrackMp3) return CdDataNotMegaCd;
+    FILE* f = CdOpenFile(t.path, "rb");
+    if (!f) return CdDataNoSector;
+    u64 size = 0;
+    u8 mark[4] = {};
+    const bool whole = CdFileSize64(f, &size) && size >= (u64)t.fileOffset + t.sectorSize;
+    const bool marked = whole && Seek64(f, (u64)t.fileOffset + (t.sectorSize != 2048 ? 16 : 0)) &&
+                        fread(mark, 1, sizeof mark, f) == sizeof mark && !memcmp(mark, "SEGA", 4);
+    fclose(f);
+    return !whole ? CdDataNoSector : marked ? CdDataMegaCd : CdDataNotMegaCd;
+}
+
 bool CdJoinFolder(char* dst, size_t size, const char* path, size_t folderLen, const char* name) {
     if (folderLen + strlen(name) + 1 > size) return false;
     memcpy(dst, path, folderLen);
@@ -146,7 +177,7 @@ bool CdJoinFolder(char* dst, size_t size, const char* path, size_t folderLen, co
 // A WAV file's sample data: after a plain RIFF/WAVE header, else the whole file.
 CdAudioFile CdWavInfo(const char* path) {
     CdAudioFile info = {false, 0, 0};
-    FILE* f = fopen(path, "rb");
+    FILE* f = CdOpenFile(path, "rb");
     if (!f) return info;
     u8 head[128] = {};
     u64 size = 0;
@@ -165,7 +196,7 @@ CdAudioFile CdWavInfo(const char* path) {
 
 CdAudioFile CdPlainInfo(const char* path) {
     CdAudioFile info = {false, 0, 0};
-    FILE* f = fopen(path, "rb");
+    FILE* f = CdOpenFile(path, "rb");
     if (!f) return info;
     info.opened = CdFileSize64(f, &info.length);
     fclose(f);
@@ -177,7 +208,7 @@ CdAudioFile CdPlainInfo(const char* path) {
 // silence, never as its bytes played as sound.
 CdAudioFile CdMp3Info(const char* path) {
     CdAudioFile info = {false, 0, 0};
-    FILE* f = fopen(path, "rb");
+    FILE* f = CdOpenFile(path, "rb");
     if (!f) return info;
     fclose(f);
     info.opened = true;

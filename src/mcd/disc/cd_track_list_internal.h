@@ -28,6 +28,19 @@ size_t CdFolderLength(const char* path);
 bool CdJoinFolder(char* dst, size_t size, const char* path, size_t folderLen, const char* name);
 // The file's length, the file left at its start.
 bool CdFileSize64(FILE* f, u64* size);
+// A file of the image (mode "rb" or "r"); null for a folder, which POSIX would open as a file
+// of any length and Windows refuses.
+FILE* CdOpenFile(const char* path, const char* mode);
+bool CdIsFolder(const char* path);  // the platform's (cd_folder_*.cpp)
+
+// The refusals both readers give: a track or image without one whole sector, and one whose
+// first sector lacks the Mega-CD's mark.
+void CdNoSector(const char* path);
+void CdNotMegaCd(const char* path);
+// Whether the track's first sector is wholly in its file, and then whether its user bytes
+// (after the 16 bytes of sync and header of a raw sector) begin with the mark.
+enum CdDataStart : u8 { CdDataNoSector, CdDataNotMegaCd, CdDataMegaCd };
+CdDataStart CdDataTrackStart(const CdTrack& t);
 
 struct CdAudioFile {
     bool opened;

@@ -53,6 +53,16 @@ struct DiscFolder : ::testing::Test {
         fputs(text.c_str(), f);
         fclose(f);
     }
+    // The Mega-CD's mark at the start of a data track's first sector: at 0, or after the sync
+    // and header of a raw sector.
+    static std::vector<u8> SegaHeader(bool raw) {
+        std::vector<u8> h(raw ? 32 : 16, 0);
+        memcpy(&h[raw ? 16 : 0], "SEGADISCSYSTEM  ", 16);
+        if (raw) {
+            for (int i = 1; i < 11; i++) h[i] = 0xFF;
+        }
+        return h;
+    }
     // A RIFF/WAVE header whose sample data starts at 28 + fmt.
     static std::vector<u8> WavHeader(u32 fmt) {
         std::vector<u8> h(28 + fmt, 0);

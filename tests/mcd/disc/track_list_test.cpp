@@ -33,14 +33,14 @@ using DiscCue = DiscFolder;
 
 TEST_F(DiscCue, SheetsGiveTheirTrackTables) {
     const u32 D = CdTocDataTrack;
-    WriteTagged("one.bin", 1, 1000 * 2352);
-    WriteTagged("data.iso", 2, 100 * 2048);
+    WriteTagged("one.bin", 1, 1000 * 2352, SegaHeader(true));
+    WriteTagged("data.iso", 2, 100 * 2048, SegaHeader(false));
     WriteTagged("t02.wav", 3, 44 + 300 * 2352, WavHeader(16));
     WriteTagged("t03.wav", 4, 44 + 200 * 2352, WavHeader(16));
     WriteTagged("raw.bin", 5, 400 * 2352);
-    WriteTagged("Game Disc.bin", 6, 10 * 2352);
+    WriteTagged("Game Disc.bin", 6, 10 * 2352, SegaHeader(true));
     WriteTagged("karaoke.cdg", 7, 10 * 2448);
-    WriteTagged("mixed.bin", 8, 100 * 2048 + 50 * 2352);
+    WriteTagged("mixed.bin", 8, 100 * 2048 + 50 * 2352, SegaHeader(false));
     struct Case {
         const char* name;
         std::string sheet;
@@ -181,6 +181,81 @@ TEST_F(DiscCue, HostileSheetsGiveNoDiscAndAMessage) {
     EXPECT_EQ(CdDiscStatus, 0x80);
 }
 
+// A sheet is a Mega-CD disc when its first data track starts with the console's mark and every
+// data track holds a sector, whatever kind of file holds them; else it is refused before the
+// drive sees it, naming the data track's file. Audio alone is a disc the BIOS plays.
+TEST_F(DiscCue, DataTracksThatAreNoMegaCdsGiveNoDisc) {
+    WriteTagged("noise.bin", 1, 100 * 2352);
+    WriteTagged("noise.iso", 2, 100 * 2048);
+    WriteTagged("game.bin", 3, 100 * 2352, SegaHeader(true));
+    WriteTagged("music.wav", 4, 44 + 100 * 2352, WavHeader(16));
+    // Raw sectors after a WAV header: the mark sits where the header's bytes push it.
+    std::vector<u8> marked = WavHeader(16), mark = SegaHeader(true);
+    marked.insert(marked.end(), mark.begin(), mark.end());
+    WriteTagged("marked.wav", 5, 44 + 100 * 2352, marked);
+    WriteTagged("crumb.bin", 6, 1000, SegaHeader(true));
+    std::vector<u8> mp3(100000, 0);
+    const u8 frame[4] = {0xFF, 0xFB, 0x90, 0x00};
+    memcpy(mp3.data(), frame, 4);
+    WriteBytes("song.mp3", mp3);
+    auto one = [](const std::string& file, const char* mode, const char* number = "01") {
+        return "FILE \"" + file + "\" BINARY\nTRACK " + number + " " + mode + "\nINDEX 01 00:00:00\n";
+    };
+    const std::string audio = "FILE music.wav WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n";
+    // "Это не образ Mega-CD: ", "Нет ни одного сектора ^ образе "
+    auto notMegaCd = [this](const char* file) {
+        return "\xDD\xF2\xEE \xED\xE5 \xEE\xE1\xF0\xE0\xE7 Mega-CD: " + Path(file);
+    };
+    auto noSector = [this](const char* file) {
+        return "\xCD\xE5\xF2 \xED\xE8 \xEE\xE4\xED\xEE\xE3\xEE \xF1\xE5\xEA\xF2\xEE\xF0\xE0 ^ "
+               "\xEE\xE1\xF0\xE0\xE7\xE5 " +
+               Path(file);
+    };
+    struct Case {
+        const char* name;
+        std::string sheet;
+        std::string error;  // empty: the disc opens
+        u32 tracks;
+    };
+    const Case cases[] = {
+        {"random bytes as MODE1/2352", one("noise.bin", "MODE1/2352") + audio, notMegaCd("noise.bin"), 0},
+        {"random bytes as MODE1/2048", one("noise.iso", "MODE1/2048"), notMegaCd("noise.iso"), 0},
+        {"a raw image read as 2048-byte sectors", one("game.bin", "MODE1/2048"), notMegaCd("game.bin"), 0},
+        {"a WAV file as the data track", one("music.wav", "MODE1/2352"), notMegaCd("music.wav"), 0},
+        {"an MP3 file as the data track", "FILE song.mp3 MP3\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n",
+         notMegaCd("song.mp3"), 0},
+        {"after audio, the first data track is still the one checked",
+         audio + one("noise.bin", "MODE1/2352", "03"), notMegaCd("noise.bin"), 0},
+        {"INDEX 01 past the end of its file: a data track of no sectors",
+         "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 10:00:00\n", noSector("game.bin"), 0},
+        {"the next track at the same time: no sectors",
+         one("game.bin", "MODE1/2352") + "TRACK 02 AUDIO\nINDEX 01 00:00:00\n", noSector("game.bin"), 0},
+        {"the mark without a whole sector", one("crumb.bin", "MODE1/2352") + audio, noSector("crumb.bin"), 0},
+        {"the mark without a whole sector, a gap after it",
+         one("crumb.bin", "MODE1/2352") +
+             "FILE music.wav WAVE\nTRACK 02 AUDIO\nPREGAP 00:00:05\nINDEX 01 00:00:00\n",
+         noSector("crumb.bin"), 0},
+        {"a second data track of no sectors",
+         one("game.bin", "MODE1/2352") + "TRACK 02 MODE1/2352\nINDEX 01 00:01:40\n" + audio,
+         noSector("game.bin"), 0},
+        {"a Mega-CD's data track", one("game.bin", "MODE1/2352") + audio, "", 2},
+        {"its mark past a WAV header", "FILE marked.wav WAVE\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n", "",
+         1},
+        {"a second data track need not be a Mega-CD's",
+         one("game.bin", "MODE1/2352") + one("noise.iso", "MODE1/2048", "02"), "", 2},
+        {"audio alone", "FILE noise.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n" + audio, "", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText("game.cue", c.sheet);
+        CdDiscStatus = 0;
+        CdParseCueFile(Path("game.cue").c_str());
+        EXPECT_EQ(std::string(CdOpenError), c.error);
+        EXPECT_EQ(CdTrackList.trackCount, c.tracks);
+        EXPECT_EQ(CdDiscStatus, c.tracks ? 0 : 0x80);
+    }
+}
+
 // What the main thread shows of the messages the disc side posted.
 std::vector<std::string> PostedShown() {
     ToldMessages told;
@@ -192,7 +267,7 @@ std::vector<std::string> PostedShown() {
 // player is told once which file is missing. A missing data track still gives no disc.
 TEST_F(DiscCue, MissingAudioFilesPlayAsSilenceAndAreToldOnce) {
     const u32 D = CdTocDataTrack;
-    WriteTagged("data.iso", 1, 100 * 2048);
+    WriteTagged("data.iso", 1, 100 * 2048, SegaHeader(false));
     WriteTagged("t03.wav", 2, 44 + 40 * 2352, WavHeader(16));
     const std::string data = "FILE data.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n";
     const std::string t03 = "FILE t03.wav WAVE\nTRACK 03 AUDIO\nINDEX 01 00:00:00\n";
@@ -288,6 +363,52 @@ TEST_F(DiscCue, MissingAudioFilesPlayAsSilenceAndAreToldOnce) {
     EXPECT_EQ(PostedShown(), nothing);
 }
 
+// A folder is no track file on any system (POSIX would open it as a file of endless length):
+// named for data it gives no disc, for audio it is a missing file's silence.
+TEST_F(DiscCue, FoldersAreNoTrackFiles) {
+    WriteTagged("game.bin", 1, 100 * 2352, SegaHeader(true));
+    ASSERT_EQ(MakeFolder(Path("adir")), 0);
+    // "<name>: файл дорожки не откры^ается (<path>)"
+    auto cannotOpen = [this](const char* name) {
+        return std::string(name) +
+               ": \xF4\xE0\xE9\xEB \xE4\xEE\xF0\xEE\xE6\xEA\xE8 \xED\xE5 "
+               "\xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF (" +
+               Path(name) + ")";
+    };
+    for (const char* name : {"adir", ".", ".."}) {
+        SCOPED_TRACE(name);
+        WriteText("game.cue",
+                  std::string("FILE \"") + name + "\" BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n");
+        CdDiscStatus = 0;
+        CdParseCueFile(Path("game.cue").c_str());
+        EXPECT_EQ(std::string(CdOpenError), cannotOpen(name));
+        EXPECT_EQ(CdTrackList.trackCount, 0u);
+        EXPECT_EQ(CdDiscStatus, 0x80);
+    }
+    WriteText("game.cue",
+              "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n"
+              "FILE adir WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n");
+    PostedShown();  // what earlier tests left
+    CdParseCueFile(Path("game.cue").c_str());
+    ASSERT_EQ(CdTrackList.trackCount, 2u) << CdOpenError;
+    EXPECT_EQ(CdTrackList.totalSectors, 100u + CdSilentTrackSectors);
+    // "Нет файла дорожки 02: adir"
+    EXPECT_EQ(PostedShown(), std::vector<std::string>{
+                                 "\xCD\xE5\xF2 \xF4\xE0\xE9\xEB\xE0 \xE4\xEE\xF0\xEE\xE6\xEA\xE8 02: adir"});
+    // A folder named as a sheet or a bare image does not open.
+    ASSERT_EQ(MakeFolder(Path("folder.cue")), 0);
+    ASSERT_EQ(MakeFolder(Path("folder.iso")), 0);
+    // "CUE-файл не откры^ается: ", "Образ не откры^ается: "
+    CdParseCueFile(Path("folder.cue").c_str());
+    EXPECT_EQ(
+        std::string(CdOpenError),
+        "CUE-\xF4\xE0\xE9\xEB \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF: " + Path("folder.cue"));
+    CdOpenIsoFile(Path("folder.iso").c_str());
+    EXPECT_EQ(
+        std::string(CdOpenError),
+        "\xCE\xE1\xF0\xE0\xE7 \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF: " + Path("folder.iso"));
+}
+
 // The screen shows 64 characters of the refusal: the missing file's own name comes first.
 TEST_F(DiscCue, MissingTrackFilesAreNamedFirst) {
     const std::string deep = std::string(60, 'd') + "/" + std::string(60, 'e') + "/";
@@ -313,15 +434,6 @@ TEST_F(DiscCue, MissingTrackFilesAreNamedFirst) {
 }
 
 using DiscIso = DiscFolder;
-
-std::vector<u8> SegaHeader(bool raw) {
-    std::vector<u8> h(raw ? 32 : 16, 0);
-    memcpy(&h[raw ? 16 : 0], "SEGADISCSYSTEM  ", 16);
-    if (raw) {
-        for (int i = 1; i < 11; i++) h[i] = 0xFF;
-    }
-    return h;
-}
 
 TEST_F(DiscIso, ImagesAndCompanionsGiveTheirTrackTables) {
     const u32 D = CdTocDataTrack;
@@ -356,7 +468,10 @@ TEST_F(DiscIso, ImagesWithoutTheSignatureOrASectorGiveNoDisc) {
     // Shorter than a sector, and so is its companion: a disc with nothing on it.
     WriteTagged("crumb.iso", 3, 100, SegaHeader(false));
     WriteTagged("crumb 02.wav", 4, 100);
-    for (const char* name : {"plain.iso", "short.iso", "missing.iso", "crumb.iso"}) {
+    // The mark without a whole sector, though the silent track 2 would give the disc sectors.
+    WriteTagged("mark.iso", 5, 2047, SegaHeader(false));
+    WriteTagged("mark.bin", 6, 2351, SegaHeader(true));
+    for (const char* name : {"plain.iso", "short.iso", "missing.iso", "crumb.iso", "mark.iso", "mark.bin"}) {
         SCOPED_TRACE(name);
         CdDiscStatus = 0;
         CdOpenIsoFile(Path(name).c_str());
@@ -365,10 +480,18 @@ TEST_F(DiscIso, ImagesWithoutTheSignatureOrASectorGiveNoDisc) {
         EXPECT_EQ(CdDiscStatus, 0x80);
         EXPECT_STRNE(CdOpenError, "");
     }
+    // One whole sector is a disc.
+    WriteTagged("sector.iso", 7, 2048, SegaHeader(false));
+    WriteTagged("sector.bin", 8, 2352, SegaHeader(true));
+    for (const char* name : {"sector.iso", "sector.bin"}) {
+        SCOPED_TRACE(name);
+        CdOpenIsoFile(Path(name).c_str());
+        EXPECT_EQ(CdTrackList.totalSectors, 1u + CdSilentTrackSectors) << CdOpenError;
+    }
 }
 
 TEST_F(DiscCue, SectorsComeFromTheirTrackFiles) {
-    WriteTagged("one.bin", 1, 20 * 2352);
+    WriteTagged("one.bin", 1, 20 * 2352, SegaHeader(true));
     WriteTagged("data.iso", 2, 10 * 2048);
     WriteTagged("t03.wav", 3, 44 + 5 * 2352 + 1000, WavHeader(16));
     WriteText(
@@ -409,9 +532,10 @@ TEST_F(DiscCue, SectorsComeFromTheirTrackFiles) {
         SCOPED_TRACE(c.lba);
         memset(sector.data(), 0xAA, sector.size());
         CdTrackListReadSector(c.lba, sector.data());
+        // A word past the data track's mark.
         u32 w;
-        memcpy(&w, sector.data(), 4);
-        EXPECT_EQ(w, c.id ? DiscWord(c.id, c.fileOffset) : 0u);
+        memcpy(&w, sector.data() + 32, 4);
+        EXPECT_EQ(w, c.id ? DiscWord(c.id, c.fileOffset + 32) : 0u);
         EXPECT_EQ(CdTrackList.lastLba, c.lba < 0 ? 0 : c.lba > 36 ? 36 : c.lba);
     }
     // The 2048 bytes of a 2048-byte track, then zeros to 2352.
@@ -421,7 +545,7 @@ TEST_F(DiscCue, SectorsComeFromTheirTrackFiles) {
     EXPECT_EQ(w, DiscWord(2, 2048 + 2044));
     EXPECT_EQ(sector[2048] | sector[2351], 0);
     // The last raw data sector of a file ends 16 bytes short; those read as zeros.
-    WriteTagged("short.bin", 4, 3 * 2352);
+    WriteTagged("short.bin", 4, 3 * 2352, SegaHeader(true));
     WriteText("short.cue", "FILE short.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n");
     CdParseCueFile(Path("short.cue").c_str());
     ASSERT_TRUE(CdTrackListBuildToc());

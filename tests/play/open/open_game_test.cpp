@@ -19,6 +19,7 @@
 #include "play/cart/cart_fixture.h"
 #include "play/open_file.h"
 #include "shell/commands.h"
+#include "shell/menu_checks.h"
 #include "shell/sys.h"
 #include "shell/title.h"
 
@@ -65,6 +66,24 @@ struct OpenGameFixture : CartFixture {
         RomBytes iso(40 * 2048, 0);
         memcpy(&iso[0], "SEGADISCSYSTEM  ", 16);
         return iso;
+    }
+    // The same disc's header region, as a 2048-byte image or as raw 2352-byte sectors.
+    static RomBytes RegionDisc(u8 region, bool raw) {
+        RomBytes iso = DiscImage();
+        memcpy(&iso[0x100], "SEGA MEGA DRIVE ", 16);
+        iso[0x20B] = region;
+        if (!raw) return iso;
+        RomBytes bin;
+        for (size_t at = 0; at < iso.size(); at += 2048) {
+            u8 head[16] = {0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 2, 0, 1};
+            bin.insert(bin.end(), head, head + 16);
+            bin.insert(bin.end(), iso.begin() + (long)at, iso.begin() + (long)at + 2048);
+            bin.insert(bin.end(), 288, 0);
+        }
+        return bin;
+    }
+    void WriteText(const char* name, const std::string& text) const {
+        ASSERT_TRUE(WriteFileBytes(Path(name), RomBytes(text.begin(), text.end())));
     }
     std::string Text(const char* name) const {
         RomBytes bytes;
@@ -353,6 +372,34 @@ TEST_F(OpenGameFixture, RefusedDiscChangesNothingOfTheRunningGame) {
     const std::string noData = "FILE gone.bin BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n";
     ASSERT_TRUE(WriteFileBytes(Path("notrack.cue"), RomBytes(noTrack.begin(), noTrack.end())));
     ASSERT_TRUE(WriteFileBytes(Path("nodata.cue"), RomBytes(noData.begin(), noData.end())));
+    // Data tracks that are no Mega-CD's, and a bare image without a whole sector.
+    RomBytes noise(10 * 2352);
+    for (size_t i = 0; i < noise.size(); i++) noise[i] = (u8)(i * 37 ^ i >> 7);
+    ASSERT_TRUE(WriteFileBytes(Path("noise.bin"), noise));
+    RomBytes wav(44 + 10 * 2352, 0);
+    memcpy(&wav[0], "RIFF\0\0\0\0WAVEfmt \x10", 17);
+    memcpy(&wav[36], "data", 4);
+    ASSERT_TRUE(WriteFileBytes(Path("song.wav"), wav));
+    ASSERT_TRUE(WriteFileBytes(Path("crumb.iso"), RomBytes(iso.begin(), iso.begin() + 2047)));
+    ASSERT_EQ(MakeFolder(Path("adir")), 0);
+    auto sheet = [this](const char* name, const char* file, const char* mode, const char* index) {
+        WriteText(name, std::string("FILE \"") + file + "\" BINARY\r\n  TRACK 01 " + mode +
+                            "\r\n    INDEX 01 " + index + "\r\n");
+    };
+    sheet("noise.cue", "noise.bin", "MODE1/2352", "00:00:00");
+    sheet("noise2048.cue", "noise.iso", "MODE1/2048", "00:00:00");
+    sheet("wave.cue", "song.wav", "MODE1/2352", "00:00:00");
+    sheet("past.cue", "game.iso", "MODE1/2048", "10:00:00");
+    sheet("folder.cue", "adir", "MODE1/2352", "00:00:00");
+    // "Нет ни одного сектора в образе "
+    const std::string noSector =
+        "\xCD\xE5\xF2 \xED\xE8 \xEE\xE4\xED\xEE\xE3\xEE \xF1\xE5\xEA\xF2\xEE\xF0\xE0 \xE2 "
+        "\xEE\xE1\xF0\xE0\xE7\xE5 ";
+    // "Это не образ Mega-CD: ", ": файл дорожки не открывается ("
+    const std::string notMegaCd = "\xDD\xF2\xEE \xED\xE5 \xEE\xE1\xF0\xE0\xE7 Mega-CD: ";
+    const std::string cannotOpen =
+        ": \xF4\xE0\xE9\xEB \xE4\xEE\xF0\xEE\xE6\xEA\xE8 \xED\xE5 "
+        "\xEE\xF2\xEA\xF0\xFB\xE2\xE0\xE5\xF2\xF1\xFF (";
     McdHost.biosMissing = RecordBiosBox;
     // "ОШИБКА Загрузки!", "BIOS не найден"; "Установите BIOS для США", " в Опции=>Настройки=>Sega CD"
     const std::string loadError = "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE8!|";
@@ -388,6 +435,18 @@ TEST_F(OpenGameFixture, RefusedDiscChangesNothingOfTheRunningGame) {
          noBios + install + " (131072 \xE1\xE0\xE9\xF2)" + where},
         {"the drive without a BIOS file", "", OpenKindDrive, Path("gone.bin"), RomLoadErrorNoBios,
          noBios + install + where},
+        {"a sheet's MODE1/2352 track of random bytes", Path("noise.cue"), 0, "", RomLoadErrorNoDisc,
+         loadError + notMegaCd + Path("noise.bin")},
+        {"a sheet's MODE1/2048 track of random bytes", Path("noise2048.cue"), 0, "", RomLoadErrorNoDisc,
+         loadError + notMegaCd + Path("noise.iso")},
+        {"a WAV file as a sheet's data track", Path("wave.cue"), 0, "", RomLoadErrorNoDisc,
+         loadError + notMegaCd + Path("song.wav")},
+        {"INDEX 01 past the end of the data track's file", Path("past.cue"), 0, "", RomLoadErrorNoDisc,
+         loadError + noSector + Path("game.iso")},
+        {"a bare image without a whole sector", Path("crumb.iso"), 0, "", RomLoadErrorNoDisc,
+         loadError + noSector + Path("crumb.iso")},
+        {"a folder as the data file", Path("folder.cue"), 0, "", RomLoadErrorNoDisc,
+         loadError + "adir" + cannotOpen + Path("adir") + ")"},
     };
     for (u8 running : {MachineMegaDrive, MachineMegaCd}) {
         SCOPED_TRACE(running == MachineMegaCd ? "over the Mega-CD" : "over a cartridge");
@@ -445,43 +504,85 @@ TEST_F(OpenGameFixture, RefusedDiscChangesNothingOfTheRunningGame) {
     }
 }
 
-// With the region found from the disc, the BIOS checked is the one the disc starts on: its
-// region's, whatever the chosen region's file.
+// The Region menu's marks as the program last asked for them to be shown.
+MenuMark regionMarks[MenuMarksMax];
+int regionMarkCount;
+void RecordRegionMenu() { regionMarkCount = MenuMarksRegion(regionMarks); }
+
+// The BIOS checked is the one the disc starts on: with the region found from the disc, its
+// region's (read from a 2048-byte image, a raw one, or a sheet over either), whatever the chosen
+// region's file; without, the chosen region's, where a disc of another region runs. The Region
+// menu then ticks the region the disc runs in.
 TEST_F(OpenGameFixture, DiscStartsOnTheBiosOfItsRegion) {
-    RomBytes iso = DiscImage();
-    memcpy(&iso[0x100], "SEGA MEGA DRIVE ", 16);
-    iso[0x20B] = 0x64;  // Europe
-    ASSERT_TRUE(WriteFileBytes(Path("euro.iso"), iso));
+    ASSERT_TRUE(WriteFileBytes(Path("euro.iso"), RegionDisc(0x64, false)));  // Europe
+    ASSERT_TRUE(WriteFileBytes(Path("euro.bin"), RegionDisc(0x64, true)));
+    WriteText("euro.cue", "FILE \"euro.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
+    WriteText("euro2048.cue", "FILE euro.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n");
     McdHost.biosMissing = RecordBiosBox;
-    // "Установите BIOS для Европы в Опции=>Настройки=>Sega CD"
-    const std::string europe =
-        "BIOS \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED|\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xE5 BIOS \xE4\xEB\xFF "
-        "\xC5\xE2\xF0\xEE\xEF\xFB \xE2 \xCE\xEF\xF6\xE8\xE8=>\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8=>Sega CD";
+    // "BIOS не найден|Установите BIOS для ", " в Опции=>Настройки=>Sega CD", "Европы", "США"
+    const std::string install =
+        "BIOS \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED|\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xE5 BIOS \xE4\xEB\xFF ";
+    const std::string where = " \xE2 \xCE\xEF\xF6\xE8\xE8=>\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8=>Sega CD";
+    const std::string europe = install + "\xC5\xE2\xF0\xEE\xEF\xFB" + where;
+    const std::string usa = install + "\xD1\xD8\xC0" + where;
     struct Case {
-        char* missing;  // the region's file that is not there
+        const char* what;
+        u8 autoDetect;
+        std::vector<char*> missing;  // the regions' files that are not there
         u8 opened;
         u8 machine, country;
         std::string box;
     };
     const Case cases[] = {
-        {SCDUSABIOS, OpenKindDisc, MachineMegaCd, CountryEurope, ""},
-        {SCDEURBIOS, 0, MachineMegaDrive, CountryUsa, europe},
+        {"found from the disc, only the disc's region's BIOS there",
+         1,
+         {SCDUSABIOS, SCDJAPBIOS},
+         OpenKindDisc,
+         MachineMegaCd,
+         CountryEurope,
+         ""},
+        {"found from the disc, the disc's region's BIOS missing",
+         1,
+         {SCDEURBIOS},
+         0,
+         MachineMegaDrive,
+         CountryUsa,
+         europe},
+        {"chosen, the disc's region's BIOS missing",
+         0,
+         {SCDEURBIOS, SCDJAPBIOS},
+         OpenKindDisc,
+         MachineMegaCd,
+         CountryUsa,
+         ""},
+        {"chosen, the chosen region's BIOS missing", 0, {SCDUSABIOS}, 0, MachineMegaDrive, CountryUsa, usa},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.box.empty() ? "the chosen region's BIOS missing" : "the disc's region's BIOS missing");
-        StartA();
-        CountryAutoDetect = 1;
-        bios.Choose();
-        StrCopy(c.missing, sizeof SCDUSABIOS, Path("gone.bin").c_str());
-        biosBox.clear();
-        EXPECT_EQ(OpenGame(Path("euro.iso").c_str(), 0), c.opened);
-        EXPECT_EQ(SysMachine, c.machine);
-        EXPECT_EQ(CurrentCountry, c.country);
-        EXPECT_EQ(biosBox, c.box);
-        SysPowerOff();
-        CheatClear();
-        CountryAutoDetect = 0;
-        CurrentCountry = CountryUsa;
+    for (const char* disc : {"euro.iso", "euro.bin", "euro.cue", "euro2048.cue"}) {
+        SCOPED_TRACE(disc);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            StartA();
+            CountryAutoDetect = c.autoDetect;
+            bios.Choose();
+            for (char* key : c.missing) StrCopy(key, sizeof SCDUSABIOS, Path("gone.bin").c_str());
+            biosBox.clear();
+            SysHost.checkRegionMenu = RecordRegionMenu;
+            regionMarkCount = 0;
+            EXPECT_EQ(OpenGame(Path(disc).c_str(), 0), c.opened);
+            EXPECT_EQ(SysMachine, c.machine);
+            EXPECT_EQ(CurrentCountry, c.country);
+            EXPECT_EQ(biosBox, c.box);
+            if (c.opened) {
+                for (u8 region = CountryUsa; region <= CountryEurope; region++)
+                    EXPECT_EQ(MenuMarkFinal(regionMarks, regionMarkCount, (u16)(CmdRegionUsa + region)),
+                              region == c.country ? 1 : 0)
+                        << "region " << (int)region;
+            }
+            SysPowerOff();
+            CheatClear();
+            CountryAutoDetect = 0;
+            CurrentCountry = CountryUsa;
+        }
     }
 }
 
@@ -499,6 +600,74 @@ TEST_F(OpenGameFixture, MegaCdResetWithoutItsBiosGoesOn) {
     EXPECT_EQ(SysMachine, MachineMegaCd);
     EXPECT_EQ(CdCurrentToc, toc);
     EXPECT_NE(biosBox, "");
+}
+
+// A sheet read while a disc with an MP3 track runs measures its own MP3 files with the
+// decoder's record; refused, it leaves the record the running track is decoded by.
+TEST_F(OpenGameFixture, RefusedSheetKeepsTheRunningDiscsMp3Record) {
+    ASSERT_TRUE(WriteFileBytes(Path("game.iso"), DiscImage()));
+    ASSERT_TRUE(WriteFileBytes(Path("noise.iso"), RomBytes(4096, 0x5A)));
+    // One MPEG-1 layer III frame header each: 128 kbit/s at 44.1 kHz, and 64 kbit/s at 32 kHz.
+    for (const auto& [name, rate] : {std::pair{"song.mp3", 0x90}, std::pair{"slow.mp3", 0x58}}) {
+        RomBytes mp3(200000, 0);
+        const u8 frame[4] = {0xFF, 0xFB, (u8)rate, 0x00};
+        memcpy(mp3.data(), frame, 4);
+        ASSERT_TRUE(WriteFileBytes(Path(name), mp3));
+    }
+    const std::string slow = "FILE slow.mp3 MP3\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
+    WriteText("game.cue",
+              "FILE game.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n"
+              "FILE song.mp3 MP3\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n");
+    WriteText("nodata.cue", slow + "FILE gone.bin BINARY\nTRACK 02 MODE1/2352\nINDEX 01 00:00:00\n");
+    WriteText("noise.cue", slow + "FILE noise.iso BINARY\nTRACK 02 MODE1/2048\nINDEX 01 00:00:00\n");
+    WriteText("mp3data.cue", "FILE slow.mp3 MP3\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n");
+    ASSERT_EQ(OpenGame(Path("game.cue").c_str(), 0), OpenKindDisc);
+    ASSERT_EQ(CdTrackList.trackCount, 2u);
+    ASSERT_TRUE(CdTrackList.tracks[1].flags & CdTrackMp3);
+    u8 sector[CdSectorBytes];
+    CdTrackListReadSector((s32)(CdTrackList.tracks[1].startLba & 0xFFFFFF) + 1, sector);  // the track plays
+    ASSERT_EQ(CdTrackList.openTrack, 1);
+    const Mp3TrackInfoRecord running = Mp3TrackInfo;
+    ASSERT_EQ(running.bitrate, 128);
+    ASSERT_EQ(running.sampleRate, 44100u);
+    for (const char* refused : {"nodata.cue", "noise.cue", "mp3data.cue"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_EQ(OpenGame(Path(refused).c_str(), 0), 0);
+        EXPECT_EQ(RomLoadError, RomLoadErrorNoDisc);
+        EXPECT_EQ(Mp3TrackInfo.bitrate, running.bitrate);
+        EXPECT_EQ(Mp3TrackInfo.sampleRate, running.sampleRate);
+        EXPECT_EQ(Mp3TrackInfo.dataOffset, running.dataOffset);
+        EXPECT_EQ(Mp3TrackInfo.sectorCount, running.sectorCount);
+        EXPECT_EQ(CdTrackList.openTrack, 1);
+    }
+}
+
+// With the Mega-CD's tray open a disc goes into the drive without a restart: the BIOS that
+// runs is in memory, so its file is not asked for.
+TEST_F(OpenGameFixture, OpenTrayTakesADiscWithoutTheBiosFile) {
+    ASSERT_TRUE(WriteFileBytes(Path("game.iso"), DiscImage()));
+    ASSERT_TRUE(WriteFileBytes(Path("other.iso"), DiscImage()));
+    WriteText("other.cue", "FILE other.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n");
+    McdHost.biosMissing = RecordBiosBox;
+    for (const char* disc : {"other.iso", "other.cue"}) {
+        SCOPED_TRACE(disc);
+        ASSERT_EQ(OpenGame(Path("game.iso").c_str(), 0), OpenKindDisc);
+        for (int f = 0; f < 10; f++) SysRunFrame();
+        CdDiscStatus = CdDiscTrayOpen;  // as the drive's open-tray command leaves it
+        MdRomImage[0x300] = 0x5A;       // the running BIOS, as a restart would not leave it
+        for (char* key : {SCDUSABIOS, SCDJAPBIOS, SCDEURBIOS})
+            StrCopy(key, sizeof SCDUSABIOS, Path("gone.bin").c_str());
+        biosBox.clear();
+        EXPECT_EQ(OpenGame(Path(disc).c_str(), 0), OpenKindDisc);
+        EXPECT_EQ(biosBox, "");
+        EXPECT_EQ(SysMachine, MachineMegaCd);
+        EXPECT_EQ(MdRomImage[0x300], 0x5A);
+        EXPECT_EQ(CdDiscStatus, CdDiscTrayOpen);  // until the game closes the tray
+        EXPECT_STREQ(CdTrackList.tracks[0].path, Path("other.iso").c_str());
+        EXPECT_STREQ(RomFilePath, Path(disc).c_str());
+        bios.Choose();
+        SysPowerOff();
+    }
 }
 
 // A sheet whose only missing file is an audio track's still opens, the track silent, and the
