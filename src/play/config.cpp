@@ -316,14 +316,15 @@ static bool RowDiffers(const CfgKeyEntry& e, const u8* a, const u8* b) {
     return memcmp(a, b, n) != 0;
 }
 
-// Rows that are one setting between them: the file history is one list, newest first, and
-// the window's position one point. A change of one row writes them all.
+// Rows that are one setting between them: the file history is one list, newest first, the
+// window's position one point, and auto-switching holds only with the expert modes (the next
+// start turns it off without them). A change of one row writes them all.
 static void KeepTogether(bool* changed) {
     struct Group {
         const char* first;
         int rows;
     };
-    static const Group groups[] = {{"FileHistory0", 16}, {"DWindowXPos", 2}};
+    static const Group groups[] = {{"FileHistory0", 16}, {"DWindowXPos", 2}, {"UseExpertModes", 2}};
     for (const Group& g : groups) {
         const int first = (int)(CfgFindKey(g.first) - CfgKeyTable);
         bool any = false;

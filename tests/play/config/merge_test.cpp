@@ -135,6 +135,13 @@ TEST_F(ConfigWindows, SaveWritesWhatChangedOverTheFileAsItStands) {
          {{"DWindowXPos", "100"}},
          "DWindowXPos=200,0,0,0\r\nDWindowYPos=90,0,0,0\r\n",
          {{"DWindowXPos", "100,0,0,0"}, {"DWindowYPos", "40,0,0,0"}}},
+        // Auto-switching holds only with the expert modes: taken from two windows, the
+        // switching turned on here would be turned off by the other's modes at the next start.
+        {"the expert modes and their switching are one setting",
+         "UseExpertModes=1\r\nUseAutoSwitching=0\r\n",
+         {{"UseAutoSwitching", "1"}},
+         "UseExpertModes=0\r\nUseAutoSwitching=0\r\n",
+         {{"UseExpertModes", "1"}, {"UseAutoSwitching", "1"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
