@@ -130,6 +130,12 @@ bool ReadGenesis(StateCursor* k) {
 
 int SaveSlot(u8 slot, StateStep write) {
     char path[1024];
+    // A run with no slots of its own (the console with no cartridge) saves no state: loaded
+    // into a game, its junk cartridge RAM would become that game's battery file.
+    if (slot == StateSlotDialog && !StateSlotPath(0, path, sizeof path)) {
+        OsdMessage("%s", kSaveError);
+        return 0;
+    }
     if (!ChoosePath(slot, true, path, sizeof path)) {
         if (slot != StateSlotDialog) OsdMessage("%s", kSaveError);
         return 0;

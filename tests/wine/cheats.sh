@@ -7,7 +7,7 @@
 # the program closes the code file holds no code.
 # Started once more, the game gets a code and a saved slot, and the power goes off (Файл >
 # Откл. питания); the Master System that Аппаратная перезагрузка then starts over an empty
-# cartridge space saves no slot (Сохраниться), refuses the code list with its box and names
+# cartridge space saves no slot (Сохраниться, Сохранить игру как...), refuses the code list with its box and names
 # its screenshot after itself: every file the game left stays as it was, and no other is
 # written but that screenshot.
 # Usage: cheats.sh DRAVIK_EXE WORK_DIR CARTRIDGE
@@ -74,7 +74,8 @@ files >"$dir/left.txt"
 [ -f "$dir/prog/mdgame.gs0" ] || fail "no slot file written"
 [ "$(cat "$dir/prog/mdgame.pat")" = $'FF8000:4321\tpower\r' ] || fail "code file holds: $(od -c "$dir/prog/mdgame.pat" | head -3)"
 step=empty
-probe command empty 40092 40051 40238  # Аппаратная перезагрузка, Сохраниться, the screenshot
+# Сохранить игру как... is refused as Сохраниться is: a dialog would hold the command.
+probe command empty 40092 40051 40003 40238  # Аппаратная перезагрузка, Сохраниться, Сохранить игру как..., the screenshot
 shot_taken() {
   why="screenshots: $(cd "$dir/prog" && ls -- *.tga 2>/dev/null | tr '\n' ' ')"
   [ -f "$dir/prog/Master System000.tga" ]

@@ -25,6 +25,8 @@
 
 extern const char* WinNativeLastBox;
 extern int CheatNativeDialogOpenings;
+extern int StateDialogStandInOpenings;
+extern const char* StateDialogStandInAnswer;
 
 namespace {
 
@@ -45,6 +47,7 @@ struct OpenGameFixture : CartFixture {
         ASSERT_TRUE(WriteFileBytes(a, CounterCartridge()));
     }
     void TearDown() override {
+        StateDialogStandInAnswer = nullptr;
         CheatClear();
         StrCopy(DefaultDrive, sizeof DefaultDrive, "X:X:X None");
         AspiSelectDrive();
@@ -216,6 +219,11 @@ TEST_F(OpenGameFixture, EmptyConsoleAfterPowerOffWritesNothingUnderTheLastGamesN
         ASSERT_TRUE(WriteFileBytes(Path(g.file), g.bytes));
         ASSERT_NE(OpenGame(Path(g.file).c_str(), 0), 0);
         ASSERT_TRUE(CmdRun(CmdSaveState));
+        // The dialog's save, answered with a file: the game's own, taken away again.
+        const std::string named = Path("named.state");
+        StateDialogStandInAnswer = named.c_str();
+        ASSERT_TRUE(CmdRun(CmdSaveStateAs));
+        ASSERT_EQ(remove(named.c_str()), 0);
         if (g.code) ASSERT_NE(CheatAdd(g.code, "kept"), nullptr);
         ASSERT_TRUE(CmdRun(CmdPowerOff));
         const FolderBytes left = FolderFiles(dir);
@@ -244,6 +252,13 @@ TEST_F(OpenGameFixture, EmptyConsoleAfterPowerOffWritesNothingUnderTheLastGamesN
         ASSERT_TRUE(CmdRun(CmdSaveState));
         ASSERT_TRUE(CmdRun(CmdLoadState));
         EXPECT_EQ(told.texts(), (std::vector<std::string>{saveError, loadError}));
+        // Its save under a file's name is refused before the dialog would name one.
+        const int dialogs = StateDialogStandInOpenings;
+        told.clear();
+        ASSERT_TRUE(CmdRun(CmdSaveStateAs));
+        EXPECT_EQ(told.texts(), (std::vector<std::string>{saveError}));
+        EXPECT_EQ(StateDialogStandInOpenings, dialogs);
+        StateDialogStandInAnswer = nullptr;
         WinNativeLastBox = nullptr;
         ASSERT_TRUE(CmdRun(CmdCheats));
         EXPECT_EQ(WinNativeLastBox, CmdTextCheatNeedsGame);
