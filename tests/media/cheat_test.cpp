@@ -355,7 +355,7 @@ struct CheatPatFile : CheatMd {
 };
 
 TEST_F(CheatPatFile, ReaderSkipsBlankStartsOverlongTailsAndCarriageReturns) {
-    // The reader takes 255 characters at a time: the tail past them starts with a code.
+    // However long, a line is one: the tail of this one, which starts with a code, is not.
     std::string longLine = "FF0010:0010 " + std::string(243, 'x') + "FF0020:0020 tail\n";
     Write(
         "ff0000:0001 lives\r\n"
@@ -377,6 +377,36 @@ TEST_F(CheatPatFile, ReaderSkipsBlankStartsOverlongTailsAndCarriageReturns) {
     EXPECT_STREQ(CheatList[2].description, "genie one");
     EXPECT_EQ(CheatList[3].address, 0xFF0006);
     EXPECT_EQ(CheatList[0].enabled, 0);  // loaded codes stay off
+}
+
+// A line ends at its line feed whatever it holds. A damaged line holding a NUL byte is a bad
+// line, and it alone: the line after it keeps its code, also in the file written back.
+TEST_F(CheatPatFile, ALineEndsAtItsLineFeedWhateverItHolds) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* written;  // after the game is left
+    };
+    const Case cases[] = {
+        {"in a description", "FF0000:0001 o\0ne\nFF0002:0002 two\nFF0004:0004 three\n"s,
+         "FF0002:0002\ttwo\r\nFF0004:0004\tthree\r\n"},
+        {"in a code", "FF00"s + '\0' + "00:0001 one\r\nFF0002:0002 two\r\n", "FF0002:0002\ttwo\r\n"},
+        {"a line of it alone", "\0\nFF0002:0002 two\n\0\r\nFF0004:0004 three"s,
+         "FF0002:0002\ttwo\r\nFF0004:0004\tthree\r\n"},
+        {"past the description's end", "FF0000:0001 one " + std::string(300, 'x') + "\0\nFF0002:0002 two\n"s,
+         "FF0002:0002\ttwo\r\n"},
+        {"on the last line", "FF0002:0002 two\nFF0004:0004 th\0ree"s, "FF0002:0002\ttwo\r\n"},
+        {"a long gap before the description", "FF0000:0001" + std::string(300, ' ') + "far\n",
+         "FF0000:0001\tfar\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(c.file);
+        CheatLoadPatFile();
+        CheatLeaveGame();
+        EXPECT_EQ(Read(), c.written);
+    }
 }
 
 // A line whose code holds more than its form does is a bad line, as is one whose code runs
