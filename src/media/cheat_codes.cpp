@@ -43,7 +43,8 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 32) : c; }
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
 // Hexadecimal digits up to `stop`, blanks skipped, at most `most` of them: 2 on any other
-// character, 1 on a digit more than the form holds (the code would not be the one typed).
+// character, 1 on a digit more than the form holds or on none at all (either way the code
+// would not be the one typed: a half left empty is no zero).
 int CollectHex(const char*& p, char stop, int most, u32* out) {
     u32 v = 0;
     int digits = 0;
@@ -54,6 +55,7 @@ int CollectHex(const char*& p, char stop, int most, u32* out) {
         if (++digits > most) return 1;
         v = (v << 4) | (u32)d;
     }
+    if (!digits) return 1;
     *out = v;
     return 0;
 }
@@ -178,6 +180,7 @@ int CheatDecodeSms(const char* text) {
             address = (address << 4) | (u32)d;
             digits++;
         }
+        if (!digits) return 1;  // an address left empty, like an empty value, is no code
         if (*p == ':') p++;
         // Two value digits at most: a third would be dropped, giving another code.
         if (int bad = CollectHex(p, 0, 2, &value)) return bad;
