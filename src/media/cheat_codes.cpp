@@ -43,7 +43,8 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 32) : c; }
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
 // Hexadecimal digits up to `stop`, blanks skipped, at most `most` of them: 2 on any other
-// character, 1 on a digit more than the form holds (the code would not be the one typed).
+// character, 1 on a digit more than the form holds or on none at all (either way the code
+// would not be the one typed: a half left empty is no zero).
 int CollectHex(const char*& p, char stop, int most, u32* out) {
     u32 v = 0;
     int digits = 0;
@@ -54,6 +55,7 @@ int CollectHex(const char*& p, char stop, int most, u32* out) {
         if (++digits > most) return 1;
         v = (v << 4) | (u32)d;
     }
+    if (!digits) return 1;
     *out = v;
     return 0;
 }
@@ -178,6 +180,7 @@ int CheatDecodeSms(const char* text) {
             address = (address << 4) | (u32)d;
             digits++;
         }
+        if (!digits) return 1;  // an address left empty, like an empty value, is no code
         if (*p == ':') p++;
         // Two value digits at most: a third would be dropped, giving another code.
         if (int bad = CollectHex(p, 0, 2, &value)) return bad;
@@ -333,25 +336,38 @@ void CheatFormatLine(const CheatRecord* r, char* dst, size_t size, bool withDesc
     StrFormat(dst, size, fmt, (u32)r->address & 0xFFFFFF, value, r->description);
 }
 
-// Parses one code-file line: false when it holds no code (blank start, empty) or a code
-// longer than a code can be, which cut short would be another code.
-static bool CheatParseLine(const char* line, char* code, size_t codeSize, char* description,
-                           size_t descSize) {
-    auto lineEnd = [](char c) { return c == 0 || c == '\n' || c == '\r'; };
-    if (Blank(line[0]) || lineEnd(line[0])) return false;
-    size_t n = 0;
-    const char* p = line;
-    for (; !Blank(*p) && !lineEnd(*p); p++) {
-        if (n == CheatCodeTextMax || n + 1 >= codeSize) return false;
-        code[n++] = Upper(*p);
+// Reads one code-file line to its line feed, whatever it holds and however long; false at the
+// end of the file. *isCode is false for a line that holds no code: one starting with a blank
+// or ending at once, one whose code runs past the longest a code can be (cut short it would be
+// another code), and a damaged one holding a NUL byte. A carriage return ends what is read.
+static bool CheatReadLine(FILE* f, char (&code)[CheatCodeTextMax + 1],
+                          char (&description)[CheatDescriptionMax + 1], bool* isCode) {
+    enum { InCode, InGap, InDescription, InRest } part = InCode;
+    size_t n = 0, d = 0;
+    bool good = true, any = false;
+    int c;
+    while ((c = getc(f)) != EOF && c != '\n') {
+        any = true;
+        char ch = (char)c;
+        if (ch == 0) good = false;
+        if (ch == '\r') part = InRest;
+        if (part == InCode) {
+            if (Blank(ch)) {
+                part = InGap;
+            } else if (n == CheatCodeTextMax) {
+                good = false;
+                part = InRest;
+            } else {
+                code[n++] = Upper(ch);
+            }
+        }
+        if (part == InGap && !Blank(ch)) part = InDescription;
+        if (part == InDescription && d < CheatDescriptionMax) description[d++] = ch;
     }
     code[n] = 0;
-    while (Blank(*p)) p++;
-    n = 0;
-    for (; !lineEnd(*p); p++)
-        if (n < CheatDescriptionMax && n + 1 < descSize) description[n++] = *p;
-    description[n] = 0;
-    return true;
+    description[d] = 0;
+    *isCode = good && n > 0;
+    return any || c == '\n';
 }
 
 void CheatLoadPatFile() {
@@ -363,16 +379,10 @@ void CheatLoadPatFile() {
     CheatRemoveRom();
     CheatRamCursor = nullptr;
     int count = 0;
-    char line[256];
-    bool midLine = false;  // the rest of an over-long line: never a code of its own
-    while (count < CheatMaxCodes && fgets(line, sizeof line, f)) {
-        bool whole = strchr(line, '\n') != nullptr || feof(f);
-        bool skip = midLine;
-        midLine = !whole;
-        if (skip) continue;
-        char code[CheatCodeTextMax + 1], description[CheatDescriptionMax + 1];
-        if (!CheatParseLine(line, code, sizeof code, description, sizeof description)) continue;
-        if (DecodeRunning(code) != 0) continue;
+    char code[CheatCodeTextMax + 1], description[CheatDescriptionMax + 1];
+    bool isCode;
+    while (count < CheatMaxCodes && CheatReadLine(f, code, description, &isCode)) {
+        if (!isCode || DecodeRunning(code) != 0) continue;
         if (FillRecord(&CheatList[count], description)) count++;
     }
     MarkEnd(&CheatList[count]);

@@ -38,8 +38,15 @@ TEST(CheatDecode, MegaDriveFamily) {
         {"A10000:0000", 1, 0, 0},
         {"FEFFFF:0000", 1, 0, 0},
         {"FF1234:12", 0, 0xFF1234, 0x0012},  // fewer digits than the form holds
-        {":1234", 0, 0x000000, 0x1234},
-        {"FF1234:", 0, 0xFF1234, 0x0000},
+        {"C:1", 0, 0x00000C, 0x0001},
+        // A half with no digit at all: no code, never zeros.
+        {":1234", 1, 0, 0},
+        {":0063", 1, 0, 0},
+        {"  :0063", 1, 0, 0},
+        {"FF1234:", 1, 0, 0},
+        {"FF000C: ", 1, 0, 0},
+        {":", 1, 0, 0},
+        {" : ", 1, 0, 0},
         // More digits than the form holds: another code if cut, so none.
         {"FF0000:12345", 1, 0, 0},
         {"FFFF0000:0063", 1, 0, 0},
@@ -92,6 +99,18 @@ TEST(CheatDecode, MasterSystemFamily) {
         {"0A012305", 0, 0x0A0123, 0x05},
         {"0A0123:5", 0, 0x0A0123, 0x05},
         {"C1 00:05", 0, 0x00C100, 0x05},  // fewer address digits: no compare byte
+        {"C0000:12", 0, 0x0C0000, 0x12},
+        {"    C1:5", 0, 0x0000C1, 0x05},
+        // A half with no digit at all: no code, never zeros.
+        {"      :12", 1, 0, 0},
+        {"     :12", 1, 0, 0},
+        {"0C0000: ", 1, 0, 0},
+        {"0C0000:  ", 1, 0, 0},
+        {"  0C0000", 1, 0, 0},
+        {"0C0000  ", 1, 0, 0},
+        {"        ", 1, 0, 0},
+        {":12", 1, 0, 0},  // short of the form's length: not a hexadecimal code at all
+        {"0C0000:", 1, 0, 0},
         {"0G0123:05", 2, 0, 0},
         {"0A0123:0Z", 2, 0, 0},
         // More value digits than the form holds.
@@ -228,6 +247,11 @@ TEST_F(CheatMd, ATypedCodeIsListedAsTypedOrRefused) {
         {MachineMegaDrive, "FFFF0000:0063", nullptr},
         {MachineMegaDrive, "FF0000:006FF003", nullptr},
         {MachineMegaDrive, "AAAA-BAAAA", nullptr},
+        {MachineMegaDrive, "C:1", "00000C:0001"},
+        {MachineMegaDrive, ":0063", nullptr},
+        {MachineMegaDrive, "FF000C:", nullptr},
+        {MachineMegaDrive, "FF000C: ", nullptr},
+        {MachineMegaDrive, ":", nullptr},
         {MachineMasterSystem, "00C100:05", "00C100:05"},
         {MachineMasterSystem, "0A012305", "0A0123:05"},
         {MachineMasterSystem, "123-456-789", "E49345:12"},
@@ -235,6 +259,13 @@ TEST_F(CheatMd, ATypedCodeIsListedAsTypedOrRefused) {
         {MachineMasterSystem, "0A:12345", nullptr},
         {MachineMasterSystem, "FF0000:12345", nullptr},
         {MachineMasterSystem, "123-456-7890", nullptr},
+        {MachineMasterSystem, "C0000:12", "0C0000:12"},
+        {MachineMasterSystem, "C1 00:05", "00C100:05"},
+        {MachineMasterSystem, "      :12", nullptr},
+        {MachineMasterSystem, "0C0000:  ", nullptr},
+        {MachineMasterSystem, "0C0000  ", nullptr},
+        {MachineMasterSystem, ":12", nullptr},
+        {MachineMasterSystem, "0C0000:", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -355,7 +386,7 @@ struct CheatPatFile : CheatMd {
 };
 
 TEST_F(CheatPatFile, ReaderSkipsBlankStartsOverlongTailsAndCarriageReturns) {
-    // The reader takes 255 characters at a time: the tail past them starts with a code.
+    // However long, a line is one: the tail of this one, which starts with a code, is not.
     std::string longLine = "FF0010:0010 " + std::string(243, 'x') + "FF0020:0020 tail\n";
     Write(
         "ff0000:0001 lives\r\n"
@@ -379,9 +410,40 @@ TEST_F(CheatPatFile, ReaderSkipsBlankStartsOverlongTailsAndCarriageReturns) {
     EXPECT_EQ(CheatList[0].enabled, 0);  // loaded codes stay off
 }
 
+// A line ends at its line feed whatever it holds. A damaged line holding a NUL byte is a bad
+// line, and it alone: the line after it keeps its code, also in the file written back.
+TEST_F(CheatPatFile, ALineEndsAtItsLineFeedWhateverItHolds) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* written;  // after the game is left
+    };
+    const Case cases[] = {
+        {"in a description", "FF0000:0001 o\0ne\nFF0002:0002 two\nFF0004:0004 three\n"s,
+         "FF0002:0002\ttwo\r\nFF0004:0004\tthree\r\n"},
+        {"in a code", "FF00"s + '\0' + "00:0001 one\r\nFF0002:0002 two\r\n", "FF0002:0002\ttwo\r\n"},
+        {"a line of it alone", "\0\nFF0002:0002 two\n\0\r\nFF0004:0004 three"s,
+         "FF0002:0002\ttwo\r\nFF0004:0004\tthree\r\n"},
+        {"past the description's end", "FF0000:0001 one " + std::string(300, 'x') + "\0\nFF0002:0002 two\n"s,
+         "FF0002:0002\ttwo\r\n"},
+        {"on the last line", "FF0002:0002 two\nFF0004:0004 th\0ree"s, "FF0002:0002\ttwo\r\n"},
+        {"a long gap before the description", "FF0000:0001" + std::string(300, ' ') + "far\n",
+         "FF0000:0001\tfar\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(c.file);
+        CheatLoadPatFile();
+        CheatLeaveGame();
+        EXPECT_EQ(Read(), c.written);
+    }
+}
+
 // A line whose code holds more than its form does is a bad line, as is one whose code runs
-// past the longest a code can be (cut there it would read as another code).
-TEST_F(CheatPatFile, OverlongCodesAreBadLines) {
+// past the longest a code can be (cut there it would read as another code), and one whose code
+// leaves its address or value without a digit.
+TEST_F(CheatPatFile, OverlongCodesAndEmptyHalvesAreBadLines) {
     struct Case {
         u8 machine;
         std::string file;
@@ -401,6 +463,20 @@ TEST_F(CheatPatFile, OverlongCodesAreBadLines) {
          "00C100:05 one\r\n"
          "0A01:234 value of three digits\r\n"
          "0A:12345 value of five\r\n"
+         "00C102:07 two\r\n",
+         {{0x00C100, 0x05}, {0x00C102, 0x07}}},
+        {MachineMegaDrive,
+         "FF0000:0001 one\r\n"
+         ":0063 the reset vector\r\n"
+         "FF000C: no value\r\n"
+         "FF000E:\t0001 the value past a tab\r\n"
+         ":\r\n"
+         "FF0002:0002 two\r\n",
+         {{0xFF0000, 0x0001}, {0xFF0002, 0x0002}}},
+        {MachineMasterSystem,
+         "00C100:05 one\r\n"
+         ":12 no address\r\n"
+         "0C0000:\t12 the value past a tab\r\n"
          "00C102:07 two\r\n",
          {{0x00C100, 0x05}, {0x00C102, 0x07}}},
     };

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # mdrun --cheat: RAM codes reach work RAM every frame, on the Mega Drive and the Master System;
-# a code that does not decode fails the run.
+# a code that does not decode (one with a half left empty too) fails the run.
 set -u
 mdrun=$1 rom=$2 sms=$3 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
@@ -14,7 +14,7 @@ got=$(od -An -tx1 -j $((0x8000)) -N 4 "$dir/ram" | tr -d ' ')
     fail "mdrun on the Master System exited $?"
 got=$(od -An -tx1 -j $((0x100)) -N 2 "$dir/sms" | tr -d ' ')
 [ "$got" = 05ab ] || fail "Master System RAM at 0xC100 holds $got, not 05ab"
-for bad in 400000:0000 ABCD-EFG FG0000:0001; do
+for bad in 400000:0000 ABCD-EFG FG0000:0001 :0063 FF8000:; do
     "$mdrun" "$rom" --frames 1 --cheat "$bad" 2>"$dir/err" && fail "$bad was accepted"
     grep -q "not a cheat code" "$dir/err" || fail "$bad gave no message"
 done

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The code list and the code search under wine, driven through their control identifiers:
-# a bad code (too short, or with more digits than its form holds) is refused with a box, a
-# good one is listed and switched on, a value search round reports its count, and the game's
-# code file holds the code after the program closes.
+# a bad code (too short, with more digits than its form holds, or a half without a digit) is
+# refused with a box, a good one is listed and switched on, a value search round reports its
+# count, and the game's code file holds the code after the program closes.
 # Started again, the game lists its code; the player deletes it ("Стереть", OK), and after
 # the program closes the code file holds no code.
 # Started once more, the game gets a code and a saved slot, and the power goes off (Файл >

@@ -59,9 +59,10 @@ static int Run() {
     if (!list) return Fail("the code list did not open");
     puts("code list open");
 
-    // A code too short, or with more digits than its form holds (cut, it would be another
-    // code), gets the bad code's box, and nothing is listed.
-    const char* const bad[] = {"ABCD-EFG", "FF0000:12345", "FFFF0000:0063", "FF0000:006FF003"};
+    // A code too short, with more digits than its form holds (cut, it would be another code)
+    // or with a half left without a digit gets the bad code's box, and nothing is listed.
+    const char* const bad[] = {"ABCD-EFG",        "FF0000:12345", "FFFF0000:0063",
+                               "FF0000:006FF003", ":0063",        "FF000C:"};
     for (const char* code : bad) {
         SetText(list, 1085, code);
         Click(list, 1081);

@@ -6,7 +6,8 @@
 // The first byte picks the reader, the rest is the file. Battery files and cartridges are
 // sized by their first byte (bit 7: one of the sizes that steer the reading, the rest of the
 // input repeated to fill it). Besides crashing and reading out of bounds, what a reader accepts
-// must come back unchanged through its writer.
+// must come back unchanged through its writer, and a code file's list must hold the codes of
+// its good lines.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -102,8 +103,57 @@ void CheckCodes() {
     }
 }
 
-// The file of the running game (folder/game.pat), its codes switched on and off over the
-// cartridge, then saved and read again.
+// The codes the file's good lines give, in their order, as many as the list holds. A line
+// ends at its line feed whatever it holds; it is good when it holds no NUL byte, starts with
+// its code (no blank, tab or line end first), a code of at most 14 characters up to a blank,
+// tab or carriage return that decodes in the running family (a Mega Drive ROM code inside the
+// image); its description follows the blanks and tabs after the code, up to a carriage return
+// or the line's end, and keeps 65 characters.
+std::vector<CodeCopy> GoodLines(bool sms, const u8* data, size_t size) {
+    std::vector<CodeCopy> good;
+    const char* p = (const char*)data;
+    const char* end = p + size;
+    while (p < end && good.size() < CheatMaxCodes) {
+        const char* feed = (const char*)memchr(p, '\n', (size_t)(end - p));
+        const std::string line(p, feed ? feed : end);
+        p = feed ? feed + 1 : end;
+        if (line.find('\0') != std::string::npos) continue;
+        const std::string text = line.substr(0, line.find('\r'));
+        const size_t codeEnd = text.find_first_of(" \t");
+        const std::string code = text.substr(0, codeEnd);
+        if (code.empty() || code.size() > CheatCodeTextMax) continue;
+        std::string upper = code;
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z') c = (char)(c - 32);
+        if ((sms ? CheatDecodeSms(upper.c_str()) : CheatDecodeGenesis(upper.c_str())) != 0) continue;
+        const s32 address = CheatDecodedAddress;
+        const u16 value = CheatDecodedValue;
+        u16 saved = 0;
+        if (!sms && address <= 0x3FFFFE) {
+            if ((u32)address + 2 > RomSize) continue;
+            saved = (u16)(rom[(size_t)address] << 8 | rom[(size_t)address + 1]);
+        }
+        std::string description;
+        if (codeEnd != std::string::npos) {
+            const size_t start = text.find_first_not_of(" \t", codeEnd);
+            if (start != std::string::npos) description = text.substr(start, CheatDescriptionMax);
+        }
+        good.push_back({address, value, saved, description});
+    }
+    return good;
+}
+
+bool SameCodes(const std::vector<CodeCopy>& a, const std::vector<CodeCopy>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++)
+        if (a[i].address != b[i].address || a[i].value != b[i].value || a[i].savedWord != b[i].savedWord ||
+            a[i].description != b[i].description)
+            return false;
+    return true;
+}
+
+// The file of the running game (folder/game.pat): the list holds its good lines' codes; they
+// are switched on and off over the cartridge, then saved and read again.
 void PatFile(bool sms, const u8* data, size_t size) {
     SysMachine = sms ? MachineMasterSystem : MachineMegaDrive;
     SmsModel = sms && size && (data[0] & 1) ? SmsModelGameGear : SmsModelMasterSystem;
@@ -113,6 +163,7 @@ void PatFile(bool sms, const u8* data, size_t size) {
     WriteFile(PathOf("game.pat"), data, size);
     CheatLoadPatFile();
     CheckCodes();
+    Check(SameCodes(CopyList(), GoodLines(sms, data, size)), "the list is not the file's good lines");
     const std::vector<u8> before = sms ? smsImage : rom;
     for (int i = 0; i < CheatCount(); i++) CheatList[i].enabled = 1;
     CheatApplyRom();
@@ -125,12 +176,7 @@ void PatFile(bool sms, const u8* data, size_t size) {
     CheatSavePatFile();
     CheatClear();
     CheatLoadPatFile();
-    const std::vector<CodeCopy> again = CopyList();
-    Check(again.size() == loaded.size(), "the saved file holds another number of codes");
-    for (size_t i = 0; i < again.size(); i++)
-        Check(again[i].address == loaded[i].address && again[i].value == loaded[i].value &&
-                  again[i].savedWord == loaded[i].savedWord && again[i].description == loaded[i].description,
-              "a code changed through its file");
+    Check(SameCodes(CopyList(), loaded), "a code changed through its file");
 }
 
 // One code as the list dialog adds it, in both families.
