@@ -82,6 +82,8 @@ add_test(NAME mdrun_cheat COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_cheat.sh
 add_test(NAME mdrun_state COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_state.sh $<TARGET_FILE:mdrun>
          ${DRAVIK_SHARED_DIR}/roms/mdtest.md ${DRAVIK_SHARED_DIR}/roms/smstest.sms
          ${DRAVIK_SHARED_DIR}/roms/ggtest.gg ${DRAVIK_SHARED_DIR}/roms/sgtest.sg)
+add_test(NAME mdrun_state_model COMMAND ${CMAKE_SOURCE_DIR}/tests/media/mdrun_state_model.sh $<TARGET_FILE:mdrun>
+         ${DRAVIK_SHARED_DIR}/roms/ggtest.gg ${DRAVIK_SHARED_DIR}/roms/smstest.sms ${DRAVIK_SHARED_DIR}/roms/sgtest.sg)
 # The machine, sound-log and resume test cartridges: the Z80 running its program, a YM2612
 # timer, a DAC streamed through the latched data port, every frame ending inside a transfer.
 if(TARGET md_test_roms AND TARGET media_test_roms)

@@ -139,6 +139,9 @@ u8 NetConfigByte(u8 players, bool sixButton, u8 multiTap);
 
 // ---- Session (net_session.cpp)
 int NetClientOpen();
+// The host a server field names, without the blanks around it; false for a field that is
+// empty or blanks only, which names no server to try.
+bool NetServerHost(const char* field, char* host, size_t size);
 int NetClientConnect();
 void NetClientReceive(bool wait);
 void NetClientClose();

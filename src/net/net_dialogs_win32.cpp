@@ -97,6 +97,11 @@ int JoinEnded(HWND dialog) {
     SetLine(dialog, IdStatus, "\xCD\xE5 \xF1\xEE\xE5\xE4\xE8\xED\xFF\xE5\xF2\xF1\xFF.");  // "Не соединяется."
     SetLine(dialog, IdLine0, NetJoinResult <= 4 ? kReasons[NetJoinResult] : "");
     EnableWindow(GetDlgItem(dialog, IdJoin), TRUE);
+    // Disabling the join button took the focus from the dialog: its keys would come as
+    // system keys, which no dialog key (Esc, Enter, Tab) answers.
+    HWND focus = GetFocus();
+    if (!focus || !IsChild(dialog, focus))
+        SendMessageA(dialog, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dialog, IdJoin), TRUE);
     return 0;
 }
 
@@ -119,6 +124,15 @@ int NetCreateShow() {
 }
 
 int NetJoinRun(HWND dialog) {
+    char host[sizeof NetplayServer];
+    if (!NetServerHost(NetplayServer, host, sizeof host)) {
+        // Nothing to try: said at once, with the field to type the server in.
+        ClearLines(dialog);
+        SetLine(dialog, IdStatus,
+                "\xD3\xEA\xE0\xE6\xE8\xF2\xE5 \xF1\xE5\xF0\xE2\xE5\xF0.");  // "Укажите сервер."
+        SendMessageA(dialog, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dialog, IdServer), TRUE);
+        return 0;
+    }
     SetLine(dialog, IdStatus, "\xD1\xEE\xE5\xE4\xE8\xED\xE5\xED\xE8\xE5...");  // "Соединение..."
     SetLine(dialog, IdLine0, "");
     EnableWindow(GetDlgItem(dialog, IdJoin), FALSE);

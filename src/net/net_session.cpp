@@ -180,10 +180,23 @@ static bool RetryUntil(u32 everyMs, Done done, Send send) {
     return true;
 }
 
+bool NetServerHost(const char* field, char* host, size_t size) {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (blank(*field)) field++;
+    size_t n = strlen(field);
+    while (n && blank(field[n - 1])) n--;
+    if (size) host[0] = 0;
+    if (!n || !size) return false;
+    if (n > size - 1) n = size - 1;
+    memcpy(host, field, n);
+    host[n] = 0;
+    return true;
+}
+
 int NetClientConnect() {
     char host[sizeof NetplayServer];
-    StrCopy(host, sizeof host, NetplayServer);
-    if (!NetSocket.resolve(host, NetServerPort, &NetServerAddr)) {
+    if (!NetServerHost(NetplayServer, host, sizeof host) ||
+        !NetSocket.resolve(host, NetServerPort, &NetServerAddr)) {
         NetClientClose();
         return 0;
     }

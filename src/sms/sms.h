@@ -49,13 +49,14 @@ extern SmsStateRecord SmsState;
 void SmsStateWalkPorts(StateCursor& k);
 // This program's trailer after the battery record: the Z80's halt and interrupt lines and
 // overshoot, the pause latch, the VDP's latches, the sound chips' address latches and the
-// model saved on. A load takes it only when the bytes left start with its mark, and otherwise
-// leaves all alone.
+// model saved on. A load takes it only when the bytes left are one whole trailer, and
+// otherwise leaves all alone.
 void SmsStateWalkTrailer(StateCursor& k);
 // Whether the bytes after the battery record may load into a run of this SmsModel: none (a
-// file from before the trailer), or a whole trailer of this model or of a version before the
-// model, which load into either. False for a trailer that names another model (a Game Gear's
-// state in a Master System run, or the reverse) and for any other bytes: a cut file.
+// file from before the trailer), or exactly one whole trailer at its version's size, of this
+// model or of a version before the model, which load into either. False for a trailer that
+// names another model (a Game Gear's state in a Master System run, or the reverse) and for
+// any other bytes: a cut or altered file, or one of a version this program never wrote.
 bool SmsStateTrailerFits(const u8* at, size_t left, u8 model);
 
 enum : u8 {

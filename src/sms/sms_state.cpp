@@ -24,18 +24,25 @@ const u8 kTrailerMagic[4] = {'D', 'R', 'V', 'X'};
 
 bool HasMark(const u8* at, size_t left) { return left >= 4 && !memcmp(at, kTrailerMagic, 4); }
 
-size_t SizeOfVersion(u8 version) { return version >= 2 ? TrailerSize : TrailerSizeV1; }
+// 0 for a version this program never wrote, whose size it cannot know.
+size_t SizeOfVersion(u8 version) {
+    if (version == 1) return TrailerSizeV1;
+    if (version == 2) return TrailerSize;
+    return 0;
+}
 
-// A whole trailer of a version this program wrote.
+// The bytes left are one whole trailer of a version this program wrote, at that version's
+// size: a version-2 trailer marked 1 would otherwise pass its model byte off as one more.
 bool IsTrailer(const u8* at, size_t left) {
-    return HasMark(at, left) && left >= 5 && at[4] >= 1 && left >= SizeOfVersion(at[4]);
+    return HasMark(at, left) && left >= 5 && SizeOfVersion(at[4]) == left;
 }
 
 }  // namespace
 
 bool SmsStateTrailerFits(const u8* at, size_t left, u8 model) {
     if (!left) return true;  // a file from before the trailer ends with its body
-    // Anything else is a whole trailer, or the file was cut and its model is unknown.
+    // Anything else is exactly one whole trailer, or the file was cut or altered and what
+    // it holds is unknown.
     if (!IsTrailer(at, left)) return false;
     if (at[4] < 2) return true;  // one from before the model
     return at[TrailerSizeV1] == model;

@@ -265,8 +265,9 @@ TEST_F(SmsState_, LyingFilesAreRefusedBeforeAnythingChanges) {
     EXPECT_EQ(Load(Bytes(good.begin(), good.end() - 21)), 1);
 }
 
-// A file saved before the trailer ends with its body: any bytes after it that are not a whole
-// trailer mean a cut file, refused whole in every model, however little of the mark is left.
+// A file saved before the trailer ends with its body: any bytes after it that are not exactly
+// one whole trailer of its version's size mean a cut or altered file, refused whole in every
+// model, however little of the mark is left.
 TEST_F(SmsState_, BytesAfterTheBodyAreAWholeTrailerOrTheFileIsRefused) {
     const u8 models[] = {SmsModelMasterSystem, SmsModelGameGear};
     auto name = [](u8 model) {
@@ -286,6 +287,14 @@ TEST_F(SmsState_, BytesAfterTheBodyAreAWholeTrailerOrTheFileIsRefused) {
         };
         Bytes version0 = good;
         version0[body.size() + 4] = 0;
+        // A trailer is whole only at its own version's size: the model byte after a trailer
+        // marked version 1 is no part of it, nor is anything after a whole trailer.
+        Bytes marked1 = good, marked3 = good;
+        marked1[body.size() + 4] = 1;
+        marked3[body.size() + 4] = 3;
+        Bytes extra = good, twice = good;
+        extra.push_back(0);
+        twice.insert(twice.end(), good.begin() + (long)body.size(), good.end());
         struct Case {
             std::string what;
             Bytes file;
@@ -296,6 +305,10 @@ TEST_F(SmsState_, BytesAfterTheBodyAreAWholeTrailerOrTheFileIsRefused) {
         cases.push_back({"one byte after the body", after({0})});
         cases.push_back({"the mark of another program", after({'D', 'R', 'V', 'Y', 2})});
         cases.push_back({"a trailer of no version", version0});
+        cases.push_back({"a version-2 trailer marked version 1", marked1});
+        cases.push_back({"a trailer of a later version", marked3});
+        cases.push_back({"a byte after a whole trailer", extra});
+        cases.push_back({"a trailer twice", twice});
         for (u8 loadedOn : models) {
             for (const Case& c : cases) {
                 SCOPED_TRACE(c.what + ", saved on " + name(savedOn) + ", loaded on " + name(loadedOn));
@@ -327,7 +340,7 @@ TEST_F(SmsState_, AStateOfTheOtherModelIsRefusedWhole) {
     const std::string loaded = "\xC7\xE0\xE3\xF0\xF3\xE6\xE5\xED \xD1\xEB\xEE\xF2 2";  // "Загружен Слот 2"
     const std::string refused =
         "\xCE\xD8\xC8\xC1\xCA\xC0 \xC7\xE0\xE3\xF0\xF3\xE7\xEA\xE8!";  // "ОШИБКА Загрузки!"
-    enum Trailer { Current, Older, None };
+    enum Trailer { Current, Older, MarkedOlder, None };
     struct Case {
         const char* what;
         u8 savedOn, loadedOn;
@@ -342,6 +355,9 @@ TEST_F(SmsState_, AStateOfTheOtherModelIsRefusedWhole) {
          true},
         {"a Game Gear state in a Game Gear run", SmsModelGameGear, SmsModelGameGear, Current, true},
         {"an older trailer of a Game Gear", SmsModelGameGear, SmsModelMasterSystem, Older, true},
+        // Its model byte would be taken for a byte after the trailer.
+        {"a Game Gear state marked as an older trailer", SmsModelGameGear, SmsModelMasterSystem, MarkedOlder,
+         false},
         {"a Game Gear file without the trailer", SmsModelGameGear, SmsModelMasterSystem, None, true},
         {"a Game Gear state with battery RAM in a Master System run", SmsModelGameGear, SmsModelMasterSystem,
          Current, false, 0x800},
@@ -361,6 +377,8 @@ TEST_F(SmsState_, AStateOfTheOtherModelIsRefusedWhole) {
         if (c.trailer == Older) {
             file.pop_back();
             file[file.size() - 20 + 4] = 1;
+        } else if (c.trailer == MarkedOlder) {
+            file[file.size() - 21 + 4] = 1;
         } else if (c.trailer == None) {
             file.resize(file.size() - 21);
         }

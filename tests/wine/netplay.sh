@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Three programs under wine play one game on 127.0.0.1. With UDP port 5394 held by another
-# program the server's Create says so. A client waiting in the lobby is told when the server
+# program the server's Create says so. A Join with no server named asks for one, and after a
+# failed join Esc closes the dialog. A client waiting in the lobby is told when the server
 # cancels it. Then the server creates the session from its dialog, two clients join from
 # theirs, the start closes every dialog, and the pictures move (a netplay frame runs only when
 # every player's inputs arrived). An oversized datagram to the clients' ports ends no session;
@@ -25,7 +26,7 @@ source "$(dirname "$0")/play_lib.sh"
 echo "network: $DRAVIK_NETPLAY_NET"
 [ -f "$cart" ] || fail "no cartridge at $cart"
 [ -x "$osd_text" ] || fail "no message tool at $osd_text"
-i686-w64-mingw32-g++ -O2 -static -o "$dir/probe.exe" "$here/netplay_probe.cpp" || fail "probe not built"
+i686-w64-mingw32-g++ -O2 -static -o "$dir/probe.exe" "$here/netplay_probe.cpp" -lws2_32 || fail "probe not built"
 sides="server client1 client2"
 # Side by side, the server furthest left (the position is a 32-bit number, byte by byte). A
 # multitap on the server's first port: three players.
@@ -171,6 +172,11 @@ wait_for 30 "port 5394 could not be held" held
 probe taken
 kill "$holder"
 wait "$holder" 2>/dev/null
+
+# A client's Join with no server in its field asks for one at once, trying nothing; a join
+# that fails leaves Esc closing the dialog.
+step=no-server
+probe no-server
 
 # The server cancels its lobby while a client waits for the start: the client's dialog says
 # the session is gone and lets it join again.

@@ -3,11 +3,15 @@
 // with the Windows cross compiler by netplay.sh.
 //   netplay_probe taken          the server's Create, with the port held by another program,
 //                                says so and leaves the dialog open; Cancel closes it
+//   netplay_probe no-server      a client's Join with an empty or blank server field says at
+//                                once that a server is needed and tries nothing; after a join
+//                                that failed, Esc closes the dialog
 //   netplay_probe lobby-left     a client joins the server's lobby, the server cancels: the
 //                                client's join dialog says so and may join again; both close
 //   netplay_probe session N      the server and N clients join and start; a line per step,
 //                                non-zero at the first failure
 //   netplay_probe close-left     closes the window furthest left: the server's while it runs
+#include <winsock2.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -187,6 +191,80 @@ HWND JoinLobby(int c, HWND create) {
     return join;
 }
 
+// Presses and releases a key, as the keyboard would: it goes to the focus of the foreground
+// window, or to that window as a system key when it has no focus.
+void Key(WORD vk) {
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_KEYBOARD;
+    in[0].ki.wVk = in[1].ki.wVk = vk;
+    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, in, sizeof(INPUT));
+}
+
+// A key that closes its dialog, pressed again ten seconds apart until it has, within the
+// limit (a busy machine may bring another window to the front meanwhile).
+bool KeyClosing(HWND dialog, WORD vk) {
+    return WaitUntil(WaitLimitMs, [&] {
+        if (!IsWindow(dialog)) return true;
+        if (GetForegroundWindow() != dialog) SetForegroundWindow(dialog);
+        Key(vk);
+        return WaitUntil(10000, [&] { return !IsWindow(dialog); });
+    });
+}
+
+// Whether a datagram waits at the socket; each one waiting is taken.
+bool Heard(SOCKET s) {
+    bool any = false;
+    char d[512];
+    for (;;) {
+        fd_set r;
+        FD_ZERO(&r);
+        FD_SET(s, &r);
+        timeval none = {0, 0};
+        if (select(0, &r, nullptr, nullptr, &none) != 1 || recv(s, d, sizeof d, 0) < 0) return any;
+        any = true;
+    }
+}
+
+// A client's join with no server named: the status line says so at once (it never shows the
+// try's "Соединение...") and nothing is sent to the program's port, which the probe holds.
+// Then a join to that port, which never answers, fails, and Esc still closes the dialog.
+int NoServer() {
+    if (!FindAll(2)) return Fail("the main windows not found");
+    WSADATA wsa;
+    if (WSAStartup(MAKEWORD(2, 2), &wsa)) return Fail("no sockets");
+    SOCKET port = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(5394);
+    if (port == INVALID_SOCKET || bind(port, (sockaddr*)&a, sizeof a)) return Fail("port 5394 not held");
+    PostMessageW(gMains[1], WM_COMMAND, 40258, 0);
+    HWND join = WaitDialog(gMains[1], L"Присоединиться к сетевой");
+    if (!join) return Fail("the join dialog did not open");
+    for (const char* field : {"", "  \t "}) {
+        SetText(join, 1140, field);
+        SetText(join, 1152, "");
+        if (!ClickShowing(join, 1142)) return Fail("Join shows nothing");
+        if (!TextStarts(join, 1152, L"Укажите сервер.")) return Fail("a field without a server was tried");
+        if (!IsWindowEnabled(GetDlgItem(join, 1142))) return Fail("Join is not there for another try");
+        if (Heard(port)) return Fail("a field without a server sent a datagram");
+    }
+    puts("a server is asked for");
+    SetText(join, 1140, "127.0.0.1");
+    SetText(join, 1152, "");
+    if (!ClickShowing(join, 1142)) return Fail("Join shows nothing");
+    if (!WaitText(join, 1152, L"Не соединяется.")) return Fail("the join to a silent port did not fail");
+    if (!WaitUntil(WaitLimitMs, [&] { return IsWindowEnabled(GetDlgItem(join, 1142)) != FALSE; }))
+        return Fail("the client cannot join again");
+    // The try reached the port: a try for an empty field would have been heard too.
+    if (!Heard(port)) return Fail("the join sent nothing to the server's port");
+    closesocket(port);
+    puts("the join failed");
+    if (!KeyClosing(join, VK_ESCAPE)) return Fail("Esc did not close the join dialog after a failed join");
+    puts("Esc closes the dialog");
+    return 0;
+}
+
 // The server cancels its lobby: the client waiting in its join dialog is told the session is
 // gone and may join again; then it cancels too.
 int LobbyLeft() {
@@ -234,8 +312,9 @@ int CloseLeft() {
 
 int main(int argc, char** argv) {
     if (argc > 1 && !strcmp(argv[1], "taken")) return Taken();
+    if (argc > 1 && !strcmp(argv[1], "no-server")) return NoServer();
     if (argc > 1 && !strcmp(argv[1], "lobby-left")) return LobbyLeft();
     if (argc > 2 && !strcmp(argv[1], "session")) return Session(atoi(argv[2]));
     if (argc > 1 && !strcmp(argv[1], "close-left")) return CloseLeft();
-    return Fail("usage: netplay_probe taken|lobby-left|session N|close-left");
+    return Fail("usage: netplay_probe taken|no-server|lobby-left|session N|close-left");
 }

@@ -3,7 +3,8 @@
 // Game Gear), the rest is the file or patches of a good one, of that machine or another. A
 // file the check passes must load, a refused one must leave the machine untouched; an
 // accepted one must leave every loaded index, address and depth in range. A good file of
-// another machine or model, or one cut in its trailer, must be refused.
+// another machine or model, or one cut in its trailer or whose trailer's version names
+// another size, must be refused.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -133,8 +134,8 @@ bool Same(const std::vector<u8>& a, const std::vector<u8>& b, size_t at, size_t 
 // What the running machine must make of a template of `kind` whose fields that name its
 // machine and its end the patches and the cut left as written. A state of another family, of
 // the Mega-CD outside it or of another machine in the Mega-CD, of the other Z80 console, or
-// cut after its body but short of the trailer, is refused; a 32X or SVP state that loads has
-// started that add-on.
+// cut after its body but short of the trailer or with a trailer of another size than its
+// version's, is refused; a 32X or SVP state that loads has started that add-on.
 struct Expected {
     bool refused = false, mars = false, svp = false;
 };
@@ -149,11 +150,14 @@ Expected Expect(const std::vector<u8>& file, const std::vector<u8>& t, u8 kind) 
         const size_t battery = 0x40BC + (size_t)t[0x40B9] * 1024;
         const size_t body = battery + 3 + (t[battery] == 1 ? ReadLe16(&t[battery + 1]) : 0);
         if (!Same(file, t, 0x40B9, 3) || !Same(file, t, battery, 3) || body + 21 != t.size()) return e;
-        const size_t left = file.size();
-        if (left > body && left < t.size() && Same(file, t, body, left - body)) e.refused = true;
-        const u8 model = (kind & 3) == 3 ? SmsModelGameGear : SmsModelMasterSystem;
-        if (left == t.size() && Same(file, t, body, 5) && Same(file, t, left - 1, 1) && model != SmsModel)
-            e.refused = true;
+        if (file.size() <= body) return e;
+        // After the body: one whole trailer of its version's size, and a version-2 one of the
+        // running model, or the file is refused.
+        const size_t left = file.size() - body;
+        const u8* trailer = &file[body];
+        const bool whole = left >= 5 && Same(file, t, body, 4) &&
+                           ((trailer[4] == 1 && left == 20) || (trailer[4] == 2 && left == 21));
+        if (!whole || (trailer[4] == 2 && trailer[20] != SmsModel)) e.refused = true;
         return e;
     }
     if (file.size() != t.size() || !Same(file, t, 0x52, 1)) return e;
