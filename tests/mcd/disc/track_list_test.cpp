@@ -182,8 +182,9 @@ TEST_F(DiscCue, HostileSheetsGiveNoDiscAndAMessage) {
 }
 
 // A sheet is a Mega-CD disc when its first data track starts with the console's mark and every
-// data track holds a sector, whatever kind of file holds them; else it is refused before the
-// drive sees it, naming the data track's file. Audio alone is a disc the BIOS plays.
+// data track holds a sector, whatever kind of file holds them; a disc that starts with data
+// has that mark at LBA 0, where the BIOS reads the header. Else it is refused before the drive
+// sees it, naming the data track's file. A disc that starts with audio is one the BIOS plays.
 TEST_F(DiscCue, DataTracksThatAreNoMegaCdsGiveNoDisc) {
     WriteTagged("noise.bin", 1, 100 * 2352);
     WriteTagged("noise.iso", 2, 100 * 2048);
@@ -194,6 +195,10 @@ TEST_F(DiscCue, DataTracksThatAreNoMegaCdsGiveNoDisc) {
     marked.insert(marked.end(), mark.begin(), mark.end());
     WriteTagged("marked.wav", 5, 44 + 100 * 2352, marked);
     WriteTagged("crumb.bin", 6, 1000, SegaHeader(true));
+    // The mark ten sectors in, where an INDEX 01 at 00:00:10 starts the track.
+    std::vector<u8> late(10 * 2352, 0xEE);
+    late.insert(late.end(), mark.begin(), mark.end());
+    WriteTagged("late.bin", 7, 100 * 2352, late);
     std::vector<u8> mp3(100000, 0);
     const u8 frame[4] = {0xFF, 0xFB, 0x90, 0x00};
     memcpy(mp3.data(), frame, 4);
@@ -244,6 +249,19 @@ TEST_F(DiscCue, DataTracksThatAreNoMegaCdsGiveNoDisc) {
         {"a second data track need not be a Mega-CD's",
          one("game.bin", "MODE1/2352") + one("noise.iso", "MODE1/2048", "02"), "", 2},
         {"audio alone", "FILE noise.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n" + audio, "", 2},
+        {"a PREGAP before the first track's INDEX 01: LBA 0 is no track's",
+         "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nPREGAP 00:02:00\nINDEX 01 00:00:00\n" + audio,
+         notMegaCd("game.bin"), 0},
+        {"the first track's INDEX 01 ten sectors into its file",
+         "FILE late.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 00 00:00:00\nINDEX 01 00:00:10\n", notMegaCd("late.bin"),
+         0},
+        {"the same track after an audio track that starts the disc",
+         "FILE late.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 MODE1/2352\nINDEX 01 00:00:10\n", "",
+         2},
+        {"a PREGAP before a first audio track",
+         "FILE music.wav WAVE\nTRACK 01 AUDIO\nPREGAP 00:02:00\nINDEX 01 00:00:00\n" +
+             one("game.bin", "MODE1/2352", "02"),
+         "", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
