@@ -274,6 +274,65 @@ TEST_F(DiscCue, DataTracksThatAreNoMegaCdsGiveNoDisc) {
     }
 }
 
+// A data track's first sector is whole in its file counted from where the track starts there:
+// after an audio track in one file, a data track whose file ends inside its first sector holds
+// none (a gap after it gives the track sectors in the table, none in the file); one that ends
+// exactly a sector after its start holds one.
+TEST_F(DiscCue, DataTracksHoldAWholeSectorFromWhereTheyStart) {
+    // Ten audio sectors, then the data track's marked sector, cut to `tail` bytes.
+    auto afterAudio = [this](const char* name, u32 id, u32 tail, u32 size) {
+        std::vector<u8> head(10 * 2352, 0x55);
+        std::vector<u8> mark = SegaHeader(size != 2048);
+        head.insert(head.end(), mark.begin(), mark.end());
+        WriteTagged(name, id, 10 * 2352 + tail, head);
+    };
+    afterAudio("cut.bin", 1, 1000, 2352);
+    afterAudio("short.bin", 2, 2351, 2352);
+    afterAudio("edge.bin", 3, 2352, 2352);
+    afterAudio("cut.iso", 4, 2047, 2048);
+    afterAudio("edge.iso", 5, 2048, 2048);
+    WriteTagged("sector.bin", 6, 2352, SegaHeader(true));
+    WriteTagged("sector.iso", 7, 2048, SegaHeader(false));
+    WriteTagged("music.wav", 8, 44 + 100 * 2352, WavHeader(16));
+    auto inOne = [](const char* file, const char* mode) {
+        return std::string("FILE ") + file + " BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 " + mode +
+               "\nINDEX 01 00:00:10\n";
+    };
+    const std::string gap = "FILE music.wav WAVE\nTRACK 03 AUDIO\nPREGAP 00:00:05\nINDEX 01 00:00:00\n";
+    // "Нет ни одного сектора ^ образе "
+    auto noSector = [this](const char* file) {
+        return "\xCD\xE5\xF2 \xED\xE8 \xEE\xE4\xED\xEE\xE3\xEE \xF1\xE5\xEA\xF2\xEE\xF0\xE0 ^ "
+               "\xEE\xE1\xF0\xE0\xE7\xE5 " +
+               Path(file);
+    };
+    struct Case {
+        const char* name;
+        std::string sheet;
+        std::string error;  // empty: the disc opens
+        u32 total;          // its sectors
+    };
+    const Case cases[] = {
+        {"raw sectors: 1000 bytes of the first", inOne("cut.bin", "MODE1/2352") + gap, noSector("cut.bin"), 0},
+        {"raw sectors: a byte short", inOne("short.bin", "MODE1/2352") + gap, noSector("short.bin"), 0},
+        {"raw sectors: exactly one", inOne("edge.bin", "MODE1/2352") + gap, "", 11 + 5 + 100},
+        {"2048-byte sectors: a byte short", inOne("cut.iso", "MODE1/2048") + gap, noSector("cut.iso"), 0},
+        {"2048-byte sectors: exactly one", inOne("edge.iso", "MODE1/2048") + gap, "", 11 + 5 + 100},
+        {"the sheet's only track, exactly one raw sector",
+         "FILE sector.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n", "", 1},
+        {"the sheet's only track, exactly one 2048-byte sector",
+         "FILE sector.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n", "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText("game.cue", c.sheet);
+        CdDiscStatus = 0;
+        CdParseCueFile(Path("game.cue").c_str());
+        EXPECT_EQ(std::string(CdOpenError), c.error);
+        EXPECT_EQ(CdTrackList.totalSectors, c.error.empty() ? c.total : 1u);
+        EXPECT_EQ(CdDiscStatus, c.error.empty() ? 0 : 0x80);
+    }
+}
+
 // What the main thread shows of the messages the disc side posted.
 std::vector<std::string> PostedShown() {
     ToldMessages told;
