@@ -2,10 +2,12 @@
 // hostile sheets and images refused with a message, sectors from their track files, and
 // M:S:F times as LBAs.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/told_messages.h"
+#include "common/watched_files.h"
 #include "disc_fixture.h"
 
 namespace {
@@ -253,11 +255,11 @@ TEST_F(DiscCue, DataTracksThatAreNoMegaCdsGiveNoDisc) {
          "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nPREGAP 00:02:00\nINDEX 01 00:00:00\n" + audio,
          notMegaCd("game.bin"), 0},
         {"the first track's INDEX 01 ten sectors into its file",
-         "FILE late.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 00 00:00:00\nINDEX 01 00:00:10\n", notMegaCd("late.bin"),
-         0},
+         "FILE late.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 00 00:00:00\nINDEX 01 00:00:10\n",
+         notMegaCd("late.bin"), 0},
         {"the same track after an audio track that starts the disc",
-         "FILE late.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 MODE1/2352\nINDEX 01 00:00:10\n", "",
-         2},
+         "FILE late.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 MODE1/2352\nINDEX 01 00:00:10\n",
+         "", 2},
         {"a PREGAP before a first audio track",
          "FILE music.wav WAVE\nTRACK 01 AUDIO\nPREGAP 00:02:00\nINDEX 01 00:00:00\n" +
              one("game.bin", "MODE1/2352", "02"),
@@ -312,7 +314,8 @@ TEST_F(DiscCue, DataTracksHoldAWholeSectorFromWhereTheyStart) {
         u32 total;          // its sectors
     };
     const Case cases[] = {
-        {"raw sectors: 1000 bytes of the first", inOne("cut.bin", "MODE1/2352") + gap, noSector("cut.bin"), 0},
+        {"raw sectors: 1000 bytes of the first", inOne("cut.bin", "MODE1/2352") + gap, noSector("cut.bin"),
+         0},
         {"raw sectors: a byte short", inOne("short.bin", "MODE1/2352") + gap, noSector("short.bin"), 0},
         {"raw sectors: exactly one", inOne("edge.bin", "MODE1/2352") + gap, "", 11 + 5 + 100},
         {"2048-byte sectors: a byte short", inOne("cut.iso", "MODE1/2048") + gap, noSector("cut.iso"), 0},
@@ -484,6 +487,101 @@ TEST_F(DiscCue, FoldersAreNoTrackFiles) {
     EXPECT_EQ(
         std::string(CdOpenError),
         "\xCE\xE1\xF0\xE0\xE7 \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF: " + Path("folder.iso"));
+}
+
+// Nor is a FIFO or a device: a FIFO's open waits for a writer, a device may never answer or
+// never end. Each is refused where it is named as a folder is, without being opened.
+TEST_F(DiscCue, PipesAndDevicesAreNoFiles) {
+    WriteTagged("game.bin", 1, 100 * 2352, SegaHeader(true));
+    WriteTagged("game.iso", 2, 100 * 2048, SegaHeader(false));
+#ifdef _WIN32
+    // Every folder has the devices' names, whatever follows the dot.
+    const char *data = "NUL.bin", *audio = "NUL.wav", *sheet = "NUL.cue", *image = "NUL.iso";
+    const char* device = "NUL.bin";
+#else
+    const char *data = "pipe.bin", *audio = "pipe.wav", *sheet = "pipe.cue", *image = "pipe.iso";
+    const char* device = "null.bin";
+    ASSERT_EQ(symlink("/dev/null", Path(device).c_str()), 0);
+    std::vector<std::unique_ptr<WatchedFifo>> fifos;
+    for (const char* name : {data, audio, sheet, image, "game 02.wav"}) {
+        fifos.push_back(std::make_unique<WatchedFifo>(Path(name)));
+        ASSERT_TRUE(fifos.back()->made()) << name;
+    }
+#endif
+    // "<name>: файл дорожки не откры^ается (<path>)", "CUE-файл не откры^ается: ",
+    // "Образ не откры^ается: "
+    auto cannotOpen = [this](const char* name) {
+        return std::string(name) +
+               ": \xF4\xE0\xE9\xEB \xE4\xEE\xF0\xEE\xE6\xEA\xE8 \xED\xE5 "
+               "\xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF (" +
+               Path(name) + ")";
+    };
+    const std::string noSheet = "CUE-\xF4\xE0\xE9\xEB \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF: ";
+    const std::string noImage = "\xCE\xE1\xF0\xE0\xE7 \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF: ";
+    auto track = [](const char* file, const char* mode, const char* number) {
+        return std::string("FILE ") + file + " BINARY\nTRACK " + number + " " + mode +
+               "\nINDEX 01 00:00:00\n";
+    };
+    struct Case {
+        const char* what;
+        std::string sheet;  // written as game.cue; empty: open `file` itself
+        std::string file;
+        std::string error;  // empty: the disc opens
+        u32 tracks;
+        u32 total;
+    };
+    const Case cases[] = {
+        {"named for data", track(data, "MODE1/2352", "01"), "game.cue", cannotOpen(data), 0, 1},
+        {"a device named for data", track(device, "MODE1/2352", "01"), "game.cue", cannotOpen(device), 0, 1},
+        {"named for audio: a missing file's silence",
+         track("game.bin", "MODE1/2352", "01") + track(audio, "AUDIO", "02"), "game.cue", "", 2,
+         100 + CdSilentTrackSectors},
+        {"named as the sheet", "", sheet, noSheet + Path(sheet), 0, 1},
+        {"named as the image", "", image, noImage + Path(image), 0, 1},
+#ifndef _WIN32
+        // The folder's listing leaves it out, as it leaves out a folder: the silent track 2.
+        {"named as an image's companion", "", "game.iso", "", 2, 100 + CdSilentTrackSectors},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.sheet.empty()) WriteText("game.cue", c.sheet);
+        CdDiscStatus = 0;
+        const std::string path = Path(c.file);
+        if (path.compare(path.size() - 4, 4, ".cue") == 0)
+            CdParseCueFile(path.c_str());
+        else
+            CdOpenIsoFile(path.c_str());
+        EXPECT_EQ(std::string(CdOpenError), c.error);
+        EXPECT_EQ(CdTrackList.trackCount, c.tracks);
+        EXPECT_EQ(CdTrackList.totalSectors, c.total);
+        EXPECT_EQ(CdDiscStatus, c.tracks ? 0 : 0x80);
+    }
+    PostedShown();
+#ifndef _WIN32
+    // A track file that became a FIFO after the disc was read: its sectors and the header read
+    // as zeros.
+    WriteText("game.cue", track("game.bin", "MODE1/2352", "01") + track("later.wav", "AUDIO", "02"));
+    CdImageRecord read;
+    ASSERT_TRUE(CdReadImage(Path("game.cue").c_str(), &read)) << CdOpenError;
+    CdParseCueFile(Path("game.cue").c_str());
+    ASSERT_EQ(CdTrackList.trackCount, 2u) << CdOpenError;
+    ASSERT_EQ(remove(Path("game.bin").c_str()), 0);
+    WatchedFifo header(Path("game.bin")), later(Path("later.wav"));
+    ASSERT_TRUE(header.made() && later.made());
+    std::vector<u8> sector(CdSectorBytes, 0xAA);
+    CdImageHeader(read.list, sector.data());
+    EXPECT_EQ(std::count(sector.begin(), sector.begin() + 2048, 0), 2048);
+    ASSERT_TRUE(CdTrackListBuildToc());
+    for (s32 lba : {5, 100 + 5}) {
+        memset(sector.data(), 0xAA, sector.size());
+        CdTrackListReadSector(lba, sector.data());
+        EXPECT_EQ(std::count(sector.begin(), sector.begin() + 2352, 0), 2352) << lba;
+    }
+    EXPECT_FALSE(header.opened());
+    EXPECT_FALSE(later.opened());
+    for (const auto& fifo : fifos) EXPECT_FALSE(fifo->opened()) << fifo->path();
+#endif
 }
 
 // The screen shows 64 characters of the refusal: the missing file's own name comes first.
