@@ -706,6 +706,49 @@ TEST_F(OpenGameFixture, OpenTrayTakesADiscWithoutTheBiosFile) {
     }
 }
 
+// A disc put into the open tray takes the old one's place at once: the old disc's track file
+// and its MP3 track's decoder are closed then, not left to a read of the new disc.
+TEST_F(OpenGameFixture, DiscPutIntoTheOpenTrayClosesTheOldDiscsFiles) {
+    ASSERT_TRUE(WriteFileBytes(Path("game.iso"), DiscImage()));
+    ASSERT_TRUE(WriteFileBytes(Path("other.iso"), DiscImage()));
+    // One MPEG-1 layer III frame header: 128 kbit/s at 44.1 kHz.
+    RomBytes mp3(200000, 0);
+    const u8 frame[4] = {0xFF, 0xFB, 0x90, 0x00};
+    memcpy(mp3.data(), frame, 4);
+    ASSERT_TRUE(WriteFileBytes(Path("song.mp3"), mp3));
+    WriteText("game.cue",
+              "FILE game.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n"
+              "FILE song.mp3 MP3\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n");
+    struct Case {
+        const char* what;
+        u32 track;  // the one being read when the tray opens
+        const char* file;
+    };
+    const Case cases[] = {
+        {"the data track", 0, "game.iso"},
+        {"the MP3 track", 1, "song.mp3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(OpenGame(Path("game.cue").c_str(), 0), OpenKindDisc);
+        for (int f = 0; f < 10; f++) SysRunFrame();
+        u8 sector[CdSectorBytes];
+        CdTrackListReadSector((s32)(CdTrackList.tracks[c.track].startLba & 0xFFFFFF) + 1, sector);
+        const bool mp3Track = CdTrackList.tracks[c.track].flags & CdTrackMp3;
+#ifdef _WIN32
+        ASSERT_EQ(Mp3HasDecoder(), mp3Track);  // the system's codec decodes it
+#endif
+        if (mp3Track && !Mp3HasDecoder()) continue;  // no decoder here: the track's file closed at once
+        ASSERT_TRUE(FileHeldOpen(Path(c.file)));
+        CdDiscStatus = CdDiscTrayOpen;  // as the drive's open-tray command leaves it
+        ASSERT_EQ(OpenGame(Path("other.iso").c_str(), 0), OpenKindDisc);
+        ASSERT_EQ(CdDiscStatus, CdDiscTrayOpen);  // no restart
+        EXPECT_FALSE(FileHeldOpen(Path(c.file)));
+        EXPECT_FALSE(Mp3HasDecoder());
+        SysPowerOff();
+    }
+}
+
 // A sheet whose only missing file is an audio track's still opens, the track silent, and the
 // player is told which file is missing.
 TEST_F(OpenGameFixture, DiscMissingOnlyAnAudioFileOpensAndSaysSo) {
