@@ -71,9 +71,13 @@ dravik_test(sound  DIRS sound DEPS sound config common)
 dravik_test(video  DIRS video DEPS video vdp m68k zip config input mcd common)
 dravik_test(md     DIRS md md/memmap md/io md/cart md/svp md/pico DEPS md shell video zip m68k z80 vdp sound input mcd config common)
 include(${CMAKE_SOURCE_DIR}/tests/md/roms/roms.cmake OPTIONAL)
-dravik_test(play   DIRS play/machine play/cart play/sram play/open DEPS play shell md video zip m68k z80 vdp sound input mcd sms config common)
+# The disc cases of these two name FIFOs, whose open waits for a writer: a watch comes as one,
+# and should it not, the case ends at its bound rather than holding the run.
+dravik_test(play   DIRS play/machine play/cart play/sram play/open DEPS play shell md video zip m68k z80 vdp sound input mcd sms config common
+  TIMEOUT 600)
 dravik_test(shell  DIRS shell/machine shell/pacing shell/ring shell/cart shell/sram shell/cmdline shell/input shell/commands shell/settings DEPS shell md video zip m68k z80 vdp sound input mcd sms config common)
-dravik_test(mcd    DIRS mcd mcd/disc DEPS mcd md shell video zip m68k z80 vdp sound input config common)
+dravik_test(mcd    DIRS mcd mcd/disc DEPS mcd md shell video zip m68k z80 vdp sound input config common
+  TIMEOUT 600)
 include(${CMAKE_SOURCE_DIR}/tests/mcd/roms/roms.cmake OPTIONAL)
 dravik_test(media  DIRS media DEPS media shell md video zip m68k z80 vdp sound input config common)
 include(${CMAKE_SOURCE_DIR}/tests/media/roms/roms.cmake OPTIONAL)
@@ -135,7 +139,7 @@ if(NOT DRAVIK_WINDOWS)
                  src/mcd/disc/cd_cache.cpp src/mcd/disc/cd_worker_posix.cpp src/mcd/disc/cd_messages.cpp
                  src/mcd/disc/cd_track_list.cpp src/mcd/disc/cd_cue_sheet.cpp src/mcd/disc/cd_bare_image.cpp src/mcd/disc/cd_toc.cpp src/mcd/disc/cd_folder_posix.cpp
                  src/mcd/disc/mp3_info.cpp src/mcd/disc/mp3_sector.cpp src/mcd/disc/mp3_acm_posix.cpp
-                 src/common/strfmt.cpp)
+                 src/common/strfmt.cpp src/common/file_open_posix.cpp)
   target_include_directories(test_cd_tsan PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_compile_options(test_cd_tsan PRIVATE -fsanitize=thread -g -O1)
   target_link_options(test_cd_tsan PRIVATE -fsanitize=thread)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/file_open.h"
 #include "common/strfmt.h"
 #include "common/zip/zip.h"
 #include "mcd/disc/cd_disc.h"
@@ -45,7 +46,8 @@ static u8 OpenZipKind(const char* path) {
 
 u8 OpenDecideKind(const char* path) {
     if (!path || !path[0]) return 0;
-    FILE* f = fopen(path, "rb");
+    // Only a file of the disk is looked into: a FIFO's open would wait for a writer.
+    FILE* f = FileOpenRegular(path, "rb");
     if (!f) return 0;
     u8 head[20];
     size_t got = fread(head, 1, sizeof head, f);
@@ -73,7 +75,7 @@ u8 OpenDecideKind(const char* path) {
 bool OpenCheckFile(const char* path, u8 kind) {
     bool md = kind == OpenKindMegaDrive;
     errno = 0;
-    FILE* f = fopen(path, "rb");
+    FILE* f = FileOpenRegular(path, "rb");
     if (!f) {
         u8 why = OpenFailure();
         // A disc image that is there but cannot be read is the reader's to explain.
@@ -139,7 +141,7 @@ bool OpenCheckFile(const char* path, u8 kind) {
 
 void OpenRefuseUnknown(const char* path) {
     errno = 0;
-    FILE* f = path && path[0] ? fopen(path, "rb") : nullptr;
+    FILE* f = path && path[0] ? FileOpenRegular(path, "rb") : nullptr;
     if (f) fclose(f);
     if (!f)
         RomLoadError = path && path[0] ? OpenFailure() : (u8)RomLoadErrorCannotOpen;

@@ -14,7 +14,7 @@ d=$src/src/mcd/disc
 step=build
 i686-w64-mingw32-g++ -std=c++20 -O2 -static -I"$src/src" -o "$dir/probe.exe" "$here/drives_probe.cpp" \
   "$d/cd_scsi.cpp" "$d/cd_ioctl_win32.cpp" "$d/aspi_win32.cpp" "$d/mp3_info.cpp" "$d/mp3_sector.cpp" \
-  "$d/mp3_acm_win32.cpp" -lmsacm32 || fail "probe not built"
+  "$d/mp3_acm_win32.cpp" "$src/src/common/file_open_win32.cpp" -lmsacm32 || fail "probe not built"
 i686-w64-mingw32-g++ -std=c++20 -O2 -static -shared -I"$src/src" -o "$dir/wnaspi32.dll" "$here/fake_wnaspi32.cpp" ||
   fail "test library not built"
 probe() { (cd "$dir" && timeout 120 wine ./probe.exe "$@") 2>"$dir/probe.log" | tr -d '\r' | tee -a "$dir/probe.txt"; }

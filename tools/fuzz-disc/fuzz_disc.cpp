@@ -191,13 +191,14 @@ bool ReadBeside(const std::string& path) {
     memset(header.data(), 0xA5, header.size());
     CdImageHeader(beside.list, header.data());
     if (!read) return false;
-    // A disc that opens: every data track holds a sector, and one at the start is a Mega-CD's.
+    // A disc that opens: every data track holds a sector, and one that starts the disc has the
+    // Mega-CD's header where the BIOS reads it.
     const CdTrackListRecord& l = beside.list;
     for (u32 i = 0; i < l.trackCount; i++)
         if (l.tracks[i].startLba & CdTocDataTrack)
             Check((l.tracks[i + 1].startLba & 0xFFFFFF) > (l.tracks[i].startLba & 0xFFFFFF),
                   "a data track of no sectors");
-    if (l.tracks[0].startLba == CdTocDataTrack)
+    if (l.tracks[0].startLba & CdTocDataTrack)
         Check(memcmp(header.data(), "SEGA", 4) == 0, "a disc that opened without the Mega-CD's header");
     return true;
 }

@@ -1,9 +1,9 @@
 // Disc images from a CUE sheet: one function per keyword (FILE, TRACK, INDEX, PREGAP) over
 // one parser record. Everything that comes from the sheet is bounded: a line that does not
 // parse, a path that does not fit, or a data track whose file does not open, that holds no
-// sector or (the first) lacks the Mega-CD's mark gives no disc and a message naming the line
-// or the file. An audio track whose file does not open is three seconds of silence, and the
-// player is told once which file is missing.
+// sector, or (the first) lacks the Mega-CD's mark or starts the disc past LBA 0 gives no disc
+// and a message naming the line or the file. An audio track whose file does not open is three
+// seconds of silence, and the player is told once which file is missing.
 #include <cstdio>
 #include <cstring>
 
@@ -265,9 +265,10 @@ bool CueLine(CueParser& p, const char* line) {
     return true;
 }
 
-// The sheet's data tracks as the drive would read them: each holds a sector, and the first,
-// where the BIOS looks for the disc's header, is a Mega-CD's. Audio tracks alone make a disc
-// the BIOS plays.
+// The sheet's data tracks as the drive would read them: each holds a sector, and the first
+// is a Mega-CD's. A disc that starts with data has its header where the BIOS looks, at LBA 0:
+// a PREGAP before the first INDEX 01 leaves that sector to no track, which reads as zeros.
+// A disc that starts with audio is one the BIOS plays.
 bool CueDataTracksHold(const CdTrackListRecord& list) {
     bool first = true;
     for (u32 i = 0; i < list.trackCount; i++) {
@@ -279,7 +280,7 @@ bool CueDataTracksHold(const CdTrackListRecord& list) {
             CdNoSector(t.path);
             return false;
         }
-        if (first && held != CdDataMegaCd) {
+        if (first && (held != CdDataMegaCd || (i == 0 && start != 0))) {
             CdNotMegaCd(t.path);
             return false;
         }

@@ -1,4 +1,4 @@
-// The files of a folder, and whether a path names one, through the POSIX directory calls.
+// The files of a folder through the POSIX directory calls.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -6,7 +6,6 @@
 
 #include "common/strfmt.h"
 #include "mcd/disc/cd_disc.h"
-#include "mcd/disc/cd_track_list_internal.h"
 
 void CdListFolder(const char* folder, bool (*visit)(const char* name, void* user), void* user) {
     DIR* dir = opendir(folder[0] ? folder : ".");
@@ -19,9 +18,4 @@ void CdListFolder(const char* folder, bool (*visit)(const char* name, void* user
         if (!visit(e->d_name, user)) break;
     }
     closedir(dir);
-}
-
-bool CdIsFolder(const char* path) {
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }

@@ -1,9 +1,8 @@
-// The files of a folder, and whether a path names one, through the system's file calls.
+// The files of a folder through the system's file calls.
 #include <windows.h>
 
 #include "common/strfmt.h"
 #include "mcd/disc/cd_disc.h"
-#include "mcd/disc/cd_track_list_internal.h"
 
 void CdListFolder(const char* folder, bool (*visit)(const char* name, void* user), void* user) {
     char pattern[MAX_PATH + 4];
@@ -13,12 +12,12 @@ void CdListFolder(const char* folder, bool (*visit)(const char* name, void* user
     if (h == INVALID_HANDLE_VALUE) return;
     do {
         if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        // Wine lists a Unix FIFO or device as a file, but gives its path no attributes.
+        char path[2 * MAX_PATH + 4];
+        if (!StrFormat(path, sizeof path, "%s%s", folder, fd.cFileName) ||
+            GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES)
+            continue;
         if (!visit(fd.cFileName, user)) break;
     } while (FindNextFileA(h, &fd));
     FindClose(h);
-}
-
-bool CdIsFolder(const char* path) {
-    DWORD attributes = GetFileAttributesA(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/file_open.h"
 #include "common/strfmt.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/disc/cd_track_list_internal.h"
@@ -83,9 +84,7 @@ bool CdFileSize64(FILE* f, u64* size) {
     return Seek64(f, 0);
 }
 
-FILE* CdOpenFile(const char* path, const char* mode) {
-    return CdIsFolder(path) ? nullptr : fopen(path, mode);
-}
+FILE* CdOpenFile(const char* path, const char* mode) { return FileOpenRegular(path, mode); }
 
 void CdSetOpenError(const char* fmt, ...) {
     va_list args, again;
@@ -250,7 +249,7 @@ void CdImageHeader(const CdTrackListRecord& list, u8* sector) {
     if (k < 0) return;
     const CdTrack& t = list.tracks[k];
     if ((t.flags & CdTrackMp3) || !t.path[0]) return;
-    FILE* f = fopen(t.path, "rb");
+    FILE* f = CdOpenFile(t.path, "rb");
     if (!f) return;
     u64 at = t.fileOffset + (t.sectorSize != 2048 && (t.startLba & CdTocDataTrack) ? 16 : 0);
     // A file cut short leaves zeros after what it holds.
@@ -285,7 +284,7 @@ void CdTrackListReadSector(s32 lba, u8* dst) {
             Mp3CloseDecoder();
             CdTrackList.mp3Open = 0;
         }
-        CdTrackFile = t.path[0] ? fopen(t.path, "rb") : nullptr;
+        CdTrackFile = t.path[0] ? CdOpenFile(t.path, "rb") : nullptr;
         if (CdTrackFile && (t.flags & CdTrackMp3)) {
             if (Mp3ReadInfo(t.path) && Mp3OpenDecoder()) {
                 CdTrackList.mp3Open = 1;

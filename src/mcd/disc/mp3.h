@@ -31,6 +31,8 @@ u32 Mp3SamplesPerFrame(u8 layer, u8 version);
 // The decoder for the information last read; one exists at a time.
 int Mp3OpenDecoder();
 void Mp3CloseDecoder();  // safe at any time
+// Whether a decoder is open now (its stream and buffers held).
+bool Mp3HasDecoder();
 // Seeks to lba of the track starting at trackStart, at the first frame's bitrate, and
 // reopens the decoder.
 int Mp3SeekSector(FILE* file, u32 trackStart, u32 lba);

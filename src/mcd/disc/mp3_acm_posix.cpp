@@ -5,4 +5,5 @@
 
 int Mp3OpenDecoder() { return 0; }
 void Mp3CloseDecoder() {}
+bool Mp3HasDecoder() { return false; }
 void Mp3DecodeBytes(u8* destination, FILE*, u32 n) { memset(destination, 0, n); }

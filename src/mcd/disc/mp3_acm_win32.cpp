@@ -85,6 +85,8 @@ void Mp3CloseDecoder() {
     FreeBuffers();
 }
 
+bool Mp3HasDecoder() { return stream != nullptr; }
+
 void Mp3DecodeBytes(u8* destination, FILE* file, u32 n) {
     if (!stream) {
         memset(destination, 0, n);

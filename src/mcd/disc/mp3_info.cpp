@@ -2,6 +2,7 @@
 // CD sectors from a VBRI or Xing header or from the first frame's bitrate.
 #include <cstring>
 
+#include "common/file_open.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/disc/mp3.h"
 
@@ -140,7 +141,7 @@ int Mp3ReadInfoBytes(const u8* data, u32 size) {
 
 int Mp3ReadInfo(const char* path) {
     memset(&Mp3TrackInfo, 0, sizeof Mp3TrackInfo);
-    FILE* f = fopen(path, "rb");
+    FILE* f = FileOpenRegular(path, "rb");
     if (!f) return 0;
     fseek(f, 0, SEEK_END);
     long end = ftell(f);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/endian.h"
+#include "common/watched_files.h"
 #include "disc_fixture.h"
 
 #if defined(DRAVIK_MDRUN) && defined(DRAVIK_MCD_TEST_ROMS)
@@ -80,6 +81,14 @@ TEST_F(MdrunDisc, GeneratedDiscsRunAndBrokenOnesAreRefused) {
               "FILE \"Game.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
               "FILE \"Gone 02.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
     WriteBytes("plain.iso", std::vector<u8>(4096, 0));
+    // LBA 0, where the BIOS reads the header, is no track's.
+    WriteText("pregap.cue",
+              "FILE \"Game.bin\" BINARY\n  TRACK 01 MODE1/2352\n    PREGAP 00:02:00\n"
+              "    INDEX 01 00:00:00\n");
+    // FIFOs named for the disc: each open would wait for a writer, and none may be opened.
+    WatchedFifo fifoSheet(Path("fifo.cue")), fifoImage(Path("fifo.iso")), fifoTrack(Path("pipe.bin"));
+    ASSERT_TRUE(fifoSheet.made() && fifoImage.made() && fifoTrack.made());
+    WriteText("pipe.cue", "FILE \"pipe.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n");
     // The header's name and the data track with the WAV companion.
     const std::string named = "disc \"DRAVIK TEST DISC" + std::string(32, ' ') + "\": 2 tracks";
     const char* kNamed = named.c_str();
@@ -110,6 +119,13 @@ TEST_F(MdrunDisc, GeneratedDiscsRunAndBrokenOnesAreRefused) {
         {"plain.iso", stub, 1, "\xDD\xF2\xEE \xED\xE5 \xEE\xE1\xF0\xE0\xE7 Mega-CD"},
         // "CUE-файл не откры^ается"
         {"missing.cue", stub, 1, "CUE-\xF4\xE0\xE9\xEB \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF"},
+        {"pregap.cue", stub, 1, "\xDD\xF2\xEE \xED\xE5 \xEE\xE1\xF0\xE0\xE7 Mega-CD"},
+        {"fifo.cue", stub, 1, "CUE-\xF4\xE0\xE9\xEB \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF"},
+        // "Образ не откры^ается"
+        {"fifo.iso", stub, 1, "\xCE\xE1\xF0\xE0\xE7 \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF"},
+        {"pipe.cue", stub, 1,
+         "pipe.bin: \xF4\xE0\xE9\xEB \xE4\xEE\xF0\xEE\xE6\xEA\xE8 \xED\xE5 "
+         "\xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF"},
         // A disc is no cartridge: without a BIOS it is refused, not run as one.
         {"Game.iso", none, 1, "--bios"},
         {"Game.bin", none, 1, "--bios"},
@@ -122,6 +138,9 @@ TEST_F(MdrunDisc, GeneratedDiscsRunAndBrokenOnesAreRefused) {
         EXPECT_EQ(Run(Path(c.disc), &err, c.bios), c.rc) << err;
         EXPECT_NE(err.find(c.message), std::string::npos) << err;
     }
+    EXPECT_FALSE(fifoSheet.opened());
+    EXPECT_FALSE(fifoImage.opened());
+    EXPECT_FALSE(fifoTrack.opened());
 }
 
 // A refusal after the disc opened ends the run with its message and status 1: the drive's

@@ -2,10 +2,12 @@
 // hostile sheets and images refused with a message, sectors from their track files, and
 // M:S:F times as LBAs.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/told_messages.h"
+#include "common/watched_files.h"
 #include "disc_fixture.h"
 
 namespace {
@@ -182,8 +184,9 @@ TEST_F(DiscCue, HostileSheetsGiveNoDiscAndAMessage) {
 }
 
 // A sheet is a Mega-CD disc when its first data track starts with the console's mark and every
-// data track holds a sector, whatever kind of file holds them; else it is refused before the
-// drive sees it, naming the data track's file. Audio alone is a disc the BIOS plays.
+// data track holds a sector, whatever kind of file holds them; a disc that starts with data
+// has that mark at LBA 0, where the BIOS reads the header. Else it is refused before the drive
+// sees it, naming the data track's file. A disc that starts with audio is one the BIOS plays.
 TEST_F(DiscCue, DataTracksThatAreNoMegaCdsGiveNoDisc) {
     WriteTagged("noise.bin", 1, 100 * 2352);
     WriteTagged("noise.iso", 2, 100 * 2048);
@@ -194,6 +197,10 @@ TEST_F(DiscCue, DataTracksThatAreNoMegaCdsGiveNoDisc) {
     marked.insert(marked.end(), mark.begin(), mark.end());
     WriteTagged("marked.wav", 5, 44 + 100 * 2352, marked);
     WriteTagged("crumb.bin", 6, 1000, SegaHeader(true));
+    // The mark ten sectors in, where an INDEX 01 at 00:00:10 starts the track.
+    std::vector<u8> late(10 * 2352, 0xEE);
+    late.insert(late.end(), mark.begin(), mark.end());
+    WriteTagged("late.bin", 7, 100 * 2352, late);
     std::vector<u8> mp3(100000, 0);
     const u8 frame[4] = {0xFF, 0xFB, 0x90, 0x00};
     memcpy(mp3.data(), frame, 4);
@@ -244,6 +251,19 @@ TEST_F(DiscCue, DataTracksThatAreNoMegaCdsGiveNoDisc) {
         {"a second data track need not be a Mega-CD's",
          one("game.bin", "MODE1/2352") + one("noise.iso", "MODE1/2048", "02"), "", 2},
         {"audio alone", "FILE noise.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n" + audio, "", 2},
+        {"a PREGAP before the first track's INDEX 01: LBA 0 is no track's",
+         "FILE game.bin BINARY\nTRACK 01 MODE1/2352\nPREGAP 00:02:00\nINDEX 01 00:00:00\n" + audio,
+         notMegaCd("game.bin"), 0},
+        {"the first track's INDEX 01 ten sectors into its file",
+         "FILE late.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 00 00:00:00\nINDEX 01 00:00:10\n",
+         notMegaCd("late.bin"), 0},
+        {"the same track after an audio track that starts the disc",
+         "FILE late.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 MODE1/2352\nINDEX 01 00:00:10\n",
+         "", 2},
+        {"a PREGAP before a first audio track",
+         "FILE music.wav WAVE\nTRACK 01 AUDIO\nPREGAP 00:02:00\nINDEX 01 00:00:00\n" +
+             one("game.bin", "MODE1/2352", "02"),
+         "", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -253,6 +273,66 @@ TEST_F(DiscCue, DataTracksThatAreNoMegaCdsGiveNoDisc) {
         EXPECT_EQ(std::string(CdOpenError), c.error);
         EXPECT_EQ(CdTrackList.trackCount, c.tracks);
         EXPECT_EQ(CdDiscStatus, c.tracks ? 0 : 0x80);
+    }
+}
+
+// A data track's first sector is whole in its file counted from where the track starts there:
+// after an audio track in one file, a data track whose file ends inside its first sector holds
+// none (a gap after it gives the track sectors in the table, none in the file); one that ends
+// exactly a sector after its start holds one.
+TEST_F(DiscCue, DataTracksHoldAWholeSectorFromWhereTheyStart) {
+    // Ten audio sectors, then the data track's marked sector, cut to `tail` bytes.
+    auto afterAudio = [this](const char* name, u32 id, u32 tail, u32 size) {
+        std::vector<u8> head(10 * 2352, 0x55);
+        std::vector<u8> mark = SegaHeader(size != 2048);
+        head.insert(head.end(), mark.begin(), mark.end());
+        WriteTagged(name, id, 10 * 2352 + tail, head);
+    };
+    afterAudio("cut.bin", 1, 1000, 2352);
+    afterAudio("short.bin", 2, 2351, 2352);
+    afterAudio("edge.bin", 3, 2352, 2352);
+    afterAudio("cut.iso", 4, 2047, 2048);
+    afterAudio("edge.iso", 5, 2048, 2048);
+    WriteTagged("sector.bin", 6, 2352, SegaHeader(true));
+    WriteTagged("sector.iso", 7, 2048, SegaHeader(false));
+    WriteTagged("music.wav", 8, 44 + 100 * 2352, WavHeader(16));
+    auto inOne = [](const char* file, const char* mode) {
+        return std::string("FILE ") + file + " BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 " + mode +
+               "\nINDEX 01 00:00:10\n";
+    };
+    const std::string gap = "FILE music.wav WAVE\nTRACK 03 AUDIO\nPREGAP 00:00:05\nINDEX 01 00:00:00\n";
+    // "Нет ни одного сектора ^ образе "
+    auto noSector = [this](const char* file) {
+        return "\xCD\xE5\xF2 \xED\xE8 \xEE\xE4\xED\xEE\xE3\xEE \xF1\xE5\xEA\xF2\xEE\xF0\xE0 ^ "
+               "\xEE\xE1\xF0\xE0\xE7\xE5 " +
+               Path(file);
+    };
+    struct Case {
+        const char* name;
+        std::string sheet;
+        std::string error;  // empty: the disc opens
+        u32 total;          // its sectors
+    };
+    const Case cases[] = {
+        {"raw sectors: 1000 bytes of the first", inOne("cut.bin", "MODE1/2352") + gap, noSector("cut.bin"),
+         0},
+        {"raw sectors: a byte short", inOne("short.bin", "MODE1/2352") + gap, noSector("short.bin"), 0},
+        {"raw sectors: exactly one", inOne("edge.bin", "MODE1/2352") + gap, "", 11 + 5 + 100},
+        {"2048-byte sectors: a byte short", inOne("cut.iso", "MODE1/2048") + gap, noSector("cut.iso"), 0},
+        {"2048-byte sectors: exactly one", inOne("edge.iso", "MODE1/2048") + gap, "", 11 + 5 + 100},
+        {"the sheet's only track, exactly one raw sector",
+         "FILE sector.bin BINARY\nTRACK 01 MODE1/2352\nINDEX 01 00:00:00\n", "", 1},
+        {"the sheet's only track, exactly one 2048-byte sector",
+         "FILE sector.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n", "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText("game.cue", c.sheet);
+        CdDiscStatus = 0;
+        CdParseCueFile(Path("game.cue").c_str());
+        EXPECT_EQ(std::string(CdOpenError), c.error);
+        EXPECT_EQ(CdTrackList.totalSectors, c.error.empty() ? c.total : 1u);
+        EXPECT_EQ(CdDiscStatus, c.error.empty() ? 0 : 0x80);
     }
 }
 
@@ -407,6 +487,101 @@ TEST_F(DiscCue, FoldersAreNoTrackFiles) {
     EXPECT_EQ(
         std::string(CdOpenError),
         "\xCE\xE1\xF0\xE0\xE7 \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF: " + Path("folder.iso"));
+}
+
+// Nor is a FIFO or a device: a FIFO's open waits for a writer, a device may never answer or
+// never end. Each is refused where it is named as a folder is, without being opened.
+TEST_F(DiscCue, PipesAndDevicesAreNoFiles) {
+    WriteTagged("game.bin", 1, 100 * 2352, SegaHeader(true));
+    WriteTagged("game.iso", 2, 100 * 2048, SegaHeader(false));
+#ifdef _WIN32
+    // Every folder has the devices' names, whatever follows the dot.
+    const char *data = "NUL.bin", *audio = "NUL.wav", *sheet = "NUL.cue", *image = "NUL.iso";
+    const char* device = "NUL.bin";
+#else
+    const char *data = "pipe.bin", *audio = "pipe.wav", *sheet = "pipe.cue", *image = "pipe.iso";
+    const char* device = "null.bin";
+    ASSERT_EQ(symlink("/dev/null", Path(device).c_str()), 0);
+    std::vector<std::unique_ptr<WatchedFifo>> fifos;
+    for (const char* name : {data, audio, sheet, image, "game 02.wav"}) {
+        fifos.push_back(std::make_unique<WatchedFifo>(Path(name)));
+        ASSERT_TRUE(fifos.back()->made()) << name;
+    }
+#endif
+    // "<name>: файл дорожки не откры^ается (<path>)", "CUE-файл не откры^ается: ",
+    // "Образ не откры^ается: "
+    auto cannotOpen = [this](const char* name) {
+        return std::string(name) +
+               ": \xF4\xE0\xE9\xEB \xE4\xEE\xF0\xEE\xE6\xEA\xE8 \xED\xE5 "
+               "\xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF (" +
+               Path(name) + ")";
+    };
+    const std::string noSheet = "CUE-\xF4\xE0\xE9\xEB \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF: ";
+    const std::string noImage = "\xCE\xE1\xF0\xE0\xE7 \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF: ";
+    auto track = [](const char* file, const char* mode, const char* number) {
+        return std::string("FILE ") + file + " BINARY\nTRACK " + number + " " + mode +
+               "\nINDEX 01 00:00:00\n";
+    };
+    struct Case {
+        const char* what;
+        std::string sheet;  // written as game.cue; empty: open `file` itself
+        std::string file;
+        std::string error;  // empty: the disc opens
+        u32 tracks;
+        u32 total;
+    };
+    const Case cases[] = {
+        {"named for data", track(data, "MODE1/2352", "01"), "game.cue", cannotOpen(data), 0, 1},
+        {"a device named for data", track(device, "MODE1/2352", "01"), "game.cue", cannotOpen(device), 0, 1},
+        {"named for audio: a missing file's silence",
+         track("game.bin", "MODE1/2352", "01") + track(audio, "AUDIO", "02"), "game.cue", "", 2,
+         100 + CdSilentTrackSectors},
+        {"named as the sheet", "", sheet, noSheet + Path(sheet), 0, 1},
+        {"named as the image", "", image, noImage + Path(image), 0, 1},
+#ifndef _WIN32
+        // The folder's listing leaves it out, as it leaves out a folder: the silent track 2.
+        {"named as an image's companion", "", "game.iso", "", 2, 100 + CdSilentTrackSectors},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.sheet.empty()) WriteText("game.cue", c.sheet);
+        CdDiscStatus = 0;
+        const std::string path = Path(c.file);
+        if (path.compare(path.size() - 4, 4, ".cue") == 0)
+            CdParseCueFile(path.c_str());
+        else
+            CdOpenIsoFile(path.c_str());
+        EXPECT_EQ(std::string(CdOpenError), c.error);
+        EXPECT_EQ(CdTrackList.trackCount, c.tracks);
+        EXPECT_EQ(CdTrackList.totalSectors, c.total);
+        EXPECT_EQ(CdDiscStatus, c.tracks ? 0 : 0x80);
+    }
+    PostedShown();
+#ifndef _WIN32
+    // A track file that became a FIFO after the disc was read: its sectors and the header read
+    // as zeros.
+    WriteText("game.cue", track("game.bin", "MODE1/2352", "01") + track("later.wav", "AUDIO", "02"));
+    CdImageRecord read;
+    ASSERT_TRUE(CdReadImage(Path("game.cue").c_str(), &read)) << CdOpenError;
+    CdParseCueFile(Path("game.cue").c_str());
+    ASSERT_EQ(CdTrackList.trackCount, 2u) << CdOpenError;
+    ASSERT_EQ(remove(Path("game.bin").c_str()), 0);
+    WatchedFifo header(Path("game.bin")), later(Path("later.wav"));
+    ASSERT_TRUE(header.made() && later.made());
+    std::vector<u8> sector(CdSectorBytes, 0xAA);
+    CdImageHeader(read.list, sector.data());
+    EXPECT_EQ(std::count(sector.begin(), sector.begin() + 2048, 0), 2048);
+    ASSERT_TRUE(CdTrackListBuildToc());
+    for (s32 lba : {5, 100 + 5}) {
+        memset(sector.data(), 0xAA, sector.size());
+        CdTrackListReadSector(lba, sector.data());
+        EXPECT_EQ(std::count(sector.begin(), sector.begin() + 2352, 0), 2352) << lba;
+    }
+    EXPECT_FALSE(header.opened());
+    EXPECT_FALSE(later.opened());
+    for (const auto& fifo : fifos) EXPECT_FALSE(fifo->opened()) << fifo->path();
+#endif
 }
 
 // The screen shows 64 characters of the refusal: the missing file's own name comes first.

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "common/strfmt.h"
 #include "common/told_messages.h"
+#include "common/watched_files.h"
 #include "mcd/bios_file.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/disc/cd_scsi.h"
@@ -406,6 +408,18 @@ TEST_F(OpenGameFixture, RefusedDiscChangesNothingOfTheRunningGame) {
     sheet("wave.cue", "song.wav", "MODE1/2352", "00:00:00");
     sheet("past.cue", "game.iso", "MODE1/2048", "10:00:00");
     sheet("folder.cue", "adir", "MODE1/2352", "00:00:00");
+    WriteText("pregap.cue",
+              "FILE game.iso BINARY\r\n  TRACK 01 MODE1/2048\r\n    PREGAP 00:02:00\r\n"
+              "    INDEX 01 00:00:00\r\n");
+#ifndef _WIN32
+    // FIFOs named for a disc, whose open would wait for a writer: none may be opened.
+    std::vector<std::unique_ptr<WatchedFifo>> fifos;
+    for (const char* name : {"pipe.bin", "fifo.cue", "fifo.bin", "fifo.iso"}) {
+        fifos.push_back(std::make_unique<WatchedFifo>(Path(name)));
+        ASSERT_TRUE(fifos.back()->made()) << name;
+    }
+    sheet("pipe.cue", "pipe.bin", "MODE1/2352", "00:00:00");
+#endif
     // "Нет ни одного сектора в образе "
     const std::string noSector =
         "\xCD\xE5\xF2 \xED\xE8 \xEE\xE4\xED\xEE\xE3\xEE \xF1\xE5\xEA\xF2\xEE\xF0\xE0 \xE2 "
@@ -462,6 +476,25 @@ TEST_F(OpenGameFixture, RefusedDiscChangesNothingOfTheRunningGame) {
          loadError + noSector + Path("crumb.iso")},
         {"a folder as the data file", Path("folder.cue"), 0, "", RomLoadErrorNoDisc,
          loadError + "adir" + cannotOpen + Path("adir") + ")"},
+        // LBA 0, where the BIOS reads the header, is no track's.
+        {"a PREGAP before the data track's INDEX 01", Path("pregap.cue"), 0, "", RomLoadErrorNoDisc,
+         loadError + notMegaCd + Path("game.iso")},
+#ifndef _WIN32
+        {"a FIFO as the data file", Path("pipe.cue"), 0, "", RomLoadErrorNoDisc,
+         loadError + "pipe.bin" + cannotOpen + Path("pipe.bin") + ")"},
+        // As a folder is on Windows: what cannot be opened has no kind.
+        {"a FIFO named as a sheet", Path("fifo.cue"), 0, "", RomLoadErrorCannotOpen, ""},
+        {"a FIFO named as a raw image", Path("fifo.bin"), 0, "", RomLoadErrorCannotOpen, ""},
+        // "CUE-файл не открывается: ", "Образ не открывается: "
+        {"a FIFO named as a sheet in the disc's dialog", Path("fifo.cue"), OpenKindDisc, "",
+         RomLoadErrorNoDisc,
+         loadError + "CUE-\xF4\xE0\xE9\xEB \xED\xE5 \xEE\xF2\xEA\xF0\xFB\xE2\xE0\xE5\xF2\xF1\xFF: " +
+             Path("fifo.cue")},
+        {"a FIFO named as an image in the disc's dialog", Path("fifo.iso"), OpenKindDisc, "",
+         RomLoadErrorNoDisc,
+         loadError + "\xCE\xE1\xF0\xE0\xE7 \xED\xE5 \xEE\xF2\xEA\xF0\xFB\xE2\xE0\xE5\xF2\xF1\xFF: " +
+             Path("fifo.iso")},
+#endif
     };
     for (u8 running : {MachineMegaDrive, MachineMegaCd}) {
         SCOPED_TRACE(running == MachineMegaCd ? "over the Mega-CD" : "over a cartridge");
@@ -517,6 +550,9 @@ TEST_F(OpenGameFixture, RefusedDiscChangesNothingOfTheRunningGame) {
             CheatClear();
         }
     }
+#ifndef _WIN32
+    for (const auto& fifo : fifos) EXPECT_FALSE(fifo->opened()) << fifo->path();
+#endif
 }
 
 // The Region menu's marks as the program last asked for them to be shown.
@@ -681,6 +717,49 @@ TEST_F(OpenGameFixture, OpenTrayTakesADiscWithoutTheBiosFile) {
         EXPECT_STREQ(CdTrackList.tracks[0].path, Path("other.iso").c_str());
         EXPECT_STREQ(RomFilePath, Path(disc).c_str());
         bios.Choose();
+        SysPowerOff();
+    }
+}
+
+// A disc put into the open tray takes the old one's place at once: the old disc's track file
+// and its MP3 track's decoder are closed then, not left to a read of the new disc.
+TEST_F(OpenGameFixture, DiscPutIntoTheOpenTrayClosesTheOldDiscsFiles) {
+    ASSERT_TRUE(WriteFileBytes(Path("game.iso"), DiscImage()));
+    ASSERT_TRUE(WriteFileBytes(Path("other.iso"), DiscImage()));
+    // One MPEG-1 layer III frame header: 128 kbit/s at 44.1 kHz.
+    RomBytes mp3(200000, 0);
+    const u8 frame[4] = {0xFF, 0xFB, 0x90, 0x00};
+    memcpy(mp3.data(), frame, 4);
+    ASSERT_TRUE(WriteFileBytes(Path("song.mp3"), mp3));
+    WriteText("game.cue",
+              "FILE game.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n"
+              "FILE song.mp3 MP3\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n");
+    struct Case {
+        const char* what;
+        u32 track;  // the one being read when the tray opens
+        const char* file;
+    };
+    const Case cases[] = {
+        {"the data track", 0, "game.iso"},
+        {"the MP3 track", 1, "song.mp3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(OpenGame(Path("game.cue").c_str(), 0), OpenKindDisc);
+        for (int f = 0; f < 10; f++) SysRunFrame();
+        u8 sector[CdSectorBytes];
+        CdTrackListReadSector((s32)(CdTrackList.tracks[c.track].startLba & 0xFFFFFF) + 1, sector);
+        const bool mp3Track = CdTrackList.tracks[c.track].flags & CdTrackMp3;
+#ifdef _WIN32
+        ASSERT_EQ(Mp3HasDecoder(), mp3Track);  // the system's codec decodes it
+#endif
+        if (mp3Track && !Mp3HasDecoder()) continue;  // no decoder here: the track's file closed at once
+        ASSERT_TRUE(FileHeldOpen(Path(c.file)));
+        CdDiscStatus = CdDiscTrayOpen;  // as the drive's open-tray command leaves it
+        ASSERT_EQ(OpenGame(Path("other.iso").c_str(), 0), OpenKindDisc);
+        ASSERT_EQ(CdDiscStatus, CdDiscTrayOpen);  // no restart
+        EXPECT_FALSE(FileHeldOpen(Path(c.file)));
+        EXPECT_FALSE(Mp3HasDecoder());
         SysPowerOff();
     }
 }

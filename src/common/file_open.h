@@ -1,0 +1,8 @@
+// Opening a file the player named for reading, when it is a file of the disk: a folder, a
+// FIFO or a device is none (a FIFO's open waits for a writer; a device may never answer, or
+// never end).
+#pragma once
+#include <cstdio>
+
+// mode "r" or "rb". Null for anything else, errno telling why (ENOENT: nothing of that name).
+FILE* FileOpenRegular(const char* path, const char* mode);
