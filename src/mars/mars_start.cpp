@@ -5,6 +5,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "common/file_open.h"
 #include "common/endian.h"
 #include "cpu/m68k/m68k.h"
 #include "mars/mars_internal.h"
@@ -64,7 +65,7 @@ void free_block(u8*& p) {
 // cut) would boot zeros: it counts as missing, and the player is told which setting it is.
 bool read_bios(const char* path, u8* to, u32 size, const char* label) {
     if (!path[0]) return false;
-    FILE* f = fopen(path, "rb");
+    FILE* f = FileOpenRegular(path, "rb");
     if (!f) return false;
     size_t n = fread(to, 1, size, f);
     fclose(f);

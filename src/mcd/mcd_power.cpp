@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "common/strfmt.h"
+#include "common/file_open.h"
 #include "cpu/m68k/m68k.h"
 #include "cpu/z80/z80.h"
 #include "mars/mars.h"
@@ -68,7 +69,7 @@ bool allocate(u8*& p, u32 size) {
 // cannot be opened.
 bool bios_file_bytes(const Region& region, size_t* got) {
     *got = 0;
-    FILE* f = region.biosPath[0] ? fopen(region.biosPath, "rb") : nullptr;
+    FILE* f = region.biosPath[0] ? FileOpenRegular(region.biosPath, "rb") : nullptr;
     if (!f) return false;
     u8 chunk[4096];
     for (size_t n; *got < McdBiosSize && (n = fread(chunk, 1, sizeof chunk, f)) > 0;) *got += n;
@@ -79,7 +80,7 @@ bool bios_file_bytes(const Region& region, size_t* got) {
 // A file shorter than the BIOS (an empty one, a cut download) would start the console on
 // zeros: it counts as missing, and nothing of it or of an earlier BIOS stays.
 void load_bios(const Region& region) {
-    FILE* f = region.biosPath[0] ? fopen(region.biosPath, "rb") : nullptr;
+    FILE* f = region.biosPath[0] ? FileOpenRegular(region.biosPath, "rb") : nullptr;
     const bool opened = f != nullptr;
     size_t got = 0;
     if (f) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/file_replace.h"
+#include "common/file_open.h"
 #include "common/strfmt.h"
 #include "cpu/m68k/m68k.h"
 #include "media/state.h"
@@ -31,7 +32,7 @@ bool ChoosePath(u8 slot, bool save, char* path, size_t size) {
 
 // The whole file in memory, or null (too large, unreadable).
 u8* ReadWhole(const char* path, size_t* size) {
-    FILE* f = fopen(path, "rb");
+    FILE* f = FileOpenRegular(path, "rb");
     if (!f) return nullptr;
     u8* data = nullptr;
     long n = -1;
@@ -81,7 +82,7 @@ bool StateSlotPath(u8 slot, char* dst, size_t size) {
 }
 
 static bool Readable(const char* path) {
-    FILE* f = fopen(path, "rb");
+    FILE* f = FileOpenRegular(path, "rb");
     if (!f) return false;
     fclose(f);
     return true;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/file_open.h"
 #include "common/crc32.h"
 #include "common/strfmt.h"
 #include "common/zip/zip.h"
@@ -218,7 +219,7 @@ static int FailNoMember() {
 
 static int LoadGenesisBytes() {
     if (!RomHasExtension(RomFilePath, ".zip")) {
-        FILE* f = fopen(RomFilePath, "rb");
+        FILE* f = FileOpenRegular(RomFilePath, "rb");
         if (!f) return Fail(RomLoadErrorCannotOpen);
         StrCopy(RomLoadedPath, sizeof RomLoadedPath, RomFilePath);
         u32 size;
@@ -230,7 +231,7 @@ static int LoadGenesisBytes() {
         return ok;
     }
 
-    FILE* f = fopen(RomFilePath, "rb");
+    FILE* f = FileOpenRegular(RomFilePath, "rb");
     if (!f) return Fail(RomLoadErrorCannotOpen);
     fclose(f);
     StrCopy(RomLoadedPath, sizeof RomLoadedPath, RomFilePath);
@@ -318,7 +319,7 @@ int RomLoadGenesis() {
 static int LoadSmsBytes(u32* sizeOut) {
     *sizeOut = 0;
     if (!RomHasExtension(RomFilePath, ".zip")) {
-        FILE* f = fopen(RomFilePath, "rb");
+        FILE* f = FileOpenRegular(RomFilePath, "rb");
         if (!f) return Fail(RomLoadErrorCannotOpen);
         StrCopy(RomLoadedPath, sizeof RomLoadedPath, RomFilePath);
         const int model = RomSmsFileModel(RomFilePath);
@@ -342,7 +343,7 @@ static int LoadSmsBytes(u32* sizeOut) {
         return 1;
     }
 
-    FILE* f = fopen(RomFilePath, "rb");
+    FILE* f = FileOpenRegular(RomFilePath, "rb");
     if (!f) return Fail(RomLoadErrorCannotOpen);
     fclose(f);
     StrCopy(RomLoadedPath, sizeof RomLoadedPath, RomFilePath);
@@ -378,7 +379,7 @@ int RomLoadSms() {
     RomCrc32 = 0;
     SramKind = SramKindNone;
     SramFileName[0] = 0;
-    FILE* probe = fopen(RomFilePath, "rb");
+    FILE* probe = FileOpenRegular(RomFilePath, "rb");
     if (!probe) return Fail(RomLoadErrorCannotOpen);
     fclose(probe);
     char base[RomGameNameSize + 1];

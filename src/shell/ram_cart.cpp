@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/file_open.h"
 #include "common/strfmt.h"
 #include "mcd/mcd_backup_ram.h"
 #include "mcd/mcd_disc.h"
@@ -30,7 +31,7 @@ static bool SuffixedPath(char* dst, size_t size, const char* path, const char* s
 int RamCartLoadFile(const char* path, int (*askConversion)()) {
     long length = -1;
     bool combined = false;
-    if (FILE* f = fopen(path, "rb")) {
+    if (FILE* f = FileOpenRegular(path, "rb")) {
         if (fseek(f, 0, SEEK_END) == 0) length = ftell(f);
         if (length == 16384) {
             u8 b[32] = {};
@@ -50,7 +51,7 @@ int RamCartLoadFile(const char* path, int (*askConversion)()) {
     }
     int choice = askConversion();
     if (choice != RamCartBuiltIn && choice != RamCartCartridge) return 0;
-    FILE* f = fopen(path, "rb");
+    FILE* f = FileOpenRegular(path, "rb");
     if (!f) return 0;
     char crm[sizeof RamCartPath];
     if (!SuffixedPath(crm, sizeof crm, path, choice == RamCartBuiltIn ? "_I.crm" : "_C.crm")) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "cpu/z80/z80.h"
+#include "common/file_open.h"
 #include "md/md.h"
 #include "md/vdp/vdp.h"
 #include "session/session.h"
@@ -71,7 +72,7 @@ bool read_bios() {
     if (SmsFlatMap || SMSBIOSDisable || NetActive) return false;
     const char* path = bios_setting();
     if (!path || !path[0]) return false;
-    FILE* f = fopen(path, "rb");
+    FILE* f = FileOpenRegular(path, "rb");
     if (!f) return false;
     (void)fread(MdRomImage + SmsBiosArea, 1, SmsBiosSize, f);
     fclose(f);

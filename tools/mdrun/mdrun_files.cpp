@@ -5,6 +5,7 @@
 
 #include "common/crc32.h"
 #include "common/endian.h"
+#include "common/file_open.h"
 #include "common/strfmt.h"
 
 // ---- Pad scripts
@@ -58,7 +59,7 @@ static bool parse_pico(const char* p, MdRunPadEvent* e, char** next) {
 }
 
 bool MdRunLoadScript(const char* path, std::vector<MdRunPadEvent>* events, char* error, size_t errorSize) {
-    FILE* f = fopen(path, "r");
+    FILE* f = FileOpenRegular(path, "r");
     if (!f) {
         StrFormat(error, errorSize, "cannot open %s", path);
         return false;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/file_open.h"
 #include "common/rom_names.h"
 #include "common/strfmt.h"
 #include "mcd/disc/cd_disc.h"
@@ -27,7 +28,7 @@ static void report_missing_bios(const char*, const char*) {
 
 bool MdRunStartMegaCd(const char* bios, const char* cartridge, const char* disc, u8 region,
                       bool (*loadCartridge)(const char*)) {
-    FILE* f = fopen(bios, "rb");
+    FILE* f = FileOpenRegular(bios, "rb");
     if (!f) {
         fprintf(stderr, "mdrun: cannot read %s\n", bios);
         return false;

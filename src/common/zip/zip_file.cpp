@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/zip/zip.h"
+#include "common/file_open.h"
 #include "common/zip/zip_internal.h"
 
 static FILE* zipFile;
@@ -28,7 +29,7 @@ bool ZipFileOpen(const char* path) {
         memPos = 0;
         return true;
     }
-    zipFile = fopen(path, "rb");
+    zipFile = FileOpenRegular(path, "rb");
     if (!zipFile) return false;
     if (fseek(zipFile, 0, SEEK_END) != 0) {
         ZipFileClose();

@@ -143,6 +143,36 @@ TEST_F(MdrunDisc, GeneratedDiscsRunAndBrokenOnesAreRefused) {
     EXPECT_FALSE(fifoTrack.opened());
 }
 
+// Every other file the run is named, a FIFO each: none is opened (each open would wait for a
+// writer), and each run ends refused.
+TEST_F(MdrunDisc, FifosNamedForTheRunAreNotOpened) {
+    MakeIso("Game.iso");
+    WatchedFifo cart(Path("fifo.md")), zip(Path("fifo.zip")), bios(Path("fifo.bin")),
+        state(Path("fifo.state")), input(Path("fifo.txt"));
+    ASSERT_TRUE(cart.made() && zip.made() && bios.made() && state.made() && input.made());
+    struct Case {
+        std::string disc, bios, options;
+    };
+    const Case cases[] = {
+        {Path("fifo.md"), "", ""},
+        {Path("fifo.zip"), "", ""},
+        {Path("Game.iso"), Path("fifo.bin"), ""},
+        {Path("Game.iso"), DRAVIK_MCD_TEST_ROMS "/stub_bios.bin",
+         "--load-state '" + Path("fifo.state") + "'"},
+        {Path("Game.iso"), DRAVIK_MCD_TEST_ROMS "/stub_bios.bin", "--input '" + Path("fifo.txt") + "'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.disc + " " + c.bios + " " + c.options);
+        std::string err;
+        EXPECT_NE(Run(c.disc, &err, c.bios, c.options), 0) << err;
+    }
+    EXPECT_FALSE(cart.opened());
+    EXPECT_FALSE(zip.opened());
+    EXPECT_FALSE(bios.opened());
+    EXPECT_FALSE(state.opened());
+    EXPECT_FALSE(input.opened());
+}
+
 // A refusal after the disc opened ends the run with its message and status 1: the drive's
 // worker thread is stopped on that way out too, else the runner aborts at its exit.
 TEST_F(MdrunDisc, RefusalsAfterTheDiscOpenedEndTheRun) {
