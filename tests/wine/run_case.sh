@@ -43,6 +43,7 @@ cleanup() {
 }
 trap cleanup EXIT
 source "$here/wait_for.sh"
+source "$here/client_area.sh"
 
 shot() { # name: the whole screen as raw RGB
   timeout 30 import -window root -depth 8 "rgb:$dir/shots/$1.rgb" 2>/dev/null
@@ -160,7 +161,7 @@ if [ "$case_name" = static_disabled ]; then
   [ "$black" = 1 ] || fail "the picture is not black"
   # A window that never draws is black too: a message drawn on the black proves the present.
   # F3 (Europe) shows one at the bottom right of the picture.
-  eval "$(xdotool getwindowgeometry --shell "$main")"
+  client_geometry "$main" || fail "the main window has no client area"
   bottom="$X $((Y + HEIGHT - 150)) $WIDTH 140"
   read -r _ _ _ _ _ black <<<"$(python3 "$here/screen_image.py" stats "$dir/shots/b.rgb" $bottom)"
   [ "$black" = 1 ] || fail "the bottom of the picture is not black before the message"

@@ -38,7 +38,7 @@ main_windows() { xdo search --onlyvisible --name "$main_name" 2>/dev/null | sort
 moves() { # n
   local w=${windows[$1]}
   kill -0 "${pids[$1]}" 2>/dev/null || { why="run.sh $(($1 + 1)) ended"; return 1; }
-  eval "$(xdo getwindowgeometry --shell "$w" 2>/dev/null)" || { why="window $(($1 + 1)) is gone"; return 1; }
+  client_geometry "$w" || { why="window $(($1 + 1)) has no client area"; return 1; }
   local region="$X $((Y + HEIGHT - 240)) 320 240"
   shot "moves-$1-a"
   sleep 0.3

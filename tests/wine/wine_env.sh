@@ -3,10 +3,11 @@
 # and may set wine_overrides (DLL overrides), wine_russian=1 (code page 1251) and wine_screen
 # (the X screen, 1024x768x16 unless given) first.
 # Gives: dir, here, DISPLAY, wine_pid (killed at exit), step (named in failures), fail, shot,
-# wait_for, xdo, check_no_surprise and wine_closed_status.
+# wait_for, xdo, answer_box, client_geometry, check_no_surprise and wine_closed_status.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/wait_for.sh"
+source "$here/client_area.sh"
 dir="$work/$case_name"
 rm -rf "$dir"
 mkdir -p "$dir/home" "$dir/shots" "$dir/run"
@@ -64,6 +65,13 @@ timeout 120 wineserver -w >/dev/null 2>&1
 
 # xdotool with a time limit, so that a stuck X server cannot hold the case.
 xdo() { timeout 20 xdotool "$@"; }
+# Answers a box with a key typed as on the keyboard, the box holding it. Sent to the box's own
+# window the key's release would find that window gone, as the box closes at the press, and
+# the program would take the key as still held: the next box would close at once.
+answer_box() { # box key
+  xdo windowfocus --sync "$1" 2>/dev/null
+  xdo key "$2" 2>/dev/null
+}
 
 # The main window's names: "Dravik" while it is made, then the title with the machine and
 # the game. Every other visible top-level window is a box and fails the case.
