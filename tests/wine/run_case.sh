@@ -66,6 +66,10 @@ echo "X server $DISPLAY: $(xdpyinfo 2>/dev/null | grep 'depth of root' | tr -s '
 
 # A fresh prefix (the first one on a machine takes a while).
 timeout 300 wineboot -i >"$dir/wineboot.log" 2>&1 || fail "wine prefix could not be created"
+# No window manager runs on this display, and wine would wait 2 s for one at every close of a
+# dialog or box: its windows are its own.
+timeout 120 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >>"$dir/wineboot.log" 2>&1 ||
+  fail "wine's windows could not be made its own (X11 Driver, Managed)"
 timeout 120 wineserver -w >/dev/null 2>&1
 
 case $case_name in

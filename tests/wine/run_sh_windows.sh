@@ -8,7 +8,8 @@
 # the program given, and a new build is that program with another time stamp.
 # Usage: run_sh_windows.sh RUN_SH DRAVIK_EXE WORK_DIR
 run_sh=$1 exe=$2 work=$3
-case_name=run_sh_windows
+# The windows are placed and clicked as on a desktop, whose window manager wine leaves them to.
+case_name=run_sh_windows wine_managed=1
 source "$(dirname "$0")/wine_env.sh"
 [ -f "$run_sh" ] || fail "no run.sh at $run_sh"
 tree="$dir/tree"

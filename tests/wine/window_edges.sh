@@ -4,7 +4,8 @@
 # whole visible part keeps changing with the noise, past the left edge, past the right and
 # bottom edges and past the top edge.
 # Usage: window_edges.sh DRAVIK_EXE WORK_DIR
-case_name=window_edges exe=$1 work=$2
+# The window is moved as a window manager would move it.
+case_name=window_edges exe=$1 work=$2 wine_managed=1
 source "$(dirname "$0")/play_lib.sh"
 screen_w=1024 screen_h=768
 
