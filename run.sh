@@ -37,6 +37,14 @@ fi
 export WINEPREFIX="$top/build/wineprefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
 # The program's texts are Windows-1251, the code page of the Russian locale.
 locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$' && export LC_ALL=ru_RU.UTF-8
+if [ $virtual = 1 ]; then
+  # No window manager runs on the virtual display, and wine would wait 2 s for one at every
+  # close of a dialog or box, the game standing still: there wine's windows are its own. A
+  # prefix apart keeps the desktop's as the player set it, also while both run.
+  export WINEPREFIX="$top/build/wineprefix-xvfb"
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null ||
+    { echo "run.sh: wine could not set up its prefix $WINEPREFIX" >&2; exit 1; }
+fi
 mkdir -p "$WINEPREFIX"
 prog="$top/build/run"
 mkdir -p "$prog"

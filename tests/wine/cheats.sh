@@ -10,6 +10,8 @@
 # cartridge space saves no slot (Сохраниться, Сохранить игру как...), refuses the code list with its box and names
 # its screenshot after itself: every file the game left stays as it was, and no other is
 # written but that screenshot.
+# No close of the many dialogs and boxes waits for a window manager (wine says so among its
+# event messages, which the program's logs hold).
 # Usage: cheats.sh DRAVIK_EXE WORK_DIR CARTRIDGE
 exe=$1 work=$2 cart=$3 case_name=cheats
 wine_overrides="mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d"
@@ -28,7 +30,8 @@ started() {
   xdo search --onlyvisible --name '^Dravik 1\.00 - ' >/dev/null 2>&1
 }
 start() {
-  (cd "$dir/prog" && exec timeout 300 wine ./Dravik.exe mdgame.md) >"$dir/wine-$step.log" 2>&1 &
+  (cd "$dir/prog" && exec env WINEDEBUG=-all,fixme+event timeout 300 wine ./Dravik.exe mdgame.md) \
+    >"$dir/wine-$step.log" 2>&1 &
   wine_pid=$!
   wait_for 120 "the game did not start" started
 }
@@ -89,4 +92,7 @@ step=empty_exit
 close
 files >"$dir/after.txt"
 diff "$dir/left.txt" "$dir/after.txt" >"$dir/files.diff" || fail "the empty console wrote the game's files: $(cat "$dir/files.diff")"
+step=closes
+waited=$(grep -c 'wait_for_withdrawn_state.*wait timed out' "$dir"/wine-*.log | awk -F: '{ n += $NF } END { print n + 0 }')
+[ "$waited" = 0 ] || fail "$waited closes of a window waited for a window manager"
 echo "wine cheats: 1 passed, 0 failed"

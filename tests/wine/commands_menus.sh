@@ -47,6 +47,10 @@ for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
 [ -s "$dir/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -1 "$dir/display")"
 timeout 300 wineboot -i >"$dir/wineboot.log" 2>&1 || fail "wine prefix could not be created"
+# No window manager runs on this display, and wine would wait 2 s for one at every close of a
+# dialog or box: its windows are its own.
+timeout 120 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >>"$dir/wineboot.log" 2>&1 ||
+  fail "wine's windows could not be made its own (X11 Driver, Managed)"
 timeout 120 wineserver -w >/dev/null 2>&1
 
 # The compatible display keeps the case independent of Direct3D under wine; no sound device.

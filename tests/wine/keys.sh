@@ -105,7 +105,7 @@ held_keys() {
     marks "slots$n" "$slot $(((n + 8) % 10))" "$slot $(((n + 9) % 10))" "$slot $n"
   done
   # The Normal picture: the window took its size.
-  eval "$(xdo getwindowgeometry --shell "$main")"
+  client_geometry "$main" || fail "the main window has no client area"
   picture="$X $((Y + HEIGHT - 240))"
   step="held Backspace"
   hold BackSpace 0x08

@@ -68,9 +68,11 @@ window_of() { # index
   done | sort -n | sed -n "$(($1 + 1))p" | cut -d' ' -f2
 }
 
-# The picture of a window: a shot of its 320 x 240 client area's bottom.
+# The picture of a window: a shot of its client area, whose bottom 320 x 240 it is; the
+# client area's geometry is left in X, Y, WIDTH and HEIGHT.
 grab() { # window name
-  timeout 30 import -window "$1" -depth 8 "rgb:$dir/shots/$2.rgb" 2>/dev/null || fail "no screenshot $2"
+  client_geometry "$1" || fail "no client area in the window for $2"
+  timeout 30 import -window "$client" -depth 8 "rgb:$dir/shots/$2.rgb" 2>/dev/null || fail "no screenshot $2"
 }
 
 # Waits until the window's picture changes (a frame ran), or stands still for a second (no
@@ -123,7 +125,6 @@ shows_messages() { # window shot texts...
   shift 2
   "$osd_text" "$@" >"$dir/shots/$name.osd" || fail "the message tool drew nothing"
   grab "$window" "$name"
-  eval "$(xdo getwindowgeometry --shell "$window")"
   why=$(python3 - "$dir/shots/$name.rgb" "$WIDTH" "$HEIGHT" "$dir/shots/$name.osd" <<'PY'
 import sys
 shot, width, height, marks = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]

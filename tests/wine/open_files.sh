@@ -126,7 +126,7 @@ expect_box() { # caption text
   text=$(cd "$dir" && timeout 60 wine ./box_text_probe.exe 2>/dev/null | tr -d '\r')
   [ "$text" = "$2" ] || fail "the box says \"$text\", not \"$2\""
   echo "$step: box \"$1\": ${text//$'\n'/ | }"
-  xdo key --window "$box" Return 2>/dev/null
+  answer_box "$box" Return
   box_gone() { [ -z "$(xdo search --onlyvisible --name "^$1\$" 2>/dev/null)" ]; }
   wait_for 120 "the box \"$1\" stayed open" box_gone "$1"
 }

@@ -43,7 +43,7 @@ start_program() { # folder args...
   done
   [ -z "$status" ] || fail "the program ended at start (exit status $status)"
   [ -n "$main" ] || fail "no main window"
-  eval "$(xdo getwindowgeometry --shell "$main")"
+  wait_for 60 "the main window has no client area" client_geometry "$main"
   picture="$X $((Y + HEIGHT - 240))"
 }
 

@@ -64,7 +64,7 @@ expect_box() { # file name-pattern text
   text=$(cd "$dir" && timeout 60 wine ./box_text.exe 2>/dev/null | tr -d '\r')
   echo "$1: box \"$name\": $text"
   [ "$text" = "$3" ] || fail "the box for $1 says \"$text\", not \"$3\""
-  xdo key --window "$box" Return 2>/dev/null
+  answer_box "$box" Return
   main=""
   for _ in $(seq 60); do
     main=$(xdo search --onlyvisible --name "$main_name" 2>/dev/null | head -1)

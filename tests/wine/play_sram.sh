@@ -64,7 +64,7 @@ done
 [ -n "$box" ] || fail "no box for the failed battery-RAM write at exit"
 [ "$(od -An -tx1 "$srm")" = "$before" ] || fail "the old counter.srm changed"
 rmdir "${blockers[@]}"
-xdo key --window "$box" Return 2>/dev/null
+answer_box "$box" Return
 for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
 kill -0 "$wine_pid" 2>/dev/null && fail "the program did not end after the retried save"
 wine_pid=""

@@ -27,7 +27,7 @@ is_blue() { [[ $1 =~ ^([0-3][0-9a-f])([0-3][0-9a-f])([fe][0-9a-f])$ ]]; }
 # A new shot shows the mark with the game beside it (a condition for wait_for: the window
 # takes the plug-in's size and the start message goes away in their own time).
 mark_shown() {
-  eval "$(xdo getwindowgeometry --shell "$main")"
+  client_geometry "$main" || { why="the main window has no client area"; return 1; }
   px=$X py=$((Y + HEIGHT - 480))
   [ "$WIDTH" -ge 640 ] || { why="the window is $WIDTH wide, not the plug-in's 640"; return 1; }
   check_no_surprise

@@ -43,6 +43,7 @@ cleanup() {
 }
 trap cleanup EXIT
 source "$here/wait_for.sh"
+source "$here/client_area.sh"
 
 shot() { # name: the whole screen as raw RGB
   timeout 30 import -window root -depth 8 "rgb:$dir/shots/$1.rgb" 2>/dev/null
@@ -65,6 +66,10 @@ echo "X server $DISPLAY: $(xdpyinfo 2>/dev/null | grep 'depth of root' | tr -s '
 
 # A fresh prefix (the first one on a machine takes a while).
 timeout 300 wineboot -i >"$dir/wineboot.log" 2>&1 || fail "wine prefix could not be created"
+# No window manager runs on this display, and wine would wait 2 s for one at every close of a
+# dialog or box: its windows are its own.
+timeout 120 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >>"$dir/wineboot.log" 2>&1 ||
+  fail "wine's windows could not be made its own (X11 Driver, Managed)"
 timeout 120 wineserver -w >/dev/null 2>&1
 
 case $case_name in
@@ -160,7 +165,7 @@ if [ "$case_name" = static_disabled ]; then
   [ "$black" = 1 ] || fail "the picture is not black"
   # A window that never draws is black too: a message drawn on the black proves the present.
   # F3 (Europe) shows one at the bottom right of the picture.
-  eval "$(xdotool getwindowgeometry --shell "$main")"
+  client_geometry "$main" || fail "the main window has no client area"
   bottom="$X $((Y + HEIGHT - 150)) $WIDTH 140"
   read -r _ _ _ _ _ black <<<"$(python3 "$here/screen_image.py" stats "$dir/shots/b.rgb" $bottom)"
   [ "$black" = 1 ] || fail "the bottom of the picture is not black before the message"

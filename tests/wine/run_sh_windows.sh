@@ -8,7 +8,8 @@
 # the program given, and a new build is that program with another time stamp.
 # Usage: run_sh_windows.sh RUN_SH DRAVIK_EXE WORK_DIR
 run_sh=$1 exe=$2 work=$3
-case_name=run_sh_windows
+# The windows are placed and clicked as on a desktop, whose window manager wine leaves them to.
+case_name=run_sh_windows wine_managed=1
 source "$(dirname "$0")/wine_env.sh"
 [ -f "$run_sh" ] || fail "no run.sh at $run_sh"
 tree="$dir/tree"
@@ -38,7 +39,7 @@ main_windows() { xdo search --onlyvisible --name "$main_name" 2>/dev/null | sort
 moves() { # n
   local w=${windows[$1]}
   kill -0 "${pids[$1]}" 2>/dev/null || { why="run.sh $(($1 + 1)) ended"; return 1; }
-  eval "$(xdo getwindowgeometry --shell "$w" 2>/dev/null)" || { why="window $(($1 + 1)) is gone"; return 1; }
+  client_geometry "$w" || { why="window $(($1 + 1)) has no client area"; return 1; }
   local region="$X $((Y + HEIGHT - 240)) 320 240"
   shot "moves-$1-a"
   sleep 0.3

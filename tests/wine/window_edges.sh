@@ -4,14 +4,15 @@
 # whole visible part keeps changing with the noise, past the left edge, past the right and
 # bottom edges and past the top edge.
 # Usage: window_edges.sh DRAVIK_EXE WORK_DIR
-case_name=window_edges exe=$1 work=$2
+# The window is moved as a window manager would move it.
+case_name=window_edges exe=$1 work=$2 wine_managed=1
 source "$(dirname "$0")/play_lib.sh"
 screen_w=1024 screen_h=768
 
-# The picture's part on the screen ("X Y W H"), from the window's geometry: the picture is
-# the bottom of the window, below the menu bar.
+# The picture's part on the screen ("X Y W H"), from the client area's geometry: the
+# picture is its bottom.
 visible_picture() { # picture height
-  eval "$(xdo getwindowgeometry --shell "$main")"
+  client_geometry "$main" || fail "the main window has no client area"
   local x0=$X y0=$((Y + HEIGHT - $1)) x1=$((X + WIDTH)) y1=$((Y + HEIGHT))
   [ $x0 -lt 0 ] && x0=0
   [ $y0 -lt 0 ] && y0=0
@@ -44,7 +45,7 @@ for display in directdraw direct3d; do
     width=320 height=240
   fi
   start_program "$prog"
-  eval "$(xdo getwindowgeometry --shell "$main")"
+  client_geometry "$main" || fail "the main window has no client area"
   [ "$WIDTH" = $width ] || fail "a window $WIDTH wide, want the $display display's $width"
   wait_for 120 "the noise does not move on the screen" changes start $(visible_picture $height)
   echo "$display: wholly on the screen, $why"

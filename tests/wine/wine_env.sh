@@ -1,12 +1,13 @@
 # Set-up shared by the wine cases (sourced): a fresh folder, prefix and 16-bit X server of
 # their own, so that a case runs beside the others. The caller sets case_name, exe and work,
-# and may set wine_overrides (DLL overrides), wine_russian=1 (code page 1251) and wine_screen
-# (the X screen, 1024x768x16 unless given) first.
+# and may set wine_overrides (DLL overrides), wine_russian=1 (code page 1251), wine_screen
+# (the X screen, 1024x768x16 unless given) and wine_managed=1 (below) first.
 # Gives: dir, here, DISPLAY, wine_pid (killed at exit), step (named in failures), fail, shot,
-# wait_for, xdo, check_no_surprise and wine_closed_status.
+# wait_for, xdo, answer_box, client_geometry, check_no_surprise and wine_closed_status.
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/wait_for.sh"
+source "$here/client_area.sh"
 dir="$work/$case_name"
 rm -rf "$dir"
 mkdir -p "$dir/home" "$dir/shots" "$dir/run"
@@ -60,10 +61,24 @@ for _ in $(seq 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
 [ -s "$dir/display" ] || { echo "FAIL [$case_name]: Xvfb did not start"; cat "$dir/xvfb.log"; exit 1; }
 export DISPLAY=":$(head -1 "$dir/display")"
 timeout 300 wineboot -i >"$dir/wineboot.log" 2>&1 || fail "wine prefix could not be created"
+# No window manager runs on this display, and wine would wait 2 s for one at every close of a
+# dialog or box: its windows are its own. A case that moves windows from outside, as a window
+# manager does, keeps them managed (wine_managed=1): wine follows such moves of those alone.
+if [ "${wine_managed:-0}" != 1 ]; then
+  timeout 120 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >>"$dir/wineboot.log" 2>&1 ||
+    fail "wine's windows could not be made its own (X11 Driver, Managed)"
+fi
 timeout 120 wineserver -w >/dev/null 2>&1
 
 # xdotool with a time limit, so that a stuck X server cannot hold the case.
 xdo() { timeout 20 xdotool "$@"; }
+# Answers a box with a key typed as on the keyboard, the box holding it. Sent to the box's own
+# window the key's release would find that window gone, as the box closes at the press, and
+# the program would take the key as still held: the next box would close at once.
+answer_box() { # box key
+  xdo windowfocus --sync "$1" 2>/dev/null
+  xdo key "$2" 2>/dev/null
+}
 
 # The main window's names: "Dravik" while it is made, then the title with the machine and
 # the game. Every other visible top-level window is a box and fails the case.
