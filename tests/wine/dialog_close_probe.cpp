@@ -10,20 +10,19 @@ static LARGE_INTEGER end_asked;
 
 static INT_PTR CALLBACK DialogProc(HWND dialog, UINT msg, WPARAM, LPARAM) {
     switch (msg) {
-    case WM_INITDIALOG:
-        return TRUE;
-    case WM_PAINT: {
-        // Painted: the dialog is shown, so its window is on the display.
-        PAINTSTRUCT ps;
-        BeginPaint(dialog, &ps);
-        EndPaint(dialog, &ps);
-        PostMessageA(dialog, WM_APP, 0, 0);
-        return TRUE;
-    }
-    case WM_APP:
-        QueryPerformanceCounter(&end_asked);
-        EndDialog(dialog, 1);
-        return TRUE;
+        case WM_INITDIALOG: return TRUE;
+        case WM_PAINT: {
+            // Painted: the dialog is shown, so its window is on the display.
+            PAINTSTRUCT ps;
+            BeginPaint(dialog, &ps);
+            EndPaint(dialog, &ps);
+            PostMessageA(dialog, WM_APP, 0, 0);
+            return TRUE;
+        }
+        case WM_APP:
+            QueryPerformanceCounter(&end_asked);
+            EndDialog(dialog, 1);
+            return TRUE;
     }
     return FALSE;
 }
