@@ -31,8 +31,9 @@ echo 'not a program' > "$dir/tree/build/win32/Dravik.exe"
 cat > "$dir/bin/wine" <<EOF
 #!/bin/sh
 [ "\$1" = ./Dravik.exe ] || exec "$real_wine" "\$@"
-{ echo "\$DISPLAY"; xdpyinfo -display "\$DISPLAY" 2>/dev/null | grep "depth of root"; } > "$dir/started"
+echo "\$DISPLAY" > "$dir/started"
 if [ -n "\${with_dialog:-}" ]; then
+  xdpyinfo -display "\$DISPLAY" | grep "depth of root" >> "$dir/started"
   WINEDEBUG=-all,fixme+event "$real_wine" "$dir/probe.exe" > "$dir/dialog" 2> "$dir/dialog.log"
 fi
 env -u DISPLAY "$real_wine" reg query 'HKCU\\Software\\Wine\\X11 Driver' /v Managed > "$dir/managed" 2>&1
@@ -81,7 +82,7 @@ fi
 gone() { ! kill -0 "$xvfb_pid" 2>/dev/null; }
 wait_for 30 "the virtual display $display stayed after run.sh ended" gone
 
-# A desktop run (any display will do for the stand-in) after it.
+# A desktop run after it (the stand-in opens nothing on the display named).
 rm -f "$dir/started" "$dir/managed"
 (cd "$dir" && exec env DISPLAY=:0 PATH="$dir/bin:$PATH" timeout 300 "$dir/tree/run.sh") >"$dir/out-desktop" 2>&1 </dev/null
 status=$?
