@@ -31,6 +31,13 @@ void ExpectTracks(const std::vector<Expect>& want, u32 total) {
     EXPECT_EQ(CdTrackList.lastLba, -1);
 }
 
+// "Нет ни одного сектора ^ образе ", the refusal of a data track without one whole sector.
+std::string NoSectorText(const std::string& path) {
+    return "\xCD\xE5\xF2 \xED\xE8 \xEE\xE4\xED\xEE\xE3\xEE \xF1\xE5\xEA\xF2\xEE\xF0\xE0 ^ "
+           "\xEE\xE1\xF0\xE0\xE7\xE5 " +
+           path;
+}
+
 using DiscCue = DiscFolder;
 
 TEST_F(DiscCue, SheetsGiveTheirTrackTables) {
@@ -209,15 +216,11 @@ TEST_F(DiscCue, DataTracksThatAreNoMegaCdsGiveNoDisc) {
         return "FILE \"" + file + "\" BINARY\nTRACK " + number + " " + mode + "\nINDEX 01 00:00:00\n";
     };
     const std::string audio = "FILE music.wav WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n";
-    // "Это не образ Mega-CD: ", "Нет ни одного сектора ^ образе "
+    // "Это не образ Mega-CD: "
     auto notMegaCd = [this](const char* file) {
         return "\xDD\xF2\xEE \xED\xE5 \xEE\xE1\xF0\xE0\xE7 Mega-CD: " + Path(file);
     };
-    auto noSector = [this](const char* file) {
-        return "\xCD\xE5\xF2 \xED\xE8 \xEE\xE4\xED\xEE\xE3\xEE \xF1\xE5\xEA\xF2\xEE\xF0\xE0 ^ "
-               "\xEE\xE1\xF0\xE0\xE7\xE5 " +
-               Path(file);
-    };
+    auto noSector = [this](const char* file) { return NoSectorText(Path(file)); };
     struct Case {
         const char* name;
         std::string sheet;
@@ -301,12 +304,7 @@ TEST_F(DiscCue, DataTracksHoldAWholeSectorFromWhereTheyStart) {
                "\nINDEX 01 00:00:10\n";
     };
     const std::string gap = "FILE music.wav WAVE\nTRACK 03 AUDIO\nPREGAP 00:00:05\nINDEX 01 00:00:00\n";
-    // "Нет ни одного сектора ^ образе "
-    auto noSector = [this](const char* file) {
-        return "\xCD\xE5\xF2 \xED\xE8 \xEE\xE4\xED\xEE\xE3\xEE \xF1\xE5\xEA\xF2\xEE\xF0\xE0 ^ "
-               "\xEE\xE1\xF0\xE0\xE7\xE5 " +
-               Path(file);
-    };
+    auto noSector = [this](const char* file) { return NoSectorText(Path(file)); };
     struct Case {
         const char* name;
         std::string sheet;
