@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/file_open.h"
 #include "common/strfmt.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/disc/cd_track_list_internal.h"
@@ -45,7 +46,7 @@ bool VisitCompanion(const char* name, void* user) {
 
 bool CdReadBareImage(const char* image, CdImageRecord& out) {
     CdImageBegin(out);
-    FILE* f = CdOpenFile(image, "rb");
+    FILE* f = FileOpenRegular(image, "rb");
     u8 head[20] = {};
     u64 size = 0;
     u32 sectorSize = 0;

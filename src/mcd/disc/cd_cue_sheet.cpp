@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/file_open.h"
 #include "common/strfmt.h"
 #include "mcd/disc/cd_disc.h"
 #include "mcd/disc/cd_track_list_internal.h"
@@ -293,7 +294,7 @@ bool CueDataTracksHold(const CdTrackListRecord& list) {
 
 bool CdReadCueSheet(const char* sheet, CdImageRecord& out) {
     CdImageBegin(out);
-    FILE* f = CdOpenFile(sheet, "r");
+    FILE* f = FileOpenRegular(sheet, "r");
     if (!f) {
         // "CUE-файл не откры^ается: %.200s"
         CdSetOpenError("CUE-\xF4\xE0\xE9\xEB \xED\xE5 \xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF: %.200s",

@@ -84,8 +84,6 @@ bool CdFileSize64(FILE* f, u64* size) {
     return Seek64(f, 0);
 }
 
-FILE* CdOpenFile(const char* path, const char* mode) { return FileOpenRegular(path, mode); }
-
 void CdSetOpenError(const char* fmt, ...) {
     va_list args, again;
     va_start(args, fmt);
@@ -155,7 +153,7 @@ void CdNotMegaCd(const char* path) {
 CdDataStart CdDataTrackStart(const CdTrack& t) {
     // An MP3 file is decoded as sound: no data sector comes out of it.
     if (t.flags & CdTrackMp3) return CdDataNotMegaCd;
-    FILE* f = CdOpenFile(t.path, "rb");
+    FILE* f = FileOpenRegular(t.path, "rb");
     if (!f) return CdDataNoSector;
     u64 size = 0;
     u8 mark[4] = {};
@@ -176,7 +174,7 @@ bool CdJoinFolder(char* dst, size_t size, const char* path, size_t folderLen, co
 // A WAV file's sample data: after a plain RIFF/WAVE header, else the whole file.
 CdAudioFile CdWavInfo(const char* path) {
     CdAudioFile info = {false, 0, 0};
-    FILE* f = CdOpenFile(path, "rb");
+    FILE* f = FileOpenRegular(path, "rb");
     if (!f) return info;
     u8 head[128] = {};
     u64 size = 0;
@@ -195,7 +193,7 @@ CdAudioFile CdWavInfo(const char* path) {
 
 CdAudioFile CdPlainInfo(const char* path) {
     CdAudioFile info = {false, 0, 0};
-    FILE* f = CdOpenFile(path, "rb");
+    FILE* f = FileOpenRegular(path, "rb");
     if (!f) return info;
     info.opened = CdFileSize64(f, &info.length);
     fclose(f);
@@ -207,7 +205,7 @@ CdAudioFile CdPlainInfo(const char* path) {
 // silence, never as its bytes played as sound.
 CdAudioFile CdMp3Info(const char* path) {
     CdAudioFile info = {false, 0, 0};
-    FILE* f = CdOpenFile(path, "rb");
+    FILE* f = FileOpenRegular(path, "rb");
     if (!f) return info;
     fclose(f);
     info.opened = true;
@@ -249,7 +247,7 @@ void CdImageHeader(const CdTrackListRecord& list, u8* sector) {
     if (k < 0) return;
     const CdTrack& t = list.tracks[k];
     if ((t.flags & CdTrackMp3) || !t.path[0]) return;
-    FILE* f = CdOpenFile(t.path, "rb");
+    FILE* f = FileOpenRegular(t.path, "rb");
     if (!f) return;
     u64 at = t.fileOffset + (t.sectorSize != 2048 && (t.startLba & CdTocDataTrack) ? 16 : 0);
     // A file cut short leaves zeros after what it holds.
@@ -284,7 +282,7 @@ void CdTrackListReadSector(s32 lba, u8* dst) {
             Mp3CloseDecoder();
             CdTrackList.mp3Open = 0;
         }
-        CdTrackFile = t.path[0] ? CdOpenFile(t.path, "rb") : nullptr;
+        CdTrackFile = t.path[0] ? FileOpenRegular(t.path, "rb") : nullptr;
         if (CdTrackFile && (t.flags & CdTrackMp3)) {
             if (Mp3ReadInfo(t.path) && Mp3OpenDecoder()) {
                 CdTrackList.mp3Open = 1;

@@ -28,9 +28,6 @@ size_t CdFolderLength(const char* path);
 bool CdJoinFolder(char* dst, size_t size, const char* path, size_t folderLen, const char* name);
 // The file's length, the file left at its start.
 bool CdFileSize64(FILE* f, u64* size);
-// A file of the image (mode "rb" or "r"); null for a folder, which POSIX would open as a file
-// of any length, and for a FIFO or a device, whose open or reads could wait for ever.
-FILE* CdOpenFile(const char* path, const char* mode);
 
 // The refusals both readers give: a track or image without one whole sector, and one whose
 // first sector lacks the Mega-CD's mark.
