@@ -184,12 +184,14 @@ bool CueTrack(CueParser& p, const char* rest) {
     char word[32];
     rest = ReadWord(rest, word, sizeof word);  // the track number is not used
     ReadWord(rest, word, sizeof word);
+    // Every mode of data is data, whose first sector is checked for the mark: a Mega-CD's
+    // image written down as MODE2 is the same disc. Only the 2048-byte modes leave out the
+    // sync and header; any other is read as raw sectors.
     u32 size = 2352;
-    if (!strcmp(word, "MODE1/2048")) {
-        size = 2048;
+    if (!strncmp(word, "MODE", 4) || !strncmp(word, "CDI/", 4)) {
         p.data = true;
-    } else if (!strcmp(word, "MODE1/2352")) {
-        p.data = true;
+        const char* slash = strchr(word, '/');
+        if (slash && !strcmp(slash, "/2048")) size = 2048;
     } else if (!strcmp(word, "CDG")) {
         size = 2448;
     }

@@ -80,6 +80,10 @@ TEST_F(MdrunDisc, GeneratedDiscsRunAndBrokenOnesAreRefused) {
     WriteText("silent.cue",
               "FILE \"Game.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
               "FILE \"Gone 02.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
+    // The same image written down as MODE2 is the same disc.
+    WriteText("mode2.cue",
+              "FILE \"Game.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n"
+              "FILE \"Game 02.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
     WriteBytes("plain.iso", std::vector<u8>(4096, 0));
     // LBA 0, where the BIOS reads the header, is no track's.
     WriteText("pregap.cue",
@@ -115,6 +119,7 @@ TEST_F(MdrunDisc, GeneratedDiscsRunAndBrokenOnesAreRefused) {
          "Gone.bin: \xF4\xE0\xE9\xEB \xE4\xEE\xF0\xEE\xE6\xEA\xE8 \xED\xE5 "
          "\xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF"},
         {"silent.cue", stub, 0, kNamed},
+        {"mode2.cue", stub, 0, kNamed},
         // "Это не образ Mega-CD"
         {"plain.iso", stub, 1, "\xDD\xF2\xEE \xED\xE5 \xEE\xE1\xF0\xE0\xE7 Mega-CD"},
         // "CUE-файл не откры^ается"

@@ -83,11 +83,17 @@ TEST_F(DiscCue, SheetsGiveTheirTrackTables) {
          "\tfile \"C:\\other\\Game Disc.bin\" binary\n\ttrack 01 mode1/2352\n\t\tindex 01 00:00:00\n",
          {{D, 0, 2352}},
          10},
-        {"slashes too, a bare name, CDG and MODE2 as raw sectors",
+        {"slashes too, a bare name, CDG, and MODE2 as raw data sectors",
          "FILE ../elsewhere/karaoke.cdg BINARY\nTRACK 01 CDG\nINDEX 01 00:00:00\n"
-         "FILE raw.bin BINARY\nTRACK 02 MODE2/2352\nINDEX 01 00:00:00\n",
-         {{0, 0, 2448}, {10, 0, 2352}},
-         410},
+         "FILE \"Game Disc.bin\" BINARY\nTRACK 02 MODE2/2352\nINDEX 01 00:00:00\n",
+         {{0, 0, 2448}, {10 | D, 0, 2352}},
+         20},
+        {"every data mode is data, the 2048-byte ones without sync and header",
+         "FILE data.iso BINARY\nTRACK 01 MODE2/2048\nINDEX 01 00:00:00\n"
+         "FILE \"Game Disc.bin\" BINARY\nTRACK 02 CDI/2352\nINDEX 01 00:00:00\n"
+         "FILE one.bin BINARY\nTRACK 03 MODE2/2336\nINDEX 01 00:00:00\n",
+         {{D, 0, 2048}, {100 | D, 0, 2352}, {110 | D, 0, 2352}},
+         1110},
         {"comments, other keywords and a 3000-character line are ignored",
          "REM " + std::string(3000, 'x') +
              "\nTITLE \"x\"\nFILE raw.bin BINARY\nTRACK 01 AUDIO\nFLAGS DCP\n"
@@ -190,8 +196,8 @@ TEST_F(DiscCue, HostileSheetsGiveNoDiscAndAMessage) {
     EXPECT_EQ(CdDiscStatus, 0x80);
 }
 
-// A sheet is a Mega-CD disc when its first data track starts with the console's mark and every
-// data track holds a sector, whatever kind of file holds them; a disc that starts with data
+// A sheet is a Mega-CD disc when its first data track, of any mode, starts with the console's
+// mark and every data track holds a sector, whatever kind of file holds them; a disc that starts with data
 // has that mark at LBA 0, where the BIOS reads the header. Else it is refused before the drive
 // sees it, naming the data track's file. A disc that starts with audio is one the BIOS plays.
 TEST_F(DiscCue, DataTracksThatAreNoMegaCdsGiveNoDisc) {
@@ -267,6 +273,9 @@ TEST_F(DiscCue, DataTracksThatAreNoMegaCdsGiveNoDisc) {
          "FILE music.wav WAVE\nTRACK 01 AUDIO\nPREGAP 00:02:00\nINDEX 01 00:00:00\n" +
              one("game.bin", "MODE1/2352", "02"),
          "", 2},
+        {"random bytes as MODE2/2352", one("noise.bin", "MODE2/2352") + audio, notMegaCd("noise.bin"), 0},
+        {"random bytes as CDI/2352", one("noise.bin", "CDI/2352"), notMegaCd("noise.bin"), 0},
+        {"a Mega-CD's raw image as MODE2/2352", one("game.bin", "MODE2/2352") + audio, "", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -405,6 +405,7 @@ TEST_F(OpenGameFixture, RefusedDiscChangesNothingOfTheRunningGame) {
     };
     sheet("noise.cue", "noise.bin", "MODE1/2352", "00:00:00");
     sheet("noise2048.cue", "noise.iso", "MODE1/2048", "00:00:00");
+    sheet("noisemode2.cue", "noise.bin", "MODE2/2352", "00:00:00");
     sheet("wave.cue", "song.wav", "MODE1/2352", "00:00:00");
     sheet("past.cue", "game.iso", "MODE1/2048", "10:00:00");
     sheet("folder.cue", "adir", "MODE1/2352", "00:00:00");
@@ -468,6 +469,8 @@ TEST_F(OpenGameFixture, RefusedDiscChangesNothingOfTheRunningGame) {
          loadError + notMegaCd + Path("noise.bin")},
         {"a sheet's MODE1/2048 track of random bytes", Path("noise2048.cue"), 0, "", RomLoadErrorNoDisc,
          loadError + notMegaCd + Path("noise.iso")},
+        {"a sheet's MODE2/2352 track of random bytes", Path("noisemode2.cue"), 0, "", RomLoadErrorNoDisc,
+         loadError + notMegaCd + Path("noise.bin")},
         {"a WAV file as a sheet's data track", Path("wave.cue"), 0, "", RomLoadErrorNoDisc,
          loadError + notMegaCd + Path("song.wav")},
         {"INDEX 01 past the end of the data track's file", Path("past.cue"), 0, "", RomLoadErrorNoDisc,
@@ -569,6 +572,8 @@ TEST_F(OpenGameFixture, DiscStartsOnTheBiosOfItsRegion) {
     ASSERT_TRUE(WriteFileBytes(Path("euro.bin"), RegionDisc(0x64, true)));
     WriteText("euro.cue", "FILE \"euro.bin\" BINARY\r\n  TRACK 01 MODE1/2352\r\n    INDEX 01 00:00:00\r\n");
     WriteText("euro2048.cue", "FILE euro.iso BINARY\nTRACK 01 MODE1/2048\nINDEX 01 00:00:00\n");
+    // The same raw image written down as MODE2 is the same disc.
+    WriteText("euromode2.cue", "FILE euro.bin BINARY\nTRACK 01 MODE2/2352\nINDEX 01 00:00:00\n");
     McdHost.biosMissing = RecordBiosBox;
     // "BIOS не найден|Установите BIOS для ", " в Опции=>Настройки=>Sega CD", "Европы", "США"
     const std::string install =
@@ -608,7 +613,7 @@ TEST_F(OpenGameFixture, DiscStartsOnTheBiosOfItsRegion) {
          ""},
         {"chosen, the chosen region's BIOS missing", 0, {SCDUSABIOS}, 0, MachineMegaDrive, CountryUsa, usa},
     };
-    for (const char* disc : {"euro.iso", "euro.bin", "euro.cue", "euro2048.cue"}) {
+    for (const char* disc : {"euro.iso", "euro.bin", "euro.cue", "euro2048.cue", "euromode2.cue"}) {
         SCOPED_TRACE(disc);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.what);
