@@ -174,6 +174,14 @@ bool SameMp3(const Mp3TrackInfoRecord& a, const Mp3TrackInfoRecord& b) {
            a.fileSize == b.fileSize && a.sectorCount == b.sectorCount;
 }
 
+// Whether an audio track's first sector is sound: in its file, or the silence of a file that
+// does not open. An MP3 file's sound is not measured here.
+bool HoldsFirstSector(const CdTrack& t) {
+    struct stat st;
+    if ((t.flags & CdTrackMp3) || stat(t.path, &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    return (u64)st.st_size >= (u64)t.fileOffset + t.sectorSize;
+}
+
 // The read the opening makes before the running game stops: whether it gives a disc, and the
 // list it gives, which the drive's opener must give again.
 CdImageRecord beside;
@@ -191,15 +199,21 @@ bool ReadBeside(const std::string& path) {
     memset(header.data(), 0xA5, header.size());
     CdImageHeader(beside.list, header.data());
     if (!read) return false;
-    // A disc that opens: every data track holds a sector, and one that starts the disc has the
-    // Mega-CD's header where the BIOS reads it.
+    // A disc that opens: every data track holds a sector, and sector 0, where the BIOS reads the
+    // header, is the Mega-CD's header or an audio track's sound.
     const CdTrackListRecord& l = beside.list;
     for (u32 i = 0; i < l.trackCount; i++)
         if (l.tracks[i].startLba & CdTocDataTrack)
             Check((l.tracks[i + 1].startLba & 0xFFFFFF) > (l.tracks[i].startLba & 0xFFFFFF),
                   "a data track of no sectors");
-    if (l.tracks[0].startLba & CdTocDataTrack)
-        Check(memcmp(header.data(), "SEGA", 4) == 0, "a disc that opened without the Mega-CD's header");
+    if (memcmp(header.data(), "SEGA", 4) != 0) {
+        // Then sector 0 is an audio track's sound: the track at the first start (or its pregap).
+        const u32 first = l.tracks[0].startLba & 0xFFFFFF;
+        u32 k = 0;
+        while (k + 1 < l.trackCount && (l.tracks[k + 1].startLba & 0xFFFFFF) == first) k++;
+        Check(!(l.tracks[k].startLba & CdTocDataTrack), "a disc that opened without the Mega-CD's header");
+        Check(HoldsFirstSector(l.tracks[k]), "a disc whose sector 0 is neither sound nor a header");
+    }
     return true;
 }
 

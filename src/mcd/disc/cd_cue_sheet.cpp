@@ -1,9 +1,10 @@
 // Disc images from a CUE sheet: one function per keyword (FILE, TRACK, INDEX, PREGAP) over
 // one parser record. Everything that comes from the sheet is bounded: a line that does not
-// parse, a path that does not fit, or a data track whose file does not open, that holds no
-// sector, or (the first) lacks the Mega-CD's mark or starts the disc past LBA 0 gives no disc
-// and a message naming the line or the file. An audio track whose file does not open is three
-// seconds of silence, and the player is told once which file is missing.
+// parse, a path that does not fit, a data track whose file does not open, that holds no
+// sector, or (the first) lacks the Mega-CD's mark, or a sector 0 that is neither an audio
+// track's sound nor a Mega-CD's header gives no disc and a message naming the line or the
+// file. An audio track whose file does not open is three seconds of silence, and the player is
+// told once which file is missing.
 #include <cstdio>
 #include <cstring>
 
@@ -77,7 +78,21 @@ struct CueParser {
     u32 missingCount = 0;
     u32 missingTrack[CueMissingNamed] = {};
     char missingName[CueMissingNamed][OsdMaxChars + 1] = {};
+    // The length of the current track's own file: an INDEX after the next FILE line still
+    // places the track in its own.
+    u64 trackFileLength = 0;
+    // Whether each track's file holds the track's first sector (a missing file's silence does).
+    bool holdsFirst[CdMaxTracks] = {};
 };
+
+// Where a track starts, in its file and on the disc; its file's length counted as RestOfFile
+// counts it.
+void CuePlaceTrack(CueParser& p) {
+    CdTrack& t = p.tracks[p.track];
+    t.fileOffset = (u32)p.dataOffset;
+    t.startLba = (u32)p.runningLba | (p.data ? CdTocDataTrack : 0);
+    p.holdsFirst[p.track] = p.trackFileLength >= p.dataOffset + t.sectorSize;
+}
 
 u64 RestOfFile(const CueParser& p) {
     u32 size = p.tracks[p.track].sectorSize;
@@ -206,8 +221,8 @@ bool CueTrack(CueParser& p, const char* rest) {
     }
     p.prevSectorSize = sameFile ? p.tracks[p.track - 1].sectorSize : size;
     // Until its INDEX 01 a track starts where the running position is.
-    t.fileOffset = (u32)p.dataOffset;
-    t.startLba = (u32)p.runningLba | (p.data ? CdTocDataTrack : 0);
+    p.trackFileLength = p.fileLength;
+    CuePlaceTrack(p);
     return true;
 }
 
@@ -238,9 +253,7 @@ bool CueIndex(CueParser& p, const char* rest) {
         CueBeyondDisc(p.line);
         return false;
     }
-    CdTrack& tr = p.tracks[p.track];
-    tr.fileOffset = (u32)p.dataOffset;
-    tr.startLba = (u32)p.runningLba | (p.data ? CdTocDataTrack : 0);
+    CuePlaceTrack(p);
     return true;
 }
 
@@ -269,9 +282,7 @@ bool CueLine(CueParser& p, const char* line) {
 }
 
 // The sheet's data tracks as the drive would read them: each holds a sector, and the first
-// is a Mega-CD's. A disc that starts with data has its header where the BIOS looks, at LBA 0:
-// a PREGAP before the first INDEX 01 leaves that sector to no track, which reads as zeros.
-// A disc that starts with audio is one the BIOS plays.
+// is a Mega-CD's.
 bool CueDataTracksHold(const CdTrackListRecord& list) {
     bool first = true;
     for (u32 i = 0; i < list.trackCount; i++) {
@@ -283,13 +294,34 @@ bool CueDataTracksHold(const CdTrackListRecord& list) {
             CdNoSector(t.path);
             return false;
         }
-        if (first && (held != CdDataMegaCd || (i == 0 && start != 0))) {
+        if (first && held != CdDataMegaCd) {
             CdNotMegaCd(t.path);
             return false;
         }
         first = false;
     }
     return true;
+}
+
+// Sector 0 is where the BIOS reads the header. The disc is one the BIOS plays when an audio
+// track with sound owns that sector; else it must be the first of a Mega-CD's data track, or
+// the header would read as zeros (an empty first track, or a PREGAP, moving the data past it).
+// Its owner is the last track at the first start, as the reader finds it: the sectors before
+// that start (a PREGAP before the first INDEX 01) are that track's pregap.
+bool CueSectorZeroHolds(const CueParser& p, const CdTrackListRecord& list) {
+    const u32 first = list.tracks[0].startLba & 0xFFFFFF;
+    u32 k = 0;
+    while (k + 1 < list.trackCount && (list.tracks[k + 1].startLba & 0xFFFFFF) == first) k++;
+    const CdTrack& owner = list.tracks[k];
+    if (owner.startLba & CdTocDataTrack) {
+        // The first data track: its mark is checked with the others.
+        if (first == 0) return true;
+        CdNotMegaCd(owner.path);
+        return false;
+    }
+    if (p.holdsFirst[k]) return true;
+    CdNotMegaCd(p.sheet);
+    return false;
 }
 
 }  // namespace
@@ -343,7 +375,7 @@ bool CdReadCueSheet(const char* sheet, CdImageRecord& out) {
     end.fileOffset = p.fileLength > 0xFFFFFFFFull ? 0xFFFFFFFFu : (u32)p.fileLength;
     end.startLba = (u32)leadOut;
     out.list.totalSectors = (u32)leadOut;
-    if (!CueDataTracksHold(out.list)) return false;
+    if (!CueDataTracksHold(out.list) || !CueSectorZeroHolds(p, out.list)) return false;
     CueTellMissing(p);
     return true;
 }

@@ -84,6 +84,13 @@ TEST_F(MdrunDisc, GeneratedDiscsRunAndBrokenOnesAreRefused) {
     WriteText("mode2.cue",
               "FILE \"Game.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n"
               "FILE \"Game 02.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:00:00\n");
+    // An empty first track and a PREGAP move the data past LBA 0, where the BIOS reads the
+    // header.
+    WriteBytes("empty.wav", WavHeader(16));
+    WriteText(
+        "empty.cue",
+        "FILE \"empty.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+        "FILE \"Game.bin\" BINARY\n  TRACK 02 MODE1/2352\n    PREGAP 00:02:00\n    INDEX 01 00:00:00\n");
     WriteBytes("plain.iso", std::vector<u8>(4096, 0));
     // LBA 0, where the BIOS reads the header, is no track's.
     WriteText("pregap.cue",
@@ -120,6 +127,7 @@ TEST_F(MdrunDisc, GeneratedDiscsRunAndBrokenOnesAreRefused) {
          "\xEE\xF2\xEA\xF0\xFB^\xE0\xE5\xF2\xF1\xFF"},
         {"silent.cue", stub, 0, kNamed},
         {"mode2.cue", stub, 0, kNamed},
+        {"empty.cue", stub, 1, "\xDD\xF2\xEE \xED\xE5 \xEE\xE1\xF0\xE0\xE7 Mega-CD"},
         // "Это не образ Mega-CD"
         {"plain.iso", stub, 1, "\xDD\xF2\xEE \xED\xE5 \xEE\xE1\xF0\xE0\xE7 Mega-CD"},
         // "CUE-файл не откры^ается"

@@ -197,9 +197,10 @@ TEST_F(DiscCue, HostileSheetsGiveNoDiscAndAMessage) {
 }
 
 // A sheet is a Mega-CD disc when its first data track, of any mode, starts with the console's
-// mark and every data track holds a sector, whatever kind of file holds them; a disc that starts with data
-// has that mark at LBA 0, where the BIOS reads the header. Else it is refused before the drive
-// sees it, naming the data track's file. A disc that starts with audio is one the BIOS plays.
+// mark and every data track holds a sector, whatever kind of file holds them; LBA 0, where the
+// BIOS reads the header, is that mark or an audio track's sound, which the BIOS plays. Else it
+// is refused before the drive sees it, naming the data track's file, or the sheet when sector 0
+// is no track's sound nor data.
 TEST_F(DiscCue, DataTracksThatAreNoMegaCdsGiveNoDisc) {
     WriteTagged("noise.bin", 1, 100 * 2352);
     WriteTagged("noise.iso", 2, 100 * 2048);
@@ -218,10 +219,16 @@ TEST_F(DiscCue, DataTracksThatAreNoMegaCdsGiveNoDisc) {
     const u8 frame[4] = {0xFF, 0xFB, 0x90, 0x00};
     memcpy(mp3.data(), frame, 4);
     WriteBytes("song.mp3", mp3);
+    WriteBytes("empty.wav", WavHeader(16));  // no samples
+    WriteBytes("nothing.cdg", {});
     auto one = [](const std::string& file, const char* mode, const char* number = "01") {
         return "FILE \"" + file + "\" BINARY\nTRACK " + number + " " + mode + "\nINDEX 01 00:00:00\n";
     };
     const std::string audio = "FILE music.wav WAVE\nTRACK 02 AUDIO\nINDEX 01 00:00:00\n";
+    const std::string empty = "FILE empty.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n";
+    auto pregap = [](const std::string& file, const char* mode) {
+        return "FILE \"" + file + "\" BINARY\nTRACK 02 " + mode + "\nPREGAP 00:02:00\nINDEX 01 00:00:00\n";
+    };
     // "Это не образ Mega-CD: "
     auto notMegaCd = [this](const char* file) {
         return "\xDD\xF2\xEE \xED\xE5 \xEE\xE1\xF0\xE0\xE7 Mega-CD: " + Path(file);
@@ -276,6 +283,28 @@ TEST_F(DiscCue, DataTracksThatAreNoMegaCdsGiveNoDisc) {
         {"random bytes as MODE2/2352", one("noise.bin", "MODE2/2352") + audio, notMegaCd("noise.bin"), 0},
         {"random bytes as CDI/2352", one("noise.bin", "CDI/2352"), notMegaCd("noise.bin"), 0},
         {"a Mega-CD's raw image as MODE2/2352", one("game.bin", "MODE2/2352") + audio, "", 2},
+        // Sector 0 must be an audio track's sound or a Mega-CD's header.
+        {"an empty first track, the data after a PREGAP", empty + pregap("game.bin", "MODE1/2352"),
+         notMegaCd("game.cue"), 0},
+        {"a CDG track over nothing, the data after a PREGAP",
+         "FILE nothing.cdg BINARY\nTRACK 01 CDG\nINDEX 01 00:00:00\n" + pregap("game.bin", "MODE1/2352"),
+         notMegaCd("game.cue"), 0},
+        {"an empty first track, sound after a PREGAP", empty + pregap("noise.bin", "AUDIO"),
+         notMegaCd("game.cue"), 0},
+        {"the first track's INDEX 01 past the end of its sound, sound after a PREGAP",
+         "FILE music.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 10:00:00\n" + pregap("noise.bin", "AUDIO"),
+         notMegaCd("game.cue"), 0},
+        {"an empty first track's INDEX 01 after the next FILE line, past a PREGAP",
+         empty.substr(0, empty.find("INDEX")) + "FILE game.bin BINARY\nPREGAP 00:02:00\nINDEX 01 00:00:00\n",
+         notMegaCd("game.cue"), 0},
+        {"an empty first track, the data at LBA 0 after it", empty + one("game.bin", "MODE1/2352", "02"), "",
+         2},
+        {"an empty first track, random data at LBA 0 after it", empty + one("noise.bin", "MODE1/2352", "02"),
+         notMegaCd("noise.bin"), 0},
+        // Silence stands in for the missing sound.
+        {"a first track whose file is missing",
+         "FILE gone.wav WAVE\nTRACK 01 AUDIO\nINDEX 01 00:00:00\n" + one("game.bin", "MODE1/2352", "02"), "",
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -412,6 +412,12 @@ TEST_F(OpenGameFixture, RefusedDiscChangesNothingOfTheRunningGame) {
     WriteText("pregap.cue",
               "FILE game.iso BINARY\r\n  TRACK 01 MODE1/2048\r\n    PREGAP 00:02:00\r\n"
               "    INDEX 01 00:00:00\r\n");
+    // A WAV of no samples as the first track: the PREGAP moves the data past LBA 0.
+    ASSERT_TRUE(WriteFileBytes(Path("empty.wav"), RomBytes(wav.begin(), wav.begin() + 44)));
+    WriteText("empty.cue",
+              "FILE empty.wav WAVE\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+              "FILE game.iso BINARY\r\n  TRACK 02 MODE1/2048\r\n    PREGAP 00:02:00\r\n"
+              "    INDEX 01 00:00:00\r\n");
 #ifndef _WIN32
     // FIFOs named for a disc, whose open would wait for a writer: none may be opened.
     std::vector<std::unique_ptr<WatchedFifo>> fifos;
@@ -482,6 +488,8 @@ TEST_F(OpenGameFixture, RefusedDiscChangesNothingOfTheRunningGame) {
         // LBA 0, where the BIOS reads the header, is no track's.
         {"a PREGAP before the data track's INDEX 01", Path("pregap.cue"), 0, "", RomLoadErrorNoDisc,
          loadError + notMegaCd + Path("game.iso")},
+        {"an empty first track before the data's PREGAP", Path("empty.cue"), 0, "", RomLoadErrorNoDisc,
+         loadError + notMegaCd + Path("empty.cue")},
 #ifndef _WIN32
         {"a FIFO as the data file", Path("pipe.cue"), 0, "", RomLoadErrorNoDisc,
          loadError + "pipe.bin" + cannotOpen + Path("pipe.bin") + ")"},
