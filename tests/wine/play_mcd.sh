@@ -3,6 +3,8 @@
 # starts it, and the boot program's sub CPU reports back (green backdrop). With the
 # cartridge offered to the Mega-CD, the cartridge first runs on the Mega Drive (red: no
 # Mega-CD there) and, once the Mega-CD is started, as the Mega-CD's cartridge (blue).
+# A FIFO named like that image's companion track, which wine lists as a file, is passed over
+# by the folder listing: the disc opens as it does alone.
 # A generated CUE sheet (a raw BIN of an ISO with our own system area) read through the drive:
 # the disc BIOS's sub CPU checks sector 16 before it reports (green).
 # The OSD's LEDs show the gate array's LED bits (red alone after reset, green alone once the
@@ -53,6 +55,16 @@ check_no_surprise
 expect_leds bios "0 1"
 tray_shown bios && fail "bios: a tray picture with the tray closed"
 close_program
+
+step=fifo_companion
+mkfifo "$prog/disc 01.wav" || fail "no FIFO"
+start_program "$prog" disc.iso
+# Taken as a track, the FIFO would refuse the disc with a box.
+opens() { check_no_surprise; shows fifo_companion g; }
+wait_for 120 "no backdrop g" opens
+echo "$why"
+close_program
+rm -f "$prog/disc 01.wav"
 
 step=disc
 make_program_folder "$prog" 'SCDUSABIOS=disc_bios.bin\r\nCurrentCountry=0\r\nCountryAutoDetect=0\r\n'
