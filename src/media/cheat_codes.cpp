@@ -336,21 +336,21 @@ void CheatFormatLine(const CheatRecord* r, char* dst, size_t size, bool withDesc
     StrFormat(dst, size, fmt, (u32)r->address & 0xFFFFFF, value, r->description);
 }
 
-// Reads one code-file line to its line feed, whatever it holds and however long; false at the
-// end of the file. *isCode is false for a line that holds no code: one starting with a blank
-// or ending at once, one whose code runs past the longest a code can be (cut short it would be
-// another code), and a damaged one holding a NUL byte. A carriage return ends what is read.
+// Reads one code-file line, whatever it holds and however long; false at the end of the file.
+// A line ends at a line feed, a carriage return and line feed, or a carriage return alone (as
+// an old Macintosh editor leaves it). *isCode is false for a line that holds no code: one
+// starting with a blank or ending at once, one whose code runs past the longest a code can be
+// (cut short it would be another code), and a damaged one holding a NUL byte.
 static bool CheatReadLine(FILE* f, char (&code)[CheatCodeTextMax + 1],
                           char (&description)[CheatDescriptionMax + 1], bool* isCode) {
     enum { InCode, InGap, InDescription, InRest } part = InCode;
     size_t n = 0, d = 0;
     bool good = true, any = false;
     int c;
-    while ((c = getc(f)) != EOF && c != '\n') {
+    while ((c = getc(f)) != EOF && c != '\n' && c != '\r') {
         any = true;
         char ch = (char)c;
         if (ch == 0) good = false;
-        if (ch == '\r') part = InRest;
         if (part == InCode) {
             if (Blank(ch)) {
                 part = InGap;
@@ -364,10 +364,14 @@ static bool CheatReadLine(FILE* f, char (&code)[CheatCodeTextMax + 1],
         if (part == InGap && !Blank(ch)) part = InDescription;
         if (part == InDescription && d < CheatDescriptionMax) description[d++] = ch;
     }
+    if (c == '\r') {
+        const int next = getc(f);
+        if (next != '\n' && next != EOF) ungetc(next, f);
+    }
     code[n] = 0;
     description[d] = 0;
     *isCode = good && n > 0;
-    return any || c == '\n';
+    return any || c != EOF;
 }
 
 void CheatLoadPatFile() {

@@ -410,9 +410,10 @@ TEST_F(CheatPatFile, ReaderSkipsBlankStartsOverlongTailsAndCarriageReturns) {
     EXPECT_EQ(CheatList[0].enabled, 0);  // loaded codes stay off
 }
 
-// A line ends at its line feed whatever it holds. A damaged line holding a NUL byte is a bad
-// line, and it alone: the line after it keeps its code, also in the file written back.
-TEST_F(CheatPatFile, ALineEndsAtItsLineFeedWhateverItHolds) {
+// A line ends at its line feed, its carriage return and line feed, or a carriage return alone,
+// whatever it holds. A damaged line holding a NUL byte is a bad line, and it alone: the line
+// after it keeps its code, also in the file written back.
+TEST_F(CheatPatFile, ALineEndsAtItsLineEndWhateverItHolds) {
     using namespace std::string_literals;
     struct Case {
         const char* what;
@@ -430,6 +431,14 @@ TEST_F(CheatPatFile, ALineEndsAtItsLineFeedWhateverItHolds) {
         {"on the last line", "FF0002:0002 two\nFF0004:0004 th\0ree"s, "FF0002:0002\ttwo\r\n"},
         {"a long gap before the description", "FF0000:0001" + std::string(300, ' ') + "far\n",
          "FF0000:0001\tfar\r\n"},
+        {"a carriage return alone", "FF0000:0001\tone\rFF0002:0002\ttwo\r\n",
+         "FF0000:0001\tone\r\nFF0002:0002\ttwo\r\n"},
+        {"carriage returns alone, the last at the end", "FF0000:0001 one\r\r\rFF0002:0002 two\r",
+         "FF0000:0001\tone\r\nFF0002:0002\ttwo\r\n"},
+        {"a line feed, then a carriage return", "FF0000:0001 one\n\rFF0002:0002 two\n",
+         "FF0000:0001\tone\r\nFF0002:0002\ttwo\r\n"},
+        {"in a line ended by a carriage return", "FF0000:0001 o\0ne\rFF0002:0002 two\n"s,
+         "FF0002:0002\ttwo\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -104,21 +104,21 @@ void CheckCodes() {
 }
 
 // The codes the file's good lines give, in their order, as many as the list holds. A line
-// ends at its line feed whatever it holds; it is good when it holds no NUL byte, starts with
-// its code (no blank, tab or line end first), a code of at most 14 characters up to a blank,
-// tab or carriage return that decodes in the running family (a Mega Drive ROM code inside the
-// image); its description follows the blanks and tabs after the code, up to a carriage return
-// or the line's end, and keeps 65 characters.
+// ends at a line feed, a carriage return and line feed, or a carriage return alone, whatever
+// it holds; it is good when it holds no NUL byte, starts with its code (no blank, tab or line
+// end first), a code of at most 14 characters up to a blank or tab that decodes in the running
+// family (a Mega Drive ROM code inside the image); its description follows the blanks and tabs
+// after the code and keeps 65 characters.
 std::vector<CodeCopy> GoodLines(bool sms, const u8* data, size_t size) {
     std::vector<CodeCopy> good;
     const char* p = (const char*)data;
     const char* end = p + size;
     while (p < end && good.size() < CheatMaxCodes) {
-        const char* feed = (const char*)memchr(p, '\n', (size_t)(end - p));
-        const std::string line(p, feed ? feed : end);
-        p = feed ? feed + 1 : end;
-        if (line.find('\0') != std::string::npos) continue;
-        const std::string text = line.substr(0, line.find('\r'));
+        const char* stop = p;
+        while (stop < end && *stop != '\n' && *stop != '\r') stop++;
+        const std::string text(p, stop);
+        p = stop == end ? end : stop + (*stop == '\r' && stop + 1 < end && stop[1] == '\n' ? 2 : 1);
+        if (text.find('\0') != std::string::npos) continue;
         const size_t codeEnd = text.find_first_of(" \t");
         const std::string code = text.substr(0, codeEnd);
         if (code.empty() || code.size() > CheatCodeTextMax) continue;
