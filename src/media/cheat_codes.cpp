@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/file_open.h"
 #include "common/file_replace.h"
 #include "common/rom_names.h"
 #include "common/strfmt.h"
@@ -378,7 +379,7 @@ void CheatLoadPatFile() {
     if (!CheatListReady || (!MegaDriveFamily() && !MasterSystemFamily())) return;
     char path[1024];
     if (!CheatPatPath(path, sizeof path)) return;
-    FILE* f = fopen(path, "rb");
+    FILE* f = FileOpenRegular(path, "rb");
     if (!f) return;
     CheatRemoveRom();
     CheatRamCursor = nullptr;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/test_files.h"
+#include "common/watched_files.h"
 #include "md/md.h"
 #include "media/cheat.h"
 #include "media/media_settings.h"
@@ -575,6 +576,35 @@ TEST_F(CheatPatFile, DeletedCodesStayDeletedAndAnUnfilledListLeavesTheFile) {
         remove(path.c_str());
     }
 }
+
+#ifndef _WIN32
+// What is no file of the disk at the code file's name is no code file: a FIFO (whose open
+// would wait for a writer) and a device that never ends are not read when the game opens, and
+// the leave writes the game's codes as where no file was.
+TEST_F(CheatPatFile, NoFileOfTheDiskIsACodeFile) {
+    WatchedFifo fifo(folder + "/pipe");
+    ASSERT_TRUE(fifo.made());
+    struct Case {
+        const char* what;
+        std::string target;
+    };
+    const Case cases[] = {{"a FIFO", fifo.path()}, {"a device", "/dev/zero"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        remove(path.c_str());
+        ASSERT_EQ(symlink(c.target.c_str(), path.c_str()), 0);
+        CheatLoadPatFile();
+        EXPECT_EQ(CheatCount(), 0);
+        ASSERT_NE(CheatAdd("FF0000:0001", "one"), nullptr);
+        CheatLeaveGame();
+        EXPECT_EQ(Read(), "FF0000:0001\tone\r\n");
+        EXPECT_FALSE(fifo.opened());
+    }
+    struct stat st;
+    ASSERT_EQ(stat(fifo.path().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));  // the link was replaced, not what it named
+}
+#endif
 
 // A game opened as the program opens one (the running game's codes saved and cleared, the
 // game started, then its code file read) gets the codes of its own file back: the file named
