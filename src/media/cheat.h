@@ -39,8 +39,10 @@ void CheatApplyRom();
 void CheatRemoveRom();
 void CheatApplySmsRom();
 void CheatApplyRamFrame();
-// The game's code file: loaded with the game, saved before another opens. A list the player
-// emptied (CheatDelete) removes the file; a list that was never filled leaves it as it is.
+// The game's code file: loaded with the game, saved before another opens. The other family's
+// lines (a same-named game's) are no codes of this game and are kept as they stand. A list
+// the player emptied (CheatDelete) removes the file when nothing else is kept in it; a list
+// that was never filled leaves it as it is.
 void CheatLoadPatFile();
 void CheatSavePatFile();
 // Before the running game makes way for another (or the program closes): its codes are

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/file_open.h"
 #include "common/file_replace.h"
 #include "common/rom_names.h"
 #include "common/strfmt.h"
@@ -336,21 +337,30 @@ void CheatFormatLine(const CheatRecord* r, char* dst, size_t size, bool withDesc
     StrFormat(dst, size, fmt, (u32)r->address & 0xFFFFFF, value, r->description);
 }
 
-// Reads one code-file line to its line feed, whatever it holds and however long; false at the
-// end of the file. *isCode is false for a line that holds no code: one starting with a blank
-// or ending at once, one whose code runs past the longest a code can be (cut short it would be
-// another code), and a damaged one holding a NUL byte. A carriage return ends what is read.
-static bool CheatReadLine(FILE* f, char (&code)[CheatCodeTextMax + 1],
-                          char (&description)[CheatDescriptionMax + 1], bool* isCode) {
+// One line of a code file as the reader takes it.
+struct CheatPatLine {
+    char code[CheatCodeTextMax + 1];  // upper-cased
+    char description[CheatDescriptionMax + 1];
+    bool isCode;   // false for a line that holds no code
+    s64 length;    // the line's bytes before its end
+    s64 consumed;  // with its end
+};
+
+// Reads one code-file line, whatever it holds and however long; false at the end of the file.
+// A line ends at a line feed, a carriage return and line feed, or a carriage return alone (as
+// an old Macintosh editor leaves it). It holds no code when it starts with a blank or ends at
+// once, when its code runs past the longest a code can be (cut short it would be another
+// code), or when it is damaged by a NUL byte.
+static bool CheatReadLine(FILE* f, CheatPatLine* line) {
     enum { InCode, InGap, InDescription, InRest } part = InCode;
     size_t n = 0, d = 0;
-    bool good = true, any = false;
+    s64 length = 0;
+    bool good = true;
     int c;
-    while ((c = getc(f)) != EOF && c != '\n') {
-        any = true;
+    while ((c = getc(f)) != EOF && c != '\n' && c != '\r') {
+        length++;
         char ch = (char)c;
         if (ch == 0) good = false;
-        if (ch == '\r') part = InRest;
         if (part == InCode) {
             if (Blank(ch)) {
                 part = InGap;
@@ -358,37 +368,102 @@ static bool CheatReadLine(FILE* f, char (&code)[CheatCodeTextMax + 1],
                 good = false;
                 part = InRest;
             } else {
-                code[n++] = Upper(ch);
+                line->code[n++] = Upper(ch);
             }
         }
         if (part == InGap && !Blank(ch)) part = InDescription;
-        if (part == InDescription && d < CheatDescriptionMax) description[d++] = ch;
+        if (part == InDescription && d < CheatDescriptionMax) line->description[d++] = ch;
     }
-    code[n] = 0;
-    description[d] = 0;
-    *isCode = good && n > 0;
-    return any || c == '\n';
+    line->consumed = length;
+    if (c == '\r') {
+        line->consumed++;
+        const int next = getc(f);
+        if (next == '\n')
+            line->consumed++;
+        else if (next != EOF)
+            ungetc(next, f);
+    } else if (c == '\n') {
+        line->consumed++;
+    }
+    line->code[n] = 0;
+    line->description[d] = 0;
+    line->isCode = good && n > 0;
+    line->length = length;
+    return line->consumed > 0;
+}
+
+// The Master System family's written form of a code: six digits, a colon, two digits.
+static bool SmsWrittenForm(const char* code) {
+    for (int i = 0; i < 9; i++)
+        if (i == 6 ? code[i] != ':' : HexDigit(code[i]) < 0) return false;
+    return code[9] == 0;
+}
+
+// Both families' games of one name share one code file, and each keeps the other's lines as
+// they stand: a line is the other family's when only the other family's decoder takes its
+// code, or, for a Mega Drive game, when it has the Master System's written form, which both
+// take (a Mega Drive line is written with four value digits, so counting a hand-written one of
+// two digits as the other's loses nothing: it is kept).
+static bool OtherFamilysCode(const char* code) {
+    const bool md = CheatDecodeGenesis(code) == 0, sms = CheatDecodeSms(code) == 0;
+    if (MegaDriveFamily()) return sms && (!md || SmsWrittenForm(code));
+    return md && !sms;
 }
 
 void CheatLoadPatFile() {
     if (!CheatListReady || (!MegaDriveFamily() && !MasterSystemFamily())) return;
     char path[1024];
     if (!CheatPatPath(path, sizeof path)) return;
-    FILE* f = fopen(path, "rb");
+    FILE* f = FileOpenRegular(path, "rb");
     if (!f) return;
     CheatRemoveRom();
     CheatRamCursor = nullptr;
     int count = 0;
-    char code[CheatCodeTextMax + 1], description[CheatDescriptionMax + 1];
-    bool isCode;
-    while (count < CheatMaxCodes && CheatReadLine(f, code, description, &isCode)) {
-        if (!isCode || DecodeRunning(code) != 0) continue;
-        if (FillRecord(&CheatList[count], description)) count++;
+    CheatPatLine line;
+    while (count < CheatMaxCodes && CheatReadLine(f, &line)) {
+        if (!line.isCode || OtherFamilysCode(line.code) || DecodeRunning(line.code) != 0) continue;
+        if (FillRecord(&CheatList[count], line.description)) count++;
     }
     MarkEnd(&CheatList[count]);
     CheatCodesDeleted = false;
     fclose(f);
     OsdMessage("GameGenie Codes Loaded");
+}
+
+// Moves `count` bytes on in `from`, copying them to `to` when there is one; false when the
+// file ends or fails first.
+static bool PassBytes(FILE* from, FILE* to, s64 count) {
+    for (; count > 0; count--) {
+        const int c = getc(from);
+        if (c == EOF || (to && putc(c, to) == EOF)) return false;
+    }
+    return true;
+}
+
+// Copies the other family's lines of the code file at `path` to `out` as they stand, each
+// ended by CR LF, and counts them. A second reader follows the one that tells the lines apart
+// and copies the bytes of those to keep. False when the file could not be read through: it is
+// then to stay as it is. No file, or none that is a file of the disk, has nothing to keep.
+static bool CheatKeepOtherFamily(const char* path, FILE* out, int* kept) {
+    *kept = 0;
+    FILE* lines = FileOpenRegular(path, "rb");
+    if (!lines) return true;
+    FILE* bytes = FileOpenRegular(path, "rb");
+    bool ok = bytes != nullptr;
+    CheatPatLine line;
+    while (ok && CheatReadLine(lines, &line)) {
+        if (!line.isCode || !OtherFamilysCode(line.code)) {
+            ok = PassBytes(bytes, nullptr, line.consumed);
+            continue;
+        }
+        ok = PassBytes(bytes, out, line.length) && PassBytes(bytes, nullptr, line.consumed - line.length) &&
+             fputs("\r\n", out) >= 0;
+        (*kept)++;
+    }
+    ok = ok && !ferror(lines);
+    if (bytes) fclose(bytes);
+    fclose(lines);
+    return ok;
 }
 
 void CheatSavePatFile() {
@@ -397,11 +472,6 @@ void CheatSavePatFile() {
     if (!n && !CheatCodesDeleted) return;
     char path[1024];
     if (!CheatPatPath(path, sizeof path)) return;
-    if (!n) {
-        // The player deleted every code: a game without codes has no code file.
-        if (remove(path) == 0) OsdMessage("GameGenie Codes Saved");
-        return;
-    }
     SafeWriteFile out;
     if (!FileReplaceBegin(&out, path)) return;
     for (int i = 0; i < n; i++) {
@@ -410,6 +480,18 @@ void CheatSavePatFile() {
         // CR LF in both builds, as the Windows runtime writes a text file.
         fputs(text, out.file);
         fputs("\r\n", out.file);
+    }
+    int kept;
+    if (!CheatKeepOtherFamily(path, out.file, &kept)) {
+        FileReplaceAbort(&out);
+        return;
+    }
+    if (!n && !kept) {
+        // The player deleted every code, and the other family has none here: a game without
+        // codes has no code file.
+        FileReplaceAbort(&out);
+        if (remove(path) == 0) OsdMessage("GameGenie Codes Saved");
+        return;
     }
     if (FileReplaceCommit(&out)) OsdMessage("GameGenie Codes Saved");
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/test_files.h"
+#include "common/watched_files.h"
 #include "md/md.h"
 #include "media/cheat.h"
 #include "media/media_settings.h"
@@ -410,9 +411,10 @@ TEST_F(CheatPatFile, ReaderSkipsBlankStartsOverlongTailsAndCarriageReturns) {
     EXPECT_EQ(CheatList[0].enabled, 0);  // loaded codes stay off
 }
 
-// A line ends at its line feed whatever it holds. A damaged line holding a NUL byte is a bad
-// line, and it alone: the line after it keeps its code, also in the file written back.
-TEST_F(CheatPatFile, ALineEndsAtItsLineFeedWhateverItHolds) {
+// A line ends at its line feed, its carriage return and line feed, or a carriage return alone,
+// whatever it holds. A damaged line holding a NUL byte is a bad line, and it alone: the line
+// after it keeps its code, also in the file written back.
+TEST_F(CheatPatFile, ALineEndsAtItsLineEndWhateverItHolds) {
     using namespace std::string_literals;
     struct Case {
         const char* what;
@@ -430,6 +432,14 @@ TEST_F(CheatPatFile, ALineEndsAtItsLineFeedWhateverItHolds) {
         {"on the last line", "FF0002:0002 two\nFF0004:0004 th\0ree"s, "FF0002:0002\ttwo\r\n"},
         {"a long gap before the description", "FF0000:0001" + std::string(300, ' ') + "far\n",
          "FF0000:0001\tfar\r\n"},
+        {"a carriage return alone", "FF0000:0001\tone\rFF0002:0002\ttwo\r\n",
+         "FF0000:0001\tone\r\nFF0002:0002\ttwo\r\n"},
+        {"carriage returns alone, the last at the end", "FF0000:0001 one\r\r\rFF0002:0002 two\r",
+         "FF0000:0001\tone\r\nFF0002:0002\ttwo\r\n"},
+        {"a line feed, then a carriage return", "FF0000:0001 one\n\rFF0002:0002 two\n",
+         "FF0000:0001\tone\r\nFF0002:0002\ttwo\r\n"},
+        {"in a line ended by a carriage return", "FF0000:0001 o\0ne\rFF0002:0002 two\n"s,
+         "FF0002:0002\ttwo\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -566,6 +576,148 @@ TEST_F(CheatPatFile, DeletedCodesStayDeletedAndAnUnfilledListLeavesTheFile) {
         remove(path.c_str());
     }
 }
+
+// Games of both families and one name share one code file (their code folders are one by
+// default): each lists only its own codes, and its leave keeps the other's lines as they
+// stand, whichever opens first. A Mega Drive line in the Master System's written form (two
+// value digits) counts as the Master System's: kept, not listed.
+TEST_F(CheatPatFile, SameNamedGamesOfBothFamiliesKeepEachOthersLines) {
+    const u8 md = MachineMegaDrive, sms = MachineMasterSystem;
+    struct Visit {
+        u8 machine;
+        std::vector<std::string> listed;  // after the load, as the list shows them
+        std::vector<std::pair<const char*, const char*>> added;
+        bool deleteAll;
+        std::string after;  // the file after the leave
+    };
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<Visit> visits;
+    };
+    // Longer than a read buffer: kept whole, though a reader takes 65 characters of it.
+    const std::string longLine = "FF0100:0063 " + std::string(5000, 'x');
+    const std::string longListed = "FF0100:0063\t" + std::string(CheatDescriptionMax, 'x');
+    const Case cases[] = {
+        {"the Mega Drive game first",
+         "<none>",
+         {{md,
+           {},
+           {{"FF0100:0063", "lives"}, {"FF0102:0001", "level"}},
+           false,
+           "FF0100:0063\tlives\r\nFF0102:0001\tlevel\r\n"},
+          {sms,
+           {},
+           {{"00C100:05", "ammo"}},
+           false,
+           "00C100:05\tammo\r\nFF0100:0063\tlives\r\nFF0102:0001\tlevel\r\n"},
+          {md,
+           {"FF0100:0063\tlives", "FF0102:0001\tlevel"},
+           {},
+           false,
+           "FF0100:0063\tlives\r\nFF0102:0001\tlevel\r\n00C100:05\tammo\r\n"}}},
+        {"the Master System game first",
+         "<none>",
+         {{sms, {}, {{"00C100:05", "ammo"}}, false, "00C100:05\tammo\r\n"},
+          {md, {}, {{"FF0100:0063", "lives"}}, false, "FF0100:0063\tlives\r\n00C100:05\tammo\r\n"},
+          {sms, {"00C100:05\tammo"}, {}, false, "00C100:05\tammo\r\nFF0100:0063\tlives\r\n"}}},
+        {"lines ended by a carriage return alone",
+         "00C003:04\tfour\r00C004:05\tfive\r\n",
+         {{md,
+           {},
+           {{"FF0100:0063", "lives"}},
+           false,
+           "FF0100:0063\tlives\r\n00C003:04\tfour\r\n00C004:05\tfive\r\n"},
+          {sms,
+           {"00C003:04\tfour", "00C004:05\tfive"},
+           {},
+           false,
+           "00C003:04\tfour\r\n00C004:05\tfive\r\nFF0100:0063\tlives\r\n"}}},
+        {"hand-written lines",
+         "AAAA-BAAA  genie, by hand\n; a comment\r\nff0001:12 two digits\n123-456-789\tsms genie\r" +
+             longLine + "\r\n",
+         {{sms,
+           {"FF0001:12\ttwo digits", "E49345:12\tsms genie"},
+           {},
+           false,
+           "FF0001:12\ttwo digits\r\nE49345:12\tsms genie\r\nAAAA-BAAA  genie, by hand\r\n" + longLine +
+               "\r\n"},
+          {md,
+           {"000000:1000\tgenie, by hand", longListed},
+           {},
+           false,
+           "000000:1000\tgenie, by hand\r\n" + longListed +
+               "\r\nFF0001:12\ttwo digits\r\nE49345:12\tsms genie\r\n"}}},
+        {"a Mega Drive line of two value digits",
+         "ff0001:12 by hand\r\nFF0002:0002 two\r\n",
+         {{md, {"FF0002:0002\ttwo"}, {}, false, "FF0002:0002\ttwo\r\nff0001:12 by hand\r\n"}}},
+        {"every code deleted",
+         "FF0100:0063\tlives\r\n00C100:05\tammo\r\n",
+         {{sms, {"00C100:05\tammo"}, {}, true, "FF0100:0063\tlives\r\n"},
+          {md, {"FF0100:0063\tlives"}, {}, true, "<none>"}}},
+    };
+    StrCopyTo(SMSPatchFiles, sizeof SMSPatchFiles, (folder + "/").c_str());
+    const u8 model = SmsModel;
+    SmsModel = SmsModelMasterSystem;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        remove(path.c_str());
+        if (c.file != "<none>") Write(c.file);
+        int visit = 0;
+        for (const Visit& v : c.visits) {
+            SCOPED_TRACE(visit++);
+            SysMachine = v.machine;
+            StrCopyTo(RomFilePath, sizeof RomFilePath,
+                      v.machine == md ? "/games/Some Game.md" : "/games/Some Game.sms");
+            CheatLoadPatFile();
+            std::vector<std::string> listed;
+            for (int i = 0; i < CheatCount(); i++) {
+                char line[96];
+                CheatFormatLine(&CheatList[i], line, sizeof line, true);
+                listed.push_back(line);
+            }
+            EXPECT_EQ(listed, v.listed);
+            for (const auto& [code, description] : v.added)
+                ASSERT_NE(CheatAdd(code, description), nullptr) << code;
+            while (v.deleteAll && CheatCount()) CheatDelete(&CheatList[0]);
+            CheatLeaveGame();
+            EXPECT_EQ(Read(), v.after);
+        }
+    }
+    SMSPatchFiles[0] = 0;
+    SmsModel = model;
+    SysMachine = MachineMegaDrive;
+}
+
+#ifndef _WIN32
+// What is no file of the disk at the code file's name is no code file: a FIFO (whose open
+// would wait for a writer) and a device that never ends are not read, neither when the game
+// opens nor for the lines its leave keeps, and the leave writes the game's codes as where no
+// file was.
+TEST_F(CheatPatFile, NoFileOfTheDiskIsACodeFile) {
+    WatchedFifo fifo(folder + "/pipe");
+    ASSERT_TRUE(fifo.made());
+    struct Case {
+        const char* what;
+        std::string target;
+    };
+    const Case cases[] = {{"a FIFO", fifo.path()}, {"a device", "/dev/zero"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        remove(path.c_str());
+        ASSERT_EQ(symlink(c.target.c_str(), path.c_str()), 0);
+        CheatLoadPatFile();
+        EXPECT_EQ(CheatCount(), 0);
+        ASSERT_NE(CheatAdd("FF0000:0001", "one"), nullptr);
+        CheatLeaveGame();
+        EXPECT_EQ(Read(), "FF0000:0001\tone\r\n");
+        EXPECT_FALSE(fifo.opened());
+    }
+    struct stat st;
+    ASSERT_EQ(stat(fifo.path().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));  // the link was replaced, not what it named
+}
+#endif
 
 // A game opened as the program opens one (the running game's codes saved and cleared, the
 // game started, then its code file read) gets the codes of its own file back: the file named

@@ -10,27 +10,32 @@
 # cartridge space saves no slot (Сохраниться, Сохранить игру как...), refuses the code list with its box and names
 # its screenshot after itself: every file the game left stays as it was, and no other is
 # written but that screenshot.
+# Then a Master System game of the same name, which shares the code file: it lists none of
+# the Mega Drive game's codes, gets one of its own, and its leave keeps the Mega Drive line;
+# the Mega Drive game started again lists only its code, and its leave keeps the Master System's.
 # No close of the many dialogs and boxes waits for a window manager (wine says so among its
 # event messages, which the program's logs hold).
-# Usage: cheats.sh DRAVIK_EXE WORK_DIR CARTRIDGE
-exe=$1 work=$2 cart=$3 case_name=cheats
+# Usage: cheats.sh DRAVIK_EXE WORK_DIR CARTRIDGE SMS_CARTRIDGE
+exe=$1 work=$2 cart=$3 sms_cart=$4 case_name=cheats
 wine_overrides="mscoree,mshtml=;winealsa.drv,winepulse.drv,wineoss.drv=d"
 wine_russian=1
 source "$(dirname "$0")/wine_env.sh"
 [ -f "$cart" ] || fail "no cartridge at $cart"
+[ -f "$sms_cart" ] || fail "no cartridge at $sms_cart"
 mkdir -p "$dir/prog"
 cp "$exe" "$dir/prog/Dravik.exe"
 cp "$cart" "$dir/prog/mdgame.md"
+cp "$sms_cart" "$dir/prog/mdgame.sms"
 i686-w64-mingw32-g++ -O2 -static -o "$dir/probe.exe" "$here/cheats_probe.cpp" || fail "probe not built"
-printf 'ForceCompatibleGFX=1\r\nCurrentRenderMode=1\r\nFullScreen=0\r\nAlternateTiming=1\r\nSoundDisabled=1\r\nMSNStatusEnabled=0\r\n' \
+printf 'ForceCompatibleGFX=1\r\nCurrentRenderMode=1\r\nFullScreen=0\r\nAlternateTiming=1\r\nSoundDisabled=1\r\nMSNStatusEnabled=0\r\nSMSBIOSDisable=1\r\n' \
   > "$dir/prog/Dravik.ini"
 # The title names the machine once the game runs.
 started() {
   kill -0 "$wine_pid" 2>/dev/null || fail "the program ended at start"
   xdo search --onlyvisible --name '^Dravik 1\.00 - ' >/dev/null 2>&1
 }
-start() {
-  (cd "$dir/prog" && exec env WINEDEBUG=-all,fixme+event timeout 300 wine ./Dravik.exe mdgame.md) \
+start() { # [game]
+  (cd "$dir/prog" && exec env WINEDEBUG=-all,fixme+event timeout 300 wine ./Dravik.exe "${1:-mdgame.md}") \
     >"$dir/wine-$step.log" 2>&1 &
   wine_pid=$!
   wait_for 120 "the game did not start" started
@@ -92,6 +97,19 @@ step=empty_exit
 close
 files >"$dir/after.txt"
 diff "$dir/left.txt" "$dir/after.txt" >"$dir/files.diff" || fail "the empty console wrote the game's files: $(cat "$dir/files.diff")"
+# A game of the shared name comes and goes: it lists LISTED (the probe in MODE, which may add
+# a code first), and its leave leaves FILE in the code file (without its last line feed).
+visit() { # step game listed file mode [code description]
+  step=$1
+  start "$2"
+  probe "$5" "$1" "${@:6}" >/dev/null
+  [ "$(tr -d '\r' <"$dir/$1.txt")" = "$3" ] || fail "$2 listed: $(cat "$dir/$1.txt")"
+  close
+  [ "$(cat "$dir/prog/mdgame.pat")" = "$4" ] ||
+    fail "after $2 the code file holds: $(od -c "$dir/prog/mdgame.pat" | head -5)"
+}
+visit same_name mdgame.sms $'00C100:05\tammo' $'00C100:05\tammo\r\nFF8000:4321\tpower\r' add 00C100:05 ammo
+visit same_name_md mdgame.md $'FF8000:4321\tpower' $'FF8000:4321\tpower\r\n00C100:05\tammo\r' list
 step=closes
 waited=$(grep -c 'wait_for_withdrawn_state.*wait timed out' "$dir"/wine-*.log | awk -F: '{ n += $NF } END { print n + 0 }')
 [ "$waited" = 0 ] || fail "$waited closes of a window waited for a window manager"

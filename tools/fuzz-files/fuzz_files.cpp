@@ -6,10 +6,11 @@
 // The first byte picks the reader, the rest is the file. Battery files and cartridges are
 // sized by their first byte (bit 7: one of the sizes that steer the reading, the rest of the
 // input repeated to fill it). Besides crashing and reading out of bounds, what a reader accepts
-// must come back unchanged through its writer, and a code file's list must hold the codes of
-// its good lines.
+// must come back unchanged through its writer, a code file's list must hold the codes of its
+// good lines, and its rewrite must keep the other family's lines as they stand.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -103,29 +104,53 @@ void CheckCodes() {
     }
 }
 
-// The codes the file's good lines give, in their order, as many as the list holds. A line
-// ends at its line feed whatever it holds; it is good when it holds no NUL byte, starts with
-// its code (no blank, tab or line end first), a code of at most 14 characters up to a blank,
-// tab or carriage return that decodes in the running family (a Mega Drive ROM code inside the
-// image); its description follows the blanks and tabs after the code, up to a carriage return
-// or the line's end, and keeps 65 characters.
-std::vector<CodeCopy> GoodLines(bool sms, const u8* data, size_t size) {
-    std::vector<CodeCopy> good;
+// The file's lines: each ends at a line feed, a carriage return and line feed, or a
+// carriage return alone, whatever it holds.
+std::vector<std::string> FileLines(const u8* data, size_t size) {
+    std::vector<std::string> lines;
     const char* p = (const char*)data;
     const char* end = p + size;
-    while (p < end && good.size() < CheatMaxCodes) {
-        const char* feed = (const char*)memchr(p, '\n', (size_t)(end - p));
-        const std::string line(p, feed ? feed : end);
-        p = feed ? feed + 1 : end;
-        if (line.find('\0') != std::string::npos) continue;
-        const std::string text = line.substr(0, line.find('\r'));
-        const size_t codeEnd = text.find_first_of(" \t");
-        const std::string code = text.substr(0, codeEnd);
-        if (code.empty() || code.size() > CheatCodeTextMax) continue;
-        std::string upper = code;
-        for (char& c : upper)
-            if (c >= 'a' && c <= 'z') c = (char)(c - 32);
-        if ((sms ? CheatDecodeSms(upper.c_str()) : CheatDecodeGenesis(upper.c_str())) != 0) continue;
+    while (p < end) {
+        const char* stop = p;
+        while (stop < end && *stop != '\n' && *stop != '\r') stop++;
+        lines.emplace_back(p, stop);
+        p = stop == end ? end : stop + (*stop == '\r' && stop + 1 < end && stop[1] == '\n' ? 2 : 1);
+    }
+    return lines;
+}
+
+// A line's code, upper-cased: empty when the line holds none (a NUL byte anywhere, a blank,
+// tab or the end first, or more than 14 characters up to a blank or tab).
+std::string LineCode(const std::string& line) {
+    if (line.find('\0') != std::string::npos) return "";
+    std::string code = line.substr(0, line.find_first_of(" \t"));
+    if (code.size() > CheatCodeTextMax) return "";
+    for (char& c : code)
+        if (c >= 'a' && c <= 'z') c = (char)(c - 32);
+    return code;
+}
+
+// Whether a code is the other family's: one only the other family's decoder takes, or, beside
+// a Mega Drive game, one of six hexadecimal digits, a colon and two (the Master System's form).
+bool OtherFamilys(bool sms, const std::string& code) {
+    const bool md = CheatDecodeGenesis(code.c_str()) == 0, ms = CheatDecodeSms(code.c_str()) == 0;
+    if (sms) return md && !ms;
+    bool smsForm = code.size() == 9;
+    for (size_t i = 0; smsForm && i < 9; i++) smsForm = i == 6 ? code[i] == ':' : isxdigit((u8)code[i]) != 0;
+    return ms && (!md || smsForm);
+}
+
+// The codes the file's good lines give, in their order, as many as the list holds. A line is
+// good when it starts with its code, one that decodes in the running family, is not the other
+// family's and (a Mega Drive ROM code) lies inside the image; its description follows the
+// blanks and tabs after the code and keeps 65 characters.
+std::vector<CodeCopy> GoodLines(bool sms, const std::vector<std::string>& lines) {
+    std::vector<CodeCopy> good;
+    for (const std::string& text : lines) {
+        if (good.size() == CheatMaxCodes) break;
+        const std::string code = LineCode(text);
+        if (code.empty() || OtherFamilys(sms, code)) continue;
+        if ((sms ? CheatDecodeSms(code.c_str()) : CheatDecodeGenesis(code.c_str())) != 0) continue;
         const s32 address = CheatDecodedAddress;
         const u16 value = CheatDecodedValue;
         u16 saved = 0;
@@ -134,6 +159,7 @@ std::vector<CodeCopy> GoodLines(bool sms, const u8* data, size_t size) {
             saved = (u16)(rom[(size_t)address] << 8 | rom[(size_t)address + 1]);
         }
         std::string description;
+        const size_t codeEnd = text.find_first_of(" \t");
         if (codeEnd != std::string::npos) {
             const size_t start = text.find_first_not_of(" \t", codeEnd);
             if (start != std::string::npos) description = text.substr(start, CheatDescriptionMax);
@@ -141,6 +167,16 @@ std::vector<CodeCopy> GoodLines(bool sms, const u8* data, size_t size) {
         good.push_back({address, value, saved, description});
     }
     return good;
+}
+
+// The other family's lines as a leave keeps them: as they stand, each ended by CR LF.
+std::string KeptLines(bool sms, const std::vector<std::string>& lines) {
+    std::string kept;
+    for (const std::string& text : lines) {
+        const std::string code = LineCode(text);
+        if (!code.empty() && OtherFamilys(sms, code)) kept += text + "\r\n";
+    }
+    return kept;
 }
 
 bool SameCodes(const std::vector<CodeCopy>& a, const std::vector<CodeCopy>& b) {
@@ -152,18 +188,27 @@ bool SameCodes(const std::vector<CodeCopy>& a, const std::vector<CodeCopy>& b) {
     return true;
 }
 
-// The file of the running game (folder/game.pat): the list holds its good lines' codes; they
-// are switched on and off over the cartridge, then saved and read again.
-void PatFile(bool sms, const u8* data, size_t size) {
+void SetFamily(bool sms, bool gameGear) {
     SysMachine = sms ? MachineMasterSystem : MachineMegaDrive;
-    SmsModel = sms && size && (data[0] & 1) ? SmsModelGameGear : SmsModelMasterSystem;
+    SmsModel = sms && gameGear ? SmsModelGameGear : SmsModelMasterSystem;
+}
+
+// The file of the running game (folder/game.pat): the list holds its good lines' codes; they
+// are switched on and off over the cartridge, then saved over the file, which keeps the
+// other family's lines as they stand. The other family's game of the same name then comes
+// and goes, and the first game reads its codes again unchanged.
+void PatFile(bool sms, const u8* data, size_t size) {
+    const bool gameGear = size && (data[0] & 1);
+    SetFamily(sms, gameGear);
     // The image size comes from the file's length, so codes fall on both sides of its end.
     RomSize = sms ? 0 : (u32)((size * 977) & 0x3FFFFE);
     CheatInit();
-    WriteFile(PathOf("game.pat"), data, size);
+    const std::string path = PathOf("game.pat");
+    WriteFile(path, data, size);
     CheatLoadPatFile();
     CheckCodes();
-    Check(SameCodes(CopyList(), GoodLines(sms, data, size)), "the list is not the file's good lines");
+    const std::vector<std::string> lines = FileLines(data, size);
+    Check(SameCodes(CopyList(), GoodLines(sms, lines)), "the list is not the file's good lines");
     const std::vector<u8> before = sms ? smsImage : rom;
     for (int i = 0; i < CheatCount(); i++) CheatList[i].enabled = 1;
     CheatApplyRom();
@@ -172,9 +217,24 @@ void PatFile(bool sms, const u8* data, size_t size) {
     if (!sms) Check(rom == before, "switching the codes off did not give the cartridge back");
     for (int i = 0; i < CheatCount(); i++) CheatList[i].enabled = 0;
     const std::vector<CodeCopy> loaded = CopyList();
-    remove(PathOf("game.pat").c_str());
-    CheatSavePatFile();
-    CheatClear();
+    CheatLeaveGame();
+    std::vector<u8> written;
+    Check(ReadFile(path, &written), "the code file is gone");
+    if (loaded.empty()) {
+        Check(written == std::vector<u8>(data, data + size), "a list never filled changed its file");
+    } else {
+        // The list's codes, one CR LF line each, then the kept lines.
+        const std::string text(written.begin(), written.end()), kept = KeptLines(sms, lines);
+        Check(text.size() >= kept.size() && !text.compare(text.size() - kept.size(), kept.size(), kept),
+              "the other family's lines were not kept as they stand");
+        size_t ends = 0;
+        for (size_t at = 0; (at = text.find("\r\n", at)) < text.size() - kept.size(); at += 2) ends++;
+        Check(ends == loaded.size(), "the list's lines are not the list");
+    }
+    SetFamily(!sms, gameGear);
+    CheatLoadPatFile();
+    CheatLeaveGame();
+    SetFamily(sms, gameGear);
     CheatLoadPatFile();
     Check(SameCodes(CopyList(), loaded), "a code changed through its file");
 }
