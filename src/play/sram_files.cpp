@@ -290,24 +290,25 @@ bool SramSave() {
         case SramKindMegaCd: {
             // A load still pending means the buffer holds only the blank format.
             if (SramBrmLoadRequest) return true;
-            if (brmKeepOriginal) {
-                if (!KeepBrmOriginal()) {
-                    r = WriteFailed;
-                    break;
-                }
+            if (brmKeepOriginal && !KeepBrmOriginal()) {
+                r = WriteFailed;
+            } else {
+                if (brmKeepOriginal) OsdMessage("%s", BrmKeptText);
                 brmKeepOriginal = false;
-                OsdMessage("%s", BrmKeptText);
-            }
-            r = WriteBlock(SramFileName, SramBuffer, SramBrmSize);
-            if (r == WriteDone)
-                OsdMessage(us ? "\xD1\xEE\xF5\xF0. SegaCD Built-In RAM"
-                              : "\xD1\xEE\xF5\xF0. MegaCD Built-In RAM");
-            if (r != WriteFailed && RamCartPath[0]) {
-                u32 size = 0x2000u << (RamCartSizeCode <= 4 ? RamCartSizeCode : 4);
-                r = WriteBlock(RamCartPath, RamCartBuffer(), size);
+                r = WriteBlock(SramFileName, SramBuffer, SramBrmSize);
                 if (r == WriteDone)
+                    OsdMessage(us ? "\xD1\xEE\xF5\xF0. SegaCD Built-In RAM"
+                                  : "\xD1\xEE\xF5\xF0. MegaCD Built-In RAM");
+            }
+            // The cartridge is a file of its own: a backup RAM that could not be written does
+            // not cost it its save, nor does its save make the failed one a success.
+            if (RamCartPath[0]) {
+                u32 size = 0x2000u << (RamCartSizeCode <= 4 ? RamCartSizeCode : 4);
+                const WriteResult cart = WriteBlock(RamCartPath, RamCartBuffer(), size);
+                if (cart == WriteDone)
                     OsdMessage(us ? "\xD1\xEE\xF5\xF0. SegaCD Cartridge RAM"
                                   : "\xD1\xEE\xF5\xF0. MegaCD Cartridge RAM");
+                if (r != WriteFailed) r = cart;
             }
             break;
         }

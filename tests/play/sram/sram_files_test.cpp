@@ -565,6 +565,42 @@ TEST_F(SramFixture, ShortRamCartridgeFileLoadsBlankBeyondItsEnd) {
     SramKind = 0;
 }
 
+// The backup RAM and the RAM cartridge are two files: either that cannot be written fails the
+// save where the player sees it (and the exit asks again), and the other is written all the
+// same.
+TEST_F(SramFixture, EitherMegaCdFileThatCannotBeWrittenFailsTheSaveAndTheOtherIsSaved) {
+    BRMPerGame = 1;
+    struct Case {
+        const char* disc;  // its backup RAM is "<disc>.brm"
+        const char* cart;
+        bool brmBusy;  // a folder has the backup RAM's name, else the cartridge's
+    };
+    const Case cases[] = {{"ONE", "one.crm", true}, {"TWO", "two.crm", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.disc);
+        const std::string brm = Path(c.disc) + ".brm", cart = Path(c.cart);
+        const std::string& busy = c.brmBusy ? brm : cart;
+        const std::string& saved = c.brmBusy ? cart : brm;
+        ASSERT_EQ(MakeFolder(busy), 0);
+        ASSERT_TRUE(WriteFileBytes(busy + "/inside", RomBytes(5, 0x66)));
+        SramPrepareBrm(c.disc, strlen(c.disc));
+        SramBrmLoadRequest = 0;
+        snprintf(RamCartPath, sizeof RamCartPath, "%s", cart.c_str());
+        RamCartSizeCode = 0;
+        memset(SramBuffer, 0x21, SramBrmSize);
+        memset(RamCartBuffer(), 0x43, 0x2000);
+        OsdClearMessages();
+        EXPECT_FALSE(SramSave());
+        EXPECT_TRUE(Showed("ERROR: Disk Full?"));
+        RomBytes file;
+        ASSERT_TRUE(ReadFileBytes(saved, &file));
+        EXPECT_EQ(file, RomBytes(0x2000, c.brmBusy ? 0x43 : 0x21));
+        ASSERT_TRUE(ReadFileBytes(busy + "/inside", &file));
+        EXPECT_EQ(file, RomBytes(5, 0x66));
+    }
+    SramKind = 0;
+}
+
 #ifndef _WIN32
 // A battery file that is no file, a FIFO (whose open waits for a writer) or a link to a device
 // that never ends, is a missing one: nothing of it loads, nothing is said, and the FIFO is never
