@@ -1,5 +1,10 @@
 # Native test programs: name, the folders of tests/ they gather, the components they link.
 dravik_test(common DIRS common DEPS common)
+# The opener's look before its open goes through the test's own stat, which can hand the
+# name to another file in between.
+if(NOT DRAVIK_WINDOWS)
+  target_link_options(test_common PRIVATE -Wl,--wrap=stat)
+endif()
 dravik_test(config DIRS play/config DEPS config common)
 dravik_test(zip    DIRS common/zip DEPS zip common)
 dravik_test(m68k   DIRS cpu/m68k DEPS m68k flat_maps common)

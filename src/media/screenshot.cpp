@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "common/endian.h"
+#include "common/file_open.h"
 #include "common/file_replace.h"
 #include "common/rom_names.h"
 #include "common/strfmt.h"
@@ -38,12 +39,8 @@ const char unknown_cd[] = "\xCD\xE5\xE8\xE7\xE2. CD";
 
 bool same(const u8* a, const u8* b) { return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; }
 
-bool file_exists(const char* path) {
-    FILE* f = fopen(path, "rb");
-    if (!f) return false;
-    fclose(f);
-    return true;
-}
+// Anything at the name keeps its number, a folder or a FIFO as well (looked at, not opened).
+bool name_taken(const char* path) { return FileAtName(path) != FileAtNothing; }
 
 // One 24-bit pixel of an RGB555 one, at most 0xF8 per channel before the brightening.
 void from_rgb555(u16 p, u8* out) {
@@ -295,7 +292,7 @@ void ShotTake() {
     char path[CfgPathSize];
     const char* message = ShotTextBadFolder;
     if (ShotFileName(path, sizeof path, ScreenshotPath, game, ScreenshotType <= 1 ? "tga" : "bmp",
-                     file_exists))
+                     name_taken))
         ShotWriteFile(path, ScreenshotType, picture, &message);
     CmdMessage(message);
     free(picture.pixels);

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/file_open.h"
 #include "common/file_replace.h"
 #include "common/strfmt.h"
 #include "play/config.h"
@@ -209,10 +210,10 @@ static u32 RowOffset(const CfgKeyEntry* row) {
     return at;
 }
 
-// Reads CfgFilePath into the variables (values null) or into a copy of them. False when the
-// file cannot be opened.
+// Reads CfgFilePath into the variables (values null) or into a copy of them. False when there
+// is no file to read: a FIFO or a device at the name is none (its reads may never end).
 static bool ReadRows(u8* values) {
-    FILE* f = fopen(CfgFilePath, "rb");
+    FILE* f = FileOpenRegular(CfgFilePath, "rb");
     if (!f) return false;
     char line[292];
     while (ReadPiece(f, line, sizeof line)) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/crc32.h"
+#include "common/file_open.h"
 #include "common/file_replace.h"
 #include "common/rom_names.h"
 #include "common/strfmt.h"
@@ -123,7 +124,7 @@ static bool WithExtension(char* dst, size_t size, const char* path, const char* 
 // ---- Load
 
 static size_t ReadUpTo(const char* path, u8* dst, size_t max, bool* opened) {
-    FILE* f = fopen(path, "rb");
+    FILE* f = FileOpenRegular(path, "rb");
     *opened = f != nullptr;
     if (!f) return 0;
     size_t got = fread(dst, 1, max, f);
@@ -147,7 +148,7 @@ static void LoadBrm() {
     brmKeepOriginal = false;
     bool us = CurrentCountry == CountryUsa;
     bool converted = false;
-    FILE* f = fopen(SramFileName, "rb");
+    FILE* f = FileOpenRegular(SramFileName, "rb");
     if (f) {
         size_t got = fread(SramBuffer, 1, SramBrmSize, f);
         long length = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
@@ -181,7 +182,7 @@ static void LoadBrm() {
     }
     if (!converted && RamCartPath[0]) {
         // A cartridge not yet saved has no file and keeps its blank format.
-        if (FILE* cart = fopen(RamCartPath, "rb")) {
+        if (FILE* cart = FileOpenRegular(RamCartPath, "rb")) {
             // What a short file does not hold is blank, not the previous cartridge's bytes.
             memset(RamCartBuffer(), 0, RamCartMax);
             size_t got = fread(RamCartBuffer(), 1, RamCartMax, cart);
@@ -249,7 +250,7 @@ static WriteResult WriteBlock(const char* path, const void* data, size_t size) {
 static bool KeepBrmOriginal() {
     char bak[SramFileNameSize];
     if (!WithExtension(bak, sizeof bak, SramFileName, ".bak")) return false;
-    FILE* in = fopen(SramFileName, "rb");
+    FILE* in = FileOpenRegular(SramFileName, "rb");
     if (!in) return true;
     SafeWriteFile rf;
     bool ok = FileReplaceBegin(&rf, bak);
@@ -289,24 +290,25 @@ bool SramSave() {
         case SramKindMegaCd: {
             // A load still pending means the buffer holds only the blank format.
             if (SramBrmLoadRequest) return true;
-            if (brmKeepOriginal) {
-                if (!KeepBrmOriginal()) {
-                    r = WriteFailed;
-                    break;
-                }
+            if (brmKeepOriginal && !KeepBrmOriginal()) {
+                r = WriteFailed;
+            } else {
+                if (brmKeepOriginal) OsdMessage("%s", BrmKeptText);
                 brmKeepOriginal = false;
-                OsdMessage("%s", BrmKeptText);
-            }
-            r = WriteBlock(SramFileName, SramBuffer, SramBrmSize);
-            if (r == WriteDone)
-                OsdMessage(us ? "\xD1\xEE\xF5\xF0. SegaCD Built-In RAM"
-                              : "\xD1\xEE\xF5\xF0. MegaCD Built-In RAM");
-            if (r != WriteFailed && RamCartPath[0]) {
-                u32 size = 0x2000u << (RamCartSizeCode <= 4 ? RamCartSizeCode : 4);
-                r = WriteBlock(RamCartPath, RamCartBuffer(), size);
+                r = WriteBlock(SramFileName, SramBuffer, SramBrmSize);
                 if (r == WriteDone)
+                    OsdMessage(us ? "\xD1\xEE\xF5\xF0. SegaCD Built-In RAM"
+                                  : "\xD1\xEE\xF5\xF0. MegaCD Built-In RAM");
+            }
+            // The cartridge is a file of its own: a backup RAM that could not be written does
+            // not cost it its save, nor does its save make the failed one a success.
+            if (RamCartPath[0]) {
+                u32 size = 0x2000u << (RamCartSizeCode <= 4 ? RamCartSizeCode : 4);
+                const WriteResult cart = WriteBlock(RamCartPath, RamCartBuffer(), size);
+                if (cart == WriteDone)
                     OsdMessage(us ? "\xD1\xEE\xF5\xF0. SegaCD Cartridge RAM"
                                   : "\xD1\xEE\xF5\xF0. MegaCD Cartridge RAM");
+                if (r != WriteFailed) r = cart;
             }
             break;
         }

@@ -15,6 +15,9 @@
 #include "session/session.h"
 #include "session/settings.h"
 
+// "RAM Cart: это не файл"
+const char RamCartNoFileText[] = "RAM Cart: \xFD\xF2\xEE \xED\xE5 \xF4\xE0\xE9\xEB";
+
 // The chosen file's path with its extension replaced by suffix.
 static bool SuffixedPath(char* dst, size_t size, const char* path, const char* suffix) {
     size_t start = 0;
@@ -80,8 +83,13 @@ int RamCartLoadFile(const char* path, int (*askConversion)()) {
     return 1;
 }
 
-// A new blank cartridge of the size code, written to path by the next SramSave.
+// A new blank cartridge of the size code, written to path by the next SramSave. A folder, a
+// FIFO or a device of that name is no place for it: refused, and the cartridge stays.
 static int RamCartNewFile(const char* path, u8 sizeCode) {
+    if (FileAtName(path) == FileAtOther) {
+        OsdMessage("%s", RamCartNoFileText);
+        return 0;
+    }
     if (sizeCode > 4 || !StrCopy(RamCartPath, sizeof RamCartPath, path)) {
         RamCartPath[0] = 0;
         return 0;

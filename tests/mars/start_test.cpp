@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "common/endian.h"
+#include "common/test_files.h"
 #include "common/told_messages.h"
+#include "common/watched_files.h"
 #include "mars/mars_internal.h"
 #include "mars_fixture.h"
 
@@ -101,6 +103,28 @@ TEST_F(MarsStartUp, ShortBiosFilesCountAsMissingAndAreNamed) {
     ASSERT_EQ(MarsStart(), 1);
     EXPECT_EQ(MarsMissingBios, 0);
     EXPECT_TRUE(told.texts().empty());
+}
+
+// A BIOS that is no file is a missing one, without a word (the size is told only of a file
+// that is short): the built-in code boots, and a FIFO of that name is never opened.
+TEST_F(MarsStartUp, BiosThatIsNoFileIsAMissingOne) {
+    ScratchFolder scratch("mars_bios");
+    ASSERT_FALSE(scratch.path.empty());
+    NoFileNames none(scratch.path, ".bin");
+    ASSERT_TRUE(none.made());
+    for (int file = 0; file < 3; file++)
+        for (const std::string& path : none.paths()) {
+            SCOPED_TRACE(std::to_string(file) + " " + path);
+            use(true, true, true);
+            char* settings[3] = {Mars32XM68KBIOS, Mars32XMSH2BIOS, Mars32XSSH2BIOS};
+            snprintf(settings[file], sizeof Mars32XM68KBIOS, "%s", path.c_str());
+            ToldMessages told;
+            ASSERT_EQ(MarsStart(), 1);
+            EXPECT_EQ(MarsMissingBios, 1 << file);
+            EXPECT_EQ(ReadBe32(MarsBootArea + 4), 0x880200u);  // the built-in code
+            EXPECT_TRUE(told.texts().empty());
+        }
+    EXPECT_FALSE(none.opened());
 }
 
 TEST_F(MarsStartUp, CartridgeCodeCopiedBehindTheMasterBootRom) {

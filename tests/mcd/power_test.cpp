@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/test_files.h"
+#include "common/watched_files.h"
 #include "cpu/z80/z80.h"
 #include "mcd_fixture.h"
 #include "video/video.h"
@@ -118,6 +120,34 @@ TEST_F(McdMachine, BiosFilesShorterThan128KbAreRefusedLongerOnesReadTo128Kb) {
             EXPECT_EQ(MdRomImage[0x20000], 0xAA);  // read to 128 KB only
         }
     }
+    SCDUSABIOS[0] = 0;
+}
+
+// A BIOS that is no file is a missing one, at the start and at the look before a disc goes
+// in: the region's box says so, and a FIFO of that name is never opened.
+TEST_F(McdMachine, BiosThatIsNoFileIsAMissingOne) {
+    // "Install the BIOS for the USA in Options=>Settings=>Sega CD"
+    const std::string missing =
+        "\xD3\xF1\xF2\xE0\xED\xEE\xE2\xE8\xF2\xE5 BIOS \xE4\xEB\xFF \xD1\xD8\xC0 \xE2 "
+        "\xCE\xEF\xF6\xE8\xE8=>\xCD\xE0\xF1\xF2\xF0\xEE\xE9\xEA\xE8=>Sega CD";
+    ScratchFolder scratch("mcd_bios");
+    ASSERT_FALSE(scratch.path.empty());
+    NoFileNames none(scratch.path, ".bin");
+    ASSERT_TRUE(none.made());
+    for (const std::string& path : none.paths()) {
+        SCOPED_TRACE(path);
+        snprintf(SCDUSABIOS, sizeof SCDUSABIOS, "%s", path.c_str());
+        McdLastBox = McdBox();
+        EXPECT_FALSE(McdBiosReady(0));
+        EXPECT_EQ(McdLastBox.text, missing);
+        memset(MdRomImage, 0xAA, McdBiosSize);
+        McdLastBox = McdBox();
+        ASSERT_EQ(McdInit(0, 2, 1), 1);
+        EXPECT_EQ(McdLastBox.text, missing);
+        EXPECT_EQ(MdRomImage[0], 0x60);
+        EXPECT_EQ(MdRomImage[2], 0);
+    }
+    EXPECT_FALSE(none.opened());
     SCDUSABIOS[0] = 0;
 }
 

@@ -11,6 +11,7 @@
 #include "common/endian.h"
 #include "common/full_disk.h"
 #include "common/test_files.h"
+#include "common/watched_files.h"
 #include "md/vdp/vdp.h"
 #include "media/screenshot.h"
 #include "play/cart_load.h"
@@ -341,9 +342,9 @@ TEST(ShotTake, CountsDownAndNeedsAMachine) {
     ScreenshotMode = 1;
 }
 
-// The game picture of the present that ends the countdown is the frame as the machine left
-// it: rendered before the present's conversion consumes the per-line colour changes.
-TEST(ShotTake, GamePictureIsRenderedBeforeThePresent) {
+// A Mega Drive game "shotgame" whose frame is one colour of 320 x 240, shot as the game
+// renders it into raw TGA files in the folder.
+void ShootGameInto(const std::string& folder) {
     VidPixelFormat = VidPixelFormatRgb555;
     VdpInterlace = 0;
     VdpFrameWidth = 0x28;
@@ -355,13 +356,19 @@ TEST(ShotTake, GamePictureIsRenderedBeforeThePresent) {
     }
     SysMachine = MachineMegaDrive;
     snprintf(RomLoadedPath, sizeof RomLoadedPath, "/roms/shotgame.bin");
-    // The shots go to "<folder>\name": a file beside the folder on Linux, in it on Windows.
-    ScratchFolder scratch("media_shot");
-    ASSERT_FALSE(scratch.path.empty());
-    snprintf(ScreenshotPath, sizeof ScreenshotPath, "%s", scratch.path.c_str());
+    snprintf(ScreenshotPath, sizeof ScreenshotPath, "%s", folder.c_str());
     ScreenshotMode = 2;
     ScreenshotType = 1;
     Brighten = 0;
+}
+
+// The game picture of the present that ends the countdown is the frame as the machine left
+// it: rendered before the present's conversion consumes the per-line colour changes.
+TEST(ShotTake, GamePictureIsRenderedBeforeThePresent) {
+    // The shots go to "<folder>\name": a file beside the folder on Linux, in it on Windows.
+    ScratchFolder scratch("media_shot");
+    ASSERT_FALSE(scratch.path.empty());
+    ShootGameInto(scratch.path);
     const std::string first = std::string(ScreenshotPath) + "\\shotgame000.tga";
     const std::string second = std::string(ScreenshotPath) + "\\shotgame001.tga";
     std::remove(first.c_str());
@@ -388,6 +395,34 @@ TEST(ShotTake, GamePictureIsRenderedBeforeThePresent) {
     }
     std::remove(first.c_str());
     std::remove(second.c_str());
+    SysMachine = MachineNone;
+    ScreenshotMode = 1;
+    ScreenshotType = 0;
+}
+
+// A number whose name holds anything, a folder or a FIFO too, is taken: the shot goes to the
+// next free one, and the FIFO is never opened (its open would wait for a writer).
+TEST(ShotTake, NumbersWhoseNameHoldsAFolderOrAFifoAreTaken) {
+    ScratchFolder scratch("media_shot_taken");
+    ASSERT_FALSE(scratch.path.empty());
+    ShootGameInto(scratch.path);
+    const std::string at = scratch.path + "\\shotgame";
+    ASSERT_EQ(MakeFolder(at + "000.tga"), 0);
+#ifdef _WIN32
+    const std::string shot = at + "001.tga";
+#else
+    WatchedFifo fifo(at + "001.tga");
+    ASSERT_TRUE(fifo.made());
+    const std::string shot = at + "002.tga";
+#endif
+    ShotRequest = 1;
+    CmdLastMessage = nullptr;
+    ShotTake();
+    EXPECT_EQ(CmdLastMessage, ShotTextRawTgaDone);
+    EXPECT_EQ(ReadWholeFile(shot).size(), 18u + 320 * 240 * 3 + 26);
+#ifndef _WIN32
+    EXPECT_FALSE(fifo.opened());
+#endif
     SysMachine = MachineNone;
     ScreenshotMode = 1;
     ScreenshotType = 0;

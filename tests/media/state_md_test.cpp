@@ -788,6 +788,22 @@ TEST_F(MdState, SlotSaveGoesToTheGamesSlotFileAndReplacesIt) {
     EXPECT_EQ(StateLoadGenesis(7), 1);
 }
 
+// A save whose finished file cannot take the slot's place (a folder of the slot's name) has
+// failed, and says so rather than that the slot was saved; the folder stays as it was.
+TEST_F(MdState, ASlotSaveThatCannotTakeTheSlotsPlaceSaysItFailed) {
+    const char kSaveError[] = "\xCE\xD8\xC8\xC1\xCA\xC0 \xD1\xEE\xF5\xF0\xE0\xED\xE5\xED\xE8\xFF!";
+    Scribble(5);
+    ASSERT_EQ(MakeFolder(Path("Game.gs4")), 0);
+    ASSERT_TRUE(WriteBytes(Path("Game.gs4") + "/inside", Bytes(5, 0x66)));
+    ToldMessages told;
+    EXPECT_EQ(StateSaveGenesis(4), 0);
+    EXPECT_EQ(told.texts(), std::vector<std::string>{kSaveError});
+    EXPECT_EQ(ReadWholeFile(Path("Game.gs4") + "/inside"), Bytes(5, 0x66));
+    bool left;
+    ReadWholeFile(Path("Game.gs4.tmp"), &left);
+    EXPECT_FALSE(left);
+}
+
 TEST_F(MdState, SvpBlockFollowsTheBasePart) {
     Scribble(7);
     SvpPresence = 3;

@@ -6,6 +6,8 @@
 
 #include "common/crc32.h"
 #include "common/strfmt.h"
+#include "common/test_files.h"
+#include "common/watched_files.h"
 #include "play/cart_load.h"
 #include "play/sram_files.h"
 #include "sms_fixture.h"
@@ -185,6 +187,25 @@ TEST_F(GameTableTest, BiosBootAndItsSettings) {
     SmsModel = 1;  // the Game Gear reads GGBIOS only
     SmsHardReset();
     EXPECT_EQ(SmsState.memoryControl, 0xAB);
+    SMSUSABIOS[0] = 0;
+    SMSBIOSDisable = 1;
+}
+
+// A BIOS that is no file is a missing one: the cartridge boots without it, and a FIFO of that
+// name is never opened.
+TEST_F(GameTableTest, BiosThatIsNoFileBootsTheCartridge) {
+    ScratchFolder scratch("sms_bios");
+    ASSERT_FALSE(scratch.path.empty());
+    NoFileNames none(scratch.path, ".sms");
+    ASSERT_TRUE(none.made());
+    SMSBIOSDisable = 0;
+    for (const std::string& path : none.paths()) {
+        SCOPED_TRACE(path);
+        snprintf(SMSUSABIOS, sizeof SMSUSABIOS, "%s", path.c_str());
+        SmsHardReset();
+        EXPECT_EQ(SmsState.memoryControl, 0xAB);
+    }
+    EXPECT_FALSE(none.opened());
     SMSUSABIOS[0] = 0;
     SMSBIOSDisable = 1;
 }

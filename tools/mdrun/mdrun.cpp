@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/crc32.h"
+#include "common/file_open.h"
 #include "common/strfmt.h"
 #include "mars/mars.h"
 #include "md/md.h"
@@ -383,6 +384,10 @@ static int run_machine(const MdRunOptions& o) {
         MdHardReset();
     }
     if (!add_cheats(o.cheats)) return 1;
+    if (o.loadState && FileAtName(o.loadState) != FileAtRegular) {
+        fprintf(stderr, "mdrun: cannot read %s\n", o.loadState);
+        return 1;
+    }
     if (o.loadState && !(sms ? StateLoadSmsFile(o.loadState) : StateLoadGenesisFile(o.loadState))) {
         fprintf(stderr, "mdrun: %s is not a state of this machine\n", o.loadState);
         return 1;

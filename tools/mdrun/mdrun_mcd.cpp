@@ -28,12 +28,10 @@ static void report_missing_bios(const char*, const char*) {
 
 bool MdRunStartMegaCd(const char* bios, const char* cartridge, const char* disc, u8 region,
                       bool (*loadCartridge)(const char*)) {
-    FILE* f = FileOpenRegular(bios, "rb");
-    if (!f) {
+    if (FileAtName(bios) != FileAtRegular) {
         fprintf(stderr, "mdrun: cannot read %s\n", bios);
         return false;
     }
-    fclose(f);
     char* keys[3] = {SCDUSABIOS, SCDJAPBIOS, SCDEURBIOS};
     if (region > 2 || !StrCopy(keys[region], sizeof SCDUSABIOS, bios)) {
         fprintf(stderr, "mdrun: path too long: %s\n", bios);

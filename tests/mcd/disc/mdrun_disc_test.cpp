@@ -188,15 +188,26 @@ TEST_F(MdrunDisc, FifosNamedForTheRunAreNotOpened) {
 
 // A refusal after the disc opened ends the run with its message and status 1: the drive's
 // worker thread is stopped on that way out too, else the runner aborts at its exit.
+// A state that cannot be read (a FIFO, a folder, a file without read permission, which root
+// still reads) is said to be so, not taken for another machine's.
 TEST_F(MdrunDisc, RefusalsAfterTheDiscOpenedEndTheRun) {
     MakeIso("Game.iso");
     WriteBytes("short.state", std::vector<u8>(1000, 0));
+    WriteBytes("locked.state", std::vector<u8>(1000, 0));
+    ASSERT_EQ(chmod(Path("locked.state").c_str(), 0), 0);
+    ASSERT_EQ(mkdir(Path("folder.state").c_str(), 0700), 0);
+    WatchedFifo fifo(Path("fifo.state"));
+    ASSERT_TRUE(fifo.made());
     struct Case {
         std::string options;
         const char* message;  // in stderr
     };
+    const char* const locked = geteuid() == 0 ? "is not a state of this machine" : "cannot read";
     const Case cases[] = {
         {"--load-state '" + Path("short.state") + "'", "is not a state of this machine"},
+        {"--load-state '" + Path("fifo.state") + "'", "cannot read"},
+        {"--load-state '" + Path("folder.state") + "'", "cannot read"},
+        {"--load-state '" + Path("locked.state") + "'", locked},
         {"--cheat ZZZ", "not a cheat code"},
         {"--input '" + Path("missing.txt") + "'", "cannot open"},
         {"--wav '" + Path("none/x.wav") + "'", "cannot write"},

@@ -8,6 +8,7 @@
 #include "common/endian.h"
 #include "common/full_disk.h"
 #include "common/test_files.h"
+#include "common/watched_files.h"
 #include "play/config.h"
 
 namespace {
@@ -99,6 +100,29 @@ TEST_F(Config, MissingFileKeepsDefaultsAndReportsIt) {
     EXPECT_EQ(CfgLoad(), 0);
     EXPECT_EQ(CurrentRenderMode, 1);
     EXPECT_EQ(CurrentWaveFormat, 2);
+}
+
+// A Dravik.ini that is no file, a FIFO or a link to a device that never ends, is none: the
+// defaults stay, and the load returns (a device's rows would never end), in a child process
+// so that a read that does not end fails the case instead of hanging it.
+TEST_F(Config, NoFileAtTheNameKeepsTheDefaults) {
+    NoFileNames none(folder, ".ini");
+    ASSERT_TRUE(none.made());
+    auto load = [] {
+        CurrentRenderMode = 3;
+        CfgSetDefaults();
+        return CfgLoad() == 0 && CurrentRenderMode == 1 ? 0 : 1;
+    };
+    for (const std::string& path : none.paths()) {
+        SCOPED_TRACE(path);
+        snprintf(CfgFilePath, sizeof CfgFilePath, "%s", path.c_str());
+#ifdef _WIN32
+        EXPECT_EQ(load(), 0);
+#else
+        EXPECT_EQ(ExitStatusWithin(30, load), 0);
+#endif
+    }
+    EXPECT_FALSE(none.opened());
 }
 
 // Every row gets a value different from its default and in range after the clamps; a

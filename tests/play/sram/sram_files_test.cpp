@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/full_disk.h"
+#include "common/watched_files.h"
 #include "mcd/mcd_backup_ram.h"
 #include "play/cart/cart_fixture.h"
 #include "sms/sms.h"
@@ -563,5 +564,126 @@ TEST_F(SramFixture, ShortRamCartridgeFileLoadsBlankBeyondItsEnd) {
     RamCartPath[0] = 0;
     SramKind = 0;
 }
+
+// The backup RAM and the RAM cartridge are two files: either that cannot be written fails the
+// save where the player sees it (and the exit asks again), and the other is written all the
+// same.
+TEST_F(SramFixture, EitherMegaCdFileThatCannotBeWrittenFailsTheSaveAndTheOtherIsSaved) {
+    BRMPerGame = 1;
+    struct Case {
+        const char* disc;  // its backup RAM is "<disc>.brm"
+        const char* cart;
+        bool brmBusy;  // a folder has the backup RAM's name, else the cartridge's
+    };
+    const Case cases[] = {{"ONE", "one.crm", true}, {"TWO", "two.crm", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.disc);
+        const std::string brm = Path(c.disc) + ".brm", cart = Path(c.cart);
+        const std::string& busy = c.brmBusy ? brm : cart;
+        const std::string& saved = c.brmBusy ? cart : brm;
+        ASSERT_EQ(MakeFolder(busy), 0);
+        ASSERT_TRUE(WriteFileBytes(busy + "/inside", RomBytes(5, 0x66)));
+        SramPrepareBrm(c.disc, strlen(c.disc));
+        SramBrmLoadRequest = 0;
+        snprintf(RamCartPath, sizeof RamCartPath, "%s", cart.c_str());
+        RamCartSizeCode = 0;
+        memset(SramBuffer, 0x21, SramBrmSize);
+        memset(RamCartBuffer(), 0x43, 0x2000);
+        OsdClearMessages();
+        EXPECT_FALSE(SramSave());
+        EXPECT_TRUE(Showed("ERROR: Disk Full?"));
+        RomBytes file;
+        ASSERT_TRUE(ReadFileBytes(saved, &file));
+        EXPECT_EQ(file, RomBytes(0x2000, c.brmBusy ? 0x43 : 0x21));
+        ASSERT_TRUE(ReadFileBytes(busy + "/inside", &file));
+        EXPECT_EQ(file, RomBytes(5, 0x66));
+    }
+    SramKind = 0;
+}
+
+#ifndef _WIN32
+// A battery file that is no file, a FIFO (whose open waits for a writer) or a link to a device
+// that never ends, is a missing one: nothing of it loads, nothing is said, and the FIFO is never
+// opened.
+TEST_F(SramFixture, BatteryFilesThatAreNoFilesAreMissingOnes) {
+    BRMPerGame = 1;
+    const char disc[] = "NOFILE";
+    struct Case {
+        const char* what;
+        u8 kind;
+        const char* name;  // the file that is no file
+    };
+    const Case cases[] = {
+        {"cartridge save", SramKindCartridge, "game.srm"},
+        {"Master System save", SramKindMasterSystem, "game.ssm"},
+        {"backup RAM", SramKindMegaCd, "NOFILE.brm"},
+        {"RAM cartridge", SramKindMegaCd, "cart.crm"},
+    };
+    OsdClearMessages();
+    const std::vector<u8> silent = Shown();
+    for (const Case& c : cases)
+        for (bool fifo : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (fifo ? " as a FIFO" : " as a link to /dev/zero"));
+            const std::string path = Path(c.name);
+            std::unique_ptr<WatchedFifo> watch;
+            if (fifo) {
+                watch = std::make_unique<WatchedFifo>(path);
+                ASSERT_TRUE(watch->made());
+            } else {
+                ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0);
+            }
+            RamCartPath[0] = 0;
+            if (c.kind == SramKindCartridge) {
+                SramPrepare(Path("game.bin").c_str());
+            } else if (c.kind == SramKindMasterSystem) {
+                SramPrepareSms(Path("game.sms").c_str(), 0);
+            } else {
+                SramPrepareBrm(disc, sizeof disc - 1);
+                if (!strcmp(c.name, "cart.crm"))
+                    snprintf(RamCartPath, sizeof RamCartPath, "%s", path.c_str());
+            }
+            memset(SramBuffer, 0x5A, SramBufferSize);
+            RamCartSizeCode = 2;
+            SramUsedEnd = 0;
+            OsdClearMessages();
+            SramLoad();
+            EXPECT_EQ(Shown(), silent);
+            const u8 left = c.kind == SramKindMegaCd ? 0x5A : 0xFF;  // a cartridge's starts blank
+            const size_t size = c.kind == SramKindMegaCd ? SramBrmSize + 0x20000 : SramCartSize;
+            EXPECT_EQ(RomBytes(SramBuffer, SramBuffer + size), RomBytes(size, left));
+            EXPECT_EQ(SramUsedEnd, 0u);
+            EXPECT_EQ(RamCartSizeCode, 2);
+            if (watch) EXPECT_FALSE(watch->opened());
+            watch.reset();
+            remove(path.c_str());
+        }
+    SramKind = 0;
+}
+
+// The long ".brm" kept before its first save is read again then: a FIFO found at its name by
+// then is no file to keep, and is not opened to copy it.
+TEST_F(SramFixture, ALongBackupRamFileThatBecameAFifoIsNotCopied) {
+    BRMPerGame = 1;
+    const char name[] = "LONG";
+    ASSERT_TRUE(WriteFileBytes(Path("LONG.brm"), RomBytes(10000, 0x3C)));
+    RamCartPath[0] = 0;
+    SramPrepareBrm(name, sizeof name - 1);
+    SramLoad();
+    ASSERT_EQ(SramBuffer[0], 0x3C);
+    remove(Path("LONG.brm").c_str());
+    {
+        // The save's own file takes the FIFO's place, and the watch may open that file too:
+        // what tells a copy is the copy.
+        WatchedFifo fifo(Path("LONG.brm"));
+        ASSERT_TRUE(fifo.made());
+        EXPECT_TRUE(SramSave());
+    }
+    EXPECT_FALSE(FileExists(Path("LONG.bak")));
+    RomBytes brm;
+    ASSERT_TRUE(ReadFileBytes(Path("LONG.brm"), &brm));
+    EXPECT_EQ(brm, RomBytes(0x2000, 0x3C));
+    SramKind = 0;
+}
+#endif
 
 }  // namespace

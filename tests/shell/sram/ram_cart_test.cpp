@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "common/test_files.h"
+#include "common/told_messages.h"
+#include "common/watched_files.h"
 #include "mcd/mcd_disc.h"
 #include "md/md.h"
 #include "play/config.h"
@@ -170,6 +172,42 @@ TEST_F(RamCartFiles, CreateAndLoadCommands) {
     EXPECT_EQ(std::string(RamCartPath), plain);
     EXPECT_EQ(RamCartSizeCode, 3);
     EXPECT_EQ(RamCartBuffer()[7], (u8)(7 * 7));
+}
+
+// What is no file, a folder, a FIFO (whose open waits for a writer) or a device, is neither
+// loaded as a cartridge, whatever the conversion question is answered, nor taken as the name
+// of a new one: nothing changes, and the FIFO is never opened.
+TEST_F(RamCartFiles, NoFileIsACartridge) {
+    const std::string old = dir + "old.crm";
+    ASSERT_EQ(MakeFolder(dir + "folder.crm"), 0);
+    NoFileNames none(scratch.path, ".crm");
+    ASSERT_TRUE(none.made());
+    std::vector<std::string> names = none.paths();
+    names.push_back(dir + "folder.crm");
+    for (const std::string& path : names) {
+        SCOPED_TRACE(path);
+        for (int choice : {RamCartBuiltIn, RamCartCartridge}) {
+            strcpy(RamCartPath, old.c_str());
+            RamCartSizeCode = 2;
+            memset(RamCartBuffer(), 0xEE, 0x20000);
+            answer = choice;
+            EXPECT_EQ(RamCartLoadFile(path.c_str(), Ask), 0);
+            EXPECT_EQ(std::string(RamCartPath), old);
+            EXPECT_EQ(RamCartSizeCode, 2);
+            EXPECT_EQ(RamCartBuffer()[0], 0xEE);
+        }
+        sizeAnswer = 4;
+        chosen = path;
+        ToldMessages told;
+        EXPECT_EQ(RamCartCreateWith(AskSize, Choose), 0);
+        ASSERT_FALSE(told.texts().empty());  // after the current cartridge's save
+        EXPECT_EQ(told.texts().back(), RamCartNoFileText);
+        EXPECT_EQ(std::string(RamCartPath), old);
+        EXPECT_EQ(RamCartSizeCode, 2);
+        EXPECT_EQ(RamCartBuffer()[0], 0xEE);
+    }
+    EXPECT_FALSE(none.opened());
+    EXPECT_LE(strlen(RamCartNoFileText), (size_t)OsdMaxChars);
 }
 
 }  // namespace
