@@ -87,9 +87,13 @@ void LobbyShowLine(void* dialog, u8 player, const char* text) {
     SetLine((HWND)dialog, IdLine0 + player, text);
 }
 
+// The player left the join dialog while a join ran (Отмена or Esc): it closes, nothing to say.
+bool joinLeft;
+
 // No session: the join was refused or failed, or the server went away before the start. The
 // reason, if any, and the join button for another try.
 int JoinEnded(HWND dialog) {
+    if (joinLeft) return 0;
     static const char* const kReasons[] = {"", "(\xC8\xE3\xF0\xE0 \xF3\xE6\xE5 \xED\xE0\xF7\xE0\xF2\xE0)",
                                            "(\xD0\xE0\xE7\xED. \xE2\xE5\xF0\xF1\xE8\xE8)",
                                            "(\xD0\xE0\xE7\xED. ROM)", "(Game is full)"};
@@ -135,6 +139,7 @@ int NetJoinRun(HWND dialog) {
     }
     SetLine(dialog, IdStatus, "\xD1\xEE\xE5\xE4\xE8\xED\xE5\xED\xE8\xE5...");  // "Соединение..."
     SetLine(dialog, IdLine0, "");
+    joinLeft = false;
     EnableWindow(GetDlgItem(dialog, IdJoin), FALSE);
     NetJoinResult = NetJoinNone;
     bool open = false;
@@ -186,7 +191,12 @@ INT_PTR CALLBACK NetJoinDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM) {
             if (NetJoinRun(dialog)) EndDialog(dialog, 0);
             return TRUE;
         case IdCancel:
-        case IDCANCEL: EndDialog(dialog, 1); return TRUE;
+        case IDCANCEL:
+            // Also from inside a join's loop: closing the client ends the loop at once.
+            joinLeft = true;
+            NetClientClose();
+            EndDialog(dialog, 1);
+            return TRUE;
     }
     return FALSE;
 }

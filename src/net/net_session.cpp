@@ -156,7 +156,8 @@ int NetClientOpen() {
 }
 
 // Sends at once and every `everyMs` until `done` holds. False, with the client closed, when
-// 4 s pass first or a send fails; false when the session ended meanwhile.
+// 4 s pass first or a send fails; false when the session ended meanwhile, as it does when the
+// player leaves the join dialog (its cancel closes the client inside the pump).
 template <typename Done, typename Send>
 static bool RetryUntil(u32 everyMs, Done done, Send send) {
     u32 t0 = NetSocket.ticks(), next = 0;
@@ -167,6 +168,7 @@ static bool RetryUntil(u32 everyMs, Done done, Send send) {
             return false;
         }
         NetSocket.pump();
+        if (!NetActive || !NetIsClient) return false;
         if (elapsed >= next) {
             if (!send()) {
                 NetClientClose();

@@ -80,6 +80,15 @@ int Resolve(const char* host, u16 port, NetAddr* out) {
 
 u32 Ticks() { return GetTickCount(); }
 
+// Esc pressed in a dialog: its cancel, as the dialog's own loop gives it. The key reaches
+// the dialog as a system key when the focus went with a button disabled for the loop.
+bool IsDialogEscape(const MSG& m) {
+    if ((m.message != WM_KEYDOWN && m.message != WM_SYSKEYDOWN) || m.wParam != VK_ESCAPE) return false;
+    HWND root = GetAncestor(m.hwnd, GA_ROOT);
+    char name[16] = {};
+    return root && GetClassNameA(root, name, sizeof name) && !strcmp(name, "#32770");
+}
+
 // Stops after a button press or key: it may have moved the focus, which ends the
 // dialogs' loops before the button's own command follows.
 void Pump() {
@@ -87,6 +96,10 @@ void Pump() {
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
         if (m.message == WM_QUIT) {
             PostQuitMessage((int)m.wParam);
+            return;
+        }
+        if (IsDialogEscape(m)) {
+            SendMessageA(GetAncestor(m.hwnd, GA_ROOT), WM_COMMAND, IDCANCEL, 0);
             return;
         }
         TranslateMessage(&m);

@@ -86,21 +86,25 @@ static u32 ParseUnsigned(const char* s, const char** end) {
 }
 
 // Stores a value into a row's bytes (the variable, or its place in a copy of every value).
-static void StoreValue(const CfgKeyEntry& e, u8* dst, const char* value) {
+// False when a number row held no digits where its first number stands: nothing of the row
+// was given, though a 0 may have been stored.
+static bool StoreValue(const CfgKeyEntry& e, u8* dst, const char* value) {
     if (e.type > CfgTypeStringBase) {
         u32 size = e.type - CfgTypeStringBase;
         memset(dst, 0, size);
         size_t n = strlen(value);
         if (n > size - 1) n = size - 1;
         memcpy(dst, value, n);
-        return;
+        return true;
     }
     bool wide = e.type > CfgTypeU16Base;
     u32 count = wide ? e.type - CfgTypeU16Base : e.type;
     const char* p = value;
+    bool given = false;
     for (u32 i = 0; *p && i < count; i++) {
         const char* end;
         u32 v = ParseUnsigned(p, &end);
+        if (i == 0) given = end != p;
         if (wide) {
             u16 element = (u16)v;
             memcpy(dst + 2 * i, &element, 2);
@@ -110,6 +114,7 @@ static void StoreValue(const CfgKeyEntry& e, u8* dst, const char* value) {
         if (!*end) break;
         p = end + 1;  // exactly one separator, whatever it is
     }
+    return given;
 }
 
 // The read-ahead count sizes the sector runs: 1, 2, 4 or 8.
@@ -183,8 +188,8 @@ static void ApplyClamps() {
 }
 
 // One piece of a line as the 292-byte line buffer holds it: at most 291 characters,
-// through the line feed. CR LF reads as LF, as in the Windows text mode.
-static bool ReadPiece(FILE* f, char* buf, int size) {
+// through the line feed. CR LF reads as LF, as in the Windows text mode. Returns its length.
+static int ReadPiece(FILE* f, char* buf, int size) {
     int n = 0;
     while (n < size - 1) {
         int c = getc(f);
@@ -200,7 +205,7 @@ static bool ReadPiece(FILE* f, char* buf, int size) {
         if (c == '\n') break;
     }
     buf[n] = 0;
-    return n > 0;
+    return n;
 }
 
 // Where a row's bytes lie in a copy of every value (CfgValueBytes, in table order).
@@ -210,13 +215,19 @@ static u32 RowOffset(const CfgKeyEntry* row) {
     return at;
 }
 
+// Rows the last read found whole: a known key, its '=', a value, and the line's end (the
+// writer ends every line; a line without one was cut by the file's end or by the buffer).
+static bool namedRows[CfgKeyRowCount];
+
 // Reads CfgFilePath into the variables (values null) or into a copy of them. False when there
 // is no file to read: a FIFO or a device at the name is none (its reads may never end).
 static bool ReadRows(u8* values) {
     FILE* f = FileOpenRegular(CfgFilePath, "rb");
     if (!f) return false;
     char line[292];
-    while (ReadPiece(f, line, sizeof line)) {
+    memset(namedRows, 0, sizeof namedRows);
+    for (int length; (length = ReadPiece(f, line, sizeof line)) > 0;) {
+        const bool ended = line[length - 1] == '\n';
         for (char* p = line; *p; p++)
             if (*p == '\n' || *p == '\f') {
                 *p = 0;
@@ -228,7 +239,8 @@ static bool ReadRows(u8* values) {
         *eq = 0;
         const CfgKeyEntry* e = CfgFindKey(line);
         if (!e) continue;
-        StoreValue(*e, values ? values + RowOffset(e) : (u8*)e->variable, eq + 1);
+        const bool given = StoreValue(*e, values ? values + RowOffset(e) : (u8*)e->variable, eq + 1);
+        namedRows[e - CfgKeyTable] = ended && given;
     }
     fclose(f);
     return true;
@@ -319,37 +331,43 @@ static bool RowDiffers(const CfgKeyEntry& e, const u8* a, const u8* b) {
 
 // Rows that are one setting between them: the file history is one list, newest first, the
 // window's position one point, and auto-switching holds only with the expert modes (the next
-// start turns it off without them). A change of one row writes them all.
-static void KeepTogether(bool* changed) {
+// start turns it off without them). A change of one row writes them all (every: false); the
+// file gives them only when it gives each of them (every: true), else a damaged row would
+// leave this window's value beside the other window's.
+static void KeepTogether(bool* rows, bool every) {
     struct Group {
         const char* first;
-        int rows;
+        int count;
     };
     static const Group groups[] = {{"FileHistory0", 16}, {"DWindowXPos", 2}, {"UseExpertModes", 2}};
     for (const Group& g : groups) {
         const int first = (int)(CfgFindKey(g.first) - CfgKeyTable);
-        bool any = false;
-        for (int i = first; i < first + g.rows; i++) any = any || changed[i];
-        for (int i = first; i < first + g.rows; i++) changed[i] = any;
+        bool any = false, all = true;
+        for (int i = first; i < first + g.count; i++) {
+            any = any || rows[i];
+            all = all && rows[i];
+        }
+        for (int i = first; i < first + g.count; i++) rows[i] = every ? all : any;
     }
 }
 
 // Another window of the program may have saved since this one read the file: the rows this
-// one left as they were take the file's values now. What the file does not name (a damaged
-// or emptied file) stays this window's.
+// one left as they were take the file's values now. What the file does not name whole (a
+// damaged or emptied file) stays this window's, and so does the rest of its group.
 static void MergeFileOver(u8* values) {
     u32 at = 0;
     for (int i = 0; i < CfgKeyRowCount; i++) {
         ownRows[i] = ownRows[i] || RowDiffers(CfgKeyTable[i], loadedValues + at, values + at);
         at += CfgRowBytes(CfgKeyTable[i].type);
     }
-    KeepTogether(ownRows);
+    KeepTogether(ownRows, false);
     memcpy(fileValues, values, CfgValueBytes);
     if (!ReadRows(fileValues)) return;  // none: every row is this window's
+    KeepTogether(namedRows, true);
     at = 0;
     for (int i = 0; i < CfgKeyRowCount; i++) {
         const CfgKeyEntry& e = CfgKeyTable[i];
-        if (!ownRows[i]) memcpy(values + at, fileValues + at, CfgRowBytes(e.type));
+        if (!ownRows[i] && namedRows[i]) memcpy(values + at, fileValues + at, CfgRowBytes(e.type));
         if (e.variable == &YM2413Disable) values[at] &= 1;
         if (e.variable == &PerfectSync) values[at] &= 1;
         at += CfgRowBytes(e.type);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/strfmt.h"
 #include "play/config.h"
 
 namespace {
@@ -50,7 +51,86 @@ size_t TryOption(const char* p, CmdLineRequest* out) {
     return 0;
 }
 
+bool IsSlash(char c) { return c == '\\' || c == '/'; }
+
+bool HasDrive(const char* p) { return Lower(p[0]) >= 'a' && Lower(p[0]) <= 'z' && p[1] == ':'; }
+
+bool IsNetworkPath(const char* p) { return IsSlash(p[0]) && IsSlash(p[1]); }
+
+// Length of the root a full path begins with: C: or, for a network path, \\server\share.
+size_t RootLength(const char* p) {
+    if (HasDrive(p)) return 2;
+    if (!IsNetworkPath(p)) return 0;
+    size_t i = 2;
+    while (p[i] && !IsSlash(p[i])) i++;
+    if (p[i]) i++;
+    while (p[i] && !IsSlash(p[i])) i++;
+    return i;
+}
+
+// The joined path with its separators made '\\' and its "." and ".." steps taken out.
+bool Tidy(const char* path, char* out, size_t size) {
+    const size_t root = RootLength(path);
+    if (root >= size) return false;
+    size_t n = 0;
+    for (; n < root; n++) out[n] = IsSlash(path[n]) ? '\\' : path[n];
+    for (const char* p = path + root; *p;) {
+        while (IsSlash(*p)) p++;
+        const char* step = p;
+        while (*p && !IsSlash(*p)) p++;
+        const size_t length = (size_t)(p - step);
+        if (length == 0 || (length == 1 && step[0] == '.')) continue;
+        if (length == 2 && step[0] == '.' && step[1] == '.') {
+            while (n > root && out[n - 1] != '\\') n--;
+            if (n > root) n--;
+            continue;
+        }
+        if (n + 1 + length >= size) return false;
+        out[n++] = '\\';
+        memcpy(out + n, step, length);
+        n += length;
+    }
+    if (n == root) {
+        if (n + 1 >= size) return false;
+        out[n++] = '\\';
+    }
+    out[n] = 0;
+    return true;
+}
+
 }  // namespace
+
+bool CmdLineFullPath(const char* startFolder, const char* name, char* out, size_t size) {
+    if (!size) return false;
+    out[0] = 0;
+    if (!name || !name[0]) return false;
+    if (!startFolder) startFolder = "";
+    // Device and long-path names are taken by Windows as they are.
+    if (IsNetworkPath(name) && (name[2] == '?' || name[2] == '.') && IsSlash(name[3])) {
+        if (StrCopy(out, size, name)) return true;
+        out[0] = 0;
+        return false;
+    }
+    char joined[2 * CmdLineNameSize + 8];
+    bool ok;
+    if (IsNetworkPath(name) || (HasDrive(name) && IsSlash(name[2]))) {
+        ok = StrCopy(joined, sizeof joined, name);
+    } else if (HasDrive(name)) {
+        // Windows keeps a folder for every drive; the program knows only the one it started in.
+        const bool same = HasDrive(startFolder) && Lower(startFolder[0]) == Lower(name[0]);
+        ok = same ? StrFormat(joined, sizeof joined, "%s\\%s", startFolder, name + 2)
+                  : StrFormat(joined, sizeof joined, "%.2s\\%s", name, name + 2);
+    } else if (!RootLength(startFolder)) {
+        return false;
+    } else if (IsSlash(name[0])) {
+        ok = StrFormat(joined, sizeof joined, "%.*s%s", (int)RootLength(startFolder), startFolder, name);
+    } else {
+        ok = StrFormat(joined, sizeof joined, "%s\\%s", startFolder, name);
+    }
+    if (ok && Tidy(joined, out, size)) return true;
+    out[0] = 0;
+    return false;
+}
 
 void CmdLineParse(const char* line, CmdLineRequest* out) {
     out->fileName[0] = 0;

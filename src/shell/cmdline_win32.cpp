@@ -18,7 +18,15 @@ int WinParseCommandLine() {
     if (!line || !line[0]) return 0;
     CmdLineRequest cmd;
     CmdLineParse(line, &cmd);
-    if (cmd.fileName[0]) WinOpenFile(cmd.fileName, cmd.kind);
+    if (cmd.fileName[0]) {
+        // The history keeps the file by its full path, so that it opens the same file from
+        // any folder. Nothing before this step of the start moves the current folder: it is
+        // still the one the program was started in.
+        char folder[MAX_PATH], path[CmdLineNameSize];
+        DWORD n = GetCurrentDirectoryA(sizeof folder, folder);
+        if (n == 0 || n >= sizeof folder) folder[0] = 0;
+        if (CmdLineFullPath(folder, cmd.fileName, path, sizeof path)) WinOpenFile(path, cmd.kind);
+    }
     if (cmd.fullScreen && !FullScreen) {
         SndSilence();
         if (D3dActive) {

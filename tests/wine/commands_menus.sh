@@ -260,8 +260,10 @@ if [ -n "$cart" ] && [ -f "$cart" ]; then
   for _ in $(seq 60); do kill -0 "$wine_pid" 2>/dev/null || break; sleep 0.5; done
   kill -0 "$wine_pid" 2>/dev/null && fail "the exit command did not end the program with the game"
   wine_pid=""
-  # The game opened from the command line leads the file history.
-  tr -d '\r' < "$dir/prog2/Dravik.ini" | grep -qx 'FileHistory0=mdgame.md' || fail "the game is not in the file history"
+  # The game opened from the command line leads the file history, by its full path.
+  game_path="Z:$(printf '%s' "$dir/prog2/mdgame.md" | tr / '\\')"
+  tr -d '\r' < "$dir/prog2/Dravik.ini" | grep -qxF "FileHistory0=$game_path" ||
+    fail "the game is not in the file history as $game_path: $(tr -d '\r' < "$dir/prog2/Dravik.ini" | grep '^FileHistory0=')"
   tr -d '\r' < "$dir/prog2/Dravik.ini" | grep -qx 'FPSEnabled=0' ||
     fail "the frame counter toggle is not in Dravik.ini: $(tr -d '\r' < "$dir/prog2/Dravik.ini" | grep FPSEnabled)"
 else

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Three programs under wine play one game on 127.0.0.1. With UDP port 5394 held by another
 # program the server's Create says so. A Join with no server named asks for one, and after a
-# failed join Esc closes the dialog. A client waiting in the lobby is told when the server
-# cancels it. Then the server creates the session from its dialog, two clients join from
+# failed join Esc closes the dialog, as it does while the join tries and while the server's
+# lobby waits. A client waiting in the lobby is told when the server cancels it. Then the server creates the session from its dialog, two clients join from
 # theirs, the start closes every dialog, and the pictures move (a netplay frame runs only when
 # every player's inputs arrived). An oversized datagram to the clients' ports ends no session;
 # a client killed mid-game is dropped after the silence limit and the others play on; the
@@ -178,6 +178,11 @@ wait "$holder" 2>/dev/null
 # that fails leaves Esc closing the dialog.
 step=no-server
 probe no-server
+
+# Esc while a client's join tries a port that never answers, and in the server's lobby: each
+# dialog closes at once.
+step=esc-loops
+probe esc-loops
 
 # The server cancels its lobby while a client waits for the start: the client's dialog says
 # the session is gone and lets it join again.

@@ -6,6 +6,8 @@
 //   netplay_probe no-server      a client's Join with an empty or blank server field says at
 //                                once that a server is needed and tries nothing; after a join
 //                                that failed, Esc closes the dialog
+//   netplay_probe esc-loops      Esc, while a client's join says "Соединение..." and while the
+//                                server's lobby waits for players, closes the dialog at once
 //   netplay_probe lobby-left     a client joins the server's lobby, the server cancels: the
 //                                client's join dialog says so and may join again; both close
 //   netplay_probe session N      the server and N clients join and start; a line per step,
@@ -191,14 +193,21 @@ HWND JoinLobby(int c, HWND create) {
     return join;
 }
 
-// Presses and releases a key, as the keyboard would: it goes to the focus of the foreground
-// window, or to that window as a system key when it has no focus.
-void Key(WORD vk) {
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_KEYBOARD;
-    in[0].ki.wVk = in[1].ki.wVk = vk;
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, in, sizeof(INPUT));
+// A key pressed as the keyboard gives it, held down a fifth of a second as a person holds it:
+// it goes to the focus of the foreground window, or to that window as a system key when it has
+// no focus. Pressed only with the dialog in front (false, nothing pressed, while another
+// window is).
+bool HoldKeyIn(HWND dialog, WORD vk) {
+    if (GetForegroundWindow() != dialog) SetForegroundWindow(dialog);
+    if (GetForegroundWindow() != dialog) return false;
+    INPUT in = {};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    SendInput(1, &in, sizeof(INPUT));
+    Sleep(200);
+    in.ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(1, &in, sizeof(INPUT));
+    return true;
 }
 
 // A key that closes its dialog, pressed again ten seconds apart until it has, within the
@@ -206,8 +215,7 @@ void Key(WORD vk) {
 bool KeyClosing(HWND dialog, WORD vk) {
     return WaitUntil(WaitLimitMs, [&] {
         if (!IsWindow(dialog)) return true;
-        if (GetForegroundWindow() != dialog) SetForegroundWindow(dialog);
-        Key(vk);
+        if (!HoldKeyIn(dialog, vk)) return false;
         return WaitUntil(10000, [&] { return !IsWindow(dialog); });
     });
 }
@@ -226,18 +234,29 @@ bool Heard(SOCKET s) {
     }
 }
 
+// The program's port held by the probe, which answers nothing there; INVALID_SOCKET when it
+// cannot be held.
+SOCKET HoldProgramPort() {
+    WSADATA wsa;
+    if (WSAStartup(MAKEWORD(2, 2), &wsa)) return INVALID_SOCKET;
+    SOCKET port = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(5394);
+    if (port != INVALID_SOCKET && bind(port, (sockaddr*)&a, sizeof a)) {
+        closesocket(port);
+        return INVALID_SOCKET;
+    }
+    return port;
+}
+
 // A client's join with no server named: the status line says so at once (it never shows the
 // try's "Соединение...") and nothing is sent to the program's port, which the probe holds.
 // Then a join to that port, which never answers, fails, and Esc still closes the dialog.
 int NoServer() {
     if (!FindAll(2)) return Fail("the main windows not found");
-    WSADATA wsa;
-    if (WSAStartup(MAKEWORD(2, 2), &wsa)) return Fail("no sockets");
-    SOCKET port = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(5394);
-    if (port == INVALID_SOCKET || bind(port, (sockaddr*)&a, sizeof a)) return Fail("port 5394 not held");
+    SOCKET port = HoldProgramPort();
+    if (port == INVALID_SOCKET) return Fail("port 5394 not held");
     PostMessageW(gMains[1], WM_COMMAND, 40258, 0);
     HWND join = WaitDialog(gMains[1], L"Присоединиться к сетевой");
     if (!join) return Fail("the join dialog did not open");
@@ -262,6 +281,53 @@ int NoServer() {
     puts("the join failed");
     if (!KeyClosing(join, VK_ESCAPE)) return Fail("Esc did not close the join dialog after a failed join");
     puts("Esc closes the dialog");
+    return 0;
+}
+
+// Esc in the dialogs' network loops. A client's join to a port that never answers says
+// "Соединение..." for the seconds of its tries: Esc then closes the dialog at once, the join
+// left untold. A try whose key came only once the join had failed (a busy machine: the status
+// said "Не соединяется." first) tells nothing and is made again. Then the server's lobby,
+// waiting for players, closes on Esc too.
+int EscLoops() {
+    if (!FindAll(2)) return Fail("the main windows not found");
+    SOCKET port = HoldProgramPort();
+    if (port == INVALID_SOCKET) return Fail("port 5394 not held");
+    HWND join = nullptr;
+    bool closed = false;
+    for (int tries = 0; tries < 8 && !closed; tries++) {
+        if (!join || !IsWindow(join)) {
+            PostMessageW(gMains[1], WM_COMMAND, 40258, 0);
+            join = WaitDialog(gMains[1], L"Присоединиться к сетевой");
+            if (!join) return Fail("the join dialog did not open");
+        }
+        if (!WaitUntil(WaitLimitMs, [&] { return IsWindowEnabled(GetDlgItem(join, 1142)) != FALSE; }))
+            return Fail("the client cannot join");
+        SetText(join, 1140, "127.0.0.1");
+        SetText(join, 1152, "");
+        if (!ClickShowing(join, 1142)) return Fail("Join shows nothing");
+        if (!TextStarts(join, 1152, L"Соединение...")) continue;
+        if (!HoldKeyIn(join, VK_ESCAPE)) continue;
+        bool failedFirst = false;
+        WaitUntil(WaitLimitMs, [&] {
+            if (!IsWindow(join)) return true;
+            failedFirst = failedFirst || TextStarts(join, 1152, L"Не соединяется.");
+            return failedFirst;
+        });
+        closed = !IsWindow(join) && !failedFirst;
+        printf("try %d: %s\n", tries + 1,
+               closed        ? "closed while connecting"
+               : failedFirst ? "the join failed first"
+                             : "the dialog stayed");
+    }
+    closesocket(port);
+    if (!closed) return Fail("Esc did not close the join dialog while it said \"Соединение...\"");
+    puts("Esc closes the join dialog while it connects");
+
+    HWND create = OpenLobby();
+    if (!create) return 1;
+    if (!KeyClosing(create, VK_ESCAPE)) return Fail("Esc did not close the create dialog's lobby");
+    puts("Esc closes the lobby");
     return 0;
 }
 
@@ -313,8 +379,9 @@ int CloseLeft() {
 int main(int argc, char** argv) {
     if (argc > 1 && !strcmp(argv[1], "taken")) return Taken();
     if (argc > 1 && !strcmp(argv[1], "no-server")) return NoServer();
+    if (argc > 1 && !strcmp(argv[1], "esc-loops")) return EscLoops();
     if (argc > 1 && !strcmp(argv[1], "lobby-left")) return LobbyLeft();
     if (argc > 2 && !strcmp(argv[1], "session")) return Session(atoi(argv[2]));
     if (argc > 1 && !strcmp(argv[1], "close-left")) return CloseLeft();
-    return Fail("usage: netplay_probe taken|no-server|lobby-left|session N|close-left");
+    return Fail("usage: netplay_probe taken|no-server|esc-loops|lobby-left|session N|close-left");
 }

@@ -12,9 +12,10 @@
 # entries (game B, the disc), and the disc from the drive with no drive chosen (Ctrl+B: a box
 # says where to choose one, and the Mega-CD starts again with an empty drive: the stub BIOS's
 # red), then a Genesis cartridge chosen in the Master System dialog (refused as no SMS/GG
-# file). Third run, the BIOS file named in the settings not there: game A, then the disc
-# dropped (a box says which BIOS to install, and game A goes on). A refused file never joins
-# the file history. Last, the first run's settings name the file each dialog was answered with.
+# file). Third run, the BIOS file named in the settings not there: game A (named through the
+# folder above), then the disc dropped (a box says which BIOS to install, and game A goes on).
+# A refused file never joins the file history, which names a file once, by its full path.
+# Last, the first run's settings name the file each dialog was answered with.
 # Usage: open_files.sh DRAVIK_EXE WORK_DIR GAME_A GAME_B SMS_PROGRAM DISC_BIOS XDND_DROP
 case_name=open_files exe=$1 work=$2 game_a=$3 game_b=$4 sms=$5 disc_bios=$6 drop=$7
 source "$(dirname "$0")/play_lib.sh"
@@ -197,6 +198,12 @@ history_holds() { # name
 history_holds 'Game\.iso' || fail "the disc that opened is not in the file history"
 history_holds 'notrack\.cue' && fail "the refused sheet joined the file history"
 echo "$step: the file history holds the disc, not the refused sheet"
+# Game A, named on the command line by its name in the folder the program started in, then
+# dropped by its full path: one entry, by the full path.
+a_entries=$(tr -d '\r' <"$prog/Dravik.ini" | grep -i '^FileHistory[0-9A-F]*=.*a\.md$' | sed 's/^[^=]*=//')
+[ "$a_entries" = "$(winpath "$prog/a.md")" ] ||
+  fail "the file history holds game A as \"${a_entries//$'\n'/\" and \"}\", not once by its full path"
+echo "$step: the file history holds game A once, as $a_entries"
 cp "$prog/Dravik.ini" "$dir/first_run.ini"  # what the open dialogs remembered, checked at the end
 
 step=history_gone
@@ -240,7 +247,8 @@ close_program
 # A disc whose BIOS is not there changes nothing of the running game either.
 step=no_bios
 make_program_folder "$prog" "${settings/SCDUSABIOS=disc_bios.bin/SCDUSABIOS=gone_bios.bin}"
-start_program "$prog" a.md
+# Named from a folder above, with '/' between the folders.
+start_program "$prog" ../prog/a.md
 opened "$machine_a" no_bios_a r
 add_code ff8300:0006 fourth
 drop_file "$prog/Game.iso"
@@ -254,6 +262,9 @@ close_program
 # The codes were game A's all along: written under its name when the program ended.
 expect_file a.pat $'FF8000:1234\tlives' $'FF8100:0001\tmore' $'FF8200:0004\tthird' $'FF8300:0006\tfourth'
 history_holds 'a\.md' || fail "the game that opened is not in the file history"
+first_entry=$(tr -d '\r' <"$prog/Dravik.ini" | grep '^FileHistory0=')
+[ "$first_entry" = "FileHistory0=$(winpath "$prog/a.md")" ] ||
+  fail "the file history begins \"$first_entry\", not game A by its full path"
 history_holds 'Game\.iso' && fail "the disc refused for its BIOS joined the file history"
 echo "$step: the file history holds game A, not the refused disc"
 

@@ -142,6 +142,33 @@ TEST_F(ConfigWindows, SaveWritesWhatChangedOverTheFileAsItStands) {
          {{"UseAutoSwitching", "1"}},
          "UseExpertModes=0\r\nUseAutoSwitching=0\r\n",
          {{"UseExpertModes", "1"}, {"UseAutoSwitching", "1"}}},
+        // A group this window left is the other window's only where its file gives every row:
+        // else this window's whole, never one row from each.
+        {"a group row without its '=': the group is this window's",
+         "UseExpertModes=0\r\nUseAutoSwitching=0\r\n",
+         {},
+         "UseExpertModes1\r\nUseAutoSwitching=1\r\n",
+         {{"UseExpertModes", "0"}, {"UseAutoSwitching", "0"}}},
+        {"a group row without its number",
+         "UseExpertModes=0\r\nUseAutoSwitching=0\r\n",
+         {},
+         "UseExpertModes=\r\nUseAutoSwitching=1\r\n",
+         {{"UseExpertModes", "0"}, {"UseAutoSwitching", "0"}}},
+        {"a group row cut by the file's end",
+         "DWindowXPos=40,0,0,0\r\nDWindowYPos=40,0,0,0\r\n",
+         {},
+         "DWindowXPos=200,0,0,0\r\nDWindowYPos=9",
+         {{"DWindowXPos", "40,0,0,0"}, {"DWindowYPos", "40,0,0,0"}}},
+        {"the file history without its last rows",
+         "FileHistory0=C:\\a\r\nFileHistory1=C:\\b\r\n",
+         {},
+         "FileHistory0=C:\\z\r\nFileHistory1=C:\\y\r\nFileHistory2=C:\\x\r\n",
+         {{"FileHistory0", "C:\\a"}, {"FileHistory1", "C:\\b"}, {"FileHistory2", ""}}},
+        {"a whole group in the other window's file is taken",
+         "UseExpertModes=0\r\nUseAutoSwitching=0\r\n",
+         {},
+         "UseExpertModes=1\r\nUseAutoSwitching=1\r\n",
+         {{"UseExpertModes", "1"}, {"UseAutoSwitching", "1"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -228,6 +255,106 @@ TEST_F(ConfigWindows, FirstStartIsClaimedByTheWindowThatMakesTheFile) {
     EXPECT_TRUE(CfgClaimFirstStart());
     ASSERT_TRUE(CfgSetProgramFolder(scratch.path.c_str()));
     CfgSetDefaults();
+}
+
+// The other window's whole file, damaged in one row of a group this window left as it was, in
+// the ways a cut or overwritten file breaks a row. Each group is then written from one side:
+// this window's values, or the other window's, never some of each.
+TEST_F(ConfigWindows, ADamagedGroupRowLeavesEveryGroupFromOneSide) {
+    struct Group {
+        const char* name;
+        std::vector<std::string> keys;
+        std::vector<std::string> mine, theirs;  // the values written of each row
+    };
+    Group groups[] = {{"the expert modes", {"UseExpertModes", "UseAutoSwitching"}, {"0", "0"}, {"1", "1"}},
+                      {"the window's position",
+                       {"DWindowXPos", "DWindowYPos"},
+                       {"40,0,0,0", "30,0,0,0"},
+                       {"200,1,0,0", "90,0,0,0"}},
+                      {"the file history", {}, {}, {}}};
+    for (int i = 0; i < 16; i++) {
+        char key[16], mine[16], theirs[16];
+        snprintf(key, sizeof key, "FileHistory%X", i);
+        snprintf(mine, sizeof mine, "C:\\w\\%d.md", i);
+        snprintf(theirs, sizeof theirs, "D:\\t\\%d.md", i);
+        groups[2].keys.push_back(key);
+        groups[2].mine.push_back(mine);
+        groups[2].theirs.push_back(theirs);
+    }
+    // A window's whole file, as its save writes it.
+    auto written = [&](bool theirs) {
+        CfgSetDefaults();
+        for (const Group& g : groups)
+            for (size_t r = 0; r < g.keys.size(); r++) {
+                const CfgKeyEntry* e = CfgFindKey(g.keys[r].c_str());
+                const std::string& v = theirs ? g.theirs[r] : g.mine[r];
+                if (e->type > CfgTypeStringBase)
+                    Set(e->name, v.c_str());
+                else
+                    for (u32 b = 0, at = 0; b < CfgRowBytes(e->type); b++, at = (u32)v.find(',', at) + 1)
+                        ((u8*)e->variable)[b] = (u8)atoi(v.c_str() + at);
+            }
+        remove(ini.c_str());  // no file to merge over: every row is the window's
+        EXPECT_TRUE(CfgSave());
+        return ReadWholeFile<std::string>(ini);
+    };
+    const std::string mineText = written(false), theirText = written(true);
+    for (const Group& g : groups)
+        for (size_t r = 0; r < g.keys.size(); r++) {
+            ASSERT_EQ(IniValueIn(mineText, g.keys[r].c_str()), g.mine[r]);
+            ASSERT_EQ(IniValueIn(theirText, g.keys[r].c_str()), g.theirs[r]);
+        }
+
+    enum Damage { LostEquals, KeyLetter, RowGone, JoinedOntoTheLineBefore, CutByTheEnd, LostNumber, Kinds };
+    std::vector<std::pair<const Group*, size_t>> rows;
+    for (const Group& g : groups)
+        for (size_t r = 0; r < g.keys.size(); r++) rows.push_back({&g, r});
+    u32 seed = 62;
+    auto next = [&](u32 n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    int split[3] = {}, merges = 0;
+    for (int trial = 0; trial < 3000; trial++) {
+        const auto [group, r] = rows[next((u32)rows.size())];
+        const std::string key = group->keys[r];
+        const size_t start = theirText.find("\r\n" + key + "=") + 2;
+        const size_t end = theirText.find("\r\n", start);  // the row's CR
+        const size_t equals = start + key.size();
+        int kind = (int)next(Kinds);
+        if (kind == LostNumber && CfgFindKey(key.c_str())->type > CfgTypeStringBase) kind = LostEquals;
+        std::string damaged = theirText;
+        switch (kind) {
+            case LostEquals: damaged.erase(equals, 1); break;
+            case KeyLetter: damaged[start + next((u32)key.size())] = '#'; break;
+            case RowGone: damaged.erase(start, end + 2 - start); break;
+            case JoinedOntoTheLineBefore: damaged.erase(start - 2, 2); break;
+            case CutByTheEnd: damaged.resize(start + next((u32)(end + 2 - start))); break;
+            case LostNumber: damaged.erase(equals + 1, end - equals - 1); break;
+        }
+        SCOPED_TRACE("trial " + std::to_string(trial) + ": " + key + ", damage " + std::to_string(kind));
+        WriteFile(ini, mineText);
+        CfgSetDefaults();
+        ASSERT_EQ(CfgLoad(), 1);
+        WriteFile(ini, damaged);
+        ASSERT_TRUE(CfgSave());
+        const std::string text = ReadWholeFile<std::string>(ini);
+        for (int gi = 0; gi < 3; gi++) {
+            const Group& g = groups[gi];
+            bool allMine = true, allTheirs = true;
+            for (size_t k = 0; k < g.keys.size(); k++) {
+                const std::string v = IniValueIn(text, g.keys[k].c_str());
+                allMine = allMine && v == g.mine[k];
+                allTheirs = allTheirs && v == g.theirs[k];
+            }
+            split[gi] += !allMine && !allTheirs;
+        }
+        merges++;
+    }
+    EXPECT_EQ(merges, 3000);
+    for (int gi = 0; gi < 3; gi++)
+        EXPECT_EQ(split[gi], 0) << groups[gi].name << ": written from both sides in " << split[gi] << " of "
+                                << merges << " damaged merges";
 }
 
 }  // namespace

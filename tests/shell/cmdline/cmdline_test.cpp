@@ -82,6 +82,57 @@ TEST(CmdLine, OverlongNameOpensNothing) {
     EXPECT_EQ(r.kind, 3);
 }
 
+// The file named on the command line is taken by its full path, resolved against the folder
+// the program was started in, so that the file history names it from any folder.
+TEST(CmdLine, FileIsTakenByItsFullPath) {
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* full;  // empty: nothing to open
+    };
+    const Case cases[] = {
+        {"C:\\Dravik", "..\\games\\smstest.sms", "C:\\games\\smstest.sms"},
+        {"C:\\Dravik", "sub\\game.gg", "C:\\Dravik\\sub\\game.gg"},
+        {"C:\\Dravik", "sub/game.gg", "C:\\Dravik\\sub\\game.gg"},
+        {"C:\\Dravik", ".\\a game.md", "C:\\Dravik\\a game.md"},
+        {"C:\\Dravik", "sub\\\\.\\x\\..\\a.md", "C:\\Dravik\\sub\\a.md"},
+        {"C:\\", "a.md", "C:\\a.md"},
+        {"C:\\Dravik\\", "a.md", "C:\\Dravik\\a.md"},
+        {"C:\\Dravik", "..\\..\\..\\a.md", "C:\\a.md"},  // never past the root
+        {"C:\\Dravik", "..", "C:\\"},
+        {"C:\\Dravik", "D:\\Games\\a.md", "D:\\Games\\a.md"},
+        {"C:\\Dravik", "d:/Games/./x/../a.md", "d:\\Games\\a.md"},
+        {"C:\\Dravik", "\\Games\\a.md", "C:\\Games\\a.md"},  // the folder's drive
+        {"C:\\Dravik", "c:a.md", "C:\\Dravik\\a.md"},        // the folder's own drive
+        {"C:\\Dravik", "D:a.md", "D:\\a.md"},
+        {"\\\\nas\\share\\Dravik", "..\\..\\a.md", "\\\\nas\\share\\a.md"},
+        {"\\\\nas\\share\\Dravik", "\\a.md", "\\\\nas\\share\\a.md"},
+        {"C:\\Dravik", "//nas/games/a.md", "\\\\nas\\games\\a.md"},
+        {"C:\\Dravik", "\\\\?\\C:\\x\\..\\a.md", "\\\\?\\C:\\x\\..\\a.md"},
+        {"C:\\Dravik", "\\\\.\\CdRom0", "\\\\.\\CdRom0"},
+        {"Z:\\work\\run", "a.md", "Z:\\work\\run\\a.md"},
+        {"", "a.md", ""},  // no folder to join
+        {"Dravik", "a.md", ""},
+        {"", "C:\\a.md", "C:\\a.md"},
+        {"C:\\Dravik", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + " + " + c.name);
+        char out[CmdLineNameSize] = "junk";
+        EXPECT_EQ(CmdLineFullPath(c.folder, c.name, out, sizeof out), c.full[0] != 0);
+        EXPECT_STREQ(out, c.full);
+    }
+    // The full path must fit where the name does: a cut one would name another file.
+    const std::string folder = "C:\\" + std::string(250, 'f');
+    char out[CmdLineNameSize];
+    EXPECT_TRUE(CmdLineFullPath(folder.c_str(), "ab.md", out, sizeof out));
+    EXPECT_EQ(strlen(out), 259u);
+    EXPECT_FALSE(CmdLineFullPath(folder.c_str(), "abc.md", out, sizeof out));
+    EXPECT_STREQ(out, "");
+    EXPECT_TRUE(CmdLineFullPath(folder.c_str(), "..\\abc.md", out, sizeof out));
+    EXPECT_STREQ(out, "C:\\abc.md");
+}
+
 struct OpenFixture : CartFixture {
     McdBiosFile bios;
     void SetUp() override {
