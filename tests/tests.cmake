@@ -81,6 +81,7 @@ include(${CMAKE_SOURCE_DIR}/tests/md/roms/roms.cmake OPTIONAL)
 dravik_test(play   DIRS play/machine play/cart play/sram play/open DEPS play shell md video zip m68k z80 vdp sound input mcd sms config common
   TIMEOUT 600)
 dravik_test(shell  DIRS shell/machine shell/pacing shell/ring shell/cart shell/sram shell/cmdline shell/input shell/commands shell/settings DEPS shell md video zip m68k z80 vdp sound input mcd sms config common)
+include(${CMAKE_SOURCE_DIR}/tests/shell/cart/programs.cmake OPTIONAL)
 dravik_test(mcd    DIRS mcd mcd/disc DEPS mcd md shell video zip m68k z80 vdp sound input config common
   TIMEOUT 600)
 include(${CMAKE_SOURCE_DIR}/tests/mcd/roms/roms.cmake OPTIONAL)

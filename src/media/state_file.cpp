@@ -129,11 +129,18 @@ bool ReadGenesis(StateCursor* k) {
     return ok;
 }
 
+// A run with no slots of its own (the console with no cartridge) has no states, under a
+// file's name either: one saved there, loaded into a game, would make its junk cartridge RAM
+// that game's battery file; a game's loaded there runs over the empty cartridge space, a
+// still picture and one endless tone.
+bool WithoutStates(u8 slot) {
+    char path[1024];
+    return slot == StateSlotDialog && !StateSlotPath(0, path, sizeof path);
+}
+
 int SaveSlot(u8 slot, StateStep write) {
     char path[1024];
-    // A run with no slots of its own (the console with no cartridge) saves no state: loaded
-    // into a game, its junk cartridge RAM would become that game's battery file.
-    if (slot == StateSlotDialog && !StateSlotPath(0, path, sizeof path)) {
+    if (WithoutStates(slot)) {
         OsdMessage("%s", kSaveError);
         return 0;
     }
@@ -155,6 +162,10 @@ int SaveSlot(u8 slot, StateStep write) {
 
 int LoadSlot(u8 slot, StateChecker check, StateStep read) {
     char path[1024];
+    if (WithoutStates(slot)) {
+        OsdMessage("%s", kLoadError);
+        return 0;
+    }
     if (!ChoosePath(slot, false, path, sizeof path)) {
         if (slot != StateSlotDialog) OsdMessage("%s", kLoadError);
         return 0;

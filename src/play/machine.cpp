@@ -20,7 +20,7 @@
 
 static void no_refresh() {}
 static void no_status(int) {}
-SysHostLinks SysHost = {no_refresh, no_refresh, no_status, no_refresh};
+SysHostLinks SysHost = {no_refresh, no_refresh, no_status, no_refresh, no_refresh};
 
 // The Pico signature and the 32X identification seen so far.
 static void ClearAddonIdentification() {
@@ -86,6 +86,7 @@ int SysSelectMachine(u8 machine, u8 country, u8 wave, int force) {
         SysPowerOff();
         SysMachine = machine;
         force = 1;
+        if (machine != MachineNone) SysHost.switchedOn();
     }
     if (machine != MachineMegaCd) {
         free(McdCartRom);

@@ -21,12 +21,15 @@ void SysRunFrame();
 
 // The window's refreshes that the machine operations, the cartridge loaders and the disc
 // insertion ask for: the Windows program's WinUpdateTitle, WinCheckMiscMenu,
-// WinSendMessengerStatus and WinCheckRegionMenu, bound by the shell at start-up. The
-// defaults do nothing (a runner without a window).
+// WinSendMessengerStatus and WinCheckRegionMenu, bound by the shell at start-up, and the
+// pad mapping's InpRequireRelease when a machine is switched on (a key the player holds as
+// the game starts, the Enter that chose it, is no press of the game's). The defaults do
+// nothing (a runner without a window).
 struct SysHostLinks {
     void (*updateTitle)();
     void (*checkMiscMenu)();
     void (*sendMessengerStatus)(int kind);
     void (*checkRegionMenu)();
+    void (*switchedOn)();
 };
 extern SysHostLinks SysHost;

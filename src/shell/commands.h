@@ -134,6 +134,8 @@ void WinRebuildHistoryMenu();
 void WinApplyPriority();
 // 1 when a dialog may be shown now (sound silenced, desktop surface shown in full screen).
 int WinBeginModal();
+// After the dialog: the display back in full screen, and every key held now acts only once
+// pressed again (InpRequireRelease), natively too.
 void WinEndModal();
 // A box owned by the main window with an OK button (Windows-1251 texts).
 void WinMessageBox(const char* text, const char* caption);

@@ -151,7 +151,8 @@ void InpShutdown() {
 
 void InpPollKeyboard() {
     if (!InpKeyboard) return;
-    if (FAILED(InpKeyboard->GetDeviceState(sizeof InpKeyState, InpKeyState))) {
+    InpKeyboardRead = SUCCEEDED(InpKeyboard->GetDeviceState(sizeof InpKeyState, InpKeyState));
+    if (!InpKeyboardRead) {
         memset(InpKeyState, 0, sizeof InpKeyState);
         InpKeyboard->Acquire();
     }

@@ -6,6 +6,7 @@
 #include "common/strfmt.h"
 
 u8 InpKeyState[256];
+u8 InpKeyboardRead = 1;
 InpMouseRecord InpMouseState;
 u8 InpJoystickCount;
 u8 InpJoystickFlags[InpMaxJoysticks];

@@ -21,6 +21,9 @@ enum {
 };
 
 extern u8 InpKeyState[256];  // by DirectInput key code; nonzero while down
+// 0 after a poll that could not read the keyboard (lost to another window, acquired again
+// for the next poll): InpKeyState is cleared then and says nothing of what is down.
+extern u8 InpKeyboardRead;
 
 struct InpMouseRecord {
     s32 x, y, z;    // movement since the last read

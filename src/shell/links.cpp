@@ -5,6 +5,7 @@
 #include "play/machine.h"
 #include "play/play_links.h"
 #include "shell/commands.h"
+#include "shell/pad_map.h"
 #include "shell/sound_ring.h"
 #include "sms/sms.h"
 #include "sound/mixer.h"
@@ -22,5 +23,6 @@ void ShellBindLinks() {
     SmsHost.modeChanged = WinUpdateTitle;
     MarsHost.started = WinUpdateTitle;
     McdHost.biosMissing = ShowMcdBiosMissing;
-    SysHost = {WinUpdateTitle, WinCheckMiscMenu, WinSendMessengerStatus, WinCheckRegionMenu};
+    SysHost = {WinUpdateTitle, WinCheckMiscMenu, WinSendMessengerStatus, WinCheckRegionMenu,
+               InpRequireRelease};
 }

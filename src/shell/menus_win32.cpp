@@ -14,6 +14,7 @@
 #include "shell/menu_checks.h"
 #include "shell/missing_subsystems.h"
 #include "shell/modal.h"
+#include "shell/pad_map.h"
 #include "shell/resources/resource_ids.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"
@@ -208,6 +209,8 @@ int WinBeginModal() {
 }
 
 void WinEndModal() {
+    // The key that answered the dialog may be down still: it is no press of the game's.
+    InpRequireRelease();
     if (FullScreen != 1) return;
     VidClearMode = CurrentRenderMode ^ 1;
     VidClearCount = 0;

@@ -35,12 +35,47 @@ const SlotConfig slots[InpSlotCount] = {
     {Player2cKeys, Player2cButtons, &Joystick2cUsing}, {Player2dKeys, Player2dButtons, &Joystick2dUsing},
 };
 
-bool KeyDown(u8 code) { return code != 0 && InpKeyState[code] != 0; }
+// What was down when InpRequireRelease armed the next mapping, until it is let go.
+struct HeldRecord {
+    u8 keys[256];
+    u8 buttons[InpMaxJoysticks][InpVirtualButtonCount];
+    u8 mouse[sizeof InpMouseState.buttons];
+};
+HeldRecord held;
+bool heldArmed = false;  // the next mapping takes what is down
+bool heldAny = false;    // something is held still
+
+// At the arm everything down is held; afterwards a thing stays held while it is down.
+bool TrackHeld(u8* flags, const u8* down, size_t n, bool arm) {
+    bool any = false;
+    for (size_t i = 0; i < n; i++) {
+        flags[i] = (arm || flags[i]) && down[i] != 0;
+        any |= flags[i] != 0;
+    }
+    return any;
+}
+
+void UpdateHeld() {
+    if (!heldArmed && !heldAny) return;
+    // The window the dialog gave back its keyboard to may not have read it yet: what is down
+    // is known at the first poll that did.
+    if (!InpKeyboardRead) return;
+    bool any = TrackHeld(held.keys, InpKeyState, sizeof held.keys, heldArmed);
+    any |= TrackHeld(&held.buttons[0][0], &InpVirtualButtons[0][0], sizeof held.buttons, heldArmed);
+    any |= TrackHeld(held.mouse, InpMouseState.buttons, sizeof held.mouse, heldArmed);
+    heldArmed = false;
+    heldAny = any;
+}
+
+bool KeyDown(u8 code) { return code != 0 && InpKeyState[code] != 0 && !held.keys[code]; }
 
 // A button setting beyond the 64 virtual buttons (128 and anything else) names nothing.
 bool ButtonDown(int joystick, u8 button) {
-    return joystick >= 0 && button < InpVirtualButtonCount && InpVirtualButtons[joystick][button] != 0;
+    return joystick >= 0 && button < InpVirtualButtonCount && InpVirtualButtons[joystick][button] != 0 &&
+           !held.buttons[joystick][button];
 }
+
+bool MouseDown(int button) { return InpMouseState.buttons[button] != 0 && !held.mouse[button]; }
 
 s32 Clamp(s32 v, s32 lo, s32 hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -54,19 +89,18 @@ bool Pressed(int slot, u8 bit) { return (InpPadState[slot][0] & bit) != 0; }
 // A mouse-driven device on slot 0 or 1.
 void MouseDevice(int slot, u8 type) {
     u8* pad = InpPadState[slot];
-    const u8* b = InpMouseState.buttons;
     if (type == TypeMouse) {
         InpPointerX = InpMouseState.x;
         InpPointerY = InpMouseState.y;
-        if (b[0]) pad[0] |= InpB;
-        if (b[1]) pad[0] |= InpC;
-        if (b[2]) pad[0] |= InpA;
+        if (MouseDown(0)) pad[0] |= InpB;
+        if (MouseDown(1)) pad[0] |= InpC;
+        if (MouseDown(2)) pad[0] |= InpA;
     } else if (type == TypeMenacer || type == TypeJustifier) {
         InpPointerX += InpMouseState.x;
         InpPointerY += InpMouseState.y;
-        if (b[0]) pad[0] |= InpC;
-        if (b[1]) pad[0] |= InpB;
-        if (b[2]) pad[0] |= InpA;
+        if (MouseDown(0)) pad[0] |= InpC;
+        if (MouseDown(1)) pad[0] |= InpB;
+        if (MouseDown(2)) pad[0] |= InpA;
         ClampPointer();
     }
 }
@@ -110,9 +144,12 @@ bool InpSlotActive(int slot, u8 multiTap) {
     }
 }
 
+void InpRequireRelease() { heldArmed = true; }
+
 static void InpMapSmsPads();
 
 void InpMapPads() {
+    UpdateHeld();
     memset(InpPadState, 0, sizeof InpPadState);
     if (SysMachine == MachineMasterSystem) {
         InpMapSmsPads();
@@ -135,7 +172,7 @@ void InpMapPads() {
     if (PicoPresence == 3) {
         InpPointerX += InpMouseState.x;
         InpPointerY += InpMouseState.y;
-        InpPointerButton = InpMouseState.buttons[0] ? 1 : 0;
+        InpPointerButton = MouseDown(0) ? 1 : 0;
         ClampPointer();
     } else {
         bool mouse1 = Joystick1Using == 1, mouse2 = Joystick2Using == 1;
@@ -179,12 +216,12 @@ static void InpMapSmsPads() {
             u8& pad = InpPadState[p][0];
             if (types[p] == SmsPaddle) {
                 InpPointerX = Clamp(InpPointerX + InpMouseState.x, 0, 255);
-                if (InpMouseState.buttons[0]) pad |= 0x10;
+                if (MouseDown(0)) pad |= 0x10;
                 InpSmsPaddle[p] = (u8)InpPointerX;
             } else if (types[p] == SmsLightPhaser) {
                 InpPointerX += InpMouseState.x;
                 InpPointerY += InpMouseState.y;
-                if (InpMouseState.buttons[0]) pad |= 0x10;
+                if (MouseDown(0)) pad |= 0x10;
                 ClampPointer();
             }
         }

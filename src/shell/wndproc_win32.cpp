@@ -14,6 +14,7 @@
 #include "shell/input_devices.h"
 #include "shell/key_repeat.h"
 #include "shell/missing_subsystems.h"
+#include "shell/pad_map.h"
 #include "shell/sound_ring.h"
 #include "shell/sys.h"
 #include "shell/winmain.h"
@@ -139,6 +140,10 @@ LRESULT CALLBACK WinWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             SndSilence();
             ReleaseMouse();
             return 0;
+        case WM_EXITMENULOOP:
+            // The Enter that chose an item is no press of the game's, as after a dialog.
+            InpRequireRelease();
+            break;
         case WM_DROPFILES: {
             HDROP drop = (HDROP)wParam;
             SndSilence();

@@ -7,9 +7,10 @@
 # the program closes the code file holds no code.
 # Started once more, the game gets a code and a saved slot, and the power goes off (Файл >
 # Откл. питания); the Master System that Аппаратная перезагрузка then starts over an empty
-# cartridge space saves no slot (Сохраниться, Сохранить игру как...), refuses the code list with its box and names
-# its screenshot after itself: every file the game left stays as it was, and no other is
-# written but that screenshot.
+# cartridge space saves no slot (Сохраниться, Сохранить игру как...), loads no state from a
+# file (Загрузить сохранение из...), refuses the code list with its box and names its
+# screenshot after itself: every file the game left stays as it was, and no other is written
+# but that screenshot.
 # Then a Master System game of the same name, which shares the code file: it lists none of
 # the Mega Drive game's codes, gets one of its own, and its leave keeps the Mega Drive line;
 # the Mega Drive game started again lists only its code, and its leave keeps the Master System's.
@@ -82,8 +83,10 @@ files >"$dir/left.txt"
 [ -f "$dir/prog/mdgame.gs0" ] || fail "no slot file written"
 [ "$(cat "$dir/prog/mdgame.pat")" = $'FF8000:4321\tpower\r' ] || fail "code file holds: $(od -c "$dir/prog/mdgame.pat" | head -3)"
 step=empty
-# Сохранить игру как... is refused as Сохраниться is: a dialog would hold the command.
-probe command empty 40092 40051 40003 40238  # Аппаратная перезагрузка, Сохраниться, Сохранить игру как..., the screenshot
+# Сохранить игру как... is refused as Сохраниться is, Загрузить сохранение из... as Загрузить
+# сохранение is: a dialog would hold the command.
+# Аппаратная перезагрузка, Сохраниться, Сохранить игру как..., Загрузить сохранение из..., the screenshot
+probe command empty 40092 40051 40003 40002 40238
 shot_taken() {
   why="screenshots: $(cd "$dir/prog" && ls -- *.tga 2>/dev/null | tr '\n' ' ')"
   [ -f "$dir/prog/Master System000.tga" ]

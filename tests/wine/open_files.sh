@@ -97,19 +97,30 @@ key() { # keys
   xdo key "$1"
 }
 # The open dialog of the key: waits for it by its caption, types the path into its file name
-# field and confirms; waits until it has gone.
-open_dialog() { # key caption path
-  local caption=$2 path=$3 dialog=""
+# field and confirms with Enter, held as a person holds it: until the game it opens shows its
+# picture (the condition given: Enter is the pad's Start and the Master System's Pause, which
+# the game must not take for a press), or 0.3 s when a box is to answer the file; waits until
+# the dialog has gone.
+open_dialog() { # key caption path [condition...]
+  local chord=$1 caption=$2 path=$3 dialog=""
+  shift 3
   dialog_shown() {
     dialog=$(xdo search --onlyvisible --name "^$caption\$" 2>/dev/null | head -1)
     [ -n "$dialog" ]
   }
   dialog_gone() { [ -z "$(xdo search --onlyvisible --name "^$caption\$" 2>/dev/null)" ]; }
-  key "$1"
+  key "$chord"
   wait_for 120 "no dialog \"$caption\"" dialog_shown
   xdo windowfocus --sync "$dialog" 2>/dev/null
   xdo type --delay 30 "$path"
-  xdo key Return
+  xdo keydown Return
+  sleep 0.3
+  if [ $# -gt 0 ]; then
+    wait_for 120 "the dialog \"$caption\" stayed open" dialog_gone
+    wait_for 120 "the game did not show its picture with Enter held" "$@"
+    echo "$step: with Enter held, $why"
+  fi
+  xdo keyup Return
   wait_for 120 "the dialog \"$caption\" stayed open" dialog_gone
 }
 drop_file() { # path
@@ -146,7 +157,7 @@ expect_codes $'FF8000:1234\tlives'
 add_code ff8100:0001 more
 
 step=genesis_dialog
-open_dialog ctrl+g 'Открыть ROM Genesis/32X' "$(winpath "$prog/b.md")"
+open_dialog ctrl+g 'Открыть ROM Genesis/32X' "$(winpath "$prog/b.md")" shows b b
 opened "$machine_b" b b
 expect_file a.pat $'FF8000:1234\tlives' $'FF8100:0001\tmore'
 cmp -s "$dir/b.pat.before" "$prog/b.pat" || fail "b.pat changed: $(tr -d '\r' <"$prog/b.pat" | tr '\n' '|')"
@@ -154,19 +165,19 @@ expect_codes $'FF9000:0002\tb code'
 add_code ff9100:0003 'b more'
 
 step=master_system_dialog
-open_dialog ctrl+m 'Открыть ROM Master System' "$(winpath "$prog/c.sms")"
+open_dialog ctrl+m 'Открыть ROM Master System' "$(winpath "$prog/c.sms")" shows sms g
 opened 'Dravik 1.00 - Master System - c' sms g
 expect_file b.pat $'FF9000:0002\tb code' $'FF9100:0003\tb more'
 
 step=game_gear_dialog
-open_dialog ctrl+a 'Открыть ROM GG' "$(winpath "$prog/d.gg")"
+open_dialog ctrl+a 'Открыть ROM GG' "$(winpath "$prog/d.gg")" gg_window_red gg
 await_title 'Dravik 1.00 - GameGear - d'
 wait_for 120 "no red Game Gear window" gg_window_red gg
 echo "$step: $why"
 check_no_surprise
 
 step=disc_dialog
-open_dialog ctrl+c 'Открыть образ SegaCD' "$(winpath "$prog/Game.iso")"
+open_dialog ctrl+c 'Открыть образ SegaCD' "$(winpath "$prog/Game.iso")" shows disc g
 opened "$disc" disc g
 
 step=drop_cartridge

@@ -3,7 +3,11 @@
 # 256 columns and the Game Gear's 160 x 144 window in the 320 x 240 picture are the headless
 # runner's pictures of the same moment, the picture around them is the black side columns
 # or the Game Gear's case, and the pad reaches the game (Right scrolls three times as fast,
-# which no frame of the plain run shows).
+# which no frame of the plain run shows). The Enter that answers a dialog (Shift+F5's save),
+# held as a person holds it, is the Master System's Pause: once the dialog has gone the game
+# takes no press of it, and goes on in step with the plain run while it is held (a pause
+# would freeze the scroll). So is the Enter that chooses a menu item (Графика > Normal, the
+# mode the picture has), the menu opened with Alt and the keyboard.
 # The test program's picture repeats every 512 frames, so each screenshot is matched
 # against one whole period of the runner's pictures.
 # Usage: play_sms.sh DRAVIK_EXE WORK_DIR MDRUN SMS_CARTRIDGE GG_CARTRIDGE
@@ -12,6 +16,11 @@ source "$(dirname "$0")/play_lib.sh"
 [ -x "$mdrun" ] || fail "no runner at $mdrun"
 [ -f "$sms" ] || fail "no cartridge at $sms"
 [ -f "$gg" ] || fail "no cartridge at $gg"
+i686-w64-mingw32-g++ -O2 -static -o "$dir/probe.exe" "$here/commands_probe.cpp" || fail "probe not built"
+menu_mode() { # 0 or 1
+  why="menu mode $(cd "$dir" && timeout 120 wine ./probe.exe menumode | tr -d '\r')"
+  [ "$why" = "menu mode $1" ]
+}
 
 prog="$dir/prog"
 make_program_folder "$prog" 'SMSBIOSDisable=1\r\n'
@@ -47,6 +56,40 @@ read -r c share <<<"$(colour sms '0 0 32 240')"
 [ "$c" = 000000 ] && [ "$share" -ge 999 ] || fail "the Master System's left side is $c ($share/1000)"
 read -r c share <<<"$(colour sms '288 0 32 240')"
 [ "$c" = 000000 ] && [ "$share" -ge 999 ] || fail "the Master System's right side is $c ($share/1000)"
+step=sms_dialog
+save_dialog=""
+save_dialog_shown() {
+  save_dialog=$(xdo search --onlyvisible --name '^Сохранение$' 2>/dev/null | head -1)
+  [ -n "$save_dialog" ]
+}
+save_dialog_gone() { [ -z "$(xdo search --onlyvisible --name '^Сохранение$' 2>/dev/null)" ]; }
+# Two shots in a row in step: a frozen scroll meets the plain run's once in 256 frames.
+in_step() { matches dialog1 "$sms" "32 0 256 240" 236 && matches dialog2 "$sms" "32 0 256 240" 236; }
+xdo windowfocus --sync "$main" 2>/dev/null
+xdo key shift+F5
+wait_for 120 "no save dialog" save_dialog_shown
+xdo windowfocus --sync "$save_dialog" 2>/dev/null
+xdo type --delay 30 "Z:$(printf '%s' "$prog/named.ssx" | tr / '\\')"
+xdo keydown Return
+sleep 0.3
+wait_for 120 "the save dialog stayed open" save_dialog_gone
+wait_for 180 "with Enter held after the dialog the game left the plain run" in_step
+echo "$step: with Enter held, $why"
+xdo keyup Return
+[ -s "$prog/named.ssx" ] || fail "the dialog saved no state"
+check_no_surprise
+step=sms_menu
+press alt 0.2
+wait_for 60 "Alt did not open the menu" menu_mode 1
+press Right 0.2
+press Down 0.2
+xdo keydown Return
+sleep 0.3
+wait_for 60 "Enter did not close the menu" menu_mode 0
+wait_for 180 "with Enter held after the menu the game left the plain run" in_step
+echo "$step: with Enter held, $why"
+xdo keyup Return
+check_no_surprise
 step=sms_pad
 press Right 1.5
 # Out of step for good: no frame of the plain run shows the picture any more.

@@ -35,7 +35,7 @@ void OsdMessage(const char*, ...) {}
 void CmdMessage(const char*) {}
 static void no_refresh() {}
 static void no_status(int) {}
-SysHostLinks SysHost = {no_refresh, no_refresh, no_status, no_refresh};
+SysHostLinks SysHost = {no_refresh, no_refresh, no_status, no_refresh, no_refresh};
 int SysSelectMachine(u8, u8, u8, int) { return 1; }
 void SmsApplyGameFlags(u8&) {}
 CheatSmsView CheatSms;

@@ -185,9 +185,9 @@ typedef std::vector<std::string> Names;
 
 // Once the power is off the game is left: its codes, battery RAM and state are saved under its
 // name, and the Master System that Tab then starts over an empty cartridge space has no game
-// of its own. Its slots and its code list are refused with the texts a player knows, and
-// nothing it leaves is written under the last game's name: every file in the folder stays as
-// the game left it, and the game opened again loads its own state.
+// of its own. Its slots, its states under a file's name and its code list are refused with
+// the texts a player knows, and nothing it leaves is written under the last game's name: every
+// file in the folder stays as the game left it, and the game opened again loads its own state.
 TEST_F(OpenGameFixture, EmptyConsoleAfterPowerOffWritesNothingUnderTheLastGamesName) {
     // One folder for every kind of file, so that a file of one machine under another's
     // name would replace it.
@@ -259,6 +259,13 @@ TEST_F(OpenGameFixture, EmptyConsoleAfterPowerOffWritesNothingUnderTheLastGamesN
         told.clear();
         ASSERT_TRUE(CmdRun(CmdSaveStateAs));
         EXPECT_EQ(told.texts(), (std::vector<std::string>{saveError}));
+        EXPECT_EQ(StateDialogStandInOpenings, dialogs);
+        // Its load from a file as well, be the file one of the Master System's own states.
+        const std::string slotFile = Path(g.slot);
+        StateDialogStandInAnswer = slotFile.c_str();
+        told.clear();
+        ASSERT_TRUE(CmdRun(CmdLoadStateFrom));
+        EXPECT_EQ(told.texts(), (std::vector<std::string>{loadError}));
         EXPECT_EQ(StateDialogStandInOpenings, dialogs);
         StateDialogStandInAnswer = nullptr;
         WinNativeLastBox = nullptr;

@@ -33,11 +33,13 @@ struct PadFixture : ::testing::Test {
         SysMachine = MachineMegaDrive;
         PicoPresence = 0;
         memset(InpKeyState, 0, sizeof InpKeyState);
+        InpKeyboardRead = 1;
         memset(&InpMouseState, 0, sizeof InpMouseState);
         InpMouseCaptured = 0;
         InpJoystickCount = 0;
         memset(InpVirtualButtons, 0, sizeof InpVirtualButtons);
         InpResetState();
+        InpMapPads();  // nothing down: no key is left held from a game started before
     }
     void TearDown() override {
         SysMachine = MachineNone;
@@ -286,6 +288,108 @@ TEST_F(PadFixture, MasterSystemPadsAndPaddles) {
     InpMapPads();
     EXPECT_EQ(InpSmsPaddle[0], 0);
     EXPECT_EQ(InpPadState[0][0], (u8)~0x10);
+}
+
+// What is down when a dialog closes or a game starts (InpRequireRelease) reads as released
+// until let go, then acts at its next press; on every machine, from every kind of source.
+TEST_F(PadFixture, AControlHeldAtTheArmActsOnlyOncePressedAgain) {
+    struct Case {
+        const char* name;
+        u8 machine;
+        u8 source;   // Joystick1Using or Joystick1MSUsing: 0 keyboard, 1 mouse, 2 joystick 0
+        u8 type;     // Joystick1Type or Joystick1MSType
+        u8* down;    // the key, button or mouse button held
+        u8 element;  // the slot's element it is given to, when it is a key or a button
+        bool (*pressed)();
+    };
+    static u8* const enter = &InpKeyState[28];
+    static u8* const button3 = &InpVirtualButtons[0][3];
+    static u8* const mouse0 = &InpMouseState.buttons[0];
+    const Case cases[] = {
+        {"Mega Drive Start by key", MachineMegaDrive, 0, 1, enter, 7,
+         [] { return !(InpPadState[0][0] & InpStart); }},
+        {"Mega Drive Mode by key", MachineMegaDrive, 0, 1, enter, 11,
+         [] { return !(InpPadState[0][1] & InpMode); }},
+        {"Mega Drive A by joystick", MachineMegaDrive, 2, 1, button3, 4,
+         [] { return !(InpPadState[0][0] & InpA); }},
+        {"Menacer trigger", MachineMegaDrive, 1, 4, mouse0, 0, [] { return !(InpPadState[0][0] & InpC); }},
+        {"Master System Pause by key", MachineMasterSystem, 0, 1, enter, 6,
+         [] { return !(InpPadState[0][0] & 0x80); }},
+        {"Master System button 1 by joystick", MachineMasterSystem, 2, 1, button3, 4,
+         [] { return !(InpPadState[0][0] & 0x40); }},
+        {"Light Phaser trigger", MachineMasterSystem, 1, 3, mouse0, 0,
+         [] { return !(InpPadState[0][0] & 0x10); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        AddJoystick();
+        SysMachine = c.machine;
+        const bool sms = c.machine == MachineMasterSystem;
+        (sms ? Joystick1MSUsing : Joystick1Using) = c.source;
+        (sms ? Joystick1MSType : Joystick1Type) = c.type;
+        InpMouseCaptured = c.source == 1;
+        if (c.down == enter) (sms ? Player1MSKeys : Player1Keys)[c.element] = 28;
+        if (c.down == button3) (sms ? Player1MSButtons : Player1Buttons)[c.element] = 3;
+        *c.down = 0x80;
+        InpMapPads();
+        ASSERT_TRUE(c.pressed());  // the control reaches the pad
+
+        InpRequireRelease();
+        for (int poll = 0; poll < 3; poll++) {
+            InpMapPads();
+            EXPECT_FALSE(c.pressed()) << "held, poll " << poll;
+        }
+        *c.down = 0;
+        InpMapPads();
+        EXPECT_FALSE(c.pressed());
+        *c.down = 0x80;
+        InpMapPads();
+        EXPECT_TRUE(c.pressed()) << "pressed again";
+        InpMapPads();
+        EXPECT_TRUE(c.pressed()) << "held after the new press";
+    }
+}
+
+// Only what was down waits: a key pressed after the arm acts at once, beside one held since.
+TEST_F(PadFixture, OnlyWhatWasDownAtTheArmWaits) {
+    Press(0, 7);  // Start
+    InpRequireRelease();
+    InpMapPads();
+    Press(0, 3);  // Right
+    InpMapPads();
+    EXPECT_EQ(InpPadState[0][0], (u8)~InpRight);
+    // The Enter that closes a dialog goes down after the last poll before it: the first poll
+    // after the arm is the first to see it, and holds it as well; a keyboard that poll could not
+    // read (lost to the dialog's window) leaves that to the next one that could.
+    for (int unread = 0; unread < 3; unread++) {
+        SCOPED_TRACE(unread);
+        memset(InpKeyState, 0, sizeof InpKeyState);
+        InpMapPads();
+        InpRequireRelease();
+        for (int poll = 0; poll < unread; poll++) {
+            InpKeyboardRead = 0;
+            InpMapPads();
+        }
+        InpKeyboardRead = 1;
+        Press(1, 4);  // port 2's A
+        InpMapPads();
+        EXPECT_EQ(InpPadState[1][0], 0xFF);
+    }
+}
+
+// The Pico pen is the mouse's first button too.
+TEST_F(PadFixture, PicoPenHeldAtTheArmTouchesOnlyOncePressedAgain) {
+    PicoPresence = 3;
+    InpMouseState.buttons[0] = 1;
+    InpRequireRelease();
+    InpMapPads();
+    EXPECT_EQ(InpPointerButton, 0);
+    InpMouseState.buttons[0] = 0;
+    InpMapPads();
+    InpMouseState.buttons[0] = 1;
+    InpMapPads();
+    EXPECT_EQ(InpPointerButton, 1);
 }
 
 TEST(Joystick, AxisThresholdsAndUsability) {
